@@ -1,0 +1,79 @@
+#include "expert/main_sequence.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "model/fatal.h"
+#include "model/globals.h"
+
+namespace txm {
+
+void split_prog_path(const char* arg, std::string& dir, std::string& name) {
+  std::string a = arg ? arg : "";
+  dir.clear();
+  name = a;
+  for (size_t i = a.size(); i-- > 1;) {
+    if (a[i] == '/') {
+      dir = a.substr(0, i);
+      name = a.substr(i + 1);
+      return;
+    }
+  }
+}
+
+namespace {
+
+bool readable(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+}  // namespace
+
+int run_expert(int argc, char** argv, const ExpertSettings& settings) {
+  std::printf("DADed works only with DB version 4.4, 29.03.2011\n");
+  user_group = -1;
+  default_task = -1;
+  associations.clear();
+
+  if (argc < 2) {
+    prog_name = "test";
+    prog_dir.clear();
+  } else {
+    split_prog_path(argv[1], prog_dir, prog_name);
+    if (!prog_dir.empty() && chdir(prog_dir.c_str()) != 0) {
+      // A failed change is ignored: the database is looked for here.
+    }
+  }
+
+  if (!readable(prog_name + ".db") && !settings.text_dump_mode) {
+    std::printf("Usage: TXM_xp <prog_name>\nNeed: in current directory file <prog_name>.db\n");
+    std::fflush(stdout);
+    return 1;  // the job is not done: callers take 0 for success
+  }
+  std::printf("PROJ %s %s\n", prog_dir.c_str(), prog_name.c_str());
+  std::printf("Get_tables\n");
+
+  // Loading the model and the steps after it come here.
+
+  main_routine = -1;
+  for (size_t i = 0; i < routines.size(); ++i) {
+    if (routines[i].id == 1) {
+      main_routine = static_cast<int>(i);
+      break;
+    }
+  }
+  if (main_routine < 0) fatal_error("No main with id==1\n");
+
+  std::printf("End main - best_time=%f   best_sch=%d  best_proc_set=", best_par_time, best_par_id);
+  for (int p : best_proc_set) std::printf("%d ", p);
+  std::printf("\n");
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace txm

@@ -1,0 +1,50 @@
+#include "model/globals.h"
+
+namespace txm {
+
+std::deque<Var> vars;
+std::deque<Loop> loops;
+std::deque<Routine> routines;
+std::deque<Expression> expressions;
+std::deque<Call> calls;
+std::deque<TaskVariant> task_variants;
+int default_task = -1;
+std::vector<std::vector<Var*>> associations;
+std::vector<std::vector<VarAccess*>> association_offsets;
+std::vector<Var*> var_stack;
+std::deque<Machine> machines;
+int current_machine = 0;
+std::vector<std::vector<int>> proc_sets;
+int best_par_id = -1;
+double best_par_time = 0.0;
+std::vector<int> best_proc_set;
+std::string prog_dir;
+std::string prog_name;
+int user_group = -1;
+int main_routine = 0;
+const char* const dump_file_name = "xp_data.txt";
+
+void reset_globals() {
+  vars.clear();
+  loops.clear();
+  routines.clear();
+  expressions.clear();
+  calls.clear();
+  task_variants.clear();
+  default_task = -1;
+  associations.clear();
+  association_offsets.clear();
+  var_stack.clear();
+  machines.clear();
+  current_machine = 0;
+  proc_sets.clear();
+  best_par_id = -1;
+  best_par_time = 0.0;
+  best_proc_set.clear();
+  prog_dir.clear();
+  prog_name.clear();
+  user_group = -1;
+  main_routine = 0;
+}
+
+}  // namespace txm

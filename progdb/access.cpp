@@ -1,0 +1,282 @@
+#include "progdb/access.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include "progdb/cells.h"
+#include "progdb/schema.h"
+
+namespace txm {
+
+namespace {
+
+// The one open database of the process and the last select's result.
+struct LayerState {
+  sqlite3* db = nullptr;
+  std::unique_ptr<std::ofstream> log;
+  DbOptions options;
+  StatementObserver observer;
+  // Last result: owned texts, then the pointer table into them.
+  std::vector<std::string> texts;
+  std::vector<const char*> table;
+};
+
+LayerState& state() {
+  static LayerState s;
+  return s;
+}
+
+void free_result() {
+  LayerState& s = state();
+  s.table.clear();
+  s.texts.clear();
+}
+
+void log_line(const std::string& text) {
+  LayerState& s = state();
+  if (s.log) *s.log << text << '\n';
+}
+
+int exec(const std::string& sql) {
+  LayerState& s = state();
+  if (s.observer) s.observer(sql);
+  if (!s.db) return SQLITE_MISUSE;
+  return sqlite3_exec(s.db, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+// A cell as text in the form the writers used: REAL cells come back from
+// SQLite 3 as "2.0"; the system writes and compares "%f".
+bool cell_to_text(sqlite3_stmt* st, int col, std::string& out) {
+  switch (sqlite3_column_type(st, col)) {
+    case SQLITE_NULL:
+      return false;
+    case SQLITE_INTEGER:
+      out = std::to_string(sqlite3_column_int64(st, col));
+      return true;
+    case SQLITE_FLOAT: {
+      double d = sqlite3_column_double(st, col);
+      int n = std::snprintf(nullptr, 0, "%f", d);
+      out.assign(static_cast<size_t>(n), '\0');
+      std::snprintf(out.data(), out.size() + 1, "%f", d);
+      return true;
+    }
+    default: {
+      const unsigned char* t = sqlite3_column_text(st, col);
+      int n = sqlite3_column_bytes(st, col);
+      out.assign(reinterpret_cast<const char*>(t), static_cast<size_t>(n));
+      return true;
+    }
+  }
+}
+
+// Runs every statement of the text like a table query: the header of the
+// first statement that yields columns, then the rows of all statements
+// with that many columns. A failure reads as an empty result.
+void run_table_query(const std::string& sql, QueryResult& result) {
+  LayerState& s = state();
+  std::vector<std::string> header;
+  std::vector<std::string> texts;
+  std::vector<bool> present;
+  int columns = 0;
+  bool failed = false;
+  const char* tail = sql.c_str();
+  while (tail && *tail && !failed) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(s.db, tail, -1, &st, &tail) != SQLITE_OK) {
+      failed = true;
+      break;
+    }
+    if (!st) continue;  // blank or comment only
+    int n = sqlite3_column_count(st);
+    if (n > 0 && columns == 0) {
+      columns = n;
+      for (int c = 0; c < n; ++c) header.emplace_back(sqlite3_column_name(st, c));
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      if (n != columns) continue;
+      for (int c = 0; c < n; ++c) {
+        std::string text;
+        present.push_back(cell_to_text(st, c, text));
+        texts.push_back(std::move(text));
+      }
+    }
+    if (rc != SQLITE_DONE) failed = true;
+    sqlite3_finalize(st);
+  }
+  // Like a table query: a failure, or a result without rows, has no header.
+  if (failed || texts.empty()) return;
+  s.texts = std::move(header);
+  size_t header_count = s.texts.size();
+  s.texts.insert(s.texts.end(), std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
+  s.table.resize(s.texts.size());
+  for (size_t i = 0; i < s.texts.size(); ++i) {
+    bool is_present = i < header_count || present[i - header_count];
+    s.table[i] = is_present ? s.texts[i].c_str() : nullptr;
+  }
+  result.columns = columns;
+  result.rows = columns ? static_cast<int>((s.texts.size() - header_count) / columns) : 0;
+  result.table = s.table.empty() ? nullptr : s.table.data();
+  result.cells = result.rows ? s.table.data() + header_count : nullptr;
+}
+
+bool file_exists(const std::string& name) {
+  std::FILE* f = std::fopen(name.c_str(), "rb");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+}  // namespace
+
+int QueryResult::column_index(const std::string& name) const {
+  if (!table) return -1;
+  for (int c = 0; c < columns; ++c)
+    if (table[c] && name == table[c]) return c;
+  return -1;
+}
+
+void db_set_options(const DbOptions& options) { state().options = options; }
+const DbOptions& db_options() { return state().options; }
+void db_set_statement_observer(StatementObserver observer) { state().observer = std::move(observer); }
+bool db_is_open() { return state().db != nullptr; }
+
+int db_open(const std::string& base_name) {
+  LayerState& s = state();
+  if (s.db) db_close();
+  const std::string db_name = base_name + ".db";
+  const bool is_new = !file_exists(db_name);
+
+  if (s.options.sql_log_enabled) s.log = std::make_unique<std::ofstream>(base_name + ".deb", std::ios::trunc);
+
+  if (s.options.read_only && is_new) return 1;
+  int flags = s.options.read_only ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(db_name.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return 1;
+  }
+  // SQLite opens any file; a file that is no database fails at its first read.
+  if (!is_new && sqlite3_exec(db, "PRAGMA schema_version;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return 1;
+  }
+  s.db = db;
+  if (s.options.synchronous_off) sqlite3_exec(db, "PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+  if (!is_new) return 0;
+
+  if (s.options.debug_prints && s.log) std::fputs("debug\n", stdout);
+  exec("begin transaction;\n");
+  if (s.options.debug_prints) std::fputs("no debug\n", stdout);
+  for (int i = 0; schema_statements[i]; ++i) {
+    int rc = exec(schema_statements[i]);
+    if (rc != SQLITE_OK) {
+      if (s.log) {
+        int n = std::snprintf(nullptr, 0, " ### SQLite returns %d for '%s'\n", rc, schema_statements[i]);
+        std::string line(static_cast<size_t>(n), '\0');
+        std::snprintf(line.data(), line.size() + 1, " ### SQLite returns %d for '%s'\n", rc, schema_statements[i]);
+        *s.log << line;
+      }
+      return rc;
+    }
+  }
+  db_commit_begin();
+  return 0;
+}
+
+int db_commit_begin() {
+  exec(std::string("commit;\n") + "begin transaction;\n");
+  return 0;
+}
+
+int db_close() {
+  LayerState& s = state();
+  if (s.log) {
+    *s.log << "COMMIT;\n";
+    s.log.reset();
+  }
+  if (!s.db) return 0;
+  free_result();
+  exec("commit;\n");  // fails harmlessly when no transaction is open
+  sqlite3_close(s.db);
+  s.db = nullptr;
+  return 0;
+}
+
+long long db_insert(const std::string& table, const std::string& values) {
+  LayerState& s = state();
+  std::string sql = "INSERT INTO " + table + "\tVALUES ( " + values + " ) ;";
+  log_line(sql);
+  exec(sql);
+  return s.db ? sqlite3_last_insert_rowid(s.db) : 0;
+}
+
+int db_select(const std::string& what, QueryResult& result) {
+  LayerState& s = state();
+  std::string sql = " SELECT " + what + " ;";
+  if (s.log) {
+    log_line(sql);
+    result = QueryResult{};
+    return 1;
+  }
+  result = QueryResult{};
+  if (!s.db) return 1;
+  free_result();
+  if (s.observer) s.observer(sql);
+  run_table_query(sql, result);
+  return 0;
+}
+
+int db_select_all(const std::string& table, QueryResult& result) {
+  return db_select(" * FROM " + table + " WHERE 1 ;", result);
+}
+
+long db_max_id(const std::string& table) {
+  long best = -1;
+  QueryResult r;
+  if (db_select_all(table, r) != 0) return -1;
+  for (int row = 0; row < r.rows; ++row) {
+    const char* c = r.cell(row, 0);
+    if (!c) continue;
+    long v = cell_long(c);
+    if (v > best) best = v;
+  }
+  return best;
+}
+
+bool db_id_exists(const std::string& table, int id) {
+  QueryResult r;
+  if (db_select_all(table, r) != 0) return false;
+  for (int row = 0; row < r.rows; ++row) {
+    const char* c = r.cell(row, 0);
+    if (c && cell_long(c) == id) return true;
+  }
+  return false;
+}
+
+int db_delete_where(const std::string& table, const std::string& condition) {
+  LayerState& s = state();
+  std::string sql = " DELETE FROM " + table + " WHERE " + condition + " ;";
+  log_line(sql);
+  if (exec(sql) != SQLITE_OK || !s.db) return 0;
+  return sqlite3_changes(s.db);
+}
+
+int db_delete_rowid(const std::string& table, long long rowid) {
+  LayerState& s = state();
+  std::string sql = " DELETE FROM " + table + " WHERE ROWID==" + std::to_string(rowid) + " ;";
+  log_line(sql);
+  if (exec(sql) != SQLITE_OK || !s.db) return 0;
+  return sqlite3_changes(s.db);
+}
+
+int db_exec_raw(const std::string& sql) {
+  LayerState& s = state();
+  if (!s.db) return SQLITE_MISUSE;
+  return sqlite3_exec(s.db, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+}  // namespace txm

@@ -1,0 +1,79 @@
+// The SQL access layer: the one way every program of the tool chain reaches
+// the program database <name>.db. One database is open at a time per process;
+// statements are plain text built by formatting.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace txm {
+
+// The result of a select. Cells are row-major without the header row; a NULL
+// cell is a null pointer. The pointers stay valid until the next select or
+// the close.
+struct QueryResult {
+  int rows = 0;
+  int columns = 0;
+  const char* const* cells = nullptr;
+  const char* const* table = nullptr;  // header row, then the cells
+
+  // The cell of row r, column c; null for NULL or for a cell outside the result.
+  const char* cell(int r, int c) const {
+    if (!cells || r < 0 || c < 0 || r >= rows || c >= columns) return nullptr;
+    return cells[static_cast<size_t>(r) * columns + c];
+  }
+  // Index of a column by its header name, -1 when absent.
+  int column_index(const std::string& name) const;
+};
+
+// What tells one program's layer from another's.
+struct DbOptions {
+  // The analyser and the graphical program print "no debug\n" (and "debug\n"
+  // with the SQL log on) when they create a database.
+  bool debug_prints = false;
+  // The generator only reads: open read-only, never create a file.
+  bool read_only = false;
+  // Write every statement into <name>.deb; selects are then not sent.
+  bool sql_log_enabled = false;
+  // PRAGMA synchronous=OFF on open: every insert is still committed by
+  // itself, without waiting for the disk each time.
+  bool synchronous_off = false;
+};
+
+void db_set_options(const DbOptions& options);
+const DbOptions& db_options();
+
+// Receives every statement text sent to the database, byte for byte.
+using StatementObserver = std::function<void(const std::string&)>;
+void db_set_statement_observer(StatementObserver observer);
+
+// 0 on success, 1 when the database cannot be opened; on a new file the
+// SQLite code of the first schema entry that fails.
+int db_open(const std::string& base_name);
+int db_commit_begin();
+int db_close();
+bool db_is_open();
+
+// Sends "INSERT INTO <table>\tVALUES ( <values> ) ;". Returns the row id of
+// the last row inserted on this connection; a failing insert is ignored.
+long long db_insert(const std::string& table, const std::string& values);
+
+// Sends " SELECT <what> ;". 0 after a query (a failing one reads as empty),
+// 1 when no database is open or the SQL log is on.
+int db_select(const std::string& what, QueryResult& result);
+int db_select_all(const std::string& table, QueryResult& result);
+
+// Largest first-column value of a table, -1 when there is no row.
+long db_max_id(const std::string& table);
+bool db_id_exists(const std::string& table, int id);
+
+// Used by the graphical program only; return the number of rows changed.
+int db_delete_where(const std::string& table, const std::string& condition);
+int db_delete_rowid(const std::string& table, long long rowid);
+
+// Runs one statement outside the recorded texts (table creation by the
+// front end, pragmas). 0 on success, the SQLite code otherwise.
+int db_exec_raw(const std::string& sql);
+
+}  // namespace txm

@@ -1,0 +1,207 @@
+#include "progdb/access.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "progdb/cells.h"
+#include "progdb/quote.h"
+#include "progdb/schema.h"
+#include "test_dir.h"
+
+using namespace txm;
+
+namespace {
+
+class AccessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_set_options(DbOptions{});
+    db_set_statement_observer([this](const std::string& s) { sent.push_back(s); });
+  }
+  void TearDown() override {
+    db_close();
+    db_set_statement_observer(nullptr);
+    db_set_options(DbOptions{});
+  }
+  txm_test::TempDir dir;
+  std::vector<std::string> sent;
+};
+
+int count_rows(const std::string& file, const std::string& table) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_stmt* st = nullptr;
+  int n = -1;
+  if (sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + table).c_str(), -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
+    n = sqlite3_column_int(st, 0);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return n;
+}
+
+}  // namespace
+
+TEST_F(AccessTest, NewFileGetsSchemaInOpenTransactionAndExactTexts) {
+  ASSERT_EQ(db_open("prog"), 0);
+  ASSERT_GE(sent.size(), 66u);
+  EXPECT_EQ(sent.front(), "begin transaction;\n");
+  for (int i = 0; schema_statements[i]; ++i) EXPECT_EQ(sent[1 + i], schema_statements[i]);
+  EXPECT_EQ(sent[65], "commit;\nbegin transaction;\n");
+  db_insert("files", "1, 'a.for'");
+  EXPECT_EQ(sent.back(), "INSERT INTO files\tVALUES ( 1, 'a.for' ) ;");
+  db_close();
+  EXPECT_EQ(sent.back(), "commit;\n");
+  EXPECT_EQ(count_rows("prog.db", "files"), 1);
+}
+
+TEST_F(AccessTest, SelectTextsAndMissingTableReadsEmpty) {
+  ASSERT_EQ(db_open("prog"), 0);
+  QueryResult r;
+  EXPECT_EQ(db_select_all("no_such_table", r), 0);
+  EXPECT_EQ(sent.back(), " SELECT  * FROM no_such_table WHERE 1 ; ;");
+  EXPECT_EQ(r.rows, 0);
+  EXPECT_EQ(r.columns, 0);
+  EXPECT_EQ(r.cells, nullptr);
+  EXPECT_EQ(db_select("count(*) FROM vars", r), 0);
+  EXPECT_EQ(sent.back(), " SELECT count(*) FROM vars ;");
+  EXPECT_EQ(r.rows, 1);
+}
+
+TEST_F(AccessTest, SelectWithoutOpenDatabaseReturnsOne) {
+  QueryResult r;
+  EXPECT_EQ(db_select_all("files", r), 1);
+  EXPECT_EQ(r.rows, 0);
+  EXPECT_EQ(db_max_id("files"), -1);
+  EXPECT_FALSE(db_id_exists("files", 0));
+}
+
+TEST_F(AccessTest, CellsComeBackAsWrittenWithNulls) {
+  ASSERT_EQ(db_open("prog"), 0);
+  db_insert("loops", "1, 10, 20, 2.500000, NULL, 3, 4, 5");
+  db_insert("loops", "2, 11, 12, 0.000010, 7, NULL, NULL, NULL");
+  QueryResult r;
+  ASSERT_EQ(db_select_all("loops", r), 0);
+  ASSERT_EQ(r.rows, 2);
+  ASSERT_EQ(r.columns, 8);
+  EXPECT_STREQ(r.table[0], "id");
+  EXPECT_STREQ(r.cell(0, 3), "2.500000");
+  EXPECT_STREQ(r.cell(1, 3), "0.000010");
+  EXPECT_EQ(r.cell(0, 4), nullptr);
+  EXPECT_STREQ(r.cell(1, 4), "7");
+  EXPECT_EQ(r.cell(2, 0), nullptr);  // outside the result
+  EXPECT_EQ(r.cell(0, 8), nullptr);
+  EXPECT_EQ(r.column_index("F_time"), 3);
+  EXPECT_EQ(cell_long_trunc(r.cell(0, 3)), 2);
+}
+
+TEST_F(AccessTest, QuoteSurvivesRoundTrip) {
+  ASSERT_EQ(db_open("prog"), 0);
+  const std::string name = "it's a ''test''";
+  db_insert("files", "1, " + sql_text(name));
+  db_insert("files", "2, " + sql_text_or_null(nullptr));
+  QueryResult r;
+  ASSERT_EQ(db_select_all("files", r), 0);
+  ASSERT_EQ(r.rows, 2);
+  EXPECT_EQ(cell_text(r.cell(0, 1)), name);
+  EXPECT_EQ(r.cell(1, 1), nullptr);
+}
+
+TEST_F(AccessTest, MaxIdAndIdExists) {
+  ASSERT_EQ(db_open("prog"), 0);
+  EXPECT_EQ(db_max_id("files"), -1);
+  db_insert("files", "3, 'a'");
+  db_insert("files", "7, 'b'");
+  db_insert("files", "5, 'c'");
+  db_insert("files", "7, 'duplicate id is rejected'");
+  EXPECT_EQ(db_max_id("files"), 7);
+  db_insert("usage_up", "'012', 1");
+  EXPECT_TRUE(db_id_exists("usage_up", 12));
+  EXPECT_FALSE(db_id_exists("files", 4));
+  QueryResult r;
+  db_select_all("files", r);
+  EXPECT_EQ(r.rows, 3);
+}
+
+TEST_F(AccessTest, LongStatementsDoNotOverflow) {
+  ASSERT_EQ(db_open("prog"), 0);
+  std::string long_name(50000, 'x');
+  db_insert("files", "1, " + sql_text(long_name));
+  QueryResult r;
+  ASSERT_EQ(db_select_all("files", r), 0);
+  ASSERT_EQ(r.rows, 1);
+  EXPECT_EQ(cell_text(r.cell(0, 1)).size(), long_name.size());
+}
+
+TEST_F(AccessTest, SecondSelectReplacesFirstResult) {
+  ASSERT_EQ(db_open("prog"), 0);
+  db_insert("files", "1, 'a'");
+  QueryResult a, b;
+  db_select_all("files", a);
+  db_select_all("no_such", b);
+  EXPECT_EQ(b.rows, 0);
+  EXPECT_EQ(a.rows, 1);  // the counts stay, the cells belong to the layer
+}
+
+TEST_F(AccessTest, ExistingFileCommitsEveryInsertEvenWithoutClose) {
+  ASSERT_EQ(db_open("prog"), 0);
+  db_close();
+  sent.clear();
+  pid_t pid = fork();
+  if (pid == 0) {
+    db_set_statement_observer(nullptr);
+    db_open("prog");
+    db_insert("files", "1, 'a'");
+    db_insert("files", "2, 'b'");
+    db_insert("files", "3, 'c'");
+    _exit(0);  // no close
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(count_rows("prog.db", "files"), 3);
+}
+
+TEST_F(AccessTest, ExistingFileSendsNoStatementOnOpen) {
+  ASSERT_EQ(db_open("prog"), 0);
+  db_close();
+  sent.clear();
+  ASSERT_EQ(db_open("prog"), 0);
+  EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(AccessTest, NonDatabaseFileFailsToOpenWithoutHandle) {
+  std::ofstream("junk.db") << "this is not a database file at all, just some text\n";
+  EXPECT_EQ(db_open("junk"), 1);
+  EXPECT_FALSE(db_is_open());
+}
+
+TEST_F(AccessTest, ReadOnlyNeverCreates) {
+  DbOptions o;
+  o.read_only = true;
+  db_set_options(o);
+  EXPECT_EQ(db_open("missing"), 1);
+  EXPECT_FALSE(std::ifstream("missing.db").good());
+}
+
+TEST_F(AccessTest, OpenWhileOpenClosesOldHandle) {
+  ASSERT_EQ(db_open("one"), 0);
+  db_insert("files", "1, 'kept'");
+  ASSERT_EQ(db_open("two"), 0);  // commits and closes "one"
+  db_close();
+  EXPECT_EQ(count_rows("one.db", "files"), 1);
+}
+
+TEST_F(AccessTest, DebugPrintsOnCreate) {
+  DbOptions o;
+  o.debug_prints = true;
+  db_set_options(o);
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(db_open("prog"), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "no debug\n");
+}

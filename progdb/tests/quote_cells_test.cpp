@@ -1,0 +1,30 @@
+#include <gtest/gtest.h>
+
+#include "progdb/cells.h"
+#include "progdb/quote.h"
+
+using namespace txm;
+
+TEST(Quote, TextValues) {
+  struct Case { const char* in; const char* out; };
+  const Case cases[] = {{"", "''"}, {"abc", "'abc'"}, {"it's", "'it''s'"}, {"''", "''''''"}};
+  for (const auto& c : cases) EXPECT_EQ(sql_text(c.in), c.out) << c.in;
+  EXPECT_EQ(sql_text_or_null(nullptr), "NULL");
+  EXPECT_EQ(sql_text_or_null("x"), "'x'");
+  EXPECT_EQ(sql_real(2.0), "2.000000");
+  EXPECT_EQ(sql_int(-5), "-5");
+  EXPECT_EQ(sql_name("a\"b"), "\"a\"\"b\"");
+}
+
+TEST(Cells, Conversions) {
+  EXPECT_EQ(cell_long("12abc"), 12);
+  EXPECT_EQ(cell_long("1.5"), 1);
+  EXPECT_EQ(cell_long(nullptr, -1), -1);
+  EXPECT_EQ(cell_long_trunc("2.000000"), 2);
+  EXPECT_EQ(cell_long_trunc("1.0e+03"), 1000);
+  EXPECT_EQ(cell_long_trunc("-3.9"), -3);
+  EXPECT_EQ(cell_long_trunc("nan", 7), 7);
+  EXPECT_DOUBLE_EQ(cell_double("0.25"), 0.25);
+  EXPECT_EQ(cell_int("99999999999", -1), -1);
+  EXPECT_EQ(cell_text(nullptr), "");
+}
