@@ -115,6 +115,10 @@ struct Depend {
   Var* loc_var = nullptr;
   int loc_dims = 0;
   std::vector<int> usages;
+  // The dependence analyser's own marks: set by a user directive, and a
+  // dependence the index test could not rule out.
+  Flag user = 0;
+  Flag maybe = 0;
 };
 
 struct ArraySection {
@@ -153,6 +157,9 @@ struct Loop {
   Flag parallelised = 1;
   std::vector<ArraySection> writes;
   std::vector<ArraySection> reads;
+  // The dependence analyser's mark: an I/O statement of a non-zero mode
+  // stands directly in this loop.
+  Flag has_io = 0;
 };
 
 struct Routine {
