@@ -1,0 +1,173 @@
+#include "generator/generator_main.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <new>
+#include <set>
+
+#include "generator/cg_exception.h"
+#include "generator/command_line.h"
+#include "generator/names.h"
+#include "generator/pick_directive.h"
+#include "generator/read_db.h"
+#include "generator/source_copier.h"
+#include "progdb/access.h"
+
+namespace txm::gen {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A column the run needs; a database without it cannot be generated from.
+const int* require_column(const CRead_db& table, const std::string& name, const std::string& column, int& rows) {
+  const int* cells = nullptr;
+  rows = table.GetAllArray2(name, column, cells);
+  if (rows == 0 || !cells) throw CGException("CRead_db::Column not found ", name + "." + column);
+  return cells;
+}
+
+const char* require_text(const CRead_db& table, const std::string& name, const std::string& column, int row) {
+  const char* text = table.GetElement3(name, column, row);
+  if (!text) throw CGException("CRead_db::Column not found ", name + "." + column);
+  return text;
+}
+
+// Refuses an output that would overwrite its own source, or a file this run
+// has already written for another source.
+void check_output(const std::string& input_path, const std::string& output_path, std::set<std::string>& written) {
+  std::error_code ec;
+  if (fs::equivalent(input_path, output_path, ec) && !ec)
+    throw CGException("Output file is its own source file ", output_path);
+  fs::path key = fs::weakly_canonical(fs::absolute(output_path, ec), ec);
+  if (ec) key = fs::absolute(output_path, ec).lexically_normal();
+  if (!written.insert(key.string()).second) throw CGException("Two source files give one output file ", output_path);
+}
+
+int generate(const RunSettings& settings) {
+  std::FILE* probe = std::fopen(settings.database_name.c_str(), "rb");
+  if (!probe) throw CGException("File not found ", settings.database_name);
+  std::fclose(probe);
+
+  const std::string base_name = database_base_name(settings.database_name);
+  if (db_open(base_name) != 0) throw CGException("Can't open file ", base_name);
+
+  CRead_db files;
+  CRead_db pvers;
+  CRead_db pdir;
+
+  files.ReadTable("files");
+  int file_rows = 0;
+  const int* file_ids = require_column(files, "files", "id", file_rows);
+  pvers.ReadTable("pvers");
+  int version_rows = 0;
+  const int* version_ids = require_column(pvers, "pvers", "id", version_rows);
+
+  int version_row = -1;
+  for (int i = 0; i < version_rows; ++i) {
+    if (settings.version_name == require_text(pvers, "pvers", "T_ident", i)) {
+      version_row = i;
+      break;
+    }
+  }
+  if (version_row < 0 || version_ids[version_row] < 0) {
+    std::printf("Incorrect parameter Parallel scheme name%s\n", settings.version_name.c_str());
+    db_close();
+    return EXIT_NOT_PARALLEL;
+  }
+  const int version_id = version_ids[version_row];
+  const std::string suffix = version_suffix(require_text(pvers, "pvers", "T_ident", version_row));
+
+  if (pdir.IsEmpty()) {
+    db_close();
+    return EXIT_NOT_PARALLEL;
+  }
+  pdir.ReadTable("pdir");
+  int rows = 0;
+  const int* dir_versions = require_column(pdir, "pdir", "pver", rows);
+  const int* dir_files = require_column(pdir, "pdir", "file", rows);
+  const int* dir_lines = require_column(pdir, "pdir", "line", rows);
+
+  // 1: still to be written into the current file; -1: not.
+  std::vector<int> mask;
+  try {
+    mask.resize(static_cast<size_t>(rows));
+  } catch (const std::bad_alloc&) {
+    throw CGException("Tolvane::Out of memory");
+  }
+
+  CSourceCopier copier;
+  std::set<std::string> written;
+  bool skipped = false;
+  for (int f = 0; f < file_rows; ++f) {
+    mask.assign(mask.size(), 1);
+    int file_count = 0;
+    for (int r = 0; r < rows; ++r) {
+      if (dir_files[r] == file_ids[f])
+        ++file_count;
+      else
+        mask[r] = -1;
+    }
+    int version_count = 0;
+    if (file_count > 0) {
+      // Over the whole table: a file whose rows are all of other versions
+      // is still copied when the version has rows elsewhere.
+      for (int r = 0; r < rows; ++r) {
+        if (dir_versions[r] == version_id)
+          ++version_count;
+        else
+          mask[r] = -1;
+      }
+    }
+    if (version_count > 0) {
+      const std::string source_name = require_text(files, "files", "T_filename", f);
+      // A row without a usable line would shift every directive after it.
+      for (int r = 0; r < rows; ++r) {
+        if (mask[r] == 1 && (pdir.IsNull("pdir", "line", r) || dir_lines[r] < 1)) {
+          std::printf("Directive without a valid line skipped: pdir row %d, file %s\n", r + 1, source_name.c_str());
+          mask[r] = -1;
+          skipped = true;
+        }
+      }
+      const std::string input_path = settings.for_path + source_name;
+      const std::string output_path = settings.ftxm_path + output_file_name(source_name, suffix);
+      check_output(input_path, output_path, written);
+      copier.Open(input_path, output_path);
+      int previous_line = 1;
+      for (int k = 0; k < rows; ++k) {
+        int r = pick_next_directive(dir_lines, rows, mask.data());
+        if (r < 0) break;
+        copier.CopyLines(dir_lines[r] - previous_line);
+        previous_line = dir_lines[r];
+        copier.WriteDirective(require_text(pdir, "pdir", "T_dir", r));
+      }
+      copier.CopyRest();
+    }
+    copier.Close();
+  }
+  db_close();
+  return skipped ? EXIT_GENERATOR_ERROR : EXIT_OK;
+}
+
+}  // namespace
+
+int run_generator(const std::vector<std::string>& args) {
+  DbOptions options;
+  options.read_only = true;
+  db_set_options(options);
+
+  RunSettings settings;
+  int exit_code = EXIT_OK;
+  if (!parse_command_line(args, settings, exit_code)) return exit_code;
+  try {
+    return generate(settings);
+  } catch (const CGException& e) {
+    if (e.code == 0)
+      std::printf("%s\n", e.message.c_str());
+    else
+      std::printf("%s %i\n", e.message.c_str(), e.code);
+    return EXIT_GENERATOR_ERROR;
+  }
+}
+
+}  // namespace txm::gen

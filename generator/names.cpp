@@ -1,0 +1,42 @@
+#include "generator/names.h"
+
+#include "generator/cg_exception.h"
+
+namespace txm::gen {
+
+namespace {
+
+size_t component_start(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+}  // namespace
+
+std::string database_base_name(const std::string& database_name) {
+  size_t start = component_start(database_name);
+  size_t dot = database_name.find('.', start);
+  return dot == std::string::npos ? database_name : database_name.substr(0, dot);
+}
+
+std::string version_suffix(const std::string& version_name) {
+  size_t bar = version_name.rfind('_');
+  return bar == std::string::npos ? std::string() : version_name.substr(bar);
+}
+
+std::string output_file_name(const std::string& source_name, const std::string& suffix) {
+  std::string component = source_name.substr(component_start(source_name));
+  if (component.empty() || component == "." || component == "..")
+    throw CGException("Incorrect source file name ", source_name);
+  if (suffix.find('/') != std::string::npos) throw CGException("Incorrect version name for a file name ", suffix);
+  size_t dot = component.find('.', 1);
+  return component.substr(0, dot) + suffix + ".ftx";
+}
+
+std::string database_directory(const std::string& database_name) {
+  size_t slash = database_name.rfind('/');
+  if (slash == std::string::npos || slash == 0) return std::string();
+  return database_name.substr(0, slash + 1);
+}
+
+}  // namespace txm::gen

@@ -1,0 +1,24 @@
+// The names the generator derives from its command line and its tables.
+#pragma once
+
+#include <string>
+
+namespace txm::gen {
+
+// The database name cut at the first "." of its file-name component, the
+// directory kept as it stands: "../p/prog.db" is "../p/prog".
+std::string database_base_name(const std::string& database_name);
+
+// The version name from its last "_" on, "" when it has none.
+std::string version_suffix(const std::string& version_name);
+
+// The F-TXM file name of a source: the file-name component of the source's
+// name up to its first "." after the first character, the version suffix,
+// ".ftx". Raises for a name that is no file of the output directory.
+std::string output_file_name(const std::string& source_name, const std::string& suffix);
+
+// The database name up to and including its last "/", "" when it holds none
+// or only as its first character.
+std::string database_directory(const std::string& database_name);
+
+}  // namespace txm::gen

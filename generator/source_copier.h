@@ -1,0 +1,49 @@
+// Copies one Fortran source into its F-TXM file, line by line, writing the
+// directive texts between the lines. The source is read in blocks and
+// passed on in pieces that point into the block, so no line is ever held
+// whole and lines of any length are copied.
+#pragma once
+
+#include <fstream>
+#include <string>
+
+namespace txm::gen {
+
+class CSourceCopier {
+ public:
+  CSourceCopier() = default;
+  ~CSourceCopier();
+  CSourceCopier(const CSourceCopier&) = delete;
+  CSourceCopier& operator=(const CSourceCopier&) = delete;
+
+  void Open(const std::string& input_path, const std::string& output_path);
+  // The next n lines, without the line break that ends the last of them.
+  void CopyLines(int n);
+  void CopyRest();
+  // The directive's lines as whole lines before the next source line.
+  void WriteDirective(const std::string& text);
+  // Raises when a write to the output failed: a cut file is never left
+  // looking complete.
+  void Close();
+
+  static constexpr int kBlock = 512;
+
+ private:
+  enum class Piece { kLineEnds, kLineGoesOn, kEnd };
+  Piece next_piece(int& start, int& length);
+  void refill();
+  void put(const char* text, size_t length);
+
+  std::ifstream input_;
+  std::ofstream output_;
+  std::string output_path_;
+  int block_length_ = kBlock;
+  char block_[kBlock] = {};
+  // Index of the line break that ended the last piece; block_length_ when
+  // the block is used up.
+  int position_ = kBlock;
+  bool ended_at_break_ = false;
+  bool line_copied_ = false;
+};
+
+}  // namespace txm::gen

@@ -1,0 +1,122 @@
+#include "generator/read_db.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "generator/cg_exception.h"
+#include "progdb/access.h"
+#include "progdb/tests/test_dir.h"
+#include "test_support.h"
+
+using namespace txm::gen;
+using gen_test::make_database;
+
+namespace {
+
+class ReadDbTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    make_database("prog", {{1, "a.for"}, {2, "b.for"}, {3, "c.for"}}, {{1, "v_1"}},
+                  {{1, "2", 1, "!TXM$ A"}, {2, "NULL", 1, "!TXM$ B"}});
+    txm::DbOptions o;
+    o.read_only = true;
+    txm::db_set_options(o);
+    ASSERT_EQ(txm::db_open("prog"), 0);
+  }
+  void TearDown() override {
+    txm::db_close();
+    txm::db_set_options(txm::DbOptions{});
+  }
+  std::string message_of(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const CGException& e) {
+      return e.message + "|" + std::to_string(e.code);
+    }
+    return "no exception";
+  }
+  txm_test::TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(ReadDbTest, ColumnsByNameIntegersAndTexts) {
+  CRead_db pdir;
+  EXPECT_EQ(pdir.ReadTable("pdir"), 5);
+  EXPECT_EQ(pdir.rows(), 2);
+  const int* lines = nullptr;
+  ASSERT_EQ(pdir.GetAllArray2("pdir", "line", lines), 2);
+  EXPECT_EQ(lines[0], 2);
+  EXPECT_EQ(lines[1], -1);  // NULL
+  EXPECT_FALSE(pdir.IsNull("pdir", "line", 0));
+  EXPECT_TRUE(pdir.IsNull("pdir", "line", 1));
+  const int* files = nullptr;
+  ASSERT_EQ(pdir.GetAllArray2("pdir", "file", files), 2);
+  EXPECT_EQ(files[1], 2);
+  EXPECT_STREQ(pdir.GetElement3("pdir", "T_dir", 1), "!TXM$ B");
+  const int* texts = nullptr;
+  ASSERT_EQ(pdir.GetAllArray2("pdir", "T_dir", texts), 2);
+  EXPECT_EQ(texts[0], -1);
+}
+
+TEST_F(ReadDbTest, MissingColumnLeavesThePointerAndIntegerColumnHasNoText) {
+  CRead_db files;
+  files.ReadTable("files");
+  const int sentinel = 7;
+  const int* out = &sentinel;
+  EXPECT_EQ(files.GetAllArray2("files", "nope", out), 0);
+  EXPECT_EQ(out, &sentinel);
+  EXPECT_EQ(files.GetElement3("files", "id", 0), nullptr);
+  EXPECT_STREQ(files.GetElement3("files", "T_filename", 2), "c.for");
+}
+
+TEST_F(ReadDbTest, Failures) {
+  CRead_db files;
+  files.ReadTable("files");
+  EXPECT_EQ(message_of([&] { files.GetElement3("files", "T_filename", 3); }),
+            "CReadDB::GetElement3 incorrect index |3");
+  EXPECT_EQ(message_of([&] { files.GetElement3("files", "T_filename", -1); }),
+            "CReadDB::GetElement3 incorrect index |-1");
+  EXPECT_EQ(message_of([&] { files.GetElement3("pdir", "T_dir", 0); }),
+            "CReadDB::GetElement3 incorrect table name pdir|0");
+  const int* out = nullptr;
+  EXPECT_EQ(message_of([&] { files.GetAllArray2("pvers", "id", out); }),
+            "CReadDB::GetAllArray2 incorrect table name pvers|0");
+  CRead_db missing;
+  EXPECT_EQ(message_of([&] { missing.ReadTable("no_such_table"); }), "CRead_db::Table is empty no_such_table|0");
+  CRead_db empty;
+  EXPECT_EQ(message_of([&] { empty.ReadTable("routines"); }), "CRead_db::Table is empty routines|0");
+  txm::db_close();
+  CRead_db closed;
+  EXPECT_EQ(message_of([&] { closed.ReadTable("files"); }), "CRead_db::Data base table error\n|0");
+  EXPECT_EQ(message_of([&] { closed.IsEmpty(); }), "CRead_db::Data base table error\n|0");
+}
+
+TEST_F(ReadDbTest, IsEmptyAsksPdirAndDropsALoadedTable) {
+  CRead_db t;
+  t.ReadTable("files");
+  EXPECT_EQ(t.IsEmpty(), 0);
+  EXPECT_EQ(t.rows(), 2);
+  const int* out = nullptr;
+  EXPECT_THROW(t.GetAllArray2("files", "id", out), CGException);
+  txm::db_close();
+
+  make_database("other", {{1, "a.for"}}, {{1, "v"}}, {});
+  txm::DbOptions o;
+  o.read_only = true;
+  txm::db_set_options(o);
+  ASSERT_EQ(txm::db_open("other"), 0);
+  CRead_db none;
+  EXPECT_EQ(none.IsEmpty(), 1);
+  txm::db_close();
+
+  txm::db_set_options(txm::DbOptions{});
+  ASSERT_EQ(txm::db_open("other"), 0);
+  txm::db_exec_raw("DROP TABLE pdir;");
+  txm::db_close();
+  txm::db_set_options(o);
+  ASSERT_EQ(txm::db_open("other"), 0);
+  CRead_db gone;
+  EXPECT_EQ(gone.IsEmpty(), 1);
+}

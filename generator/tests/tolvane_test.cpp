@@ -1,0 +1,302 @@
+// Runs of the built program on small databases and sources.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "progdb/tests/test_dir.h"
+#include "test_support.h"
+
+using namespace gen_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kUsage =
+    "F-TXM programs generator :<DB name> <Parallel scheme name >[-f <FOR path>] [-d <F-TXM path>]\n"
+    "<DB name> - data base fullname\n"
+    "<Parallel scheme name > - version name\n"
+    "<FOR path> - path to FORTRAN programs; default is DB path\n"
+    "<F-TXM path> - path to F-TXM programs; default is DB path\n";
+
+const std::vector<VersionRow> kVersions{{1, "scheme_1"}, {2, "scheme_2"}};
+
+class TolvaneTest : public ::testing::Test {
+ protected:
+  // Every file of the directory but the database and the sources given.
+  std::map<std::string, std::string> outputs(const std::string& where = ".") {
+    std::map<std::string, std::string> found;
+    for (const auto& e : fs::directory_iterator(where))
+      if (e.path().extension() == ".ftx") found[e.path().filename().string()] = read_file(e.path().string());
+    return found;
+  }
+  txm_test::TempDir dir;
+};
+
+struct InsertCase {
+  const char* name;
+  std::string source;
+  std::vector<DirRow> rows;  // of file 1 unless said
+  std::string expected;
+};
+
+}  // namespace
+
+TEST_F(TolvaneTest, DirectiveInsertionByteForByte) {
+  const std::string abc = "      A=1\n      B=2\n      C=3\n";
+  const InsertCase cases[] = {
+      {"before line 2", abc, {{1, "2", 1, "!TXM$ X"}}, "      A=1\n!TXM$ X\n      B=2\n      C=3\n"},
+      {"before the last line", abc, {{1, "3", 1, "!TXM$ X"}}, "      A=1\n      B=2\n!TXM$ X\n      C=3\n"},
+      {"before line 1", abc, {{1, "1", 1, "!TXM$ X"}}, "!TXM$ X\n      A=1\n      B=2\n      C=3\n"},
+      {"after the last line", abc, {{1, "4", 1, "!TXM$ X"}}, abc + "!TXM$ X\n"},
+      {"no final line end", "a\nb\nc", {{1, "3", 1, "!TXM$ X"}}, "a\nb\n!TXM$ X\nc"},
+      {"empty first line", "\nb\nc\n", {{1, "2", 1, "!TXM$ X"}}, "\n!TXM$ X\nb\nc\n"},
+      {"two on one line in table order",
+       abc,
+       {{1, "3", 1, "!TXM$ C"}, {1, "2", 1, "!TXM$ B1"}, {1, "2", 1, "!TXM$ B2"}},
+       "      A=1\n!TXM$ B1\n!TXM$ B2\n      B=2\n!TXM$ C\n      C=3\n"},
+      {"stored text of several lines",
+       abc,
+       {{1, "2", 1, "!TXM$ DISTRIBUTE A(BLOCK,\n*TXM$* BLOCK)\n!TXM$ ALIGN B(I) WITH A(I)"}},
+       "      A=1\n!TXM$ DISTRIBUTE A(BLOCK,\n*TXM$* BLOCK)\n!TXM$ ALIGN B(I) WITH A(I)\n      B=2\n      C=3\n"},
+      {"several lines before line 1", "a\n", {{1, "1", 1, "!TXM$ P\n*TXM$* Q"}}, "!TXM$ P\n*TXM$* Q\na\n"},
+      {"only this file's and version's rows",
+       abc,
+       {{1, "2", 2, "!TXM$ OTHER VERSION"}, {2, "2", 1, "!TXM$ OTHER FILE"}, {1, "3", 1, "!TXM$ MINE"}},
+       "      A=1\n      B=2\n!TXM$ MINE\n      C=3\n"},
+      {"rows of another version only: unchanged copy",
+       abc,
+       {{1, "2", 2, "!TXM$ OTHER VERSION"}, {2, "1", 1, "!TXM$ OTHER FILE"}},
+       abc},
+      {"quote in a directive", abc, {{1, "2", 1, "!TXM$ REMOTE_ACCESS (A('x'))"}},
+       "      A=1\n!TXM$ REMOTE_ACCESS (A('x'))\n      B=2\n      C=3\n"},
+  };
+  for (const InsertCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove("prog.db");
+    make_database("prog", {{1, "main.for"}, {2, "sub.for"}}, kVersions, c.rows);
+    write_file("main.for", c.source);
+    write_file("sub.for", "x\n");
+    RunResult r = run_tolvane({"prog.db", "scheme_1"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(read_file("main_1.ftx"), c.expected);
+    fs::remove("main_1.ftx");
+    fs::remove("sub_1.ftx");
+  }
+}
+
+TEST_F(TolvaneTest, OnlyFilesWithRowsAreWrittenAndTheSourceStays) {
+  make_database("prog", {{1, "a.for"}, {2, "b.for"}, {3, "c.f"}}, {{7, "plain"}},
+                {{1, "1", 7, "!TXM$ A"}, {3, "2", 7, "!TXM$ C"}});
+  write_file("a.for", "a\n");
+  write_file("b.for", "b\n");
+  write_file("c.f", "c1\nc2\n");
+  RunResult r = run_tolvane({"prog.db", "plain"});
+  EXPECT_EQ(r.status, 0);
+  std::map<std::string, std::string> expected{{"a.ftx", "!TXM$ A\na\n"}, {"c.ftx", "c1\n!TXM$ C\nc2\n"}};
+  EXPECT_EQ(outputs(), expected);
+  EXPECT_EQ(read_file("a.for"), "a\n");
+}
+
+TEST_F(TolvaneTest, LinesBeyond32000AreWritten) {
+  std::string source;
+  for (int i = 1; i <= 32001; ++i) source += "      L" + std::to_string(i) + "\n";
+  make_database("prog", {{1, "big.for"}}, kVersions, {{1, "32001", 1, "!TXM$ LATE"}, {1, "2", 1, "!TXM$ EARLY"}});
+  write_file("big.for", source);
+  RunResult r = run_tolvane({"prog.db", "scheme_1"});
+  EXPECT_EQ(r.status, 0);
+  std::string out = read_file("big_1.ftx");
+  EXPECT_EQ(out.substr(0, 29), "      L1\n!TXM$ EARLY\n      L2");
+  EXPECT_NE(out.find("      L32000\n!TXM$ LATE\n      L32001\n"), std::string::npos);
+}
+
+TEST_F(TolvaneTest, RowWithoutLineIsReportedAndDoesNotShiftTheOthers) {
+  make_database("prog", {{1, "a.for"}}, kVersions,
+                {{1, "NULL", 1, "!TXM$ LOST"}, {1, "0", 1, "!TXM$ ZERO"}, {1, "3", 1, "!TXM$ THREE"}});
+  write_file("a.for", "1\n2\n3\n4\n");
+  RunResult r = run_tolvane({"prog.db", "scheme_1"});
+  EXPECT_EQ(r.status, -1);
+  EXPECT_EQ(r.out,
+            "Directive without a valid line skipped: pdir row 1, file a.for\n"
+            "Directive without a valid line skipped: pdir row 2, file a.for\n");
+  EXPECT_EQ(read_file("a_1.ftx"), "1\n2\n!TXM$ THREE\n3\n4\n");
+}
+
+TEST_F(TolvaneTest, Directories) {
+  fs::create_directories("proj/src");
+  fs::create_directories("work");
+  fs::create_directories("out");
+  make_database("proj/prog", {{1, "a.for"}}, kVersions, {{1, "2", 1, "!TXM$ X"}});
+  write_file("proj/a.for", "p1\np2\n");
+  write_file("proj/src/a.for", "s1\ns2\n");
+  write_file("a.for", "c1\nc2\n");
+
+  // Defaults: the database's directory for both.
+  EXPECT_EQ(run_tolvane({"proj/prog.db", "scheme_1"}).status, 0);
+  EXPECT_EQ(read_file("proj/a_1.ftx"), "p1\n!TXM$ X\np2\n");
+  // -f only: outputs still beside the database.
+  EXPECT_EQ(run_tolvane({"proj/prog.db", "scheme_1", "-f", "proj/src"}).status, 0);
+  EXPECT_EQ(read_file("proj/a_1.ftx"), "s1\n!TXM$ X\ns2\n");
+  // Both given, value with its own slash; only the second character counts.
+  EXPECT_EQ(run_tolvane({"proj/prog.db", "scheme_1", "-from", "proj/src/", "-dest", "out"}).status, 0);
+  EXPECT_EQ(read_file("out/a_1.ftx"), "s1\n!TXM$ X\ns2\n");
+  // Empty values: the current directory.
+  EXPECT_EQ(run_tolvane({"proj/prog.db", "scheme_1", "-f", "", "-d", ""}).status, 0);
+  EXPECT_EQ(read_file("a_1.ftx"), "c1\n!TXM$ X\nc2\n");
+
+  // Relative names with dots in their directories.
+  fs::current_path("work");
+  EXPECT_EQ(run_tolvane({"../proj/prog.db", "scheme_1", "-d", "."}).status, 0);
+  EXPECT_EQ(read_file("a_1.ftx"), "p1\n!TXM$ X\np2\n");
+  fs::current_path("../proj");
+  fs::remove("a_1.ftx");
+  EXPECT_EQ(run_tolvane({"./prog.db", "scheme_1"}).status, 0);
+  EXPECT_EQ(read_file("a_1.ftx"), "p1\n!TXM$ X\np2\n");
+}
+
+TEST_F(TolvaneTest, ExitCodesAndMessages) {
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+  };
+  auto standard = [] {
+    make_database("prog", {{1, "a.for"}}, kVersions, {{1, "2", 1, "!TXM$ X"}});
+    write_file("a.for", "a\nb\n");
+  };
+  const Case cases[] = {
+      {"no arguments", [] {}, {}, 0, kUsage},
+      {"one argument", standard, {"prog.db"}, 0, kUsage},
+      {"wrong option", standard, {"prog.db", "scheme_1", "-x", "dir"}, 1, "Incorrect parameter -x\n"},
+      {"word without dash", standard, {"prog.db", "scheme_1", "f", "dir"}, 1, "Incorrect parameter f\n"},
+      {"option without value", standard, {"prog.db", "scheme_1", "-f"}, 1, "Incorrect parameter -f\n"},
+      {"unknown version", standard, {"prog.db", "scheme_9"}, 1, "Incorrect parameter Parallel scheme namescheme_9\n"},
+      {"version in other case", standard, {"prog.db", "SCHEME_1"}, 1,
+       "Incorrect parameter Parallel scheme nameSCHEME_1\n"},
+      {"negative version id",
+       [] { make_database("prog", {{1, "a.for"}}, {{-3, "neg"}}, {{1, "2", -3, "!TXM$ X"}}); },
+       {"prog.db", "neg"}, 1, "Incorrect parameter Parallel scheme nameneg\n"},
+      {"empty pdir", [] { make_database("prog", {{1, "a.for"}}, kVersions, {}); }, {"prog.db", "scheme_1"}, 1, ""},
+      {"missing pdir",
+       [] {
+         make_database("prog", {{1, "a.for"}}, kVersions, {});
+         txm::db_open("prog");
+         txm::db_exec_raw("DROP TABLE pdir;");
+         txm::db_close();
+       },
+       {"prog.db", "scheme_1"}, 1, ""},
+      {"no rows of the version", standard, {"prog.db", "scheme_2"}, 0, ""},
+      {"empty files", [] { make_database("prog", {}, kVersions, {{1, "2", 1, "!TXM$ X"}}); },
+       {"prog.db", "scheme_1"}, -1, "CRead_db::Table is empty files\n"},
+      {"empty pvers", [] { make_database("prog", {{1, "a.for"}}, {}, {{1, "2", 1, "!TXM$ X"}}); },
+       {"prog.db", "scheme_1"}, -1, "CRead_db::Table is empty pvers\n"},
+      {"missing database", [] {}, {"nope.db", "scheme_1"}, -1, "File not found nope.db\n"},
+      {"cut name missing", [] { write_file("prog.ver.db", ""); }, {"prog.ver.db", "scheme_1"}, -1,
+       "Can't open file prog\n"},
+      {"not a database", [] { write_file("prog.db", "plain text, no database\n"); }, {"prog.db", "scheme_1"}, -1,
+       "Can't open file prog\n"},
+      {"missing source", [] { make_database("prog", {{1, "a.for"}}, kVersions, {{1, "2", 1, "!TXM$ X"}}); },
+       {"prog.db", "scheme_1"}, -1, "Can't open file a.for\n"},
+      {"output directory missing", standard, {"prog.db", "scheme_1", "-d", "nowhere"}, -1,
+       "Can't open file nowhere/a_1.ftx\n"},
+      {"source too short", [] {
+         make_database("prog", {{1, "a.for"}}, kVersions, {{1, "9", 1, "!TXM$ X"}});
+         write_file("a.for", "a\nb\n");
+       },
+       {"prog.db", "scheme_1"}, -1, "Error read file\n"},
+      {"missing column",
+       [] {
+         make_database("prog", {{1, "a.for"}}, kVersions, {});
+         txm::db_open("prog");
+         txm::db_exec_raw("DROP TABLE pdir;");
+         txm::db_exec_raw("CREATE TABLE pdir(file, pver, T_dir);");
+         txm::db_exec_raw("INSERT INTO pdir VALUES (1, 1, '!TXM$ X');");
+         txm::db_close();
+         write_file("a.for", "a\nb\n");
+       },
+       {"prog.db", "scheme_1"}, -1, "CRead_db::Column not found pdir.line\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    txm_test::TempDir here;
+    c.prepare();
+    RunResult r = run_tolvane(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    // A source that ends too early leaves its output as far as it went.
+    if ((c.status != 0 && std::string(c.name) != "source too short") || c.args.size() < 2) {
+      EXPECT_TRUE(outputs().empty());
+    }
+    if (std::string(c.name) == "cut name missing") {
+      EXPECT_FALSE(fs::exists("prog.db"));
+    }
+  }
+}
+
+TEST_F(TolvaneTest, UnsafeOutputNamesAreRefused) {
+  struct Case {
+    const char* name;
+    std::vector<FileRow> files;
+    std::vector<VersionRow> versions;
+    std::string version;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"parent directory as source name", {{1, ".."}}, kVersions, "scheme_1", "Incorrect source file name ..\n"},
+      {"slash in the version suffix", {{1, "a.for"}}, {{1, "v_/../../x"}}, "v_/../../x",
+       "Incorrect version name for a file name _/../../x\n"},
+      {"output is the source", {{1, "a.ftx"}}, {{1, "plain"}}, "plain", "Output file is its own source file a.ftx\n"},
+      {"two sources, one output", {{1, "a.for"}, {2, "a.f"}}, kVersions, "scheme_1",
+       "Two source files give one output file a_1.ftx\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    txm_test::TempDir here;
+    make_database("prog", c.files, c.versions, {{1, "2", c.versions[0].id, "!TXM$ X"}, {2, "2", 1, "!TXM$ Y"}});
+    write_file("a.ftx", "source\n");
+    write_file("a.for", "a\nb\n");
+    write_file("a.f", "c\nd\n");
+    RunResult r = run_tolvane({"prog.db", c.version});
+    EXPECT_EQ(r.status, -1);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(read_file("a.ftx"), "source\n");
+  }
+}
+
+TEST_F(TolvaneTest, DirectoriesInTheStoredNameStayOutOfTheOutputName) {
+  fs::create_directories("src/sub");
+  fs::create_directories("out");
+  make_database("prog", {{1, "sub/a.for"}}, kVersions, {{1, "2", 1, "!TXM$ X"}});
+  write_file("src/sub/a.for", "a\nb\n");
+  RunResult r = run_tolvane({"prog.db", "scheme_1", "-f", "src", "-d", "out"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_file("out/a_1.ftx"), "a\n!TXM$ X\nb\n");
+  EXPECT_FALSE(fs::exists("out/sub"));
+}
+
+TEST_F(TolvaneTest, WriteErrorIsNotReportedAsSuccess) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  make_database("prog", {{1, "a.for"}}, kVersions, {{1, "2", 1, "!TXM$ X"}});
+  write_file("a.for", "a\nb\n");
+  fs::create_symlink("/dev/full", "a_1.ftx");
+  RunResult r = run_tolvane({"prog.db", "scheme_1"});
+  EXPECT_EQ(r.status, -1);
+  EXPECT_EQ(r.out, "Error write file a_1.ftx\n");
+}
+
+TEST_F(TolvaneTest, DatabaseIsOnlyRead) {
+  make_database("prog", {{1, "a.for"}}, kVersions, {{1, "2", 1, "!TXM$ X"}});
+  write_file("a.for", "a\nb\n");
+  fs::permissions("prog.db", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  auto before = fs::last_write_time("prog.db");
+  RunResult r = run_tolvane({"prog.db", "scheme_1"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(fs::last_write_time("prog.db"), before);
+  EXPECT_FALSE(fs::exists("prog.db-journal"));
+}
