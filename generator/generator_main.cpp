@@ -33,12 +33,15 @@ const char* require_text(const CRead_db& table, const std::string& name, const s
   return text;
 }
 
-// Refuses an output that would overwrite its own source, or a file this run
-// has already written for another source.
-void check_output(const std::string& input_path, const std::string& output_path, std::set<std::string>& written) {
+// Refuses an output that would overwrite a source of this run (its own or
+// another file's, which is read later), or a file this run has already
+// written for another source.
+void check_output(const std::string& output_path, const std::vector<std::string>& input_paths,
+                  std::set<std::string>& written) {
   std::error_code ec;
-  if (fs::equivalent(input_path, output_path, ec) && !ec)
-    throw CGException("Output file is its own source file ", output_path);
+  for (const std::string& input_path : input_paths)
+    if (fs::equivalent(input_path, output_path, ec) && !ec)
+      throw CGException("Output file would replace a source file ", output_path);
   fs::path key = fs::weakly_canonical(fs::absolute(output_path, ec), ec);
   if (ec) key = fs::absolute(output_path, ec).lexically_normal();
   if (!written.insert(key.string()).second) throw CGException("Two source files give one output file ", output_path);
@@ -98,6 +101,7 @@ int generate(const RunSettings& settings) {
 
   CSourceCopier copier;
   std::set<std::string> written;
+  std::vector<std::string> input_paths;  // filled at the first file written
   bool skipped = false;
   for (int f = 0; f < file_rows; ++f) {
     mask.assign(mask.size(), 1);
@@ -131,7 +135,10 @@ int generate(const RunSettings& settings) {
       }
       const std::string input_path = settings.for_path + source_name;
       const std::string output_path = settings.ftxm_path + output_file_name(source_name, suffix);
-      check_output(input_path, output_path, written);
+      if (input_paths.empty())
+        for (int i = 0; i < file_rows; ++i)
+          input_paths.push_back(settings.for_path + require_text(files, "files", "T_filename", i));
+      check_output(output_path, input_paths, written);
       copier.Open(input_path, output_path);
       int previous_line = 1;
       for (int k = 0; k < rows; ++k) {

@@ -133,6 +133,17 @@ TEST_F(CopierTest, OpenFailuresNameThePath) {
   copier.Close();
 }
 
+TEST_F(CopierTest, ReadErrorIsNotAnEndOfSource) {
+  std::filesystem::create_directory("adir");
+  CSourceCopier copier;
+  try {
+    copier.Open("adir", "out.ftx");
+  } catch (const CGException&) {
+    GTEST_SKIP() << "a directory does not open as a stream here";
+  }
+  EXPECT_EQ(error_of([&] { copier.CopyRest(); }), "Error read file");
+}
+
 TEST_F(CopierTest, FailedWriteIsReportedAtClose) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   write_file("in.for", std::string(100000, 'x') + "\n");

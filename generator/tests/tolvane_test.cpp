@@ -250,7 +250,9 @@ TEST_F(TolvaneTest, UnsafeOutputNamesAreRefused) {
       {"parent directory as source name", {{1, ".."}}, kVersions, "scheme_1", "Incorrect source file name ..\n"},
       {"slash in the version suffix", {{1, "a.for"}}, {{1, "v_/../../x"}}, "v_/../../x",
        "Incorrect version name for a file name _/../../x\n"},
-      {"output is the source", {{1, "a.ftx"}}, {{1, "plain"}}, "plain", "Output file is its own source file a.ftx\n"},
+      {"output is the source", {{1, "a.ftx"}}, {{1, "plain"}}, "plain", "Output file would replace a source file a.ftx\n"},
+      {"output is a later file's source", {{1, "a.for"}, {2, "a_1.ftx"}}, kVersions, "scheme_1",
+       "Output file would replace a source file a_1.ftx\n"},
       {"two sources, one output", {{1, "a.for"}, {2, "a.f"}}, kVersions, "scheme_1",
        "Two source files give one output file a_1.ftx\n"},
   };
@@ -261,10 +263,12 @@ TEST_F(TolvaneTest, UnsafeOutputNamesAreRefused) {
     write_file("a.ftx", "source\n");
     write_file("a.for", "a\nb\n");
     write_file("a.f", "c\nd\n");
+    write_file("a_1.ftx", "later source\n");
     RunResult r = run_tolvane({"prog.db", c.version});
     EXPECT_EQ(r.status, -1);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(read_file("a.ftx"), "source\n");
+    EXPECT_EQ(read_file("a_1.ftx"), c.name == std::string("two sources, one output") ? "a\n!TXM$ X\nb\n" : "later source\n");
   }
 }
 
