@@ -47,6 +47,46 @@ void check_output(const std::string& output_path, const std::vector<std::string>
   if (!written.insert(key.string()).second) throw CGException("Two source files give one output file ", output_path);
 }
 
+// The source with the masked-in rows' texts before their lines, in
+// ascending line order.
+void copy_with_directives(CSourceCopier& copier, const CRead_db& pdir, const int* lines, int rows,
+                          std::vector<int>& mask) {
+  int previous_line = 1;
+  for (int k = 0; k < rows; ++k) {
+    int r = pick_next_directive(lines, rows, mask.data());
+    if (r < 0) break;
+    copier.CopyLines(lines[r] - previous_line);
+    previous_line = lines[r];
+    copier.WriteDirective(require_text(pdir, "pdir", "T_dir", r));
+  }
+  copier.CopyRest();
+}
+
+// Masks out every row but those of the file and the version; returns
+// whether the file is written at all.
+bool mark_rows_of_file(int file_id, int version_id, const int* dir_files, const int* dir_versions, int rows,
+                       std::vector<int>& mask) {
+  mask.assign(mask.size(), 1);
+  int file_count = 0;
+  for (int r = 0; r < rows; ++r) {
+    if (dir_files[r] == file_id)
+      ++file_count;
+    else
+      mask[r] = -1;
+  }
+  if (file_count == 0) return false;
+  // Over the whole table: a file whose rows are all of other versions is
+  // still copied when the version has rows elsewhere.
+  int version_count = 0;
+  for (int r = 0; r < rows; ++r) {
+    if (dir_versions[r] == version_id)
+      ++version_count;
+    else
+      mask[r] = -1;
+  }
+  return version_count > 0;
+}
+
 int generate(const RunSettings& settings) {
   std::FILE* probe = std::fopen(settings.database_name.c_str(), "rb");
   if (!probe) throw CGException("File not found ", settings.database_name);
@@ -104,30 +144,12 @@ int generate(const RunSettings& settings) {
   std::vector<std::string> input_paths;  // filled at the first file written
   bool skipped = false;
   for (int f = 0; f < file_rows; ++f) {
-    mask.assign(mask.size(), 1);
-    int file_count = 0;
-    for (int r = 0; r < rows; ++r) {
-      if (dir_files[r] == file_ids[f])
-        ++file_count;
-      else
-        mask[r] = -1;
-    }
-    int version_count = 0;
-    if (file_count > 0) {
-      // Over the whole table: a file whose rows are all of other versions
-      // is still copied when the version has rows elsewhere.
-      for (int r = 0; r < rows; ++r) {
-        if (dir_versions[r] == version_id)
-          ++version_count;
-        else
-          mask[r] = -1;
-      }
-    }
-    if (version_count > 0) {
+    if (mark_rows_of_file(file_ids[f], version_id, dir_files, dir_versions, rows, mask)) {
       const std::string source_name = require_text(files, "files", "T_filename", f);
-      // A row without a usable line would shift every directive after it.
+      // A row without a usable line (a NULL one reads as -1) would shift
+      // every directive after it.
       for (int r = 0; r < rows; ++r) {
-        if (mask[r] == 1 && (pdir.IsNull("pdir", "line", r) || dir_lines[r] < 1)) {
+        if (mask[r] == 1 && dir_lines[r] < 1) {
           std::printf("Directive without a valid line skipped: pdir row %d, file %s\n", r + 1, source_name.c_str());
           mask[r] = -1;
           skipped = true;
@@ -140,15 +162,7 @@ int generate(const RunSettings& settings) {
           input_paths.push_back(settings.for_path + require_text(files, "files", "T_filename", i));
       check_output(output_path, input_paths, written);
       copier.Open(input_path, output_path);
-      int previous_line = 1;
-      for (int k = 0; k < rows; ++k) {
-        int r = pick_next_directive(dir_lines, rows, mask.data());
-        if (r < 0) break;
-        copier.CopyLines(dir_lines[r] - previous_line);
-        previous_line = dir_lines[r];
-        copier.WriteDirective(require_text(pdir, "pdir", "T_dir", r));
-      }
-      copier.CopyRest();
+      copy_with_directives(copier, pdir, dir_lines, rows, mask);
     }
     copier.Close();
   }

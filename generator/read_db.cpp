@@ -33,7 +33,6 @@ int CRead_db::ReadTable(const std::string& table) {
     text_cells_.assign(cells, std::string());
     int_cells_.assign(cells, -1);
     float_cells_.assign(cells, -1.0f);
-    null_cells_.assign(cells, 0);
   } catch (const std::bad_alloc&) {
     throw CGException("CRead_db::Out of memory");
   }
@@ -46,10 +45,7 @@ int CRead_db::ReadTable(const std::string& table) {
   for (int c = 0; c < columns_; ++c) {
     for (int r = 0; r < rows_; ++r) {
       const char* cell = result.cell(r, c);
-      if (!cell) {
-        null_cells_[index(c, r)] = 1;
-        continue;
-      }
+      if (!cell) continue;
       if (column_kinds_[c] == 'i')
         int_cells_[index(c, r)] = cell_int(cell, -1);
       else if (column_kinds_[c] == 't')
@@ -82,12 +78,6 @@ const char* CRead_db::GetElement3(const std::string& table, const std::string& c
   return nullptr;
 }
 
-bool CRead_db::IsNull(const std::string& table, const std::string& column, int row) const {
-  if (table != table_name_ || row < 0 || row >= rows_) return false;
-  int c = find_column(column);
-  return c >= 0 && null_cells_[index(c, row)] != 0;
-}
-
 int CRead_db::IsEmpty() {
   QueryResult result;
   if (db_select_all("pdir", result) != 0) throw CGException("CRead_db::Data base table error\n");
@@ -96,7 +86,6 @@ int CRead_db::IsEmpty() {
   text_cells_.clear();
   int_cells_.clear();
   float_cells_.clear();
-  null_cells_.clear();
   column_names_.clear();
   column_kinds_.clear();
   rows_ = result.rows;

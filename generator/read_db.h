@@ -20,8 +20,6 @@ class CRead_db {
   // The text of a row in the first "T_" column of that name; null when the
   // table has no such column. A NULL cell reads as the empty text.
   const char* GetElement3(const std::string& table, const std::string& column, int row) const;
-  // Whether the cell of a row in the first column of that name was NULL.
-  bool IsNull(const std::string& table, const std::string& column, int row) const;
   // 1 when pdir has no rows (also when it is missing), else 0.
   int IsEmpty();
 
@@ -39,7 +37,6 @@ class CRead_db {
   std::vector<std::string> text_cells_;
   std::vector<int> int_cells_;
   std::vector<float> float_cells_;
-  std::vector<char> null_cells_;
   std::vector<std::string> column_names_;
   std::vector<char> column_kinds_;  // 't' text, 'f' floating, 'i' integer
 };

@@ -49,8 +49,6 @@ TEST_F(ReadDbTest, ColumnsByNameIntegersAndTexts) {
   ASSERT_EQ(pdir.GetAllArray2("pdir", "line", lines), 2);
   EXPECT_EQ(lines[0], 2);
   EXPECT_EQ(lines[1], -1);  // NULL
-  EXPECT_FALSE(pdir.IsNull("pdir", "line", 0));
-  EXPECT_TRUE(pdir.IsNull("pdir", "line", 1));
   const int* files = nullptr;
   ASSERT_EQ(pdir.GetAllArray2("pdir", "file", files), 2);
   EXPECT_EQ(files[1], 2);
