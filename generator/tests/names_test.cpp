@@ -10,7 +10,7 @@
 
 using namespace txm::gen;
 
-TEST(Names, DatabaseBaseNameCutsOnlyTheFileNameComponent) {
+TEST(GeneratorNames, DatabaseBaseNameCutsOnlyTheFileNameComponent) {
   struct Case {
     const char* given;
     const char* base;
@@ -22,7 +22,7 @@ TEST(Names, DatabaseBaseNameCutsOnlyTheFileNameComponent) {
   for (const Case& c : cases) EXPECT_EQ(database_base_name(c.given), c.base) << c.given;
 }
 
-TEST(Names, DatabaseDirectoryIsEmptyWithoutSlashOrOnlyALeadingOne) {
+TEST(GeneratorNames, DatabaseDirectoryIsEmptyWithoutSlashOrOnlyALeadingOne) {
   EXPECT_EQ(database_directory("prog.db"), "");
   EXPECT_EQ(database_directory("/prog.db"), "");
   EXPECT_EQ(database_directory("dir/prog.db"), "dir/");
@@ -30,13 +30,13 @@ TEST(Names, DatabaseDirectoryIsEmptyWithoutSlashOrOnlyALeadingOne) {
   EXPECT_EQ(database_directory("./prog.db"), "./");
 }
 
-TEST(Names, VersionSuffixFromTheLastUnderscore) {
+TEST(GeneratorNames, VersionSuffixFromTheLastUnderscore) {
   EXPECT_EQ(version_suffix("scheme_1_3"), "_3");
   EXPECT_EQ(version_suffix("scheme"), "");
   EXPECT_EQ(version_suffix("x_"), "_");
 }
 
-TEST(Names, OutputFileName) {
+TEST(GeneratorNames, OutputFileName) {
   struct Case {
     const char* source;
     const char* suffix;
@@ -49,14 +49,14 @@ TEST(Names, OutputFileName) {
   for (const Case& c : cases) EXPECT_EQ(output_file_name(c.source, c.suffix), c.output) << c.source;
 }
 
-TEST(Names, OutputFileNameRefusesNamesOutsideTheDirectory) {
+TEST(GeneratorNames, OutputFileNameRefusesNamesOutsideTheDirectory) {
   EXPECT_THROW(output_file_name("..", "_1"), CGException);
   EXPECT_THROW(output_file_name("dir/", "_1"), CGException);
   EXPECT_THROW(output_file_name("", "_1"), CGException);
   EXPECT_THROW(output_file_name("a.for", "_/../../x"), CGException);
 }
 
-TEST(CommandLine, Cases) {
+TEST(GeneratorCommandLine, Cases) {
   struct Case {
     std::vector<std::string> args;
     bool go_on;

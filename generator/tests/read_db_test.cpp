@@ -14,7 +14,7 @@ using gen_test::make_database;
 
 namespace {
 
-class ReadDbTest : public ::testing::Test {
+class GeneratorReadDbTest : public ::testing::Test {
  protected:
   void SetUp() override {
     make_database("prog", {{1, "a.for"}, {2, "b.for"}, {3, "c.for"}}, {{1, "v_1"}},
@@ -41,7 +41,7 @@ class ReadDbTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(ReadDbTest, ColumnsByNameIntegersAndTexts) {
+TEST_F(GeneratorReadDbTest, ColumnsByNameIntegersAndTexts) {
   CRead_db pdir;
   EXPECT_EQ(pdir.ReadTable("pdir"), 5);
   EXPECT_EQ(pdir.rows(), 2);
@@ -58,7 +58,7 @@ TEST_F(ReadDbTest, ColumnsByNameIntegersAndTexts) {
   EXPECT_EQ(texts[0], -1);
 }
 
-TEST_F(ReadDbTest, MissingColumnLeavesThePointerAndIntegerColumnHasNoText) {
+TEST_F(GeneratorReadDbTest, MissingColumnLeavesThePointerAndIntegerColumnHasNoText) {
   CRead_db files;
   files.ReadTable("files");
   const int sentinel = 7;
@@ -69,7 +69,7 @@ TEST_F(ReadDbTest, MissingColumnLeavesThePointerAndIntegerColumnHasNoText) {
   EXPECT_STREQ(files.GetElement3("files", "T_filename", 2), "c.for");
 }
 
-TEST_F(ReadDbTest, Failures) {
+TEST_F(GeneratorReadDbTest, Failures) {
   CRead_db files;
   files.ReadTable("files");
   EXPECT_EQ(message_of([&] { files.GetElement3("files", "T_filename", 3); }),
@@ -91,7 +91,7 @@ TEST_F(ReadDbTest, Failures) {
   EXPECT_EQ(message_of([&] { closed.IsEmpty(); }), "CRead_db::Data base table error\n|0");
 }
 
-TEST_F(ReadDbTest, IsEmptyAsksPdirAndDropsALoadedTable) {
+TEST_F(GeneratorReadDbTest, IsEmptyAsksPdirAndDropsALoadedTable) {
   CRead_db t;
   t.ReadTable("files");
   EXPECT_EQ(t.IsEmpty(), 0);

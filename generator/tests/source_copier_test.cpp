@@ -70,14 +70,14 @@ std::string error_of(const std::function<void()>& f) {
   return "no exception";
 }
 
-class CopierTest : public ::testing::Test {
+class SourceCopierTest : public ::testing::Test {
  protected:
   txm_test::TempDir dir;
 };
 
 }  // namespace
 
-TEST_F(CopierTest, LinesAcrossBlockBoundaries) {
+TEST_F(SourceCopierTest, LinesAcrossBlockBoundaries) {
   // Line breaks at 510, 511, 512 and 513 and lines that span whole blocks.
   std::string source;
   source += std::string(510, 'a') + "\n";  // break at 510
@@ -97,7 +97,7 @@ TEST_F(CopierTest, LinesAcrossBlockBoundaries) {
   EXPECT_EQ(copy_with(source, {}), source);
 }
 
-TEST_F(CopierTest, SizesAroundWholeBlocks) {
+TEST_F(SourceCopierTest, SizesAroundWholeBlocks) {
   for (size_t size : {0u, 1u, 511u, 512u, 513u, 1024u, 1535u, 1536u}) {
     for (bool final_break : {false, true}) {
       if (size == 0 && final_break) continue;
@@ -113,7 +113,7 @@ TEST_F(CopierTest, SizesAroundWholeBlocks) {
   }
 }
 
-TEST_F(CopierTest, DirectiveAfterTheLastLine) {
+TEST_F(SourceCopierTest, DirectiveAfterTheLastLine) {
   EXPECT_EQ(copy_with("a\nb\nc\n", {{4, "!TXM$ X"}}), "a\nb\nc\n!TXM$ X\n");
   EXPECT_EQ(error_of([] { copy_with("a\nb\nc", {{4, "!TXM$ X"}}); }), "Error read file");
   EXPECT_EQ(error_of([] { copy_with("", {{2, "!TXM$ X"}}); }), "Error read file");
@@ -123,7 +123,7 @@ TEST_F(CopierTest, DirectiveAfterTheLastLine) {
   EXPECT_EQ(copy_with(whole, {{2, "!TXM$ X"}}), whole + "!TXM$ X\n");
 }
 
-TEST_F(CopierTest, OpenFailuresNameThePath) {
+TEST_F(SourceCopierTest, OpenFailuresNameThePath) {
   CSourceCopier copier;
   EXPECT_EQ(error_of([&] { copier.Open("missing.for", "out.ftx"); }), "Can't open file missing.for");
   EXPECT_FALSE(std::filesystem::exists("out.ftx"));
@@ -133,7 +133,7 @@ TEST_F(CopierTest, OpenFailuresNameThePath) {
   copier.Close();
 }
 
-TEST_F(CopierTest, ReadErrorIsNotAnEndOfSource) {
+TEST_F(SourceCopierTest, ReadErrorIsNotAnEndOfSource) {
   std::filesystem::create_directory("adir");
   CSourceCopier copier;
   try {
@@ -144,7 +144,7 @@ TEST_F(CopierTest, ReadErrorIsNotAnEndOfSource) {
   EXPECT_EQ(error_of([&] { copier.CopyRest(); }), "Error read file");
 }
 
-TEST_F(CopierTest, FailedWriteIsReportedAtClose) {
+TEST_F(SourceCopierTest, FailedWriteIsReportedAtClose) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   write_file("in.for", std::string(100000, 'x') + "\n");
   CSourceCopier copier;
@@ -153,7 +153,7 @@ TEST_F(CopierTest, FailedWriteIsReportedAtClose) {
   EXPECT_EQ(error_of([&] { copier.Close(); }), "Error write file /dev/full");
 }
 
-TEST_F(CopierTest, OneCopierServesFileAfterFile) {
+TEST_F(SourceCopierTest, OneCopierServesFileAfterFile) {
   write_file("one.for", std::string(700, 'a') + "\nb\n");
   write_file("two.for", "x\ny");
   CSourceCopier copier;
