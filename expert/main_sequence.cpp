@@ -5,8 +5,12 @@
 #include <cstdio>
 #include <string>
 
+#include "model/config_files.h"
+#include "model/dumps.h"
 #include "model/fatal.h"
 #include "model/globals.h"
+#include "model/loader.h"
+#include "model/text_dump.h"
 
 namespace txm {
 
@@ -58,7 +62,27 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
   std::printf("PROJ %s %s\n", prog_dir.c_str(), prog_name.c_str());
   std::printf("Get_tables\n");
 
-  // Loading the model and the steps after it come here.
+  text_dump_mode = settings.text_dump_mode;
+  bool dump_written = false;
+  if (text_dump_mode && !readable(dump_file_name)) {
+    dump_db_to_text();
+    dump_written = true;
+  }
+  (void)dump_written;  // the array graph is saved into a dump written in this run
+
+  get_tables();
+  read_task_files();
+  read_machine_files();
+  init_proc_sets();
+  current_machine = static_cast<int>(machines.size()) - 1;
+
+  std::printf("DB read done\n");
+  print_vars();
+  const Machine& m = machines[static_cast<size_t>(current_machine)];
+  std::printf("MACHINE %s  tstart=%f  tbyte=%f   proc_perf=%d\n", m.name.c_str(), m.TStart, m.TByte, m.proc_perf);
+
+  // One list of parallel versions per program unit comes here with the versions.
+  var_stack.clear();
 
   main_routine = -1;
   for (size_t i = 0; i < routines.size(); ++i) {
@@ -68,6 +92,24 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
     }
   }
   if (main_routine < 0) fatal_error("No main with id==1\n");
+
+  default_task = task_variants.size() > 1 ? 1 : 0;
+
+  print_task_variants();
+  // Association pass across calls: set_routine_ids(); build_associations();
+
+  std::printf("\nLOOP TREE from root\n");
+  print_loop_tree(routines[static_cast<size_t>(main_routine)].root, 0);
+
+  // Control graph and array graph (use_graphs) come here.
+
+  // Accesses copied up the loop trees: all_usages_up();
+  print_vars();
+  print_depend_info();
+  print_array_write_info();
+
+  // Data distribution, loop distribution, directive store and prediction
+  // (steps selected by the other settings) come here.
 
   std::printf("End main - best_time=%f   best_sch=%d  best_proc_set=", best_par_time, best_par_id);
   for (int p : best_proc_set) std::printf("%d ", p);

@@ -1,0 +1,237 @@
+#include "model/dumps.h"
+
+#include <cstdio>
+
+#include "model/expressions.h"
+#include "model/fatal.h"
+#include "model/globals.h"
+#include "model/usage_print.h"
+
+namespace txm {
+
+namespace {
+
+// Depth blanks and "+" for a tightly nested loop; nothing at a negative depth.
+void indent(const Loop* loop, int depth) {
+  for (int k = 0; k < depth; ++k) std::printf(" ");
+  if (loop->tightly) std::printf("+");
+}
+
+void check_unit(const Loop* loop) {
+  for (const Routine& u : routines)
+    if (u.id == loop->routine) return;
+  fatal_error("routine error\n");
+}
+
+void print_unit_header(const Routine& u) {
+  std::printf("routine::%s(", u.name.c_str());
+  for (size_t k = 0; k < u.dummies.size(); ++k) {
+    if (k) std::printf(",");
+    if (u.dummies[k]) std::printf("%s", u.dummies[k]->name.c_str());
+  }
+  std::printf(")\n");
+}
+
+template <typename F>
+void print_units(F per_loop) {
+  for (const Routine& u : routines) {
+    print_unit_header(u);
+    if (u.root) per_loop(u.root, 0);
+    std::printf("\n");
+  }
+}
+
+void print_loop_var(const Loop* loop) {
+  if (loop->var)
+    std::printf("   Line=%d   var=%s ", loop->line, loop->var->name.c_str());
+  else
+    std::printf("   Line=%d   ", loop->line);
+}
+
+const char* var_name_of(const Depend& d) { return d.var ? d.var->name.c_str() : d.var_name.c_str(); }
+
+}  // namespace
+
+std::string reduction_op_name(int code) {
+  static const char* const names[] = {"SUM", "PRODUCT", "MAX", "MIN", "AND", "OR", "EQV", "NEQV", "MAXLOC", "MINLOC"};
+  return code >= 0 && code <= 9 ? names[code] : "";
+}
+
+void print_task_variants() {
+  if (default_task < 0 || static_cast<size_t>(default_task) >= task_variants.size()) return;
+  const TaskVariant& t = task_variants[static_cast<size_t>(default_task)];
+  std::printf("task %d '%s' '%s'  total=%d\n", default_task, t.name.c_str(), t.comment.c_str(),
+              static_cast<int>(task_variants.size()));
+  for (const TaskValue& v : t.values)
+    std::printf("task var %d.%s = %d\n", v.var ? v.var->routine : -1, v.var_name.c_str(), v.value);
+}
+
+void print_vars() {
+  int counts[10] = {0};
+  for (size_t i = 0; i < vars.size(); ++i) {
+    const Var& v = vars[i];
+    if (v.rank >= 0 && v.rank < 10) ++counts[v.rank];
+    std::printf("%d addr=%d var %d.%s ", static_cast<int>(i), v.assoc_group, v.routine, v.name.c_str());
+    for (int d = 0; d < v.rank; ++d) {
+      auto value = [&](const std::vector<Expression*>& bounds) {
+        Expression* e = static_cast<size_t>(d) < bounds.size() ? bounds[static_cast<size_t>(d)] : nullptr;
+        if (!e) return -1.0;
+        float x = calc_expr(e);
+        return e->calculated ? static_cast<double>(x) : -1.0;
+      };
+      std::printf("(%.0f:%.0f) ", value(v.low), value(v.hi));
+    }
+    if (v.call_restrict) std::printf("call ");
+    if (v.io_restrict) std::printf("io_restrict ");
+    if (v.reduction) std::printf("red ");
+    if (v.priv) std::printf("priv ");
+    if (v.not_write_in_loops) std::printf("not_write_in_loops ");
+    std::printf("\n");
+  }
+  for (int r = 0; r < 10; ++r) std::printf("rank=%d count=%d\n", r, counts[r]);
+}
+
+void print_loop_tree(const Loop* loop, int depth) {
+  if (!loop) return;
+  indent(loop, depth);
+  std::printf("loop (");
+  if (loop->first) {
+    float f = calc_expr(loop->first);
+    if (loop->first->calculated)
+      std::printf("%d ", static_cast<int>(f));
+    else
+      std::printf("#CBC# ");
+    float l = loop->last ? calc_expr(loop->last) : 0.0f;
+    if (loop->last && loop->last->calculated)
+      std::printf("%d", static_cast<int>(l));
+    else
+      std::printf("#CBC#");
+  } else {
+    std::printf("no_var, iter=%d", loop->iter);
+  }
+  check_unit(loop);
+  std::printf(")  ");
+  if (loop->is_io) std::printf("io ");
+  std::printf("Line=%d   Time=%d   oper_inside=", loop->line, loop->time);
+  for (int line : loop->oper_lines) std::printf("%d ", line);
+  bool first = true;
+  for (const VarAccess& a : loop->var_access) {
+    if (first) std::printf("   usage:");
+    first = false;
+    print_usage(a);
+    std::printf(" ");
+  }
+  first = true;
+  for (const Depend& d : loop->depends) {
+    if (first) std::printf("   dep:");
+    first = false;
+    switch (d.kind) {
+      case DEP_OUT: std::printf("OUT"); break;
+      case DEP_EXIT: std::printf("EXIT "); break;
+      case DEP_FLOW: std::printf("FLOW"); break;
+      case DEP_RED: std::printf("red"); break;
+      case DEP_NO_PRIV: std::printf("no_priv"); break;
+      case DEP_PRIV: std::printf("priv"); break;
+      case DEP_NO_DEP: std::printf("NO_DEP"); break;
+      default: std::printf("dep_t=%d ", d.kind); break;
+    }
+    switch (d.kind) {
+      case DEP_RED: std::printf(":('%s' %d) ", var_name_of(d), d.sub); break;
+      case DEP_NO_PRIV:
+      case DEP_PRIV:
+      case DEP_OUT:
+      case DEP_NO_DEP: std::printf(":('%s') ", var_name_of(d)); break;
+      case DEP_FLOW:
+        if (d.sub == RED_REGULAR) std::printf("reg");
+        std::printf(":('%s') ", var_name_of(d));
+        break;
+      default: break;
+    }
+  }
+  std::printf("\n");
+  if (depth < 0) return;
+  for (const Loop* c : loop->children) print_loop_tree(c, depth + 2);
+}
+
+void print_loop_depends(const Loop* loop, int depth) {
+  if (!loop) return;
+  indent(loop, depth);
+  std::printf("loop ");
+  check_unit(loop);
+  print_loop_var(loop);
+  const auto& deps = loop->depends;
+  for (size_t j = 0; j < deps.size(); ++j) {
+    const Depend& d = deps[j];
+    if (j == 0) std::printf("   depends: ");
+    if (d.kind == DEP_OUT) {
+      size_t k = 0;
+      for (; k < deps.size(); ++k) {
+        const Depend& o = deps[k];
+        if ((o.kind == DEP_RED && (o.var == d.var || o.loc_var == d.var)) || (o.kind == DEP_PRIV && o.var == d.var))
+          break;
+      }
+      if (k < deps.size()) {
+        for (size_t m = k; m < deps.size(); ++m) {
+          const Depend& o = deps[m];
+          if (o.kind != DEP_RED || o.var != d.var) continue;
+          std::printf("OUTred('%s' %s", var_name_of(d), reduction_op_name(o.sub).c_str());
+          if ((o.sub == RED_MAXLOC || o.sub == RED_MINLOC) && o.loc_var)
+            std::printf(" %s %d", o.loc_var->name.c_str(), o.loc_dims);
+          std::printf(") ");
+        }
+      } else if (d.var) {
+        std::printf("OUTno_prr('%s') ", d.var->name.c_str());
+      }
+    }
+    if (d.kind == VAR_DEP_IS && (d.sub == RED_REGULAR || d.sub == RED_NONE)) {
+      bool earlier = false;
+      for (size_t k = 0; k < j; ++k)
+        earlier = earlier || (deps[k].kind == VAR_DEP_IS && deps[k].sub == d.sub && deps[k].var == d.var);
+      if (!earlier) std::printf(d.sub == RED_REGULAR ? "FLOWreg('%s') " : "FLOWno_prr('%s') ", var_name_of(d));
+    }
+    if (d.kind == DEP_EXIT) std::printf("EXIT  ");
+  }
+  std::printf("\n");
+  if (depth < 0) return;
+  for (const Loop* c : loop->children) print_loop_depends(c, depth + 2);
+}
+
+void print_depend_info() {
+  std::printf("\nDEPEND_INFO\n");
+  print_units([](const Loop* l, int d) { print_loop_depends(l, d); });
+}
+
+void print_loop_write_info(const Loop* loop, int depth) {
+  if (!loop) return;
+  if (loop->tightly) {
+    for (const Loop* c : loop->children) print_loop_write_info(c, depth + 2);
+    return;
+  }
+  indent(loop, depth);
+  std::printf("loop ");
+  check_unit(loop);
+  print_loop_var(loop);
+  if (loop->parent) {
+    bool first = true;
+    const auto& acc = loop->var_access;
+    for (size_t k = 0; k < acc.size(); ++k) {
+      const VarAccess& a = acc[k];
+      if (a.var->rank == 0 || a.mode == 'R') continue;
+      if (first) std::printf("   WRITE:");
+      first = false;
+      bool earlier = false;
+      for (size_t m = 0; m < k; ++m) earlier = earlier || (acc[m].var == a.var && acc[m].mode == a.mode);
+      if (!earlier) std::printf(" %d.%s", a.var->routine, a.var->name.c_str());
+    }
+  }
+  std::printf("\n");
+  if (depth < 0) return;
+  for (const Loop* c : loop->children) print_loop_write_info(c, depth + 2);
+}
+
+void print_array_write_info() {
+  std::printf("\nARRAY_WRITE_INFO\n");
+  print_units([](const Loop* l, int d) { print_loop_write_info(l, d); });
+}
+
+}  // namespace txm

@@ -1,0 +1,21 @@
+// Dumps of the program model for the trace.
+#pragma once
+
+#include <string>
+
+#include "model/records.h"
+
+namespace txm {
+
+void print_task_variants();
+void print_vars();
+void print_loop_tree(const Loop* loop, int depth);
+void print_loop_depends(const Loop* loop, int depth);
+void print_depend_info();
+void print_loop_write_info(const Loop* loop, int depth);
+void print_array_write_info();
+// Name of a reduction operation in directive text ("PRODUCT" for 1); empty
+// for any other code.
+std::string reduction_op_name(int code);
+
+}  // namespace txm

@@ -1,0 +1,35 @@
+// Shared by the two halves of the loader.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/globals.h"
+#include "progdb/access.h"
+#include "progdb/cells.h"
+
+namespace txm {
+namespace loader {
+
+// Work lists that live only while the model is loaded.
+struct LoadState {
+  std::vector<int> io_opers;  // the operators of the io rows
+};
+
+inline int icell(const QueryResult& r, int row, int col) { return cell_int(r.cell(row, col), 0); }
+inline bool is_null(const QueryResult& r, int row, int col) { return r.cell(row, col) == nullptr; }
+
+Var* find_var(int id);
+int find_var_pos(int id);
+Loop* find_loop(int id);
+Routine* find_routine(int id);
+// The first loop whose operators hold oper; its position in oper_ids.
+Loop* loop_of_oper(int oper, size_t* index = nullptr);
+// Line of the operator in its loop; -1 when no loop holds it.
+int oper_line(int oper);
+
+void load_structure(LoadState& st);
+void load_uses(LoadState& st);
+
+}  // namespace loader
+}  // namespace txm

@@ -1,0 +1,440 @@
+// Uses of variables with their index expressions, call arguments,
+// dependences and the flags derived from them.
+#include <strings.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/expressions.h"
+#include "model/loader.h"
+#include "model/loader_internal.h"
+#include "model/read_table.h"
+#include "model/usage_print.h"
+#include "progdb/quote.h"
+
+namespace txm {
+
+int depend_kind_code(const char* word) {
+  static const struct {
+    const char* word;
+    int code;
+  } kinds[] = {{"RED", DEP_RED},       {"PRIV", DEP_PRIV},       {"F_PRIV", DEP_F_PRIV},
+               {"L_PRIV", DEP_L_PRIV}, {"OUT", DEP_OUT},         {"FLOW", DEP_FLOW},
+               {"ANTI", DEP_ANTI},     {"EXIT", DEP_EXIT},       {"NO_PRIV", DEP_NO_PRIV},
+               {"IO", DEP_IO},         {"IO_RESTRICT", DEP_IO_RESTRICT}, {"NO_DEP", DEP_NO_DEP}};
+  if (!word) return -1;
+  for (const auto& k : kinds)
+    if (std::string(word) == k.word) return k.code;
+  return -1;
+}
+
+int reduction_op_code(const char* word) {
+  static const char* const ops[] = {"SUM", "PROD", "MAX", "MIN", "AND", "OR", "EQV", "NEQV", "MAXLOC", "MINLOC"};
+  if (!word) return -1;
+  for (int k = 0; k < 10; ++k)
+    if (strcasecmp(word, ops[k]) == 0) return k;
+  return -1;
+}
+
+namespace loader {
+
+namespace {
+
+// The cells of a table kept past the next read.
+struct OwnedTable {
+  int rows = 0, columns = 0;
+  std::vector<std::string> texts;
+  std::vector<bool> present;
+  explicit OwnedTable(const QueryResult& r) : rows(r.rows), columns(r.columns) {
+    for (int row = 0; row < rows; ++row)
+      for (int c = 0; c < columns; ++c) {
+        const char* cell = r.cell(row, c);
+        present.push_back(cell != nullptr);
+        texts.emplace_back(cell ? cell : "");
+      }
+  }
+  const char* cell(int row, int c) const {
+    if (row < 0 || c < 0 || row >= rows || c >= columns) return nullptr;
+    size_t k = static_cast<size_t>(row) * columns + c;
+    return present[k] ? texts[k].c_str() : nullptr;
+  }
+};
+
+bool contains(const std::vector<int>& list, int value) {
+  for (int v : list)
+    if (v == value) return true;
+  return false;
+}
+
+void load_usages(const LoadState& st) {
+  QueryResult r;
+  read_table_cols("usage", 4, r);
+  OwnedTable usage(r);
+  std::printf("in DB %d usages\n", usage.rows);
+  read_table_cols("indexes", 3, r);
+
+  // Index rows per use, in row order.
+  std::map<int, std::vector<int>> index_rows;
+  for (int row = 0; row < r.rows; ++row) index_rows[icell(r, row, 0)].push_back(row);
+  std::vector<int> call_opers;
+  for (const Call& c : calls) call_opers.push_back(c.oper);
+
+  bool no_loop_reported = false;
+  for (int row = 0; row < usage.rows; ++row) {
+    int id = cell_int(usage.cell(row, 0));
+    int var_id = cell_int(usage.cell(row, 2));
+    Var* v = find_var(var_id);
+    if (!v) {
+      std::printf("ERROR no such variable (varid=%d), which used in VarAccess, usage_id=%d operator\n", var_id, id);
+      continue;
+    }
+    VarAccess a;
+    a.id = id;
+    a.var = v;
+    a.oper = cell_int(usage.cell(row, 1));
+    const char* mode = usage.cell(row, 3);
+    a.mode = !mode ? 'x' : std::string(mode) == "WRITE" ? 'W' : 'R';
+    auto it = index_rows.find(id);
+    if (it != index_rows.end())
+      for (int ir : it->second) a.index.push_back(is_null(r, ir, 2) ? nullptr : find_expr_by_id(icell(r, ir, 2)));
+
+    size_t k = 0;
+    Loop* l = loop_of_oper(a.oper, &k);
+    if (!l) {
+      if (!no_loop_reported) std::printf("no such loop id, but is in usage\n");
+      no_loop_reported = true;
+      continue;
+    }
+    bool has_index = !a.index.empty() && a.index[0] && !a.index[0]->text.empty();
+    if (!has_index) {
+      if (v->rank != 0 && !contains(call_opers, a.oper) && !contains(st.io_opers, a.oper) && !no_loop_reported)
+        std::printf("WARNING: Empty expr in line=%d - assumed as use of whole array (not call or io)\n",
+                    k < l->oper_lines.size() ? l->oper_lines[k] : -1);
+      if (a.mode == 'x') std::printf("in loop %d var_access %s mode='x'\n", l->line, v->name.c_str());
+    }
+    l->var_access.push_back(a);
+  }
+  std::printf("in DB %d indexpr\n", r.rows);
+
+  read_table_cols("usage_up", 2, r);
+  for (int row = 0; row < r.rows; ++row) {
+    int use_up = icell(r, row, 0);
+    std::printf("delete usage_up access id=%d\n", use_up);
+    for (Loop& l : loops)
+      for (auto it2 = l.var_access.begin(); it2 != l.var_access.end(); ++it2)
+        if (it2->id == use_up) {
+          l.var_access.erase(it2);
+          break;
+        }
+  }
+
+  for (Loop& l : loops)
+    for (const VarAccess& a : l.var_access)
+      for (const Expression* e : a.index) {
+        if (!e || !e->monoms.empty()) continue;
+        size_t k = 0;
+        bool listed = false;
+        for (; k < l.oper_ids.size(); ++k)
+          if (l.oper_ids[k] == a.oper) {
+            listed = true;
+            break;
+          }
+        if (listed)
+          std::printf("ERROR in DB: Not liniar usage in line %d  expr='%s'\n", l.oper_lines[k], e->text.c_str());
+        else
+          std::printf("ERROR in DB: Not liniar usage in oper %d  expr='%s'\n", a.oper, e->text.c_str());
+        break;
+      }
+}
+
+void load_io() {
+  QueryResult r;
+  read_table_cols("io", 2, r);
+  for (int row = 0; row < r.rows; ++row) {
+    int oper = icell(r, row, 0), mode = icell(r, row, 1);
+    size_t k = 0;
+    Loop* l = loop_of_oper(oper, &k);
+    if (!l) continue;
+    int line = k < l->oper_lines.size() ? l->oper_lines[k] : -1;
+    if (mode != 0)
+      for (Loop* p = l; p; p = p->parent) p->is_io = 1;
+    int count = 0;
+    for (const VarAccess& a : l->var_access)
+      if (a.oper == oper) ++count;
+    if (count > 1 || mode == 6)
+      for (const VarAccess& a : l->var_access)
+        if (a.oper == oper && a.var->rank > 0) {
+          a.var->io_restrict = 1;
+          if (a.var->io_lines.empty()) a.var->io_lines.push_back(line);
+        }
+  }
+}
+
+void load_arguments() {
+  QueryResult r;
+  read_table_cols("arguments", 3, r);
+  for (int row = 0; row < r.rows; ++row) {
+    Call* c = nullptr;
+    for (Call& k : calls)
+      if (k.id == icell(r, row, 0)) {
+        c = &k;
+        break;
+      }
+    if (!c) continue;
+    int expr_id = icell(r, row, 2);
+    Expression* e = is_null(r, row, 2) ? nullptr : find_expr_by_id(expr_id);
+    if (!e) std::printf("error Analyzer - no expr with id=%d\n", expr_id);
+    c->args.push_back(e);
+  }
+
+  read_table_cols("expr_usage", 2, r);
+  for (int row = 0; row < r.rows; ++row) {
+    int expr_id = icell(r, row, 0);
+    Call* c = nullptr;
+    for (Call& k : calls) {
+      for (const Expression* e : k.args)
+        if (e && e->id == expr_id) c = &k;
+      if (c) break;
+    }
+    if (!c) {
+      std::printf("smth wrong\n");
+      continue;
+    }
+    if (c->callee) continue;
+    Loop* l = loop_of_oper(c->oper);
+    if (!l) {
+      std::printf("Smth wrong\n");
+      continue;
+    }
+    for (const VarAccess& a : l->var_access)
+      if (a.oper == c->oper && a.var->rank != 0) a.var->call_restrict = 1;
+  }
+}
+
+Var* depend_var(const QueryResult& r, int row, bool& reported) {
+  if (is_null(r, row, 3)) return nullptr;
+  int id = icell(r, row, 3);
+  Var* v = find_var(id);
+  if (!v && !reported) {
+    reported = true;
+    if (id == 0)
+      std::printf("no such var used in depends, may be used 0 instead NULL\n");
+    else
+      std::printf("no such var used in depends\n");
+  }
+  return v;
+}
+
+template <typename F>
+void for_each_depend_with_id(int id, F f) {
+  for (Loop& l : loops)
+    for (Depend& d : l.depends)
+      if (d.id == id) f(l, d);
+}
+
+void load_depends() {
+  QueryResult r;
+  read_table_cols("depends", 5, r);
+  bool var_reported = false, loop_reported = false;
+  for (int row = 0; row < r.rows; ++row) {
+    int kind = depend_kind_code(r.cell(row, 2));
+    if (kind < 0) continue;
+    Depend d;
+    d.id = icell(r, row, 0);
+    d.kind = kind;
+    d.var = depend_var(r, row, var_reported);
+    if (d.var) {
+      d.var_name = d.var->name;
+      if (kind == DEP_PRIV) d.var->has_priv_depend = 1;
+    }
+    Loop* l = find_loop(icell(r, row, 1));
+    if (!l) {
+      if (!loop_reported) std::printf("no such loop id, but is in depends\n");
+      loop_reported = true;
+      continue;
+    }
+    if (kind == DEP_RED) {
+      bool no_priv = false;
+      for (const Depend& o : l->depends) no_priv = no_priv || (o.kind == DEP_NO_PRIV && o.var == d.var);
+      if (no_priv) {
+        std::printf("USER set NO_PRIVATE, but in DB was set reduction in loop %d\n", l->line);
+        continue;
+      }
+    }
+    l->depends.push_back(d);
+  }
+
+  var_reported = false;
+  for (int row = 0; row < r.rows; ++row) {
+    const char* type = r.cell(row, 2);
+    if (!type || std::string(type) != "REG" || is_null(r, row, 3)) continue;
+    Var* v = depend_var(r, row, var_reported);
+    if (!v) continue;
+    Loop* l = find_loop(icell(r, row, 1));
+    if (!l) {
+      std::printf("no such loop id, but is in depends\n");
+      continue;
+    }
+    for (Depend& d : l->depends)
+      if ((d.kind == DEP_FLOW || d.kind == DEP_ANTI) && d.var == v) {
+        d.sub = RED_REGULAR;
+        std::printf("loop %d mark as regular\n", l->line);
+      }
+  }
+
+  read_table_cols("dep_redop", 2, r);
+  for (int row = 0; row < r.rows; ++row) {
+    int code = reduction_op_code(r.cell(row, 1));
+    if (code < 0) continue;
+    for_each_depend_with_id(icell(r, row, 0), [&](Loop&, Depend& d) { d.sub = code; });
+  }
+
+  read_table_cols("dep_redloc", 3, r);
+  for (int row = 0; row < r.rows; ++row) {
+    Var* v = find_var(icell(r, row, 1));
+    if (!v) {
+      std::printf("smth wrong with redloc\n");
+      continue;
+    }
+    int dims = icell(r, row, 2);
+    for_each_depend_with_id(icell(r, row, 0), [&](Loop&, Depend& d) {
+      d.loc_var = v;
+      d.loc_dims = dims;
+    });
+  }
+
+  read_table_cols("dep_usage", 2, r);
+  for (int row = 0; row < r.rows; ++row) {
+    int use = icell(r, row, 1);
+    for_each_depend_with_id(icell(r, row, 0), [&](Loop&, Depend& d) { d.usages.push_back(use); });
+  }
+}
+
+// Writes in loops clear not_write_in_loops, and priv unless the loop makes
+// the variable private before the user forbids it.
+void derive_write_flags() {
+  for (Loop& l : loops) {
+    if (!l.parent) continue;
+    for (const VarAccess& a : l.var_access) {
+      if (a.mode != 'W') continue;
+      a.var->not_write_in_loops = 0;
+      if (!a.var->priv) continue;
+      bool keep = false;
+      for (const Depend& d : l.depends) {
+        if (d.var != a.var) continue;
+        if (d.kind == DEP_PRIV) {
+          keep = true;
+          break;
+        }
+        if (d.kind == DEP_NO_PRIV) break;
+      }
+      if (!keep) a.var->priv = 0;
+    }
+  }
+}
+
+void load_user_depends() {
+  QueryResult r;
+  read_table_cols("dep_user", 1, r);
+  for (int row = 0; row < r.rows; ++row) {
+    int id = icell(r, row, 0);
+    Loop* l = nullptr;
+    Depend* d = nullptr;
+    for (Loop& c : loops) {
+      for (Depend& k : c.depends)
+        if (k.id == id) {
+          d = &k;
+          break;
+        }
+      if (d) {
+        l = &c;
+        break;
+      }
+    }
+    if (!d) {
+      std::printf("smth wrong\n");
+      continue;
+    }
+    if (d->kind != DEP_RED) continue;
+    const Var* v = d->var;
+    int sub = d->sub;
+    for (auto it = l->depends.begin(); it != l->depends.end();) {
+      if (it->kind == DEP_RED && it->var == v && it->sub != sub && it->id != id)
+        it = l->depends.erase(it);
+      else
+        ++it;
+    }
+  }
+
+  for (Loop& l : loops)
+    for (const Depend& d : l.depends) {
+      if (d.kind != DEP_RED || !d.var) continue;
+      d.var->reduction = 1;
+      if ((d.sub == RED_MAXLOC || d.sub == RED_MINLOC) && d.loc_var) d.loc_var->reduction = 1;
+    }
+}
+
+}  // namespace
+
+void load_uses(LoadState& st) {
+  load_usages(st);
+  load_io();
+  load_arguments();
+  load_depends();
+  derive_write_flags();
+  load_user_depends();
+}
+
+}  // namespace loader
+
+void get_tables() {
+  task_variants.clear();
+  loops.clear();
+  expressions.clear();
+  routines.clear();
+  vars.clear();
+  calls.clear();
+  db_open(prog_name);
+  loader::LoadState st;
+  loader::load_structure(st);
+  loader::load_uses(st);
+  db_close();
+}
+
+void read_branches(std::vector<int>& from, std::vector<int>& to) {
+  db_open(prog_name);
+  QueryResult r;
+  read_table_cols("branches", 3, r);
+  for (int row = 0; row < r.rows; ++row)
+    for (int col = 0; col < 2; ++col) {
+      size_t k = 0;
+      const Loop* l = loader::loop_of_oper(loader::icell(r, row, col), &k);
+      if (!l || k >= l->oper_lines.size()) {
+        std::printf("TXM_XP ERROR - make all jump\n");
+        continue;
+      }
+      (col == 0 ? from : to).push_back(l->oper_lines[k]);
+    }
+  db_close();
+}
+
+void db_write_var_access(const VarAccess& access, const Loop& loop) {
+  if (db_id_exists("usage", access.id)) return;
+  std::printf("add to db usage ");
+  print_usage(access);
+  std::printf("\n");
+  for (size_t i = 0; i < access.index.size(); ++i) {
+    const Expression* e = access.index[i];
+    db_insert("indexes", sql_int(access.id) + ", " + sql_int(static_cast<long long>(i) + 1) + ", " +
+                             (e ? sql_int(e->id) : std::string("NULL")));
+  }
+  db_insert("usage", sql_int(access.id) + ", " + sql_int(loop.header_oper) + ", " +
+                         sql_int(access.var ? access.var->id : 0) + ", " +
+                         sql_text(access.mode == 'W' ? "WRITE" : "READ"));
+  if (access.that && !db_id_exists("usage_up", access.id))
+    db_insert("usage_up", sql_int(access.id) + ", " + sql_int(access.that->id));
+}
+
+}  // namespace txm

@@ -1,0 +1,43 @@
+// Builds the test databases from SQL text with the access layer.
+#pragma once
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "model/globals.h"
+#include "progdb/access.h"
+
+namespace txm_test {
+
+inline std::string read_file(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+// A new database base.db with the schema and the rows of the script.
+inline bool make_db(const std::string& base, const std::string& sql) {
+  if (txm::db_open(base) != 0) return false;
+  int rc = txm::db_exec_raw(sql);
+  txm::db_close();
+  return rc == 0;
+}
+
+
+inline std::string fixture_sql() { return read_file(std::string(TXM_TEST_SRC_DIR) + "/fixture.sql"); }
+
+// What the association pass does first: every loop knows its program unit.
+inline void set_routine_ids_for_test() {
+  for (txm::Routine& u : txm::routines) {
+    if (!u.root) continue;
+    std::vector<txm::Loop*> stack{u.root};
+    while (!stack.empty()) {
+      txm::Loop* l = stack.back();
+      stack.pop_back();
+      l->routine = u.id;
+      for (txm::Loop* c : l->children) stack.push_back(c);
+    }
+  }
+}
+
+}  // namespace txm_test
