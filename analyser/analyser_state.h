@@ -1,0 +1,35 @@
+// Run-wide state of the dependence analyser beyond the shared model.
+#pragma once
+
+#include <string>
+#include <unordered_set>
+
+namespace txm {
+
+// The analyser's trace level: fixed, so every trace line and dump prints.
+constexpr signed char kAnalyserLogLevel = 2;
+
+struct AnalyserState {
+  // usage_up held rows when the model was loaded: accesses are not written.
+  bool usage_up_present = false;
+  // Ids present in usage and usage_up (read by the loader, kept up to date by
+  // the writers; the analyser is the only writer while it runs).
+  std::unordered_set<int> usage_ids;
+  std::unordered_set<int> usage_up_ids;
+  // The ten reason rows have been sent in this run.
+  bool reason_rows_sent = false;
+};
+
+AnalyserState& analyser_state();
+
+// The next id of a table the run writes: its largest id plus one, read once
+// and counted on from there.
+int next_row_id(const std::string& table);
+
+// The next usage id: one counter for the loop-variable accesses and the
+// copied accesses of the whole run.
+int next_usage_id();
+
+void reset_analyser_state();
+
+}  // namespace txm

@@ -1,0 +1,186 @@
+#include "analyser/dependence.h"
+
+#include <cstdio>
+
+#include "analyser/depend_rows.h"
+#include "model/expressions.h"
+#include "model/globals.h"
+#include "model/usage_print.h"
+#include "progdb/access.h"
+
+namespace txm {
+namespace sorvik {
+
+namespace {
+
+bool has_terms(const Expression* e) { return e && !e->monoms.empty(); }
+
+// Any term of the expression names the variable.
+bool names_var(const Expression* e, const std::string& name) {
+  if (!e || name.empty() || !e->linear) return false;
+  for (const Monom& m : e->monoms)
+    if (m.var_name == name) return true;
+  return false;
+}
+
+const Monom* constant_term(const Expression* e) {
+  for (const Monom& m : e->monoms)
+    if (m.var_name.empty()) return &m;
+  return nullptr;
+}
+
+// Every variable term of a has a term of b with the same name and coefficient.
+bool terms_within(const Expression* a, const Expression* b) {
+  for (const Monom& m : a->monoms) {
+    if (m.var_name.empty()) continue;
+    bool found = false;
+    for (const Monom& n : b->monoms)
+      if (n.var_name == m.var_name && n.coeff == m.coeff) {
+        found = true;
+        break;
+      }
+    if (!found) return false;
+  }
+  return true;
+}
+
+bool user_keeps_scalar(const Loop* loop, const Var* var) {
+  for (const Depend& d : loop->depends)
+    if (d.var == var && (d.kind == DEP_RED || d.kind == DEP_NO_PRIV || d.kind == DEP_F_PRIV || d.kind == DEP_L_PRIV))
+      return true;
+  return false;
+}
+
+// The first dimension whose index in the access runs with the loop variable.
+int loop_dimension(const Loop* loop, const VarAccess& w) {
+  int rank = w.var->rank;
+  if (static_cast<int>(w.index.size()) < rank) {
+    std::printf("idx.size=%d var.rank=%d\n", static_cast<int>(w.index.size()), rank);
+    print_usage(w);
+    std::printf("\n");
+    return -1;
+  }
+  for (int d = 0; d < rank; ++d)
+    if (names_var(w.index[static_cast<size_t>(d)], loop->var_name)) return d;
+  return -1;
+}
+
+}  // namespace
+
+int expr_offset(const Expression* e1, const Expression* e2, bool& ok) {
+  ok = true;
+  if (!has_terms(e1) || !has_terms(e2) || !terms_within(e2, e1) || !terms_within(e1, e2)) {
+    ok = false;
+    return 0;
+  }
+  const Monom* c1 = constant_term(e1);
+  const Monom* c2 = constant_term(e2);
+  return (c1 ? c1->coeff : 0) - (c2 ? c2->coeff : 0);
+}
+
+int find_offset(const VarAccess& w, const VarAccess& x, int dim, bool& ok) {
+  ok = true;
+  size_t d = static_cast<size_t>(dim);
+  if (dim < 0 || d >= w.index.size() || d >= x.index.size()) {
+    ok = false;
+    return 0;
+  }
+  const Expression* we = w.index[d];
+  const char* wv = expr_first_var_name(we);
+  bool matched = false;
+  for (const Expression* xe : x.index) {
+    if (!has_terms(we) || !has_terms(xe)) continue;
+    const char* xv = expr_first_var_name(xe);
+    if ((wv && xv && std::string(wv) == xv) || (!wv && !xv)) {
+      matched = true;
+      break;
+    }
+  }
+  if (!matched || !w.var || !x.var) {
+    ok = false;
+    return 0;
+  }
+  if (w.var->name == x.var->name) return expr_offset(we, x.index[d], ok);
+  // Accesses of two arrays are never paired here.
+  std::printf("DADED: Offset unknown - no path in tree for these nodes\n");
+  ok = false;
+  return 0;
+}
+
+bool proved_independent(const Loop* loop, const VarAccess& w, const VarAccess& x) {
+  int rank = w.var ? w.var->rank : 0;
+  // A whole-array access (fewer indexes than the rank) may touch any element.
+  if (static_cast<int>(w.index.size()) < rank || static_cast<int>(x.index.size()) < rank) return false;
+  if (loop->var_name.empty()) return false;
+  const std::string& lv = loop->var_name;
+  // Pass 1: a dimension not indexed by the loop variable at a constant
+  // non-zero distance keeps the two accesses apart in every iteration.
+  for (int d = 0; d < rank; ++d) {
+    const Expression* xe = x.index[static_cast<size_t>(d)];
+    const Expression* we = w.index[static_cast<size_t>(d)];
+    if (!expr_first_var_name(xe) || names_var(xe, lv) || names_var(we, lv)) continue;
+    bool ok = false;
+    int off = find_offset(w, x, d, ok);
+    if (ok && off != 0) return true;
+  }
+  // Pass 2: one index of the loop variable at distance 0 touches an element
+  // only within one iteration.
+  for (int d = 0; d < rank; ++d) {
+    if (!names_var(x.index[static_cast<size_t>(d)], lv)) continue;
+    bool ok = false;
+    int off = find_offset(w, x, d, ok);
+    if (ok && off == 0) return true;
+  }
+  return false;
+}
+
+void analyse_loop(Loop* loop) {
+  std::printf("start analyze %d loop\n", loop->line);
+  bool single = loop->first && loop->last && !loop->first->text.empty() && !loop->last->text.empty() &&
+                loop->first->text == loop->last->text;
+  if (!single) {
+    const size_t n = loop->var_access.size();
+    for (size_t i = 0; i < n; ++i) {
+      const VarAccess& w = loop->var_access[i];
+      if (w.mode != 'W' || !w.var) continue;
+      Var* var = w.var;
+      if (var->rank == 0) {
+        add_depend_usage(VAR_DEP_IS, 12, loop, var, -1, w, false);
+        if (!user_keeps_scalar(loop, var)) add_depend_usage(DEP_PRIV, RED_NONE, loop, var, -1, w, true);
+        continue;
+      }
+      if (loop_dimension(loop, w) < 0) {
+        add_depend_usage(VAR_DEP_IS, 12, loop, var, -1, w, true);
+        continue;
+      }
+      for (size_t j = 0; j < n; ++j) {
+        const VarAccess& x = loop->var_access[j];
+        if (j == i || x.var != var || x.mode != 'R') continue;
+        if (proved_independent(loop, w, x)) continue;
+        add_depend_usages(VAR_DEP_IS, RED_REGULAR, loop, var, -1, w, x, true);
+        std::printf("out FLOW ANTI RW!! loop=%d var=%s dim=%d\n", loop->line, var->name.c_str(), var->rank);
+      }
+      for (size_t j = 0; j < n; ++j) {
+        const VarAccess& x = loop->var_access[j];
+        if (j == i || x.var != var || x.mode != 'W') continue;
+        if (proved_independent(loop, w, x)) continue;
+        add_depend_usages(VAR_DEP_IS, 12, loop, var, -1, w, x, true);
+        std::printf("out depend!! loop=%d var=%s dim=%d\n", loop->line, var->name.c_str(), var->rank);
+      }
+    }
+  }
+  write_reason_rows();
+  for (Loop* c : loop->children) analyse_loop(c);
+}
+
+void analyse_all_loops() {
+  db_open(prog_name);
+  for (Routine& r : routines) {
+    if (!r.root) continue;
+    for (Loop* c : r.root->children) analyse_loop(c);
+  }
+  db_close();
+}
+
+}  // namespace sorvik
+}  // namespace txm

@@ -1,0 +1,25 @@
+// Dependences between iterations of every loop, from the index expressions
+// of the accesses to one variable.
+#pragma once
+
+#include "model/records.h"
+
+namespace txm {
+namespace sorvik {
+
+void analyse_all_loops();
+void analyse_loop(Loop* loop);
+
+// The constant difference e1 - e2 of two index expressions with the same
+// variable terms (both ways); ok := 0 when they have other terms.
+int expr_offset(const Expression* e1, const Expression* e2, bool& ok);
+
+// The constant distance between the two accesses in dimension dim.
+int find_offset(const VarAccess& write, const VarAccess& other, int dim, bool& ok);
+
+// True when the index test proves that the two accesses of one array never
+// touch one element in different iterations of the loop.
+bool proved_independent(const Loop* loop, const VarAccess& write, const VarAccess& other);
+
+}  // namespace sorvik
+}  // namespace txm

@@ -1,0 +1,247 @@
+#include "analyser/dumps.h"
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "analyser/depend_rows.h"
+#include "expert/assoc/associations.h"
+#include "model/expressions.h"
+#include "model/fatal.h"
+#include "model/globals.h"
+#include "model/usage_print.h"
+
+namespace txm {
+namespace sorvik {
+
+namespace {
+
+void indent_by(int n) {
+  for (int i = 0; i < n; ++i) std::printf(" ");
+}
+
+// The value as "%d", or the text after the marker when it cannot be computed.
+void print_bound(Expression* e, const char* unknown, bool trailing_blank) {
+  float v = calc_expr(e);
+  if (e && e->calculated)
+    std::printf(trailing_blank ? "%d " : "%d", static_cast<int>(v));
+  else
+    std::printf("%s %s ", unknown, e ? e->text.c_str() : "");
+}
+
+void print_bounds(const Loop* loop, const char* unknown) {
+  if (!loop->first) {
+    std::printf("liniar");
+    return;
+  }
+  print_bound(loop->first, unknown, true);
+  print_bound(loop->last, unknown, false);
+}
+
+// The bounds when they can be computed; "#CBC#" marks one that cannot.
+void print_tree_bounds(const Loop* loop) {
+  if (!loop->first) {
+    std::printf("liniar");
+    return;
+  }
+  float v = calc_expr(loop->first);
+  if (loop->first->calculated)
+    std::printf("%d ", static_cast<int>(v));
+  else
+    std::printf("#CBC# ");
+  v = calc_expr(loop->last);
+  if (loop->last && loop->last->calculated)
+    std::printf("%d", static_cast<int>(v));
+  else
+    std::printf("#CBC#");
+}
+
+const Routine* routine_of_loop(const Loop* loop) {
+  for (const Routine& r : routines)
+    if (r.id == loop->routine) return &r;
+  fatal_error("routine error\n");
+}
+
+void print_formals(const Routine& r) {
+  std::printf("routine::%s", r.name.c_str());
+  std::printf("(");
+  bool first = true;
+  for (const Var* v : r.dummies) {
+    if (!first) std::printf(",");
+    first = false;
+    std::printf("%s", v ? v->name.c_str() : "");
+  }
+  std::printf(")\n");
+}
+
+void print_oper_lines(const Loop* loop) {
+  std::printf("oper_lines: ");
+  for (int line : loop->oper_lines) std::printf("%d ", line);
+  std::printf("\n");
+}
+
+}  // namespace
+
+void print_task_variants() {
+  if (default_task < 0 || static_cast<size_t>(default_task) >= task_variants.size()) return;
+  const TaskVariant& t = task_variants[static_cast<size_t>(default_task)];
+  std::printf("task %d '%s' '%s'  total=%d\n", default_task, t.name.c_str(), t.comment.c_str(),
+              static_cast<int>(task_variants.size()));
+  for (const TaskValue& v : t.values)
+    std::printf("task var %d.%s = %d\n", v.var ? v.var->routine : -1, v.var_name.c_str(), v.value);
+}
+
+void print_vars() {
+  int counts[10] = {0};
+  for (size_t i = 0; i < vars.size(); ++i) {
+    Var& v = vars[i];
+    std::printf("%d addr=%d var %d.%s ", static_cast<int>(i), v.assoc_group, v.routine, v.name.c_str());
+    for (size_t d = 0; d < v.low.size(); ++d) {
+      float lo = calc_expr(v.low[d]);
+      float hi = calc_expr(d < v.hi.size() ? v.hi[d] : nullptr);
+      std::printf("(%.0f:%.0f) ", lo, hi);
+    }
+    if (v.call_restrict) std::printf("call ");
+    if (v.io_restrict) std::printf("io ");
+    if (v.reduction) std::printf("red ");
+    if (v.priv) std::printf("priv ");
+    std::printf("\n");
+    if (v.rank >= 0 && v.rank < 10) ++counts[v.rank];
+  }
+  for (int r = 0; r < 10; ++r) std::printf("rank=%d count=%d\n", r, counts[r]);
+}
+
+void print_loop_calls(const Loop* loop, int indent) {
+  if (!loop) return;
+  indent_by(indent);
+  if (loop->tightly) std::printf("+");
+  std::printf("loop (");
+  print_bounds(loop, "##");
+  std::printf(")   Line=%d   ", loop->line);
+  print_oper_lines(loop);
+  if (!associations_built()) {
+    for (size_t i = 0; i < loop->oper_ids.size(); ++i) {
+      int line = i < loop->oper_lines.size() ? loop->oper_lines[i] : 0;
+      for (const Call& c : calls) {
+        if (c.oper != loop->oper_ids[i]) continue;
+        indent_by(indent + 2);
+        if (!c.callee) {
+          std::printf("call UNKNOWN in line %d\n", line);
+          continue;
+        }
+        std::printf("call %s in line %d", c.callee->name.c_str(), line);
+        if (!c.callee->root) std::printf(" no body ");
+        std::printf("\n");
+      }
+    }
+  }
+  for (const Loop* c : loop->children) print_loop_calls(c, indent + 2);
+}
+
+void print_call_tree() {
+  std::printf("\nCALL TREE\n");
+  for (const Routine& r : routines) {
+    print_formals(r);
+    print_loop_calls(r.root, 0);
+    std::printf("\n");
+    if (associations_built()) break;
+  }
+}
+
+void print_loop_tree(const Loop* loop, int indent) {
+  if (!loop) return;
+  indent_by(indent);
+  if (loop->tightly) std::printf("+");
+  std::printf("loop (");
+  print_tree_bounds(loop);
+  const Routine* r = routine_of_loop(loop);
+  std::printf(")   Line=%d   Time=%d   routine=%s", loop->line, loop->time, r->name.c_str());
+  std::printf("   usage:\n");
+  for (const VarAccess& a : loop->var_access) {
+    if (!a.var || a.var->rank == 0) continue;
+    print_usage(a);
+    std::printf("            ");
+    if (a.that_loop) std::printf("from loop %d ", a.that_loop->line);
+    std::printf("\n");
+  }
+  std::printf("   dep:");
+  for (const Depend& d : loop->depends) {
+    const char* name = d.var_name.c_str();
+    switch (d.kind) {
+      case VAR_DEP_IS:
+        std::printf("DEP");
+        std::printf(d.sub == RED_REGULAR ? "reg" : "out");
+        if (d.var && d.var->rank != 0)
+          std::printf(":('%s', %d) ", name, d.dim);
+        else
+          std::printf(":('%s') ", name);
+        break;
+      case DEP_RED: std::printf("red:('%s' %d) ", name, d.sub); break;
+      case DEP_NO_PRIV: std::printf("no_priv:('%s') ", name); break;
+      case DEP_PRIV: std::printf("priv:('%s') ", name); break;
+      case DEP_NO_DEP: std::printf("NO_DEP:('%s', %d) ", name, d.dim); break;
+      default: std::printf("%d", d.kind); break;
+    }
+  }
+  std::printf("\n");
+  if (indent < 0) return;
+  for (const Loop* c : loop->children) print_loop_tree(c, indent + 2);
+}
+
+void print_loop_depends(const Loop* loop, int indent) {
+  if (!loop) return;
+  indent_by(indent);
+  if (loop->tightly) std::printf("+");
+  std::printf("loop ");
+  routine_of_loop(loop);
+  if (loop->var)
+    std::printf("   Line=%d   var=%s ", loop->line, loop->var_name.c_str());
+  else
+    std::printf("   Line=%d   ", loop->line);
+  std::printf("   depends: ");
+  std::set<const Var*> regular_seen, no_prr_seen;
+  for (const Depend& d : loop->depends) {
+    if (d.kind == DEP_EXIT) {
+      std::printf("EXIT  ");
+      continue;
+    }
+    if (d.kind != VAR_DEP_IS) continue;
+    const char* name = d.var_name.c_str();
+    if (d.sub == 12) {
+      const Depend* red = nullptr;
+      bool loc_use = false, priv = false;
+      for (const Depend& x : loop->depends) {
+        if (x.kind == DEP_RED && x.var == d.var && !red) red = &x;
+        if (x.kind == DEP_RED && x.loc_var == d.var) loc_use = true;
+        if (x.kind == DEP_PRIV && x.var == d.var) priv = true;
+      }
+      if (red) {
+        std::printf("OUTred('%s' %s", name, redop_word(red->sub).c_str());
+        if ((red->sub == RED_MAXLOC || red->sub == RED_MINLOC) && red->loc_var)
+          std::printf(" %s %d", red->loc_var->name.c_str(), red->loc_dims);
+        std::printf(") ");
+      } else if (!loc_use && !priv) {
+        std::printf("OUTno_prr('%s') ", name);
+      }
+    } else if (d.sub == RED_REGULAR) {
+      if (regular_seen.insert(d.var).second) std::printf("FLOWreg('%s') ", name);
+    } else if (d.sub == RED_NONE) {
+      if (no_prr_seen.insert(d.var).second) std::printf("FLOWno_prr('%s') ", name);
+    }
+  }
+  std::printf("\n");
+  if (indent < 0) return;
+  for (const Loop* c : loop->children) print_loop_depends(c, indent + 2);
+}
+
+void print_depend_info() {
+  std::printf("\nDEPEND_INFO\n");
+  for (const Routine& r : routines) {
+    print_formals(r);
+    print_loop_depends(r.root, 0);
+    std::printf("\n");
+  }
+}
+
+}  // namespace sorvik
+}  // namespace txm

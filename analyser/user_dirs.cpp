@@ -1,0 +1,175 @@
+#include "analyser/user_dirs.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "analyser/analyser_state.h"
+#include "analyser/depend_rows.h"
+#include "analyser/table_rows.h"
+#include "model/fatal.h"
+#include "model/globals.h"
+#include "model/loader.h"
+#include "model/user_dir.h"
+#include "progdb/access.h"
+#include "progdb/quote.h"
+
+namespace txm {
+namespace sorvik {
+
+namespace {
+
+struct DirectiveWord {
+  const char* word;
+  int kind;
+};
+
+// Compared exactly, case included; kind -1 is a directive passed over.
+const DirectiveWord kWords[] = {
+    {"no_private", DEP_NO_PRIV},    {"private", DEP_PRIV},       {"private_all", DEP_PRIVATE_ALL},
+    {"reduction", DEP_RED},         {"first_private", DEP_F_PRIV}, {"last_private", DEP_L_PRIV},
+    {"independ", DEP_NO_DEP},       {"loop", -1},                {"equal", -1},
+};
+
+Loop* loop_with_header(int oper) {
+  for (Loop& l : loops)
+    if (l.header_oper == oper) return &l;
+  return nullptr;
+}
+
+Routine* routine_of(Loop* loop) {
+  while (loop->parent) loop = loop->parent;
+  for (Routine& r : routines)
+    if (r.root == loop) return &r;
+  return nullptr;
+}
+
+Var* var_of_routine(const Routine* r, const std::string& name) {
+  for (Var& v : vars)
+    if (v.routine == r->id && strcasecmp(v.name.c_str(), name.c_str()) == 0) return &v;
+  return nullptr;
+}
+
+// Into the loop and down the chain of single tightly nested children.
+void append_down_tight_chain(Loop* loop, const Depend& d) {
+  for (Loop* cur = loop;;) {
+    cur->depends.push_back(d);
+    if (cur->children.size() != 1 || !cur->children[0]->tightly) break;
+    cur = cur->children[0];
+  }
+}
+
+void handle_directive(int oper, const std::string& text) {
+  Loop* loop = loop_with_header(oper);
+  if (!loop) {
+    std::printf("CPRG not before loop - should handle before\n");
+    return;
+  }
+  Routine* routine = routine_of(loop);
+  if (!routine) std::printf("Wrong work with user directive\n");
+  std::string word;
+  std::vector<std::string> args;
+  parse_user_dir(text, 0, word, args);
+  std::printf("parsed ");
+  for (const std::string& a : args) std::printf("'%s' ", a.c_str());
+  std::printf("\n");
+  std::printf("  user_dir %s\n", word.c_str());
+
+  int kind = -2;
+  for (const DirectiveWord& w : kWords)
+    if (word == w.word) kind = w.kind;
+  if (kind == -1) return;
+  if (kind == -2) fatal_error("unknown directive\n");
+  if (!routine) return;
+
+  for (size_t i = 0; i < args.size();) {
+    const std::string& name = args[i++];
+    Var* v = var_of_routine(routine, name);
+    Depend d;
+    d.id = -1;
+    d.kind = kind;
+    d.sub = RED_NONE;
+    d.var_name = name;
+    d.var = v;
+    d.user = 1;
+    if (kind == DEP_RED) {
+      if (i >= args.size()) {
+        std::printf("Wrong work with user directive - no operation for %s\n", name.c_str());
+        break;
+      }
+      int code = reduction_op_code(args[i++].c_str());
+      d.sub = code < 0 ? RED_NONE : code;
+      if (d.sub == RED_MAXLOC || d.sub == RED_MINLOC) {
+        if (i + 1 >= args.size()) {
+          std::printf("Wrong work with user directive - no location for %s\n", name.c_str());
+          break;
+        }
+        Var* loc = var_of_routine(routine, args[i++]);
+        if (!loc) fatal_error("wrong work with userdir\n");
+        d.loc_var = loc;
+        d.loc_dims = std::atoi(args[i++].c_str());
+        if (v) loc->reduction = 1;
+      }
+    }
+    if (!v) {
+      std::printf("Wrong work with user directive - search name %s\n", name.c_str());
+      continue;
+    }
+    if (kind == DEP_RED) v->reduction = 1;
+    if (kind == DEP_PRIV) v->priv = 1;
+    if (kind == DEP_NO_DEP) {
+      for (int dim = 0; dim < v->rank; ++dim) {
+        d.dim = dim;
+        append_down_tight_chain(loop, d);
+      }
+    } else {
+      append_down_tight_chain(loop, d);
+    }
+  }
+}
+
+void write_user_rows() {
+  for (Loop& l : loops) {
+    for (Depend& d : l.depends) {
+      if (!d.user) continue;
+      std::string type = user_depend_type(d.kind, d.sub);
+      if (type.empty() || !d.var) continue;
+      int id = next_row_id("depends");
+      d.id = id;
+      db_insert("depends", sql_int(id) + ", " + sql_int(l.id) + ", " + sql_text(type) + ", " + sql_int(d.var->id) +
+                               ", NULL");
+      db_insert("dep_user", sql_int(id));
+      if (d.kind == DEP_RED && d.sub >= RED_SUM && d.sub <= RED_MINLOC)
+        db_insert("dep_redop", sql_int(id) + ", " + sql_text(redop_word(d.sub)));
+      if (d.kind == DEP_RED && (d.sub == RED_MAXLOC || d.sub == RED_MINLOC) && d.loc_var)
+        db_insert("dep_redloc", sql_int(id) + ", " + sql_int(d.loc_var->id) + ", " + sql_int(d.loc_dims));
+    }
+  }
+}
+
+}  // namespace
+
+std::string user_depend_type(int kind, int sub) {
+  switch (kind) {
+    case DEP_RED: return "RED";
+    case DEP_PRIV: return "PRIV";
+    case DEP_NO_DEP: return "NO_DEP";
+    case DEP_NO_PRIV: return "NO_PRIV";
+    case DEP_PRIVATE_ALL: return "PRIV_ALL";
+    case DEP_F_PRIV: return "F_PRIV";
+    case DEP_L_PRIV: return "L_PRIV";
+    case VAR_DEP_IS: return sub == RED_REGULAR ? "FLOW" : (sub == 12 ? "OUT" : "");
+    default: return "";
+  }
+}
+
+void user_directive_pass() {
+  TableRows t = read_rows("userdir");
+  for (int r = 0; r < t.rows; ++r) handle_directive(t.as_int(r, 0), t.cell(r, 2) ? t.cell(r, 2) : "");
+  write_user_rows();
+}
+
+}  // namespace sorvik
+}  // namespace txm

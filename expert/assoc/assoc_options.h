@@ -1,0 +1,32 @@
+// What tells the expert's association pass from the dependence analyser's.
+// The two programs run the same code; these are the only differences.
+#pragma once
+
+#include <cstdarg>
+#include <functional>
+
+namespace txm {
+
+struct AssocOptions {
+  // Trace lines of the pass on standard output.
+  bool trace = true;
+  // Copying accesses up: an index over a child loop that runs one iteration
+  // (first and last bounds of equal text) becomes the child's first bound
+  // instead of ":".
+  bool single_iteration_to_first = true;
+  // Copying accesses up: `that` of a copy points at a record of its own
+  // holding the innermost access, instead of at the access itself.
+  bool that_as_own_record = true;
+  // Source of the ids of copied accesses; one counter for the whole run.
+  // Empty: the pass counts on from the largest id of table usage.
+  std::function<int()> next_usage_id;
+};
+
+// The expert's form is the default.
+void set_assoc_options(const AssocOptions& options);
+const AssocOptions& assoc_options();
+
+// printf to standard output when the pass traces.
+void assoc_trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace txm

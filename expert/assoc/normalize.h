@@ -1,0 +1,27 @@
+// Rewriting of copied expressions and accesses in terms of the outermost
+// variable of each association (the first one on var_stack).
+#pragma once
+
+#include <deque>
+
+#include "model/records.h"
+
+namespace txm {
+
+// The first var_stack entry whose assoc_group equals v's; null when none.
+Var* outermost_associate(const Var* v);
+
+// Null for null; else a new copy whose variables found on var_stack are
+// replaced by their outermost associates: in the postfix text when there is
+// one (operands naming no stacked variable stay as they are), otherwise in
+// the monoms, with the text rebuilt from them.
+Expression* copy_expr_normalized(const Expression* e);
+
+// Re-binds an access of a copied loop to the outermost associate of its
+// variable and maps its indexes through the actual argument's access.
+void bind_usage_to_assoc(VarAccess& access);
+
+// Owner of the expressions made by copy_expr_normalized.
+std::deque<Expression>& normalized_expressions();
+
+}  // namespace txm
