@@ -57,6 +57,10 @@ TEST(ZektScript, Table) {
        "     echo: off\n  explain: off\n  headers: off\n     mode: list\nnullvalue: \n   output: stdout\n"
        "separator: |\n    width: \n\n",
        ""},
+      {"explain twice restores the first settings", ".mode html\n.header on\n.explain\n.explain on\n.explain 0\n.show\n",
+       "     echo: off\n  explain: off\n  headers: on\n     mode: html\nnullvalue: \n   output: stdout\n"
+       "separator: |\n    width: \n\n",
+       ""},
       {"show", ".echo 1\n.nullvalue N\n.separator ,\n.width 5 0 7\n.show\n",
        ".nullvalue N\n.separator ,\n.width 5 0 7\n.show\n"
        "     echo: on\n  explain: off\n  headers: off\n     mode: list\nnullvalue: N\n   output: stdout\n"
