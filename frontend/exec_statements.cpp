@@ -1,0 +1,358 @@
+// Executable statements other than input and output.
+#include <cstring>
+
+#include "frontend/error.h"
+#include "frontend/unit_parser.h"
+
+namespace txm::fe {
+
+namespace {
+
+bool starts(const std::string& t, const char* w) { return t.compare(0, std::strlen(w), w) == 0; }
+bool all_digits(const std::string& s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The operands of a chain of one associative operator, parentheses dropped.
+void chain(const Node& n, const std::string& op, std::vector<const Node*>& out) {
+  const Node* m = &n;
+  while (m->kind == Node::Paren) m = m->kids[0].get();
+  if (m->kind == Node::Binary && m->text == op) {
+    chain(*m->kids[0], op, out);
+    chain(*m->kids[1], op, out);
+  } else {
+    out.push_back(m);
+  }
+}
+
+bool is_name(const Node* n, const std::string& s) { return n->kind == Node::Name && n->text == s; }
+
+}  // namespace
+
+void UnitParser::exec_statement(const std::string& t, bool inner) {
+  note_exec();
+  if (t == "CONTINUE") {
+    bool terminal = false;
+    for (const Block& b : blocks_) terminal = terminal || (b.is_do && b.label && b.label == cur_->label);
+    new_oper(false, -1, !terminal);
+  } else if (starts(t, "DO") && !inner && t != "DOUBLE") {
+    do_statement(t);
+    return;  // a DO statement is no terminal
+  } else if (starts(t, "GOTO")) {
+    goto_statement(t);
+  } else if (starts(t, "CALL")) {
+    call_statement(t);
+  } else if (starts(t, "RETURN") || starts(t, "STOP")) {
+    bool ret = starts(t, "RETURN");
+    std::string rest = t.substr(ret ? 6 : 4);
+    int op = new_oper();
+    leaves_.push_back(op);
+    if (!rest.empty()) {
+      if (ret) {
+        reads(*parse_node(rest), op, nullptr);
+      } else if (!all_digits(rest) && !(rest.front() == '\'' || rest.front() == '"')) {
+        fail("malformed STOP statement");
+      }
+    }
+    if (ret && u_.kind == UnitKind::Program) warn(*cur_, "RETURN in a main program");
+  } else if (starts(t, "READ")) {
+    io_statement(t, "READ", 1);
+  } else if (starts(t, "WRITE(")) {
+    io_statement(t, "WRITE", 2);
+  } else if (starts(t, "PRINT")) {
+    io_statement(t, "PRINT", 3);
+  } else if (starts(t, "OPEN(")) {
+    io_statement(t, "OPEN", 4);
+  } else if (starts(t, "CLOSE(")) {
+    io_statement(t, "CLOSE", 5);
+  } else if (starts(t, "REWIND")) {
+    io_statement(t, "REWIND", 6);
+  } else if (starts(t, "BACKSPACE")) {
+    io_statement(t, "BACKSPACE", 7);
+  } else if (starts(t, "ENDFILE")) {
+    io_statement(t, "ENDFILE", 8);
+  } else if (starts(t, "INQUIRE(")) {
+    io_statement(t, "INQUIRE", 9);
+  } else if (inner) {
+    fail("statement not allowed in a logical IF: \"" + t.substr(0, 20) + "\"");
+  } else if (t == "ENDDO") {
+    if (blocks_.empty() || !blocks_.back().is_do || blocks_.back().label != 0) {
+      if (!blocks_.empty() && blocks_.back().is_do && blocks_.back().label == cur_->label) {
+        // "10 END DO" closing a labelled DO: handled as its terminal below
+      } else {
+        fail("END DO without a DO");
+      }
+    }
+    int loop = blocks_.back().loop;
+    new_oper(false, -1, false);
+    if (blocks_.back().label == 0) {
+      close_loop(loop);
+      blocks_.pop_back();
+    }
+  } else if (t == "ENDIF") {
+    if (blocks_.empty() || blocks_.back().is_do) fail("END IF without an IF block");
+    new_oper();
+    blocks_.pop_back();
+  } else if (t == "ELSE" || starts(t, "ELSEIF(")) {
+    if (blocks_.empty() || blocks_.back().is_do) fail("ELSE without an IF block");
+    if (blocks_.back().seen_else) fail("ELSE after ELSE");
+    int op = new_oper();
+    if (t == "ELSE") {
+      blocks_.back().seen_else = true;
+    } else {
+      size_t close = matching_paren(t, 6);
+      if (close == std::string::npos || t.substr(close + 1) != "THEN") fail("malformed ELSE IF statement");
+      reads(*parse_node(t.substr(7, close - 7)), op, nullptr);
+    }
+  } else if (t == "END" || starts(t, "ENDPROGRAM") || starts(t, "ENDSUBROUTINE") ||
+             starts(t, "ENDFUNCTION") || starts(t, "ENDBLOCKDATA")) {
+    if (cur_->label) {
+      for (const Block& b : blocks_) {
+        if (b.is_do && b.label == cur_->label) fail("END cannot end a DO loop");
+      }
+    }
+    finish();
+    return;
+  } else {
+    fail("unknown statement \"" + t.substr(0, 30) + "\"");
+  }
+}
+
+void UnitParser::assignment(const std::string& t, size_t eq) {
+  note_exec();
+  NodePtr lhs = parse_node(t.substr(0, eq));
+  NodePtr rhs = parse_node(t.substr(eq + 1));
+  Symbol& s = sym(lhs->text);
+  int op = new_oper();
+  std::vector<int> uses;
+  if (lhs->kind == Node::Name) {
+    if (s.is_array) fail("unsupported assignment to the whole array '" + s.name + "'");
+    if (s.is_param) fail("assignment to the constant '" + s.name + "'");
+    int v = ensure_var(s);
+    uses.push_back(add_usage(op, v, 'W'));
+  } else if (lhs->kind == Node::Apply) {
+    bool substring = lhs->kids.size() == 1 && lhs->kids[0]->kind == Node::Range && is_char(s);
+    if (!s.is_array && !substring) {
+      fail("unsupported statement function '" + s.name + "'");
+    }
+    access(*lhs, op, 'W', &uses);
+  } else {
+    fail("malformed assignment");
+  }
+  reads(*rhs, op, &uses);
+  if (lhs->kind == Node::Name) {
+    std::string redop = reduction_op(*rhs, s.name);
+    if (!redop.empty()) {
+      int w = 0, r = 0;
+      for (size_t uidx = op_first_usage_; uidx < u_.usages.size(); ++uidx) {
+        if (u_.usages[uidx].var != s.var) continue;
+        if (u_.usages[uidx].mode == 'W') ++w;
+        else ++r;
+      }
+      if (w == 1 && r == 1) candidates_.push_back(Candidate{op, s.var, redop});
+    }
+  }
+}
+
+std::string UnitParser::reduction_op(const Node& rhs, const std::string& s) {
+  const Node* n = &rhs;
+  while (n->kind == Node::Paren) n = n->kids[0].get();
+  if (n->kind == Node::Binary && (n->text == "+" || n->text == "-")) {
+    // the leftmost operand of a +/- chain, with a plus sign
+    const Node* m = n;
+    while (m->kind == Node::Binary && (m->text == "+" || m->text == "-")) m = m->kids[0].get();
+    while (m->kind == Node::Paren) m = m->kids[0].get();
+    if (is_name(m, s)) return "sum";
+    // or S added at the top: e + S
+    if (n->text == "+" && is_name(n->kids[1].get(), s)) return "sum";
+    return std::string();
+  }
+  static const char* const logical[][2] = {{"*", "prod"}, {".AND.", "and"}, {".OR.", "or"},
+                                            {".EQV.", "eqv"}, {".NEQV.", "neqv"}};
+  for (const auto& l : logical) {
+    if (n->kind == Node::Binary && n->text == l[0]) {
+      std::vector<const Node*> ops;
+      chain(*n, l[0], ops);
+      for (const Node* o : ops) {
+        if (is_name(o, s)) return l[1];
+      }
+      return std::string();
+    }
+  }
+  if (n->kind == Node::Apply) {
+    Symbol* f = find_sym(n->text);
+    if (!f || !f->intrinsic) return std::string();
+    static const char* const maxes[] = {"MAX", "MAX0", "AMAX1", "DMAX1", "AMAX0", "MAX1"};
+    static const char* const mins[] = {"MIN", "MIN0", "AMIN1", "DMIN1", "AMIN0", "MIN1"};
+    std::string kind;
+    for (const char* m : maxes) {
+      if (n->text == m) kind = "max";
+    }
+    for (const char* m : mins) {
+      if (n->text == m) kind = "min";
+    }
+    if (kind.empty()) return kind;
+    for (const auto& k : n->kids) {
+      if (is_name(k.get(), s)) return kind;
+    }
+  }
+  return std::string();
+}
+
+void UnitParser::do_statement(const std::string& t) {
+  size_t p = 2;
+  size_t s0 = p;
+  while (p < t.size() && t[p] >= '0' && t[p] <= '9') ++p;
+  int label = 0;
+  if (p > s0) {
+    if (p - s0 > 5) fail("label too long");
+    label = std::stoi(t.substr(s0, p - s0));
+    if (label == 0) fail("label 0 is not allowed");
+  }
+  if (p < t.size() && t[p] == ',') ++p;
+  int parent = innermost_loop();
+  LoopRec l;
+  l.line = cur_->line;
+  l.parent = parent;
+  int loop = static_cast<int>(u_.loops.size());
+  if (t.compare(p, 6, "WHILE(") == 0) {
+    size_t close = matching_paren(t, p + 5);
+    if (close == std::string::npos || close + 1 != t.size()) fail("malformed DO WHILE statement");
+    NodePtr cond = parse_node(t.substr(p + 6, close - p - 6));
+    l.is_while = true;
+    u_.loops.push_back(l);
+    cost_.push_back(0);
+    item_count_.push_back(0);
+    only_child_.push_back(-1);
+    int op = new_oper(true, loop);
+    reads(*cond, op, nullptr);
+  } else {
+    std::string name = read_name(t, p);
+    if (name.empty() || p >= t.size() || t[p] != '=') {
+      if (p >= t.size()) fail("unsupported DO statement without loop control");
+      fail("malformed DO statement");
+    }
+    std::vector<size_t> commas = top_level(t, ',', p + 1);
+    if (commas.empty() || commas.size() > 2) fail("malformed DO statement");
+    std::vector<std::string> parts;
+    size_t from = p + 1;
+    for (size_t c : commas) {
+      parts.push_back(t.substr(from, c - from));
+      from = c + 1;
+    }
+    parts.push_back(t.substr(from));
+    std::vector<NodePtr> nodes;
+    for (const std::string& part : parts) nodes.push_back(parse_node(part));
+    Symbol& v = sym(name);
+    if (v.is_array || v.is_param) fail("'" + name + "' cannot be a DO variable");
+    l.var = ensure_var(v);
+    u_.loops.push_back(l);
+    cost_.push_back(0);
+    item_count_.push_back(0);
+    only_child_.push_back(-1);
+    int op = new_oper(true, loop);
+    u_.loops[loop].first = make_expr(*nodes[0]);
+    u_.loops[loop].last = make_expr(*nodes[1]);
+    u_.loops[loop].step = nodes.size() > 2 ? make_expr(*nodes[2]) : make_const_expr("1", true);
+    for (const auto& n : nodes) reads(*n, op, nullptr);
+  }
+  Block b;
+  b.is_do = true;
+  b.loop = loop;
+  b.label = label;
+  b.line = cur_->line;
+  blocks_.push_back(b);
+  if (cur_->label) {
+    for (const Block& o : blocks_) {
+      if (o.is_do && o.label == cur_->label) fail("a DO statement cannot end a DO loop");
+    }
+  }
+}
+
+void UnitParser::if_statement(const std::string& t, size_t close) {
+  NodePtr cond = parse_node(t.substr(3, close - 3));
+  std::string rest = t.substr(close + 1);
+  if (rest.empty()) fail("statement expected after IF");
+  if (rest == "THEN") {
+    int op = new_oper();
+    reads(*cond, op, nullptr);
+    Block b;
+    b.line = cur_->line;
+    blocks_.push_back(b);
+    return;
+  }
+  if (rest[0] >= '0' && rest[0] <= '9') {
+    int op = new_oper();
+    reads(*cond, op, nullptr);
+    std::vector<size_t> commas = top_level(rest, ',');
+    if (commas.size() != 2) fail("malformed arithmetic IF");
+    std::string a = rest.substr(0, commas[0]);
+    std::string b = rest.substr(commas[0] + 1, commas[1] - commas[0] - 1);
+    std::string c = rest.substr(commas[1] + 1);
+    jump_to(op, a);
+    if (b != a) jump_to(op, b);
+    if (c != a && c != b) jump_to(op, c);
+  } else {
+    // logical IF: one operator for the condition and its statement
+    int op = new_oper();
+    reads(*cond, op, nullptr);
+    inner_oper_ = op;
+    dispatch(rest, true);
+    inner_oper_ = -1;
+  }
+}
+
+void UnitParser::goto_statement(const std::string& t) {
+  std::string rest = t.substr(4);
+  if (all_digits(rest)) {
+    int op = new_oper();
+    jump_to(op, rest);
+    return;
+  }
+  if (!rest.empty() && rest[0] == '(') {
+    size_t close = matching_paren(rest, 0);
+    if (close == std::string::npos) fail("malformed computed GOTO");
+    std::string labels = rest.substr(1, close - 1);
+    size_t p = close + 1;
+    if (p < rest.size() && rest[p] == ',') ++p;
+    if (p >= rest.size()) fail("malformed computed GOTO");
+    NodePtr sel = parse_node(rest.substr(p));
+    int op = new_oper();
+    reads(*sel, op, nullptr);
+    size_t from = 0;
+    std::vector<size_t> commas = top_level(labels, ',');
+    commas.push_back(labels.size());
+    std::vector<std::string> seen;
+    for (size_t c : commas) {
+      std::string l = labels.substr(from, c - from);
+      from = c + 1;
+      bool dup = false;
+      for (const std::string& x : seen) dup = dup || x == l;
+      if (!dup) jump_to(op, l);
+      seen.push_back(l);
+    }
+    return;
+  }
+  fail("unsupported assigned GOTO");
+}
+
+void UnitParser::call_statement(const std::string& t) {
+  size_t p = 4;
+  std::string name = read_name(t, p);
+  if (name.empty()) fail("subroutine name expected");
+  std::vector<NodePtr> args;
+  if (p < t.size()) {
+    if (t[p] != '(') fail("malformed CALL statement");
+    NodePtr n = parse_node(t.substr(4));
+    if (n->kind != Node::Apply || n->substr) fail("malformed CALL statement");
+    args = std::move(n->kids);
+  }
+  Symbol& s = sym(name);
+  if (s.var >= 0 && !s.dummy) fail("'" + name + "' is not a subroutine");
+  if (s.is_array || s.is_param || s.in_common) fail("'" + name + "' is not a subroutine");
+  if (s.var < 0) s.procedure = true;
+  int op = new_oper();
+  call_args(op, name, args, nullptr);
+}
+
+}  // namespace txm::fe
