@@ -16,11 +16,19 @@ AnalyserState& analyser_state() {
   return s;
 }
 
+int open_program_db() {
+  int rc = db_open(prog_name);
+  // Every insert still commits by itself; the journal is only not made and
+  // removed anew for each one.
+  if (rc == 0) db_exec_raw("PRAGMA journal_mode=PERSIST;");
+  return rc;
+}
+
 int next_row_id(const std::string& table) {
   auto it = largest_ids.find(table);
   if (it == largest_ids.end()) {
     bool was_open = db_is_open();
-    if (!was_open) db_open(prog_name);
+    if (!was_open) open_program_db();
     long largest = db_max_id(table);
     if (!was_open) db_close();
     it = largest_ids.emplace(table, largest).first;

@@ -32,4 +32,7 @@ int next_usage_id();
 
 void reset_analyser_state();
 
+// Opens the program's database with the analyser's connection settings.
+int open_program_db();
+
 }  // namespace txm

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "analyser/analyser_state.h"
 #include "analyser/depend_rows.h"
 #include "model/expressions.h"
 #include "model/globals.h"
@@ -174,7 +175,7 @@ void analyse_loop(Loop* loop) {
 }
 
 void analyse_all_loops() {
-  db_open(prog_name);
+  open_program_db();
   for (Routine& r : routines) {
     if (!r.root) continue;
     for (Loop* c : r.root->children) analyse_loop(c);

@@ -704,7 +704,7 @@ void get_tables() {
   vars.clear();
   calls.clear();
   clear_lookups();
-  db_open(prog_name);
+  open_program_db();
 
   std::printf("in DB %d comm blocks\n", read_rows("comid").rows);
   load_vars();
