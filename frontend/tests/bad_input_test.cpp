@@ -1,0 +1,165 @@
+// Bad input ends with "file:line: message", exit code 1 and nothing written.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "chain.h"
+#include "frontend/dep_format.h"
+#include "frontend/error.h"
+#include "frontend/file_parser.h"
+#include "memory_loader.h"
+
+namespace txm::fe {
+namespace {
+
+using test::Chain;
+
+struct BadCase {
+  const char* source;
+  const char* message;
+};
+
+TEST(BadInput, ParseRefusesWithAPlacedMessage) {
+  const BadCase cases[] = {
+      {"      X = 1\n", "a.for:1: unit 'MAIN' has no END statement"},
+      {"      SUBROUTINE S\n      DO 10 I = 1, 2\n      END\n", "a.for:3: DO loop of line 2 has no end"},
+      {"      SUBROUTINE S\n      IF (X) THEN\n      END\n", "a.for:3: IF block of line 2 has no end"},
+      {"      SUBROUTINE S\n      GOTO 99\n      END\n", "a.for:2: label 99 is not defined"},
+      {"      SUBROUTINE S\n      F(X) = X + 1\n      END\n", "a.for:2: unsupported statement function 'F'"},
+      {"      SUBROUTINE S\n      ENTRY T\n      END\n", "a.for:2: unsupported statement ENTRY"},
+      {"      SUBROUTINE S\n      ASSIGN 10 TO K\n   10 CONTINUE\n      END\n", "a.for:2: unsupported statement ASSIGN"},
+      {"      SUBROUTINE S\n      GOTO K\n      END\n", "a.for:2: unsupported assigned GOTO"},
+      {"      SUBROUTINE S\n      IMPLICIT NONE\n      X = 1\n      END\n",
+       "a.for:3: 'X' has no type (IMPLICIT NONE)"},
+      {"      SUBROUTINE S\n      X = (1 +\n      END\n", "a.for:2: syntax error: expression expected at \"\""},
+      {"      SUBROUTINE S\n      X = 1\n      REAL Y\n      END\n",
+       "a.for:3: declaration after the first executable statement"},
+      {"      SUBROUTINE S\n      REAL A(10)\n      A(1,2) = 0\n      END\n", "a.for:3: 'A' has 1 dimensions, not 2"},
+      {"      SUBROUTINE S\n      REAL A(10)\n      A = 0\n      END\n",
+       "a.for:3: unsupported assignment to the whole array 'A'"},
+      {"      SUBROUTINE S\n      END DO\n      END\n", "a.for:2: END DO without a DO"},
+      {"      SUBROUTINE S\n   10 X = 1\n   10 Y = 1\n      END\n", "a.for:3: label 10 defined twice"},
+      {"      SUBROUTINE S\n      SUBROUTINE T\n      END\n", "a.for:2: missing END before this unit header"},
+      {"      SUBROUTINE S\n      DO 10 I = 1, 2\n      IF (X) THEN\n   10 CONTINUE\n      END IF\n      END\n",
+       "a.for:4: DO loop of line 2 ends inside a block"},
+      {"      SUBROUTINE S(*)\n      END\n", "a.for:1: unsupported alternate return in the arguments"},
+      {"      SUBROUTINE S\n      READ (5, NML=X)\n      END\n", "a.for:2: unsupported NAMELIST input and output"},
+      {"C only comments\n", "a.for: no program unit in the file"},
+      {"      SUBROUTINE S\n      X = 1 ; Y = 2\n      END\n", "a.for:2: syntax error: unexpected text \";Y=2\""},
+  };
+  for (const BadCase& c : cases) {
+    test::MemoryLoader l;
+    l.files["a.for"] = c.source;
+    std::vector<std::string> warnings;
+    std::string got;
+    try {
+      parse_source("a.for", l, warnings);
+    } catch (const FrontError& e) {
+      got = e.what();
+    }
+    EXPECT_EQ(got, c.message) << c.source;
+  }
+}
+
+TEST(BadInput, ParseProgramWritesNothingAndEndsWith1) {
+  Chain c;
+  c.write("bad.for", "      PROGRAM P\n      X = 1 +\n      END\n");
+  EXPECT_EQ(c.parse("bad.for"), 1);
+  EXPECT_EQ(c.err.substr(0, 10), "bad.for:2:");
+  EXPECT_FALSE(c.exists("bad.dep"));
+  EXPECT_FALSE(c.exists("prog.proj"));
+  // An INCLUDE loop, binary junk and a truncated file.
+  c.write("loop.for", "      PROGRAM P\n      INCLUDE 'loop.h'\n      END\n");
+  c.write("loop.h", "      INCLUDE 'loop.for'\n");
+  EXPECT_EQ(c.parse("loop.for"), 1);
+  EXPECT_NE(c.err.find("INCLUDE loop"), std::string::npos) << c.err;
+  c.write("junk.for", std::string("\x7f\x45\x4c\x46\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0", 24));
+  EXPECT_EQ(c.parse("junk.for"), 1);
+  EXPECT_EQ(c.err.substr(0, 9), "junk.for:");
+  c.write("cut.for", "      PROGRAM P\n      DO 10 I = 1,");
+  EXPECT_EQ(c.parse("cut.for"), 1);
+  EXPECT_EQ(c.parse("missing.for"), 1);
+  EXPECT_EQ(c.err, "missing.for: cannot read the source file\n");
+}
+
+TEST(BadInput, RandomBytesNeverCrashTheParser) {
+  std::mt19937 rng(7);
+  const std::string alphabet = " \t\n\n\n\n()=,+-*/.'\"!&:CDIOX0123456789\x01\xff";
+  for (int round = 0; round < 300; ++round) {
+    std::string text = "      PROGRAM P\n";
+    int n = static_cast<int>(rng() % 400);
+    for (int i = 0; i < n; ++i) text += alphabet[rng() % alphabet.size()];
+    test::MemoryLoader l;
+    l.files["a.for"] = text;
+    std::vector<std::string> warnings;
+    try {
+      FileModel m = parse_source("a.for", l, warnings);
+      FileModel back = read_dep(write_dep(m), "a.dep");
+      EXPECT_EQ(write_dep(back), write_dep(m));
+    } catch (const FrontError&) {
+    }
+  }
+}
+
+TEST(BadInput, ParseOptions) {
+  Chain c;
+  c.write("p.for", "      PROGRAM P\n      END\n");
+  EXPECT_EQ(c.run("parse", "-x -a prog.proj p.for"), 1);
+  EXPECT_NE(c.err.find("unknown option -x"), std::string::npos);
+  EXPECT_EQ(c.run("parse", "-lgstd p.for -a"), 1);
+  EXPECT_EQ(c.run("parse", "-lgstd -a prog.proj"), 1);
+  EXPECT_EQ(c.run("parse", "-lgstd -a prog.proj p.for other.for"), 1);
+  EXPECT_FALSE(c.exists("prog.proj"));
+  EXPECT_EQ(c.parse("p.for"), 0);
+  EXPECT_EQ(c.parse("p.for"), 0);
+  EXPECT_EQ(c.read("prog.proj"), "p.for\n");
+  EXPECT_TRUE(c.exists("p.dep"));
+}
+
+TEST(BadInput, MerrowRefusals) {
+  Chain c;
+  EXPECT_EQ(c.run("Merrow", "none.proj"), 1);
+  EXPECT_EQ(c.err, "Merrow: cannot read none.proj\n");
+  c.write("empty.proj", "");
+  EXPECT_EQ(c.run("Merrow", "empty.proj"), 1);
+  EXPECT_EQ(c.err, "Merrow: empty.proj names no source file\n");
+  EXPECT_EQ(c.run("Merrow", ""), 1);
+  c.write("gone.proj", "gone.for\n");
+  EXPECT_EQ(c.run("Merrow", "gone.proj"), 1);
+  EXPECT_EQ(c.err, "Merrow: missing gone.dep of gone.for; run parse on it first\n");
+  c.write("a.for", "      PROGRAM A\n      END\n");
+  c.write("b.for", "      PROGRAM B\n      END\n");
+  ASSERT_EQ(c.parse("a.for", "two.proj"), 0);
+  ASSERT_EQ(c.parse("b.for", "two.proj"), 0);
+  EXPECT_EQ(c.run("Merrow", "two.proj"), 1);
+  EXPECT_EQ(c.err, "Merrow: two main programs: 'A' in a.for and 'B' in b.for\n");
+  EXPECT_FALSE(c.exists("two.db"));
+  // A damaged work file is refused, not trusted.
+  c.write("one.proj", "a.for\n");
+  std::string dep = c.read("a.dep");
+  c.write("a.dep", dep.substr(0, dep.size() / 2));
+  EXPECT_EQ(c.run("Merrow", "one.proj"), 1);
+  EXPECT_EQ(c.err.substr(0, 6), "a.dep:") << c.err;
+  c.write("a.dep", "TXM-FRONTEND-DEP\t99\n");
+  EXPECT_EQ(c.run("Merrow", "one.proj"), 1);
+  EXPECT_NE(c.err.find("another format version"), std::string::npos);
+  c.write("a.dep", dep);
+  size_t at = dep.find("OPER\t0");
+  ASSERT_NE(at, std::string::npos);
+  c.write("a.dep", dep.substr(0, at) + "OPER\t7" + dep.substr(at + 6));
+  EXPECT_EQ(c.run("Merrow", "one.proj"), 1);
+  EXPECT_NE(c.err.find("inconsistent unit"), std::string::npos) << c.err;
+}
+
+TEST(BadInput, MerrowReplacesAnOldDatabase) {
+  Chain c;
+  c.write("a.for", "      PROGRAM A\n      X = 1\n      END\n");
+  ASSERT_EQ(c.parse("a.for"), 0);
+  ASSERT_EQ(c.run("Merrow", "prog.proj"), 0);
+  ASSERT_EQ(c.run("Merrow", "prog.proj"), 0);
+  EXPECT_EQ(c.one("SELECT count(*) FROM routines"), "1");
+  EXPECT_EQ(c.one("SELECT count(*) FROM sqlite_master WHERE type='table'"), "65");
+}
+
+}  // namespace
+}  // namespace txm::fe
