@@ -1,0 +1,68 @@
+// Whole chains on Fortran sources through the front end (parse, Merrow).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "analyser/tests/fixture.h"
+#include "progdb/tests/test_dir.h"
+
+using namespace sorvik_test;
+
+namespace {
+
+bool front_end_present() {
+  return std::filesystem::exists(std::string(TXM_BIN_DIR) + "/parse") &&
+         std::filesystem::exists(std::string(TXM_BIN_DIR) + "/Merrow");
+}
+
+// Runs the front end on one fixture source; the database is <base>.db.
+int front_end(const std::string& base, const std::string& source) {
+  std::filesystem::copy_file(std::string(TXM_TEST_SRC_DIR) + "/fixtures/" + source, source);
+  std::string bin = TXM_BIN_DIR;
+  std::string cmd = bin + "/parse -lgstd -a " + base + ".proj " + source + " > fe.txt 2>&1 && " + bin + "/Merrow " +
+                    base + ".proj >> fe.txt 2>&1";
+  return std::system(cmd.c_str());
+}
+
+std::vector<std::string> rows_by_line(const std::string& db, const std::string& var) {
+  return query(db,
+               "SELECT l.line, d.T_type FROM depends d, loops l, vars v WHERE l.id = d.loop AND v.id = d.var AND "
+               "v.T_ident = '" + var + "' AND d.id NOT IN (SELECT depend_id FROM dep_user) ORDER BY d.id");
+}
+
+TEST(Fortran, StencilLoopsAndDirectives) {
+  if (!front_end_present()) GTEST_SKIP() << "no front end";
+  txm_test::TempDir dir;
+  ASSERT_EQ(front_end("sten", "stencil.for"), 0);
+  RunResult r = run_sorvik("sten");
+  ASSERT_EQ(r.code, 0) << r.out;
+  // A(I) = A(I-1) in the inner loop (line 9), A(:) written in the outer one,
+  // and A(I+K) = A(I) on line 17.
+  EXPECT_EQ(rows_by_line("sten.db", "A"), (std::vector<std::string>{"8|OUT", "9|FLOW", "9|ANTI", "9|REG", "17|FLOW",
+                                                                   "17|ANTI", "17|REG"}));
+  // independ(B) over the tight pair, reduction(s, sum): the user's rows.
+  EXPECT_EQ(query("sten.db", "SELECT l.line, d.T_type FROM depends d, loops l, dep_user u WHERE u.depend_id = d.id "
+                             "AND l.id = d.loop ORDER BY d.id"),
+            (std::vector<std::string>{"8|NO_DEP", "8|NO_DEP", "9|NO_DEP", "9|NO_DEP", "14|RED"}));
+  EXPECT_TRUE(rows_by_line("sten.db", "B").empty());
+  // The reduction keeps S from being private.
+  std::vector<std::string> s = rows_by_line("sten.db", "S");
+  EXPECT_NE(std::find(s.begin(), s.end(), "14|OUT"), s.end());
+  EXPECT_EQ(std::find(s.begin(), s.end(), "14|PRIV"), s.end());
+}
+
+TEST(Fortran, CalledRowMergedIntoTheCaller) {
+  if (!front_end_present()) GTEST_SKIP() << "no front end";
+  txm_test::TempDir dir;
+  ASSERT_EQ(front_end("calls", "calls.for"), 0);
+  RunResult r = run_sorvik("calls");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, "CHECK_POINT: expert seems that A(1,J) is equal to x>1:A(1, J)\n"));
+  // R(I) = R(I+1) of ROW is A(I,J) = A(I+1,J) in the merged loop; over J the
+  // columns stay apart.
+  EXPECT_EQ(rows_by_line("calls.db", "A"), (std::vector<std::string>{"9|FLOW", "9|ANTI", "9|REG"}));
+  EXPECT_EQ(rows_by_line("calls.db", "R"), (std::vector<std::string>{"9|FLOW", "9|ANTI", "9|REG"}));
+}
+
+}  // namespace
