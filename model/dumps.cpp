@@ -5,6 +5,7 @@
 #include "model/expressions.h"
 #include "model/fatal.h"
 #include "model/globals.h"
+#include "model/sections.h"
 #include "model/usage_print.h"
 
 namespace txm {
@@ -232,6 +233,129 @@ void print_loop_write_info(const Loop* loop, int depth) {
 void print_array_write_info() {
   std::printf("\nARRAY_WRITE_INFO\n");
   print_units([](const Loop* l, int d) { print_loop_write_info(l, d); });
+}
+
+void print_loop_calls(const Loop* loop, int depth, bool associations_built) {
+  if (!loop) return;
+  indent(loop, depth);
+  std::printf("loop (");
+  if (loop->first) {
+    float f = calc_expr(loop->first);
+    if (loop->first->calculated)
+      std::printf("%d ", static_cast<int>(f));
+    else
+      std::printf("## %s ", loop->first->text.c_str());
+    float l = loop->last ? calc_expr(loop->last) : 0.0f;
+    if (loop->last && loop->last->calculated)
+      std::printf("%d", static_cast<int>(l));
+    else
+      std::printf("## %s", loop->last ? loop->last->text.c_str() : "");
+  } else {
+    std::printf("no_var, iter=%d", loop->iter);
+  }
+  std::printf(")   Line=%d   oper_lines: ", loop->line);
+  for (int line : loop->oper_lines) std::printf("%d ", line);
+  std::printf("\n");
+  if (!associations_built) {
+    for (const Call& c : calls) {
+      if (!c.callee || !c.callee->root) continue;
+      for (size_t k = 0; k < loop->oper_ids.size(); ++k)
+        if (loop->oper_ids[k] == c.oper) {
+          for (int b = 0; b < depth + 2; ++b) std::printf(" ");
+          std::printf("call %s in line %d\n", c.callee->name.c_str(),
+                      k < loop->oper_lines.size() ? loop->oper_lines[k] : -1);
+          break;
+        }
+    }
+  }
+  if (depth < 0) return;
+  for (const Loop* c : loop->children) print_loop_calls(c, depth + 2, associations_built);
+}
+
+void print_call_tree(bool associations_built) {
+  std::printf("\nCALL TREE\n");
+  for (const Routine& u : routines) {
+    print_unit_header(u);
+    if (u.root) print_loop_calls(u.root, 0, associations_built);
+    std::printf("\n");
+    if (associations_built) break;
+  }
+}
+
+void print_loop_copies() {
+  for (const Loop& l : loops)
+    for (const Loop* c : l.copies) print_loop_tree(c, -1);
+}
+
+void print_all_loop_trees() {
+  std::printf("\nLOOP TREE\n");
+  print_units([](const Loop* l, int d) { print_loop_tree(l, d); });
+}
+
+namespace {
+
+void print_sections(const char* label, const std::vector<ArraySection>& list) {
+  bool first = true;
+  for (const ArraySection& s : list) {
+    if (first) std::printf("%s", label);
+    first = false;
+    std::printf(" %s(", s.var ? s.var->name.c_str() : "");
+    for (size_t d = 0; d < s.low.size(); ++d) {
+      const Expression* lo = s.low[d];
+      const Expression* hi = d < s.high.size() ? s.high[d] : nullptr;
+      if (d) std::printf(",");
+      if (!lo || !hi)
+        std::printf("#");
+      else if (lo->text == hi->text)
+        std::printf("%s", lo->text.c_str());
+      else
+        std::printf("%s:%s", lo->text.c_str(), hi->text.c_str());
+    }
+    std::printf(")");
+  }
+  std::printf("\n");
+}
+
+}  // namespace
+
+void print_loop_write_sectors(const Loop* loop, int depth) {
+  if (!loop) return;
+  if (!loop->tightly) {
+    indent(loop, depth);
+    std::printf("loop ");
+    check_unit(loop);
+    print_loop_var(loop);
+    print_sections("WRITE:", loop->writes);
+    print_sections("     READ:", loop->reads);
+    if (loop->parent) {
+      int min_line = -1;
+      bool first = true;
+      const auto& siblings = loop->parent->children;
+      size_t self = 0;
+      while (self < siblings.size() && siblings[self] != loop) ++self;
+      for (const ArraySection& w : loop->writes) {
+        if (first) std::printf("WILL USE in loops ");
+        first = false;
+        for (size_t k = self + 1; k < siblings.size(); ++k) {
+          const ArraySection* r = find_array_section(*siblings[k], w.var, 'R');
+          if (r && sections_intersect(w, *r)) {
+            int line = siblings[k]->line;
+            std::printf("%d ", line);
+            if (min_line < 0 || line < min_line) min_line = line;
+            break;
+          }
+        }
+      }
+      std::printf(" min=%d\n", min_line);
+    }
+  }
+  if (depth < 0) return;
+  for (const Loop* c : loop->children) print_loop_write_sectors(c, depth + 2);
+}
+
+void print_array_write_sectors() {
+  std::printf("\nARRAY_WRITE_INFO_SECTOR\n");
+  print_units([](const Loop* l, int d) { print_loop_write_sectors(l, d); });
 }
 
 }  // namespace txm

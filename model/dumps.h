@@ -14,6 +14,16 @@ void print_loop_depends(const Loop* loop, int depth);
 void print_depend_info();
 void print_loop_write_info(const Loop* loop, int depth);
 void print_array_write_info();
+// Printers of the same family that the main sequence does not call.
+// Before the associations are built every unit is printed with the calls
+// of its loops; after, only the first unit (the merged tree).
+void print_loop_calls(const Loop* loop, int depth, bool associations_built = false);
+void print_call_tree(bool associations_built = false);
+void print_loop_copies();
+void print_all_loop_trees();
+void print_loop_write_sectors(const Loop* loop, int depth);
+void print_array_write_sectors();
+
 // Name of a reduction operation in directive text ("PRODUCT" for 1); empty
 // for any other code.
 std::string reduction_op_name(int code);

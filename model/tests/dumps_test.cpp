@@ -9,6 +9,7 @@
 #include "model/globals.h"
 #include "model/list_print.h"
 #include "model/loader.h"
+#include "model/sections.h"
 #include "model/usage_print.h"
 
 using namespace txm;
@@ -161,6 +162,38 @@ TEST_F(DumpsDeath, LoopOutsideAnyUnit) {
       testing::ExitedWithCode(1), "");
   std::string out = txm_test::read_file("stop.txt");
   EXPECT_EQ(out.substr(out.size() - 14), "routine error\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Dumps, CallTreeAndSectors) {
+  std::string out = output([] { print_call_tree(); });
+  EXPECT_EQ(out.rfind("\nCALL TREE\nroutine::MAIN()\nloop (no_var, iter=10)   Line=1   oper_lines: 2 11 15 \n"
+                      "  call SUB in line 11\n  loop (1 100)   Line=6   oper_lines: 6 \n",
+                      0),
+            0u)
+      << out;
+  EXPECT_NE(out.find("routine::SUB(P,K)\nloop (no_var, iter=10)   Line=20   oper_lines: 21 \n"
+                     "  loop (1 ## K)   Line=24   oper_lines: 24 25 \n\n"),
+            std::string::npos)
+      << out;
+  out = output([] { print_call_tree(true); });
+  EXPECT_EQ(out.find("SUB(P,K)"), std::string::npos);
+  EXPECT_EQ(out.find("call SUB"), std::string::npos);
+
+  out = output([] { print_all_loop_trees(); });
+  EXPECT_EQ(out.rfind("\nLOOP TREE\nroutine::MAIN()\nloop (no_var, iter=10)  Line=1", 0), 0u) << out;
+
+  out = output([] {
+    for (Routine& u : routines) build_array_sections(u.root);
+    print_array_write_sectors();
+  });
+  EXPECT_NE(out.find("\nARRAY_WRITE_INFO_SECTOR\nroutine::MAIN()\nloop    Line=1   \n\n  loop    Line=6   var=I \n\n min=-1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("  loop    Line=12   var=I WRITE: X(1:10)\n     READ: X(1:10) B(1:10)\nWILL USE in loops  min=-1\n"),
+            std::string::npos)
+      << out;
 }
 
 }  // namespace
