@@ -249,3 +249,60 @@ TEST(Program, MoreFormalsThanActualArgumentsIsNoFault) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Program, LoaderSkipsRowsOfUnknownKindAndOperation) {
+  txm_test::TempDir dir;
+  {
+    OneLoop p("prog");
+    p.db.usage(3, S, "WRITE", {});
+    int j = p.db.linear("J", {{1, J}});
+    p.db.usage(3, M, "WRITE", {j});
+    p.db.row("depends", "10, 2, 'PRIV', 1, NULL");
+    p.db.row("depends", "11, 2, 'BOGUS', 5, NULL");
+    p.db.row("depends", "12, 2, 'RED', 8, NULL");
+    p.db.row("dep_redop", "12, 'maxloc'");
+    p.db.row("depends", "13, 2, 'RED', 9, NULL");
+    p.db.row("dep_redop", "13, 'bogus'");
+  }
+  RunResult r = run_sorvik("prog");
+  ASSERT_EQ(r.code, 0) << r.out;
+  // S is no PRIV of the loop's: the analysis gives it its own PRIV row.
+  EXPECT_EQ(query("prog.db", "SELECT T_type FROM depends WHERE var=5 AND id > 13 ORDER BY id"),
+            (std::vector<std::string>{"OUT", "PRIV"}));
+  EXPECT_TRUE(contains(r.out, "var=I    depends: OUTred('M' MAXLOC) ")) << r.out;
+}
+
+TEST(Program, StopsEndWithCodeOne) {
+  struct Case {
+    const char* name;
+    const char* message;
+  } cases[] = {{"expression", "ERROR: no such expression\n"}, {"checkpoint", "we have 2 arrays\n"}};
+  for (const Case& c : cases) {
+    txm_test::TempDir dir;
+    {
+      OneLoop p("prog");
+      std::string what = c.name;
+      if (what == "expression") p.db.row("linexpr", "999, 1");
+      if (what == "checkpoint") {
+        // A second call in the loop passes Q, which no array access names.
+        add_recursive_sub(p, false);
+        p.db.row("operators", "6, 2, 4");
+        p.db.row("calls", "3, 6, 2");
+        p.db.row("expressions", "999, 'Q'");
+        p.db.row("postfix", "999, 'Q'");
+        p.db.row("arguments", "3, 1, 999");
+        p.db.usage(6, M, nullptr, {});
+      }
+    }
+    RunResult r = run_sorvik("prog");
+    EXPECT_EQ(r.code, 1) << c.name;
+    EXPECT_TRUE(contains(r.out, c.message)) << c.name << "\n" << r.out;
+    if (std::string(c.name) == "checkpoint") {
+      EXPECT_TRUE(contains(r.out, "CHECK_POINT: expert seems that Q is equal to NOTHING"));
+    }
+  }
+}
+
+}  // namespace
