@@ -12,7 +12,7 @@ std::vector<std::string> deps_of(const std::string& db, int var) {
   return query(db, "SELECT id, loop, T_type FROM depends WHERE var=" + std::to_string(var) + " ORDER BY id");
 }
 
-TEST(Dependence, SameElementInOneIterationGivesNoRow) {
+TEST(SorvikDependence, SameElementInOneIterationGivesNoRow) {
   txm_test::TempDir dir;
   {
     OneLoop p("prog");
@@ -27,7 +27,7 @@ TEST(Dependence, SameElementInOneIterationGivesNoRow) {
   EXPECT_EQ(query("prog.db", "SELECT depend_id FROM dep_maybe"), std::vector<std::string>{"1"});
 }
 
-TEST(Dependence, PreviousElementGivesFlowAntiRegTriple) {
+TEST(SorvikDependence, PreviousElementGivesFlowAntiRegTriple) {
   txm_test::TempDir dir;
   {
     OneLoop p("prog");
@@ -46,7 +46,7 @@ TEST(Dependence, PreviousElementGivesFlowAntiRegTriple) {
   EXPECT_TRUE(contains(r.out, "out FLOW ANTI RW!! loop=3 var=A dim=1\n"));
 }
 
-TEST(Dependence, WriteNotIndexedByTheLoopGivesOut) {
+TEST(SorvikDependence, WriteNotIndexedByTheLoopGivesOut) {
   txm_test::TempDir dir;
   {
     OneLoop p("prog");
@@ -59,7 +59,7 @@ TEST(Dependence, WriteNotIndexedByTheLoopGivesOut) {
   EXPECT_EQ(query("prog.db", "SELECT depend_id FROM dep_maybe WHERE depend_id=0"), std::vector<std::string>{"0"});
 }
 
-TEST(Dependence, ScalarWrittenTwiceGivesOutAndPriv) {
+TEST(SorvikDependence, ScalarWrittenTwiceGivesOutAndPriv) {
   txm_test::TempDir dir;
   {
     OneLoop p("prog");
@@ -73,7 +73,7 @@ TEST(Dependence, ScalarWrittenTwiceGivesOutAndPriv) {
 }
 
 // A(I+K) written and A(I) read touch one element in two iterations.
-TEST(Dependence, OffsetTestLooksAtTheTermsOfBothAccesses) {
+TEST(SorvikDependence, OffsetTestLooksAtTheTermsOfBothAccesses) {
   txm_test::TempDir dir;
   {
     OneLoop p("prog");
@@ -87,7 +87,7 @@ TEST(Dependence, OffsetTestLooksAtTheTermsOfBothAccesses) {
 }
 
 // A whole-array read has fewer indexes than the rank: it may touch any element.
-TEST(Dependence, AccessWithFewerIndexesThanRankIsUnknown) {
+TEST(SorvikDependence, AccessWithFewerIndexesThanRankIsUnknown) {
   txm_test::TempDir dir;
   {
     OneLoop p("prog");
@@ -100,7 +100,7 @@ TEST(Dependence, AccessWithFewerIndexesThanRankIsUnknown) {
   EXPECT_EQ(deps_of("prog.db", B), (std::vector<std::string>{"0|2|FLOW", "1|2|ANTI", "2|2|REG"}));
 }
 
-TEST(Dependence, ConstantDistanceInAnotherDimensionRulesOut) {
+TEST(SorvikDependence, ConstantDistanceInAnotherDimensionRulesOut) {
   txm_test::TempDir dir;
   {
     OneLoop p("prog");
@@ -114,7 +114,7 @@ TEST(Dependence, ConstantDistanceInAnotherDimensionRulesOut) {
   EXPECT_TRUE(deps_of("prog.db", B).empty());
 }
 
-TEST(Dependence, LoopWithEqualBoundTextsRecordsNothing) {
+TEST(SorvikDependence, LoopWithEqualBoundTextsRecordsNothing) {
   txm_test::TempDir dir;
   {
     OneLoop p("prog");

@@ -22,7 +22,7 @@ std::vector<std::string> user_rows(const std::string& db) {
   return query(db, "SELECT d.id, d.loop, d.T_type, d.var FROM depends d, dep_user u WHERE u.depend_id = d.id ORDER BY d.id");
 }
 
-TEST(Directives, IndependOnTwoDimensionalArrayOverTightPair) {
+TEST(SorvikDirectives, IndependOnTwoDimensionalArrayOverTightPair) {
   txm_test::TempDir dir;
   {
     OneLoop p("prog");
@@ -36,7 +36,7 @@ TEST(Directives, IndependOnTwoDimensionalArrayOverTightPair) {
   EXPECT_TRUE(contains(r.out, "  user_dir independ\n"));
 }
 
-TEST(Directives, PrivateAndMaxlocReductionWithItsLocation) {
+TEST(SorvikDirectives, PrivateAndMaxlocReductionWithItsLocation) {
   txm_test::TempDir dir;
   {
     OneLoop p("prog");
@@ -54,7 +54,7 @@ TEST(Directives, PrivateAndMaxlocReductionWithItsLocation) {
             (std::vector<std::string>{"PRIV", "OUT"}));
 }
 
-TEST(Directives, OperationWordInAnyCaseAndUnknownOperation) {
+TEST(SorvikDirectives, OperationWordInAnyCaseAndUnknownOperation) {
   txm_test::TempDir dir;
   {
     OneLoop p("prog");
@@ -66,7 +66,7 @@ TEST(Directives, OperationWordInAnyCaseAndUnknownOperation) {
   EXPECT_EQ(query("prog.db", "SELECT depend_id, T_redop FROM dep_redop"), std::vector<std::string>{"0|SUM"});
 }
 
-TEST(Directives, PrivateAllIsWrittenAsPrivAll) {
+TEST(SorvikDirectives, PrivateAllIsWrittenAsPrivAll) {
   txm_test::TempDir dir;
   {
     OneLoop p("prog");
@@ -77,7 +77,7 @@ TEST(Directives, PrivateAllIsWrittenAsPrivAll) {
   EXPECT_EQ(user_rows("prog.db"), std::vector<std::string>{"0|2|PRIV_ALL|5"});
 }
 
-TEST(Directives, NameOfNoVariableAndReductionWithoutOperationAreSkipped) {
+TEST(SorvikDirectives, NameOfNoVariableAndReductionWithoutOperationAreSkipped) {
   txm_test::TempDir dir;
   {
     OneLoop p("prog");
@@ -93,7 +93,7 @@ TEST(Directives, NameOfNoVariableAndReductionWithoutOperationAreSkipped) {
   EXPECT_TRUE(contains(r.out, "Wrong work with user directive - no location for M\n"));
 }
 
-TEST(Directives, StopsOnUnknownWordAndOnLocationOfNoVariable) {
+TEST(SorvikDirectives, StopsOnUnknownWordAndOnLocationOfNoVariable) {
   struct Case {
     const char* dir;
     const char* message;
@@ -112,7 +112,7 @@ TEST(Directives, StopsOnUnknownWordAndOnLocationOfNoVariable) {
   }
 }
 
-TEST(Directives, DirectiveBeforeNoLoopIsPassedOver) {
+TEST(SorvikDirectives, DirectiveBeforeNoLoopIsPassedOver) {
   txm_test::TempDir dir;
   {
     OneLoop p("prog");
@@ -124,7 +124,7 @@ TEST(Directives, DirectiveBeforeNoLoopIsPassedOver) {
   EXPECT_TRUE(user_rows("prog.db").empty());
 }
 
-TEST(Directives, UserIndependSuppressesFlow) {
+TEST(SorvikDirectives, UserIndependSuppressesFlow) {
   txm_test::TempDir dir;
   {
     OneLoop p("prog");

@@ -31,7 +31,7 @@ std::vector<std::string> rows_by_line(const std::string& db, const std::string& 
                "v.T_ident = '" + var + "' AND d.id NOT IN (SELECT depend_id FROM dep_user) ORDER BY d.id");
 }
 
-TEST(Fortran, StencilLoopsAndDirectives) {
+TEST(SorvikFortran, StencilLoopsAndDirectives) {
   if (!front_end_present()) GTEST_SKIP() << "no front end";
   txm_test::TempDir dir;
   ASSERT_EQ(front_end("sten", "stencil.for"), 0);
@@ -52,7 +52,7 @@ TEST(Fortran, StencilLoopsAndDirectives) {
   EXPECT_EQ(std::find(s.begin(), s.end(), "14|PRIV"), s.end());
 }
 
-TEST(Fortran, CalledRowMergedIntoTheCaller) {
+TEST(SorvikFortran, CalledRowMergedIntoTheCaller) {
   if (!front_end_present()) GTEST_SKIP() << "no front end";
   txm_test::TempDir dir;
   ASSERT_EQ(front_end("calls", "calls.for"), 0);

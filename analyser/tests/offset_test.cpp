@@ -9,7 +9,7 @@ using namespace txm;
 
 namespace {
 
-class Offset : public ::testing::Test {
+class SorvikOffset : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_globals();
@@ -30,7 +30,7 @@ class Offset : public ::testing::Test {
   Var *i_, *k_, *a_;
 };
 
-TEST_F(Offset, ExprOffsetComparesTheTermsBothWays) {
+TEST_F(SorvikOffset, ExprOffsetComparesTheTermsBothWays) {
   struct Case {
     Expression *e1, *e2;
     bool ok;
@@ -53,7 +53,7 @@ TEST_F(Offset, ExprOffsetComparesTheTermsBothWays) {
   }
 }
 
-TEST_F(Offset, IndependenceOfPairs) {
+TEST_F(SorvikOffset, IndependenceOfPairs) {
   Loop loop;
   loop.var = i_;
   loop.var_name = "I";

@@ -34,7 +34,7 @@ void add_inner(OneLoop& p, bool tight) {
   p.db.row("operators", "5, 3, 5");
 }
 
-TEST(Program, MissingDatabaseGivesUsageAndCreatesNothing) {
+TEST(SorvikProgram, MissingDatabaseGivesUsageAndCreatesNothing) {
   txm_test::TempDir dir;
   RunResult r = run_sorvik("prog");
   EXPECT_EQ(r.code, 1);
@@ -44,7 +44,7 @@ TEST(Program, MissingDatabaseGivesUsageAndCreatesNothing) {
   EXPECT_EQ(t.code, 1);  // looks for test.db
 }
 
-TEST(Program, DirectoryInTheArgument) {
+TEST(SorvikProgram, DirectoryInTheArgument) {
   txm_test::TempDir dir;
   std::filesystem::create_directory("sub");
   { OneLoop p("sub/prog"); }
@@ -54,7 +54,7 @@ TEST(Program, DirectoryInTheArgument) {
   EXPECT_TRUE(contains(r.out, "DB read done\n"));
 }
 
-TEST(Program, NoMainUnitStopsAfterTheLoaderRows) {
+TEST(SorvikProgram, NoMainUnitStopsAfterTheLoaderRows) {
   txm_test::TempDir dir;
   {
     ProgramDb db("prog");
@@ -66,7 +66,7 @@ TEST(Program, NoMainUnitStopsAfterTheLoaderRows) {
   EXPECT_EQ(query("prog.db", "SELECT id, T_text FROM expressions"), std::vector<std::string>{"0|:"});
 }
 
-TEST(Program, TenReasonRowsByteForByte) {
+TEST(SorvikProgram, TenReasonRowsByteForByte) {
   txm_test::TempDir dir;
   { OneLoop p("prog"); }
   RunResult r = run_sorvik("prog");
@@ -93,7 +93,7 @@ TEST(Program, TenReasonRowsByteForByte) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(rows[i], std::to_string(i + 1) + "|" + to_cp1251(texts[i])) << i + 1;
 }
 
-TEST(Program, ProgramWithoutLoopsWritesNoReasonRows) {
+TEST(SorvikProgram, ProgramWithoutLoopsWritesNoReasonRows) {
   txm_test::TempDir dir;
   {
     ProgramDb db("prog");
@@ -107,7 +107,7 @@ TEST(Program, ProgramWithoutLoopsWritesNoReasonRows) {
 }
 
 // An inner index over I+J is no fixed element of the loop over I.
-TEST(Program, CopiedUpIndexWidenedWhenAnyTermNamesTheInnerVariable) {
+TEST(SorvikProgram, CopiedUpIndexWidenedWhenAnyTermNamesTheInnerVariable) {
   txm_test::TempDir dir;
   {
     OneLoop p("prog");
@@ -131,7 +131,7 @@ TEST(Program, CopiedUpIndexWidenedWhenAnyTermNamesTheInnerVariable) {
             std::vector<std::string>{"5|1"});
 }
 
-TEST(Program, EveryDependenceUsageNamesAnAccessOfItsVariable) {
+TEST(SorvikProgram, EveryDependenceUsageNamesAnAccessOfItsVariable) {
   txm_test::TempDir dir;
   {
     OneLoop p("prog");
@@ -156,7 +156,7 @@ TEST(Program, EveryDependenceUsageNamesAnAccessOfItsVariable) {
   EXPECT_EQ(query("prog.db", "SELECT count(*) FROM usage"), query("prog.db", "SELECT count(DISTINCT id) FROM usage"));
 }
 
-TEST(Program, SecondRunAddsNoSecondWholeRangeNorPriv) {
+TEST(SorvikProgram, SecondRunAddsNoSecondWholeRangeNorPriv) {
   txm_test::TempDir dir;
   {
     OneLoop p("prog");
@@ -208,7 +208,7 @@ void add_recursive_sub(OneLoop& p, bool self_call) {
   }
 }
 
-TEST(Program, CalledUnitIsMergedAndItsArrayAssociated) {
+TEST(SorvikProgram, CalledUnitIsMergedAndItsArrayAssociated) {
   txm_test::TempDir dir;
   {
     OneLoop p("prog");
@@ -223,7 +223,7 @@ TEST(Program, CalledUnitIsMergedAndItsArrayAssociated) {
   EXPECT_EQ(query("prog.db", "SELECT T_type FROM depends WHERE loop=2 AND var=3"), std::vector<std::string>{"OUT"});
 }
 
-TEST(Program, UnitCallingItselfEnds) {
+TEST(SorvikProgram, UnitCallingItselfEnds) {
   txm_test::TempDir dir;
   {
     OneLoop p("prog");
@@ -235,7 +235,7 @@ TEST(Program, UnitCallingItselfEnds) {
   EXPECT_TRUE(contains(r.out, "\nDEPEND_INFO\n"));
 }
 
-TEST(Program, MoreFormalsThanActualArgumentsIsNoFault) {
+TEST(SorvikProgram, MoreFormalsThanActualArgumentsIsNoFault) {
   txm_test::TempDir dir;
   {
     OneLoop p("prog");
@@ -252,7 +252,7 @@ TEST(Program, MoreFormalsThanActualArgumentsIsNoFault) {
 
 namespace {
 
-TEST(Program, LoaderSkipsRowsOfUnknownKindAndOperation) {
+TEST(SorvikProgram, LoaderSkipsRowsOfUnknownKindAndOperation) {
   txm_test::TempDir dir;
   {
     OneLoop p("prog");
@@ -274,7 +274,7 @@ TEST(Program, LoaderSkipsRowsOfUnknownKindAndOperation) {
   EXPECT_TRUE(contains(r.out, "var=I    depends: OUTred('M' MAXLOC) ")) << r.out;
 }
 
-TEST(Program, StopsEndWithCodeOne) {
+TEST(SorvikProgram, StopsEndWithCodeOne) {
   struct Case {
     const char* name;
     const char* message;

@@ -10,7 +10,7 @@ using namespace txm;
 
 namespace {
 
-class Assoc : public ::testing::Test {
+class AssocMerge : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_globals();
@@ -56,7 +56,7 @@ class Assoc : public ::testing::Test {
 };
 
 // X(I) of a unit called with A(1,J) stands for A(I,J).
-TEST_F(Assoc, FormalIndexesMappedThroughTheActualElement) {
+TEST_F(AssocMerge, FormalIndexesMappedThroughTheActualElement) {
   Var& a = txm_test::add_var(1, "A", 1, 2);
   Var& x = txm_test::add_var(2, "X", 2, 1);
   Var& i = txm_test::add_var(3, "I", 2);
@@ -81,7 +81,7 @@ TEST_F(Assoc, FormalIndexesMappedThroughTheActualElement) {
   EXPECT_EQ(use.index[1]->text, "J");
 }
 
-TEST_F(Assoc, PostfixOperandOfNoStackedVariableIsKept) {
+TEST_F(AssocMerge, PostfixOperandOfNoStackedVariableIsKept) {
   Var& n = txm_test::add_var(1, "N", 1);
   var_stack = {&n};
   Expression& e = txm_test::add_postfix(1, "N;Q;+;2;*", "(N+Q)*2");
@@ -91,7 +91,7 @@ TEST_F(Assoc, PostfixOperandOfNoStackedVariableIsKept) {
   EXPECT_EQ(copy_expr_normalized(nullptr), nullptr);
 }
 
-TEST_F(Assoc, CalledBodyMergedOncePerCallAndArrayAssociated) {
+TEST_F(AssocMerge, CalledBodyMergedOncePerCallAndArrayAssociated) {
   Var& a = txm_test::add_var(1, "A", 1, 1);
   Var& x = txm_test::add_var(2, "X", 2, 1);
   Loop& main_body = add_loop(1, 1, nullptr);
@@ -135,7 +135,7 @@ TEST_F(Assoc, CalledBodyMergedOncePerCallAndArrayAssociated) {
   EXPECT_TRUE(associations_built());
 }
 
-TEST_F(Assoc, RecursionAndMissingArgumentsEnd) {
+TEST_F(AssocMerge, RecursionAndMissingArgumentsEnd) {
   txm_test::add_var(1, "A", 1, 1);
   Var& x = txm_test::add_var(2, "X", 2, 1);
   Var& y = txm_test::add_var(3, "Y", 2, 1);
@@ -153,7 +153,7 @@ TEST_F(Assoc, RecursionAndMissingArgumentsEnd) {
   EXPECT_TRUE(associations.empty());
 }
 
-TEST_F(Assoc, CallOfUnitWithoutBodyLeavesTheLoop) {
+TEST_F(AssocMerge, CallOfUnitWithoutBodyLeavesTheLoop) {
   Loop& main_body = add_loop(1, 1, nullptr);
   add_loop(2, 2, &main_body);
   add_routine(1, "MAIN", &main_body);

@@ -8,7 +8,7 @@ using namespace txm;
 
 namespace {
 
-TEST(TextMatch, IsNumber) {
+TEST(AssocTextMatch, IsNumber) {
   EXPECT_TRUE(is_number("0"));
   EXPECT_TRUE(is_number("120"));
   EXPECT_FALSE(is_number(""));
@@ -16,14 +16,14 @@ TEST(TextMatch, IsNumber) {
   EXPECT_FALSE(is_number("-1"));
 }
 
-TEST(TextMatch, StrDiff) {
+TEST(AssocTextMatch, StrDiff) {
   EXPECT_EQ(str_diff("abc", "abc"), 0);
   EXPECT_EQ(str_diff("abd", "abc"), 1);
   EXPECT_LT(str_diff("ab", "abc"), 0);
   EXPECT_GT(str_diff("abc", "ab"), 0);
 }
 
-TEST(TextMatch, ArgumentNamesTheAccessOfItsArrayOnly) {
+TEST(AssocTextMatch, ArgumentNamesTheAccessOfItsArrayOnly) {
   reset_globals();
   Var& a = txm_test::add_var(1, "A", 1, 2);
   Var& ab = txm_test::add_var(2, "AB", 1, 1);

@@ -13,7 +13,7 @@ using namespace txm;
 namespace {
 
 // Routine 1's body holds a loop over I holding loops over J and over K = 5, 5.
-class UsagesUp : public ::testing::Test {
+class AssocUsagesUp : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_globals();
@@ -69,7 +69,7 @@ class UsagesUp : public ::testing::Test {
   int counter_ = 100;
 };
 
-TEST_F(UsagesUp, IndexNamingTheInnerVariableInAnyTermIsWidened) {
+TEST_F(AssocUsagesUp, IndexNamingTheInnerVariableInAnyTermIsWidened) {
   use_options(false);
   Expression* ij = &txm_test::add_linear(11, {{1, i_}, {1, j_}}, "I+J");
   Expression* ei = &txm_test::add_linear(12, {{1, i_}}, "I");
@@ -84,7 +84,7 @@ TEST_F(UsagesUp, IndexNamingTheInnerVariableInAnyTermIsWidened) {
   EXPECT_TRUE(body_->var_access.empty());
 }
 
-TEST_F(UsagesUp, SingleIterationChildGivesItsFirstBoundInTheExpertsForm) {
+TEST_F(AssocUsagesUp, SingleIterationChildGivesItsFirstBoundInTheExpertsForm) {
   Expression* ek = &txm_test::add_linear(11, {{1, k_}}, "K");
   add_access(single_, 1, {ek, ek});
   use_options(true);
@@ -99,7 +99,7 @@ TEST_F(UsagesUp, SingleIterationChildGivesItsFirstBoundInTheExpertsForm) {
   EXPECT_EQ(outer_->var_access[0].index[0], whole_);
 }
 
-TEST_F(UsagesUp, CopiesOfTheWholeRunHaveIdsOfTheirOwn) {
+TEST_F(AssocUsagesUp, CopiesOfTheWholeRunHaveIdsOfTheirOwn) {
   use_options(false);
   Expression* ej = &txm_test::add_linear(11, {{1, j_}}, "J");
   add_access(inner_, 1, {ej, ej});
