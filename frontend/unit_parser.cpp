@@ -17,7 +17,6 @@ constexpr double kCostReference = 1;
 constexpr double kCostOperation = 1;
 constexpr double kCostIntrinsic = 5;
 constexpr double kCostCall = 20;
-constexpr double kCostIo = 1000;
 
 const char* const kIntrinsics[] = {
     "ABS",   "IABS",   "DABS",  "CABS",   "SQRT",  "DSQRT", "CSQRT",  "EXP",    "DEXP",  "CEXP",
