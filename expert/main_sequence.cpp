@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "expert/assoc/associations.h"
+#include "expert/assoc/usages_up.h"
 #include "model/config_files.h"
 #include "model/dumps.h"
 #include "model/fatal.h"
@@ -96,14 +98,15 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
   default_task = task_variants.size() > 1 ? 1 : 0;
 
   print_task_variants();
-  // Association pass across calls: set_routine_ids(); build_associations();
+  set_routine_ids();
+  build_associations();
 
   std::printf("\nLOOP TREE from root\n");
   print_loop_tree(routines[static_cast<size_t>(main_routine)].root, 0);
 
   // Control graph and array graph (use_graphs) come here.
 
-  // Accesses copied up the loop trees: all_usages_up();
+  all_usages_up();
   print_vars();
   print_depend_info();
   print_array_write_info();
