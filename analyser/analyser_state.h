@@ -8,6 +8,8 @@ namespace txm {
 
 // The analyser's trace level: fixed, so every trace line and dump prints.
 constexpr signed char kAnalyserLogLevel = 2;
+// Build switch: read the model from the text dump instead of the database.
+constexpr bool kAnalyserTextDumpMode = false;
 
 struct AnalyserState {
   // usage_up held rows when the model was loaded: accesses are not written.

@@ -13,6 +13,7 @@
 #include "expert/assoc/usages_up.h"
 #include "model/fatal.h"
 #include "model/globals.h"
+#include "model/text_dump.h"
 #include "progdb/access.h"
 
 namespace txm {
@@ -65,7 +66,8 @@ int run_sorvik(int argc, char** argv) {
       // A failed change leaves the database to be looked for here.
     }
   }
-  if (!readable(prog_name + ".db")) {
+  text_dump_mode = kAnalyserTextDumpMode;
+  if (!readable(prog_name + ".db") && !text_dump_mode) {
     std::printf("Usage: TXM_xp <prog_name>\nNeed: in current directory file <prog_name>.db\n");
     std::fflush(stdout);
     return 1;  // the job is not done: callers take 0 for success
@@ -79,6 +81,7 @@ int run_sorvik(int argc, char** argv) {
 
   std::printf("PROJ %s %s\n", prog_dir.c_str(), prog_name.c_str());
   std::printf("Get_tables\n");
+  if (text_dump_mode && !readable(dump_file_name)) dump_db_to_text();
   get_tables();
   std::printf("DB read done\n");
   var_stack.clear();
