@@ -14,6 +14,34 @@ namespace {
 
 std::string id_or_null(int id) { return id > 0 ? sql_int(id) : std::string("NULL"); }
 
+// Rows of one table go out in batches of one multi-row INSERT each: parsing
+// one statement per row would cost most of the run on a large program.
+class Batches {
+ public:
+  static constexpr size_t kRows = 200;
+  void add(const std::string& table, const std::string& values) {
+    Pending& p = pending_[table];
+    if (!p.text.empty()) p.text += " ), ( ";
+    p.text += values;
+    if (++p.rows >= kRows) flush(table, p);
+  }
+  void flush_all() {
+    for (auto& t : pending_) flush(t.first, t.second);
+  }
+
+ private:
+  struct Pending {
+    std::string text;
+    size_t rows = 0;
+  };
+  static void flush(const std::string& table, Pending& p) {
+    if (p.rows) db_insert(table, p.text);
+    p.text.clear();
+    p.rows = 0;
+  }
+  std::map<std::string, Pending> pending_;
+};
+
 class Writer {
  public:
   explicit Writer(const LinkedProgram& p) : p_(p) {}
@@ -32,6 +60,7 @@ class Writer {
     io_and_directives();
     depends();
     classes();
+    rows_.flush_all();
   }
 
  private:
@@ -244,8 +273,11 @@ class Writer {
     }
   }
 
+  void db_insert(const std::string& table, const std::string& values) { rows_.add(table, values); }
+
   const LinkedProgram& p_;
   long long monom_id_ = 0;
+  Batches rows_;
 };
 
 }  // namespace

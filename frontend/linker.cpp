@@ -88,6 +88,7 @@ LinkedProgram link_program(const std::deque<FileModel>& files) {
   // must be the last operator of that line.
   std::map<int, std::pair<int, int>> first_do;  // line -> (unit, loop)
   std::set<int> do_lines;
+  int shared_lines = 0;
   for (int i = 0; i < unit_count; ++i) {
     const UnitModel& u = *p.units[i].unit;
     for (size_t l = 1; l < u.loops.size(); ++l) {
@@ -96,6 +97,8 @@ LinkedProgram link_program(const std::deque<FileModel>& files) {
       auto it = first_do.find(line);
       if (it == first_do.end()) {
         first_do[line] = {i, static_cast<int>(l)};
+      } else if (p.units[it->second.first].file_id != p.units[i].file_id && ++shared_lines > 10) {
+        continue;  // counted; summed up below
       } else if (p.units[it->second.first].file_id != p.units[i].file_id) {
         p.warnings.push_back("Merrow: warning: DO loops on line " + std::to_string(line) + " of " +
                              p.files[p.units[it->second.first].file_id - 1] + " and of " +
@@ -104,6 +107,9 @@ LinkedProgram link_program(const std::deque<FileModel>& files) {
       }
     }
   }
+  if (shared_lines > 10)
+    p.warnings.push_back("Merrow: warning: " + std::to_string(shared_lines - 10) +
+                         " more DO loops share their line with a DO loop of another file");
   std::vector<std::pair<int, int>> late_bodies;
   for (int i = 0; i < unit_count; ++i) {
     if (do_lines.count(p.units[i].unit->loops[0].line)) late_bodies.emplace_back(i, 0);
