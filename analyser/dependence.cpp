@@ -1,6 +1,8 @@
 #include "analyser/dependence.h"
 
 #include <cstdio>
+#include <unordered_map>
+#include <vector>
 
 #include "analyser/analyser_state.h"
 #include "analyser/depend_rows.h"
@@ -140,8 +142,10 @@ void analyse_loop(Loop* loop) {
   bool single = loop->first && loop->last && !loop->first->text.empty() && !loop->last->text.empty() &&
                 loop->first->text == loop->last->text;
   if (!single) {
-    const size_t n = loop->var_access.size();
-    for (size_t i = 0; i < n; ++i) {
+    // The accesses of each variable, in list order.
+    std::unordered_map<const Var*, std::vector<size_t>> of_var;
+    for (size_t i = 0; i < loop->var_access.size(); ++i) of_var[loop->var_access[i].var].push_back(i);
+    for (size_t i = 0; i < loop->var_access.size(); ++i) {
       const VarAccess& w = loop->var_access[i];
       if (w.mode != 'W' || !w.var) continue;
       Var* var = w.var;
@@ -154,16 +158,17 @@ void analyse_loop(Loop* loop) {
         add_depend_usage(VAR_DEP_IS, 12, loop, var, -1, w, true);
         continue;
       }
-      for (size_t j = 0; j < n; ++j) {
+      const std::vector<size_t>& same = of_var[var];
+      for (size_t j : same) {
         const VarAccess& x = loop->var_access[j];
-        if (j == i || x.var != var || x.mode != 'R') continue;
+        if (j == i || x.mode != 'R') continue;
         if (proved_independent(loop, w, x)) continue;
         add_depend_usages(VAR_DEP_IS, RED_REGULAR, loop, var, -1, w, x, true);
         std::printf("out FLOW ANTI RW!! loop=%d var=%s dim=%d\n", loop->line, var->name.c_str(), var->rank);
       }
-      for (size_t j = 0; j < n; ++j) {
+      for (size_t j : same) {
         const VarAccess& x = loop->var_access[j];
-        if (j == i || x.var != var || x.mode != 'W') continue;
+        if (j == i || x.mode != 'W') continue;
         if (proved_independent(loop, w, x)) continue;
         add_depend_usages(VAR_DEP_IS, 12, loop, var, -1, w, x, true);
         std::printf("out depend!! loop=%d var=%s dim=%d\n", loop->line, var->name.c_str(), var->rank);

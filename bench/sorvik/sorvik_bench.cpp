@@ -61,8 +61,16 @@ void generate(const std::string& base, int nests, int statements) {
   int body = ++g.loop_id;
   db_insert("loops", s(body) + ", 1, 1000000, 0, NULL, NULL, NULL, NULL");
   db_insert("looptree", s(body) + ", NULL, 0");
-  int line = 2;
-  int var = 3;
+  // An outer time loop over every nest, as in an iterative solver: its list
+  // holds the copies of all accesses of the program.
+  db_insert("vars", "4, 'IT', 1, 'INTEGER', 0");
+  int time_loop = ++g.loop_id;
+  db_insert("loops", s(time_loop) + ", 2, 999999, 0, 4, " + s(one) + ", " + s(n) + ", " + s(one));
+  db_insert("looptree", s(time_loop) + ", " + s(body) + ", 0");
+  db_insert("operators", s(++g.oper_id) + ", " + s(time_loop) + ", 2");
+  body = time_loop;
+  int line = 3;
+  int var = 4;
   for (int k = 0; k < nests; ++k) {
     int outer = ++g.loop_id, inner = ++g.loop_id;
     int first_line = line;
