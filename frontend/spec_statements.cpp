@@ -407,6 +407,7 @@ void UnitParser::data_names(const std::string& t, size_t from, size_t to) {
       Symbol& s = sym(name);
       if (s.dummy) fail("dummy argument '" + name + "' in DATA");
       s.atr_data = true;
+      if (sealed_) ensure_var(s);  // DATA among the executable statements
     }
     from = e + 1;
   }

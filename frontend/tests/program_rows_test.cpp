@@ -235,3 +235,35 @@ TEST(ProgramRows, EdgeForms) {
 
 }  // namespace
 }  // namespace txm::fe
+
+namespace txm::fe {
+namespace {
+
+TEST(ProgramRows, IncludeTabsAndLowerCase) {
+  test::Chain c;
+  c.write("sizes.h", "\tinteger n\n\tparameter (n = 8)\n\tcommon /blk/ w(n)\n");
+  c.write("main.for",
+          "\tprogram tabs\n"
+          "\tinclude 'sizes.h'\n"
+          "\treal a(n)\n"
+          "\tdo 10 i = 1, n\n"
+          "\t  a(i) = w(i) *\n"
+          "\t1   2.0\n"
+          "10\tcontinue\n"
+          "\tdata x /1.0/\n"
+          "\tend\n");
+  ASSERT_TRUE(c.build({"main.for"})) << c.err;
+  EXPECT_EQ(c.one("SELECT T_ident, T_type, dims FROM vars ORDER BY id"),
+            "N|INTEGER|0,W|REAL|1,A|REAL|1,I|INTEGER|0,X|REAL|0");
+  EXPECT_EQ(c.one("SELECT v.T_ident, s.value FROM classizes s JOIN vars v ON v.id=s.var"), "N|8");
+  // Declarations from the included file count at the INCLUDE line.
+  EXPECT_EQ(c.one("SELECT line, last_var_line FROM routines"), "1|3");
+  EXPECT_EQ(c.one("SELECT line, last_line FROM loops WHERE id=2"), "4|7");
+  EXPECT_EQ(c.one("SELECT b.T_ident, v.T_ident FROM comvars c JOIN vars v ON v.id=c.var JOIN comdecl d ON "
+                  "d.def=c.def JOIN comid b ON b.id=d.com"),
+            "BLK|W");
+  EXPECT_EQ(c.one("SELECT v.T_ident, a.T_mode FROM atr a JOIN vars v ON v.id=a.var"), "X|DATA");
+}
+
+}  // namespace
+}  // namespace txm::fe
