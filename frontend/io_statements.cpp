@@ -36,7 +36,7 @@ void UnitParser::io_statement(const std::string& t, const std::string& word, int
     if (p < t.size() && t[p] == '(') {
       size_t close = matching_paren(t, p);
       if (close == std::string::npos) fail("unbalanced parentheses");
-      io_control(t.substr(p + 1, close - p - 1), op, is_write, true);
+      io_control(t.substr(p + 1, close - p - 1), op, is_write, false);
       p = close + 1;
       if (p < t.size() && t[p] == ',') ++p;  // common extension
       io_list(t, p, op);
@@ -59,7 +59,7 @@ void UnitParser::io_statement(const std::string& t, const std::string& word, int
     if (rest.empty()) fail("unit expected");
     if (rest[0] == '(' && matching_paren(rest, 0) == rest.size() - 1 &&
         (!top_level(rest, ',', 1, rest.size() - 1).empty() || !item_key(rest.substr(1)).empty())) {
-      io_control(rest.substr(1, rest.size() - 2), op, false, true);
+      io_control(rest.substr(1, rest.size() - 2), op, false, false);
     } else {
       reads(*parse_node(rest), op, nullptr);
     }
@@ -68,11 +68,11 @@ void UnitParser::io_statement(const std::string& t, const std::string& word, int
   // OPEN, CLOSE, INQUIRE
   size_t close = matching_paren(t, p);
   if (close == std::string::npos || close + 1 != t.size()) fail("malformed " + word + " statement");
-  io_control(t.substr(p + 1, close - p - 1), op, word == "INQUIRE", true);
+  io_control(t.substr(p + 1, close - p - 1), op, false, word == "INQUIRE");
 }
 
 // The control list: unit, format and KEY=value items.
-void UnitParser::io_control(const std::string& list, int oper, bool is_write, bool positional) {
+void UnitParser::io_control(const std::string& list, int oper, bool is_write, bool inquire) {
   std::vector<size_t> commas = top_level(list, ',');
   commas.push_back(list.size());
   size_t from = 0;
@@ -84,7 +84,7 @@ void UnitParser::io_control(const std::string& list, int oper, bool is_write, bo
     std::string key = item_key(item);
     std::string value = key.empty() ? item : item.substr(key.size() + 1);
     if (key.empty()) {
-      if (!positional || pos > 1) fail("malformed control list");
+      if (pos > (inquire ? 0 : 1)) fail("malformed control list");
       key = pos == 0 ? "UNIT" : "FMT";
       ++pos;
     }
@@ -103,7 +103,7 @@ void UnitParser::io_control(const std::string& list, int oper, bool is_write, bo
       Symbol& s = sym(n->text);
       if (is_char(s)) target = true;
     }
-    if (is_write && key != "UNIT" && key != "FILE" && key != "FMT" && key != "REC") target = true;
+    if (inquire && key != "UNIT" && key != "FILE") target = true;  // INQUIRE answers into its items
     if (target && (n->kind == Node::Name || n->kind == Node::Apply)) {
       if (n->kind == Node::Name) {
         Symbol& s = sym(n->text);

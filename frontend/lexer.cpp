@@ -68,7 +68,6 @@ class Lexer {
     char c0 = line[0];
     if (c0 == 'C' || c0 == 'c' || c0 == '*' || c0 == '!' || (first < 5 && line[first] == '!')) {
       if (is_special_comment(line)) {
-        flush(path, pending);
         SourceItem item;
         item.is_comment = true;
         size_t e = line.find_last_not_of(" \t");
@@ -77,7 +76,9 @@ class Lexer {
         item.end_line = here;
         item.where_file = path;
         item.where_line = line_no;
-        out_.push_back(std::move(item));
+        // Between the lines of one statement it comes after that statement.
+        if (pending.open) deferred_.push_back(std::move(item));
+        else out_.push_back(std::move(item));
       }
       return;
     }
@@ -165,6 +166,12 @@ class Lexer {
   void flush(const std::string& path, Pending& pending) {
     if (!pending.open) return;
     pending.open = false;
+    flush_statement(path, pending);
+    for (SourceItem& c : deferred_) out_.push_back(std::move(c));
+    deferred_.clear();
+  }
+
+  void flush_statement(const std::string& path, Pending& pending) {
     std::string text;
     text.reserve(pending.raw.size());
     char q = 0;
@@ -247,6 +254,7 @@ class Lexer {
   SourceLoader& loader_;
   std::vector<SourceItem>& out_;
   std::vector<std::string> stack_;
+  std::vector<SourceItem> deferred_;
   size_t last_len_ = 0;
 };
 

@@ -119,7 +119,7 @@ class UnitParser {
   void goto_statement(const std::string& t);
   void call_statement(const std::string& t);
   void io_statement(const std::string& t, const std::string& word, int mode);
-  void io_control(const std::string& list, int oper, bool is_write, bool positional);
+  void io_control(const std::string& list, int oper, bool is_write, bool inquire);
   void io_list(const std::string& t, size_t from, int oper);
   void end_statement();
   std::string reduction_op(const Node& rhs, const std::string& s);

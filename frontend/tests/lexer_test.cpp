@@ -54,6 +54,13 @@ TEST(Lexer, CommentFormsAndBangInsideStrings) {
   EXPECT_EQ(items[1].text, "S='!not a comment'");
 }
 
+TEST(Lexer, SpecialCommentInsideAContinuedStatement) {
+  auto items = lex("      x = 1 +\nCPRG loop(5)\n     & 2\n");
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].text, "X=1+2");
+  EXPECT_TRUE(items[1].is_comment);
+}
+
 TEST(Lexer, TabFormat) {
   auto items = lex("10\tx = 1 +\n\t1 2\n\ty = 3\n");
   ASSERT_EQ(items.size(), 2u);
