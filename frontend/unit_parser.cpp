@@ -485,23 +485,22 @@ void UnitParser::finish() {
   // Reductions: S used in the loop only by reduction statements of one kind.
   std::vector<std::vector<int>> var_uses(u_.vars.size());
   for (size_t i = 0; i < u_.usages.size(); ++i) var_uses[u_.usages[i].var].push_back(static_cast<int>(i));
-  std::vector<std::pair<int, int>> red_done;  // (loop, var)
+  std::map<std::pair<int, int>, std::string> reduction_at;  // (operator, var) -> operation
+  for (const Candidate& c : candidates_) reduction_at[std::make_pair(c.oper, c.var)] = c.redop;
+  std::set<std::pair<int, int>> red_done;  // (loop, var)
   std::vector<std::vector<DependRec>> reds(u_.loops.size());
   for (const Candidate& c : candidates_) {
     for (int l = u_.opers[c.oper].loop; l > 0; l = u_.loops[l].parent) {
-      if (std::find(red_done.begin(), red_done.end(), std::make_pair(l, c.var)) != red_done.end()) continue;
+      if (red_done.count(std::make_pair(l, c.var))) continue;
       bool ok = true;
       for (int uidx : var_uses[c.var]) {
         int op = u_.usages[uidx].oper;
         if (!in_subtree(u_.opers[op].loop, l)) continue;
-        bool in_red = false;
-        for (const Candidate& d : candidates_) {
-          if (d.oper == op && d.var == c.var && d.redop == c.redop) in_red = true;
-        }
-        if (!in_red) ok = false;
+        auto d = reduction_at.find(std::make_pair(op, c.var));
+        if (d == reduction_at.end() || d->second != c.redop) ok = false;
       }
       if (!ok) break;  // an outer loop holds the inner one's other uses too
-      red_done.emplace_back(l, c.var);
+      red_done.insert(std::make_pair(l, c.var));
       reds[l].push_back(DependRec{l, "RED", c.var, c.redop});
     }
   }
