@@ -420,13 +420,7 @@ void load_operators() {
     l->oper_ids.push_back(id);
     l->oper_lines.push_back(line);
     loop_by_oper.emplace(id, l);
-    if (line == l->line) {
-      if (l->header_oper < 0) l->header_oper = id;
-    } else {
-      // A loop's header listed with the enclosing loop.
-      for (Loop* c : l->children)
-        if (c->line == line && c->header_oper < 0) c->header_oper = id;
-    }
+    if (line == l->line && l->header_oper < 0) l->header_oper = id;
     Routine* u = routine_of_tree(l);
     if (!u) {
       std::printf("Cannot find routine during line number calculation of the body\n");
