@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "analyser/tests/fixture.h"
 #include "progdb/tests/test_dir.h"
@@ -63,6 +64,27 @@ TEST(SorvikFortran, CalledRowMergedIntoTheCaller) {
   // columns stay apart.
   EXPECT_EQ(rows_by_line("calls.db", "A"), (std::vector<std::string>{"9|FLOW", "9|ANTI", "9|REG"}));
   EXPECT_EQ(rows_by_line("calls.db", "R"), (std::vector<std::string>{"9|FLOW", "9|ANTI", "9|REG"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The expert's loader takes every row Sorvik wrote without a complaint.
+TEST(SorvikFortran, ExpertLoaderReadsTheRows) {
+  if (!front_end_present() || !std::filesystem::exists(std::string(TXM_BIN_DIR) + "/TXM_xp"))
+    GTEST_SKIP() << "no front end or expert";
+  txm_test::TempDir dir;
+  ASSERT_EQ(front_end("sten", "stencil.for"), 0);
+  ASSERT_EQ(run_sorvik("sten").code, 0);
+  std::system((std::string(TXM_BIN_DIR) + "/TXM_xp sten > xp.txt 2>&1").c_str());
+  std::ifstream in("xp.txt");
+  std::string line, loader;
+  while (std::getline(in, line) && line != "DB read done") loader += line + "\n";
+  ASSERT_EQ(line, "DB read done") << loader;
+  for (const char* bad : {"no such", "smth wrong", "Smth wrong", "ERROR", "error", "wrong"})
+    EXPECT_FALSE(contains(loader, bad)) << bad << "\n" << loader;
+  EXPECT_TRUE(contains(loader, "loop 9 mark as regular\n"));
 }
 
 }  // namespace
