@@ -110,7 +110,7 @@ void handle_directive(int oper, const std::string& text) {
         if (!loc) fatal_error("wrong work with userdir\n");
         d.loc_var = loc;
         d.loc_dims = std::atoi(args[i++].c_str());
-        if (v) loc->reduction = 1;
+        loc->reduction = 1;
       }
     }
     if (!v) {
