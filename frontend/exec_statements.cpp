@@ -35,7 +35,7 @@ void UnitParser::exec_statement(const std::string& t, bool inner) {
     bool terminal = false;
     for (const Block& b : blocks_) terminal = terminal || (b.is_do && b.label && b.label == cur_->label);
     new_oper(false, -1, !terminal);
-  } else if (starts(t, "DO") && !inner && t != "DOUBLE") {
+  } else if (starts(t, "DO") && !inner) {
     do_statement(t);
     return;  // a DO statement is no terminal
   } else if (starts(t, "GOTO")) {

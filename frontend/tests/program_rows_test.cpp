@@ -267,3 +267,36 @@ TEST(ProgramRows, IncludeTabsAndLowerCase) {
 
 }  // namespace
 }  // namespace txm::fe
+
+namespace txm::fe {
+namespace {
+
+TEST(ProgramRows, StatementForms) {
+  test::Chain c;
+  ASSERT_TRUE(c.build({"forms.for"})) << c.err;
+  EXPECT_EQ(c.one("SELECT id, T_ident, line, last_var_line FROM routines WHERE file IS NOT NULL"),
+            "1|DF|1|7,2|INIT|31|33");
+  EXPECT_EQ(c.one("SELECT T_ident, T_type FROM vars WHERE routine=1 ORDER BY id"),
+            "X|DOUBLEPRECISION,S|CHARACTER*(*),DF|DOUBLEPRECISION,Z|COMPLEX,L|LOGICAL,LL|LOGICAL,K|INTEGER*4,J|"
+            "INTEGER");
+  // The CALL of a logical IF shares its operator; a substring argument.
+  EXPECT_EQ(c.one("SELECT o.line, e.T_text FROM calls k JOIN operators o ON o.id=k.oper JOIN arguments a ON "
+                  "a.call=k.id JOIN expressions e ON e.id=a.expr ORDER BY a.pos"),
+            "11|X,11|S(2:3)");
+  EXPECT_EQ(c.one("SELECT count(*) FROM operators WHERE line=11"), "1");
+  EXPECT_EQ(c.one("SELECT line FROM operators WHERE line BETWEEN 12 AND 18 ORDER BY id"), "12,13,14,15,16,17,18");
+  EXPECT_EQ(c.one("SELECT v.T_ident, u.T_mode FROM usage u JOIN vars v ON v.id=u.var JOIN operators o ON "
+                  "o.id=u.oper WHERE o.line IN (14, 24) ORDER BY u.id"),
+            "X|READ,L|WRITE");
+  // DO 10, K = ... 10 END DO; the implied DO in WRITE.
+  EXPECT_EQ(c.one("SELECT line, last_line FROM loops WHERE var IS NOT NULL"), "19|21");
+  EXPECT_EQ(c.one("SELECT o.line, i.mode FROM io i JOIN operators o ON o.id=i.oper ORDER BY o.line"),
+            "20|2,22|3,23|1,24|9,25|5,26|7,27|8");
+  EXPECT_EQ(c.one("SELECT T_ident, T_type FROM vars WHERE routine=2"), "V|REAL");
+  EXPECT_EQ(c.one("SELECT v.T_ident, a.T_mode FROM atr a JOIN vars v ON v.id=a.var"), "V|DATA");
+  EXPECT_EQ(c.one("SELECT b.T_ident FROM comdecl d JOIN comid b ON b.id=d.com WHERE d.pe=2"), "B");
+  EXPECT_EQ(c.one("SELECT line, last_line FROM loops WHERE id=2"), "31|34");
+}
+
+}  // namespace
+}  // namespace txm::fe
