@@ -306,3 +306,36 @@ TEST(SorvikProgram, StopsEndWithCodeOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SorvikProgram, ReductionOfInnerTightLoopIsOneOfTheNest) {
+  txm_test::TempDir dir;
+  {
+    OneLoop p("prog");
+    add_inner(p, true);
+    p.db.row("depends", "10, 3, 'RED', 5, NULL");
+    p.db.row("dep_redop", "10, 'SUM'");
+  }
+  RunResult r = run_sorvik("prog");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, "ERROR in BD: REDUCTION not set for loop nest\n"));
+  EXPECT_EQ(query("prog.db", "SELECT d.id, d.loop, d.T_type, o.T_redop FROM depends d, dep_redop o WHERE "
+                             "o.depend_id = d.id AND d.id > 10"),
+            std::vector<std::string>{"11|2|RED|sum"});
+}
+
+TEST(SorvikProgram, SecondTaskVariantGivesTheValues) {
+  txm_test::TempDir dir;
+  {
+    OneLoop p("prog");
+    p.db.row("classes", "2, 'big', 'a large case'");
+    p.db.row("classizes", "2, 2, 500");
+  }
+  RunResult r = run_sorvik("prog");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, "task 1 'big' 'a large case'  total=2\ntask var 1.N = 500\n"));
+  EXPECT_TRUE(contains(r.out, "  loop (1 500)   Line=3   "));
+}
+
+}  // namespace
