@@ -27,6 +27,19 @@ void chain(const Node& n, const std::string& op, std::vector<const Node*>& out) 
 
 bool is_name(const Node* n, const std::string& s) { return n->kind == Node::Name && n->text == s; }
 
+// The terms of a sum with their signs, parentheses dropped.
+void terms(const Node* n, int sign, std::vector<std::pair<const Node*, int>>& out) {
+  while (n->kind == Node::Paren) n = n->kids[0].get();
+  if (n->kind == Node::Binary && (n->text == "+" || n->text == "-")) {
+    terms(n->kids[0].get(), sign, out);
+    terms(n->kids[1].get(), n->text == "+" ? sign : -sign, out);
+  } else if (n->kind == Node::Unary && (n->text == "+" || n->text == "-")) {
+    terms(n->kids[0].get(), n->text == "+" ? sign : -sign, out);
+  } else {
+    out.emplace_back(n, sign);
+  }
+}
+
 }  // namespace
 
 void UnitParser::exec_statement(const std::string& t, bool inner) {
@@ -157,14 +170,13 @@ void UnitParser::assignment(const std::string& t, size_t eq) {
 std::string UnitParser::reduction_op(const Node& rhs, const std::string& s) {
   const Node* n = &rhs;
   while (n->kind == Node::Paren) n = n->kids[0].get();
-  if (n->kind == Node::Binary && (n->text == "+" || n->text == "-")) {
-    // the leftmost operand of a +/- chain, with a plus sign
-    const Node* m = n;
-    while (m->kind == Node::Binary && (m->text == "+" || m->text == "-")) m = m->kids[0].get();
-    while (m->kind == Node::Paren) m = m->kids[0].get();
-    if (is_name(m, s)) return "sum";
-    // or S added at the top: e + S
-    if (n->text == "+" && is_name(n->kids[1].get(), s)) return "sum";
+  if ((n->kind == Node::Binary && (n->text == "+" || n->text == "-")) ||
+      (n->kind == Node::Unary && (n->text == "+" || n->text == "-"))) {
+    std::vector<std::pair<const Node*, int>> ts;
+    terms(n, 1, ts);
+    for (const auto& t : ts) {
+      if (is_name(t.first, s)) return t.second > 0 ? "sum" : "";
+    }
     return std::string();
   }
   static const char* const logical[][2] = {{"*", "prod"}, {".AND.", "and"}, {".OR.", "or"},

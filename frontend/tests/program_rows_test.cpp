@@ -116,12 +116,15 @@ TEST(ProgramRows, ReductionsAndSpecialComments) {
   EXPECT_EQ(c.one("SELECT v.T_ident, r.T_redop FROM depends d JOIN vars v ON v.id=d.var JOIN dep_redop r ON "
                   "r.depend_id=d.id JOIN loops l ON l.id=d.loop WHERE l.line=6 ORDER BY d.id"),
             "S|sum,P|prod,AMAX|max,ALL|and");
-  // S is also stored into B in the third loop: no reduction there.
-  EXPECT_EQ(c.one("SELECT count(*) FROM depends d JOIN loops l ON l.id=d.loop WHERE l.line<>6"), "0");
+  // S is also stored into B in the third loop: no reduction there. In the
+  // fourth, sums in any order of terms; S = A(I) - S is none.
+  EXPECT_EQ(c.one("SELECT l.line, v.T_ident, r.T_redop FROM depends d JOIN vars v ON v.id=d.var JOIN dep_redop r ON "
+                  "r.depend_id=d.id JOIN loops l ON l.id=d.loop WHERE l.line<>6 ORDER BY d.id"),
+            "25|P|sum,25|T|sum");
   // Directives keep their text; each stands on the DO that follows it.
   EXPECT_EQ(c.one("SELECT u.line, o.line, u.T_dir FROM userdir u JOIN operators o ON o.id=u.oper"),
             "5|6|CPRG reduction(s, sum),12|13|cprg reduction(amax, MAXLOC, k, 1),19|20|!CPRG private(T)");
-  EXPECT_NE(c.err.find("reduce.for:25: warning: special comment not before a DO loop; dropped"), std::string::npos)
+  EXPECT_NE(c.err.find("reduce.for:30: warning: special comment not before a DO loop; dropped"), std::string::npos)
       << c.err;
   EXPECT_EQ(c.one("SELECT count(*) FROM loops WHERE line IN (6,13,20)"), "3");
 }
