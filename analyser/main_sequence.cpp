@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "analyser/analyser_schema.h"
 #include "analyser/analyser_state.h"
 #include "analyser/dependence.h"
 #include "analyser/dumps.h"
@@ -76,6 +77,7 @@ int run_sorvik(int argc, char** argv) {
   DbOptions db;
   db.debug_prints = true;
   db.synchronous_off = true;  // each insert still commits by itself
+  db.schema = analyser_schema_statements();
   db_set_options(db);
   set_assoc_options(analyser_assoc_options());
 

@@ -171,13 +171,14 @@ int db_open(const std::string& base_name) {
   if (s.options.debug_prints && s.log) std::fputs("debug\n", stdout);
   exec("begin transaction;\n");
   if (s.options.debug_prints) std::fputs("no debug\n", stdout);
-  for (int i = 0; schema_statements[i]; ++i) {
-    int rc = exec(schema_statements[i]);
+  const char* const* schema = s.options.schema ? s.options.schema : schema_statements;
+  for (int i = 0; schema[i]; ++i) {
+    int rc = exec(schema[i]);
     if (rc != SQLITE_OK) {
       if (s.log) {
-        int n = std::snprintf(nullptr, 0, " ### SQLite returns %d for '%s'\n", rc, schema_statements[i]);
+        int n = std::snprintf(nullptr, 0, " ### SQLite returns %d for '%s'\n", rc, schema[i]);
         std::string line(static_cast<size_t>(n), '\0');
-        std::snprintf(line.data(), line.size() + 1, " ### SQLite returns %d for '%s'\n", rc, schema_statements[i]);
+        std::snprintf(line.data(), line.size() + 1, " ### SQLite returns %d for '%s'\n", rc, schema[i]);
         *s.log << line;
       }
       return rc;

@@ -39,6 +39,9 @@ struct DbOptions {
   // PRAGMA synchronous=OFF on open: every insert is still committed by
   // itself, without waiting for the disk each time.
   bool synchronous_off = false;
+  // The SQL texts run on a new file, ended by a null entry; null for the
+  // built-in schema (the analyser carries an older one of its own).
+  const char* const* schema = nullptr;
 };
 
 void db_set_options(const DbOptions& options);
