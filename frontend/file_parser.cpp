@@ -80,7 +80,7 @@ bool read_header(const SourceItem& it, Header& h) {
   if (starts(t, p, "FUNCTION")) {
     size_t q = p + 8;
     std::string name = read_name(t, q);
-    if (name.empty() || q >= t.size() || t[q] != '(') return false;
+    if (!function_header_at(t, p)) return false;
     h.kind = UnitKind::Function;
     h.name = name;
     h.result_type = type_word;

@@ -63,8 +63,8 @@ class Lexer {
  private:
   void handle_line(const std::string& path, const std::string& line, int line_no, int here,
                    Pending& pending) {
-    size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos) return;  // blank line
+    size_t first = line.find_first_not_of(" \t\f\v");
+    if (first == std::string::npos) return;  // blank line, form feeds included
     char c0 = line[0];
     if (c0 == 'C' || c0 == 'c' || c0 == '*' || c0 == '!' || (first < 5 && line[first] == '!')) {
       if (is_special_comment(line)) {

@@ -132,14 +132,13 @@ bool UnitParser::try_spec(const std::string& t) {
   }
   size_t p = 0;
   std::string type_word;
-  if (read_type_spec(t, p, type_word) && !starts(t.substr(p), "FUNCTION")) {
+  bool typed = read_type_spec(t, p, type_word);
+  if (function_header_at(t, p)) fail("missing END before this unit header");
+  if (typed) {
     spec();
     type_statement(t, p, type_word);
     return true;
   }
-  if (p > 0 && starts(t.substr(p), "FUNCTION")) fail("missing END before this unit header");
-  if (starts(t, "FUNCTION") && t.find('(') != std::string::npos && top_level(t, '=').empty())
-    fail("missing END before this unit header");
   return false;
 }
 

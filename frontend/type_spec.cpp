@@ -38,4 +38,21 @@ bool read_type_spec(const std::string& t, size_t& p, std::string& type_word) {
   return false;
 }
 
+// FUNCTION name(names) from p: a unit header, not a declaration such as
+// INTEGER FUNCTIONS(10).
+bool function_header_at(const std::string& t, size_t p) {
+  if (t.compare(p, 8, "FUNCTION") != 0) return false;
+  size_t q = p + 8;
+  std::string name = read_name(t, q);
+  if (name.empty() || q >= t.size() || t[q] != '(' || matching_paren(t, q) != t.size() - 1) return false;
+  ++q;
+  if (t[q] == ')') return true;
+  for (;;) {
+    if (read_name(t, q).empty()) return false;
+    if (t[q] == ')') return true;
+    if (t[q] != ',') return false;
+    ++q;
+  }
+}
+
 }  // namespace txm::fe

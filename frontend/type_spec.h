@@ -11,4 +11,8 @@ namespace txm::fe {
 // malformed length leaves the "*" unread.
 bool read_type_spec(const std::string& t, size_t& p, std::string& type_word);
 
+// "FUNCTION name(names)" from p to the end: a unit header, not a
+// declaration such as INTEGER FUNCTIONS(10).
+bool function_header_at(const std::string& t, size_t p);
+
 }  // namespace txm::fe
