@@ -99,5 +99,17 @@ TEST(Readers, ExpertLoadsTheDatabaseWithoutComplaints) {
   }
 }
 
+TEST(Readers, AnalyserTurnsTheSpecialCommentsIntoUserRows) {
+  Chain c;
+  if (!std::filesystem::exists(test::bin_dir() + "/Sorvik")) GTEST_SKIP() << "no Sorvik";
+  ASSERT_TRUE(c.build({"reduce.for"})) << c.err;
+  ASSERT_EQ(c.run("Sorvik", "prog"), 0) << c.out;
+  EXPECT_EQ(c.one("SELECT l.line, d.T_type, v.T_ident, COALESCE(r.T_redop, '~') FROM dep_user u JOIN depends d ON "
+                  "d.id=u.depend_id JOIN loops l ON l.id=d.loop JOIN vars v ON v.id=d.var LEFT JOIN dep_redop r ON "
+                  "r.depend_id=d.id ORDER BY d.id"),
+            "6|RED|S|SUM,13|RED|AMAX|MAXLOC,20|PRIV|T|~");
+  EXPECT_EQ(c.one("SELECT v.T_ident, x.dims FROM dep_redloc x JOIN vars v ON v.id=x.var_id"), "K|1");
+}
+
 }  // namespace
 }  // namespace txm::fe
