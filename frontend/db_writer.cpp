@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <vector>
 #include <sys/stat.h>
 
 #include "frontend/error.h"
@@ -20,26 +21,20 @@ class Batches {
  public:
   static constexpr size_t kRows = 200;
   void add(const std::string& table, const std::string& values) {
-    Pending& p = pending_[table];
-    if (!p.text.empty()) p.text += " ), ( ";
-    p.text += values;
-    if (++p.rows >= kRows) flush(table, p);
+    std::vector<std::string>& rows = pending_[table];
+    rows.push_back(values);
+    if (rows.size() >= kRows) flush(table, rows);
   }
   void flush_all() {
     for (auto& t : pending_) flush(t.first, t.second);
   }
 
  private:
-  struct Pending {
-    std::string text;
-    size_t rows = 0;
-  };
-  static void flush(const std::string& table, Pending& p) {
-    if (p.rows) db_insert(table, p.text);
-    p.text.clear();
-    p.rows = 0;
+  static void flush(const std::string& table, std::vector<std::string>& rows) {
+    db_insert_rows(table, rows);
+    rows.clear();
   }
-  std::map<std::string, Pending> pending_;
+  std::map<std::string, std::vector<std::string>> pending_;
 };
 
 class Writer {

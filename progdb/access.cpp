@@ -215,6 +215,16 @@ long long db_insert(const std::string& table, const std::string& values) {
   return s.db ? sqlite3_last_insert_rowid(s.db) : 0;
 }
 
+long long db_insert_rows(const std::string& table, const std::vector<std::string>& rows) {
+  if (rows.empty()) return state().db ? sqlite3_last_insert_rowid(state().db) : 0;
+  std::string values;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i) values += " ), ( ";
+    values += rows[i];
+  }
+  return db_insert(table, values);
+}
+
 int db_select(const std::string& what, QueryResult& result) {
   LayerState& s = state();
   std::string sql = " SELECT " + what + " ;";

@@ -61,6 +61,9 @@ bool db_is_open();
 // Sends "INSERT INTO <table>\tVALUES ( <values> ) ;". Returns the row id of
 // the last row inserted on this connection; a failing insert is ignored.
 long long db_insert(const std::string& table, const std::string& values);
+// Several rows in one statement, "INSERT INTO <table>\tVALUES ( <a> ), ( <b> ) ;":
+// a writer of a whole new database saves parsing one statement per row.
+long long db_insert_rows(const std::string& table, const std::vector<std::string>& rows);
 
 // Sends " SELECT <what> ;". 0 after a query (a failing one reads as empty),
 // 1 when no database is open or the SQL log is on.

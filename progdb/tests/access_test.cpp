@@ -205,3 +205,13 @@ TEST_F(AccessTest, DebugPrintsOnCreate) {
   ASSERT_EQ(db_open("prog"), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "no debug\n");
 }
+
+TEST_F(AccessTest, SeveralRowsInOneInsert) {
+  ASSERT_EQ(db_open("prog"), 0);
+  db_insert_rows("files", {"1, 'a'", "2, 'b''c'"});
+  EXPECT_EQ(sent.back(), "INSERT INTO files\tVALUES ( 1, 'a' ), ( 2, 'b''c' ) ;");
+  QueryResult r;
+  db_select_all("files", r);
+  ASSERT_EQ(r.rows, 2);
+  EXPECT_EQ(cell_text(r.cell(1, 1)), "b'c");
+}
