@@ -1,0 +1,26 @@
+// Reading and building database files with SQLite itself, apart from the
+// access layer under test.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace txm_test {
+
+using Cell = std::optional<std::string>;  // nullopt for NULL
+using Row = std::vector<Cell>;
+
+// Every row of the query on the file, opened read-only. Throws
+// std::runtime_error when the file cannot be opened or the query fails.
+std::vector<Row> query_rows(const std::string& db_file, const std::string& sql);
+
+// The rows as texts, cells joined by sep and NULL written as null_text.
+std::vector<std::string> query_lines(const std::string& db_file, const std::string& sql,
+                                     const std::string& null_text = "NULL", const std::string& sep = "|");
+
+// Runs the script on the file, creating it when missing. Throws
+// std::runtime_error with SQLite's message when a statement fails.
+void build_db(const std::string& db_file, const std::string& sql);
+
+}  // namespace txm_test

@@ -1,0 +1,35 @@
+// Runs a built program of the tool chain with its arguments passed as they
+// are (no shell), standard input empty, and catches what it writes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace txm_test {
+
+struct RunResult {
+  int status = -1;  // exit status as a signed 8-bit value; not_exited otherwise
+  std::string out;  // standard output (with standard error when merged)
+  std::string err;  // standard error unless merged
+};
+
+// Status of a program that could not be started or did not exit.
+constexpr int not_exited = -1000;
+
+struct RunOptions {
+  std::string dir;            // where it runs; empty: the current directory
+  bool merge_stderr = false;  // standard error into out, in the order written
+};
+
+// The program directory: $TXM_BIN_DIR, else the build's own.
+std::string bin_dir();
+
+// The program named, taken from bin_dir() unless given by its full path.
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const RunOptions& options = RunOptions{});
+
+// The words of a command line split at blanks, for callers that hold the
+// arguments as one text.
+std::vector<std::string> split_args(const std::string& line);
+
+}  // namespace txm_test
