@@ -9,6 +9,7 @@
 #include "model/expressions.h"
 #include "model/fatal.h"
 #include "model/globals.h"
+#include "model/unit_dumps.h"
 #include "model/usage_print.h"
 
 namespace txm {
@@ -62,18 +63,6 @@ const Routine* routine_of_loop(const Loop* loop) {
   fatal_error("routine error\n");
 }
 
-void print_formals(const Routine& r) {
-  std::printf("routine::%s", r.name.c_str());
-  std::printf("(");
-  bool first = true;
-  for (const Var* v : r.dummies) {
-    if (!first) std::printf(",");
-    first = false;
-    std::printf("%s", v ? v->name.c_str() : "");
-  }
-  std::printf(")\n");
-}
-
 void print_oper_lines(const Loop* loop) {
   std::printf("oper_lines: ");
   for (int line : loop->oper_lines) std::printf("%d ", line);
@@ -81,15 +70,6 @@ void print_oper_lines(const Loop* loop) {
 }
 
 }  // namespace
-
-void print_task_variants() {
-  if (default_task < 0 || static_cast<size_t>(default_task) >= task_variants.size()) return;
-  const TaskVariant& t = task_variants[static_cast<size_t>(default_task)];
-  std::printf("task %d '%s' '%s'  total=%d\n", default_task, t.name.c_str(), t.comment.c_str(),
-              static_cast<int>(task_variants.size()));
-  for (const TaskValue& v : t.values)
-    std::printf("task var %d.%s = %d\n", v.var ? v.var->routine : -1, v.var_name.c_str(), v.value);
-}
 
 void print_vars() {
   int counts[10] = {0};
@@ -141,7 +121,7 @@ void print_loop_calls(const Loop* loop, int indent) {
 void print_call_tree() {
   std::printf("\nCALL TREE\n");
   for (const Routine& r : routines) {
-    print_formals(r);
+    print_unit_header(r);
     print_loop_calls(r.root, 0);
     std::printf("\n");
     if (associations_built()) break;
@@ -237,7 +217,7 @@ void print_loop_depends(const Loop* loop, int indent) {
 void print_depend_info() {
   std::printf("\nDEPEND_INFO\n");
   for (const Routine& r : routines) {
-    print_formals(r);
+    print_unit_header(r);
     print_loop_depends(r.root, 0);
     std::printf("\n");
   }

@@ -2,11 +2,12 @@
 #pragma once
 
 #include "model/records.h"
+#include "model/unit_dumps.h"
 
 namespace txm {
 namespace sorvik {
 
-void print_task_variants();
+using txm::print_task_variants;
 void print_vars();
 void print_call_tree();
 void print_loop_calls(const Loop* loop, int indent);

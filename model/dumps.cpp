@@ -24,15 +24,6 @@ void check_unit(const Loop* loop) {
   fatal_error("routine error\n");
 }
 
-void print_unit_header(const Routine& u) {
-  std::printf("routine::%s(", u.name.c_str());
-  for (size_t k = 0; k < u.dummies.size(); ++k) {
-    if (k) std::printf(",");
-    if (u.dummies[k]) std::printf("%s", u.dummies[k]->name.c_str());
-  }
-  std::printf(")\n");
-}
-
 template <typename F>
 void print_units(F per_loop) {
   for (const Routine& u : routines) {
@@ -52,6 +43,15 @@ void print_loop_var(const Loop* loop) {
 const char* var_name_of(const Depend& d) { return d.var ? d.var->name.c_str() : d.var_name.c_str(); }
 
 }  // namespace
+
+void print_unit_header(const Routine& u) {
+  std::printf("routine::%s(", u.name.c_str());
+  for (size_t k = 0; k < u.dummies.size(); ++k) {
+    if (k) std::printf(",");
+    if (u.dummies[k]) std::printf("%s", u.dummies[k]->name.c_str());
+  }
+  std::printf(")\n");
+}
 
 std::string reduction_op_name(int code) {
   static const char* const names[] = {"SUM", "PRODUCT", "MAX", "MIN", "AND", "OR", "EQV", "NEQV", "MAXLOC", "MINLOC"};

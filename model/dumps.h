@@ -4,10 +4,10 @@
 #include <string>
 
 #include "model/records.h"
+#include "model/unit_dumps.h"
 
 namespace txm {
 
-void print_task_variants();
 void print_vars();
 void print_loop_tree(const Loop* loop, int depth);
 void print_loop_depends(const Loop* loop, int depth);
