@@ -1,7 +1,6 @@
 #include "progdb/access.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +11,8 @@
 #include "progdb/cells.h"
 #include "progdb/quote.h"
 #include "progdb/schema.h"
-#include "test_dir.h"
+#include "testsupport/db_query.h"
+#include "testsupport/scratch_dir.h"
 
 using namespace txm;
 
@@ -29,21 +29,12 @@ class AccessTest : public ::testing::Test {
     db_set_statement_observer(nullptr);
     db_set_options(DbOptions{});
   }
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   std::vector<std::string> sent;
 };
 
 int count_rows(const std::string& file, const std::string& table) {
-  sqlite3* db = nullptr;
-  sqlite3_open(file.c_str(), &db);
-  sqlite3_stmt* st = nullptr;
-  int n = -1;
-  if (sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + table).c_str(), -1, &st, nullptr) == SQLITE_OK &&
-      sqlite3_step(st) == SQLITE_ROW)
-    n = sqlite3_column_int(st, 0);
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return n;
+  return std::stoi(txm_test::query_lines(file, "SELECT count(*) FROM " + table).at(0));
 }
 
 }  // namespace

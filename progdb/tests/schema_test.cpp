@@ -1,7 +1,6 @@
 #include "progdb/schema.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cstring>
 #include <string>
@@ -9,7 +8,8 @@
 
 #include "golden_tables.h"
 #include "progdb/access.h"
-#include "test_dir.h"
+#include "testsupport/db_query.h"
+#include "testsupport/scratch_dir.h"
 
 using namespace txm;
 
@@ -29,18 +29,13 @@ TEST(Schema, EntriesAndTheirSpecialForms) {
 }
 
 TEST(Schema, NewDatabaseHoldsExactlyTheTablesAndColumns) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir(txm_test::ScratchDir::enter);
   db_set_options(DbOptions{});
   ASSERT_EQ(db_open("prog"), 0);
   db_close();
 
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open("prog.db", &db), SQLITE_OK);
-  std::vector<std::string> names;
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid", -1, &st, nullptr);
-  while (sqlite3_step(st) == SQLITE_ROW) names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-  sqlite3_finalize(st);
+  std::vector<std::string> names =
+      txm_test::query_lines("prog.db", "SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid");
 
   const auto& golden = txm_test::golden_tables();
   ASSERT_EQ(names.size(), golden.size());
@@ -48,22 +43,16 @@ TEST(Schema, NewDatabaseHoldsExactlyTheTablesAndColumns) {
     EXPECT_EQ(names[t], golden[t].first);
     std::vector<std::string> cols;
     std::vector<std::string> types;
-    sqlite3_prepare_v2(db, ("PRAGMA table_info(" + golden[t].first + ")").c_str(), -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      cols.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-      types.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+    for (const txm_test::Row& r : txm_test::query_rows("prog.db", "PRAGMA table_info(" + golden[t].first + ")")) {
+      cols.push_back(r[1].value_or(""));
+      types.push_back(r[2].value_or(""));
     }
-    sqlite3_finalize(st);
     EXPECT_EQ(cols, golden[t].second) << golden[t].first;
     for (size_t c = 0; c < cols.size(); ++c) {
       std::string expected = (cols[c] == "id" && c == 0) ? "INT" : (golden[t].first == "pdir" && cols[c] == "T_dir" ? "TEXT" : "");
       EXPECT_EQ(types[c], expected) << golden[t].first << "." << cols[c];
     }
-    long count = -1;
-    sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + golden[t].first).c_str(), -1, &st, nullptr);
-    if (sqlite3_step(st) == SQLITE_ROW) count = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
+    long count = std::stol(txm_test::query_lines("prog.db", "SELECT count(*) FROM " + golden[t].first).at(0));
     EXPECT_EQ(count, 0) << golden[t].first;
   }
-  sqlite3_close(db);
 }
