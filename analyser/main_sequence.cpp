@@ -1,7 +1,5 @@
 #include "analyser/main_sequence.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "analyser/analyser_schema.h"
@@ -12,8 +10,8 @@
 #include "expert/assoc/assoc_options.h"
 #include "expert/assoc/associations.h"
 #include "expert/assoc/usages_up.h"
-#include "model/fatal.h"
 #include "model/globals.h"
+#include "model/program_entry.h"
 #include "model/text_dump.h"
 #include "progdb/access.h"
 
@@ -21,13 +19,6 @@ namespace txm {
 namespace sorvik {
 
 namespace {
-
-bool readable(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
-}
 
 // The analyser's form of the shared passes.
 AssocOptions analyser_assoc_options() {
@@ -41,38 +32,13 @@ AssocOptions analyser_assoc_options() {
 
 }  // namespace
 
-void split_path(const std::string& arg, std::string& dir, std::string& name) {
-  dir.clear();
-  name = arg;
-  for (size_t i = arg.size(); i-- > 1;) {
-    if (arg[i] == '/') {
-      dir = arg.substr(0, i);
-      name = arg.substr(i + 1);
-      return;
-    }
-  }
-}
-
 int run_sorvik(int argc, char** argv) {
   associations.clear();
   var_stack.clear();
   default_task = -1;
 
-  if (argc < 2) {
-    prog_name = "test";
-    prog_dir.clear();
-  } else {
-    split_path(argv[1], prog_dir, prog_name);
-    if (!prog_dir.empty() && chdir(prog_dir.c_str()) != 0) {
-      // A failed change leaves the database to be looked for here.
-    }
-  }
   text_dump_mode = kAnalyserTextDumpMode;
-  if (!readable(prog_name + ".db") && !text_dump_mode) {
-    std::printf("Usage: TXM_xp <prog_name>\nNeed: in current directory file <prog_name>.db\n");
-    std::fflush(stdout);
-    return 1;  // the job is not done: callers take 0 for success
-  }
+  if (!enter_program(argc, argv, text_dump_mode)) return 1;  // callers take 0 for success
 
   DbOptions db;
   db.debug_prints = true;
@@ -81,20 +47,13 @@ int run_sorvik(int argc, char** argv) {
   db_set_options(db);
   set_assoc_options(analyser_assoc_options());
 
-  std::printf("PROJ %s %s\n", prog_dir.c_str(), prog_name.c_str());
-  std::printf("Get_tables\n");
-  if (text_dump_mode && !readable(dump_file_name)) dump_db_to_text();
+  print_project_line();
+  if (text_dump_mode && !file_readable(dump_file_name)) dump_db_to_text();
   get_tables();
   std::printf("DB read done\n");
   var_stack.clear();
 
-  main_routine = -1;
-  for (size_t i = 0; i < routines.size(); ++i)
-    if (routines[i].id == 1) {
-      main_routine = static_cast<int>(i);
-      break;
-    }
-  if (main_routine < 0) fatal_error("No main with id==1\n");
+  find_main_routine();
 
   default_task = task_variants.size() > 1 ? 1 : 0;
   print_task_variants();

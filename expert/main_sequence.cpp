@@ -1,7 +1,5 @@
 #include "expert/main_sequence.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
@@ -9,36 +7,12 @@
 #include "expert/assoc/usages_up.h"
 #include "model/config_files.h"
 #include "model/dumps.h"
-#include "model/fatal.h"
 #include "model/globals.h"
 #include "model/loader.h"
+#include "model/program_entry.h"
 #include "model/text_dump.h"
 
 namespace txm {
-
-void split_prog_path(const char* arg, std::string& dir, std::string& name) {
-  std::string a = arg ? arg : "";
-  dir.clear();
-  name = a;
-  for (size_t i = a.size(); i-- > 1;) {
-    if (a[i] == '/') {
-      dir = a.substr(0, i);
-      name = a.substr(i + 1);
-      return;
-    }
-  }
-}
-
-namespace {
-
-bool readable(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
-}
-
-}  // namespace
 
 int run_expert(int argc, char** argv, const ExpertSettings& settings) {
   std::printf("DADed works only with DB version 4.4, 29.03.2011\n");
@@ -46,27 +20,12 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
   default_task = -1;
   associations.clear();
 
-  if (argc < 2) {
-    prog_name = "test";
-    prog_dir.clear();
-  } else {
-    split_prog_path(argv[1], prog_dir, prog_name);
-    if (!prog_dir.empty() && chdir(prog_dir.c_str()) != 0) {
-      // A failed change is ignored: the database is looked for here.
-    }
-  }
-
-  if (!readable(prog_name + ".db") && !settings.text_dump_mode) {
-    std::printf("Usage: TXM_xp <prog_name>\nNeed: in current directory file <prog_name>.db\n");
-    std::fflush(stdout);
-    return 1;  // the job is not done: callers take 0 for success
-  }
-  std::printf("PROJ %s %s\n", prog_dir.c_str(), prog_name.c_str());
-  std::printf("Get_tables\n");
+  if (!enter_program(argc, argv, settings.text_dump_mode)) return 1;  // callers take 0 for success
+  print_project_line();
 
   text_dump_mode = settings.text_dump_mode;
   bool dump_written = false;
-  if (text_dump_mode && !readable(dump_file_name)) {
+  if (text_dump_mode && !file_readable(dump_file_name)) {
     dump_db_to_text();
     dump_written = true;
   }
@@ -86,14 +45,7 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
   // One list of parallel versions per program unit comes here with the versions.
   var_stack.clear();
 
-  main_routine = -1;
-  for (size_t i = 0; i < routines.size(); ++i) {
-    if (routines[i].id == 1) {
-      main_routine = static_cast<int>(i);
-      break;
-    }
-  }
-  if (main_routine < 0) fatal_error("No main with id==1\n");
+  find_main_routine();
 
   default_task = task_variants.size() > 1 ? 1 : 0;
 

@@ -1,0 +1,65 @@
+#include "model/program_entry.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "model/fatal.h"
+#include "model/globals.h"
+
+namespace txm {
+
+void split_prog_path(const char* arg, std::string& dir, std::string& name) {
+  std::string a = arg ? arg : "";
+  dir.clear();
+  name = a;
+  for (size_t i = a.size(); i-- > 1;) {
+    if (a[i] == '/') {
+      dir = a.substr(0, i);
+      name = a.substr(i + 1);
+      return;
+    }
+  }
+}
+
+bool file_readable(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+bool enter_program(int argc, char** argv, bool text_dump) {
+  if (argc < 2) {
+    prog_name = "test";
+    prog_dir.clear();
+  } else {
+    split_prog_path(argv[1], prog_dir, prog_name);
+    if (!prog_dir.empty() && chdir(prog_dir.c_str()) != 0) {
+      // A failed change is ignored: the database is looked for here.
+    }
+  }
+  if (!file_readable(prog_name + ".db") && !text_dump) {
+    std::printf("Usage: TXM_xp <prog_name>\nNeed: in current directory file <prog_name>.db\n");
+    std::fflush(stdout);
+    return false;
+  }
+  return true;
+}
+
+void print_project_line() {
+  std::printf("PROJ %s %s\n", prog_dir.c_str(), prog_name.c_str());
+  std::printf("Get_tables\n");
+}
+
+void find_main_routine() {
+  main_routine = -1;
+  for (size_t i = 0; i < routines.size(); ++i)
+    if (routines[i].id == 1) {
+      main_routine = static_cast<int>(i);
+      break;
+    }
+  if (main_routine < 0) fatal_error("No main with id==1\n");
+}
+
+}  // namespace txm
