@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
-#include "../../progdb/tests/test_dir.h"
 #include "build_model.h"
 #include "model/globals.h"
+#include "testsupport/files.h"
+#include "testsupport/scratch_dir.h"
 
 using namespace txm;
 
@@ -117,10 +116,8 @@ TEST_F(ConfigFiles, MachineWordStreams) {
   }
 }
 
-void write(const std::string& name, const std::string& text) { std::ofstream(name) << text; }
-
 TEST_F(ConfigFiles, FilesOfTheDirectory) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   EXPECT_EQ(read_machine_files(), 1);
   EXPECT_EQ(machines[0].name, "default");
   EXPECT_DOUBLE_EQ(machines[0].TStart, 7.0);
@@ -130,9 +127,9 @@ TEST_F(ConfigFiles, FilesOfTheDirectory) {
   EXPECT_EQ(machines[0].comm_type, 0);
 
   // Read in name order: the last file gives the current machine.
-  write("b.cms", "second TStart=1 proc_perf=2");
-  write("a.cms", "first comm_type=myrinet proc_perf=5");
-  write("c.txt", "other proc_perf=1");
+  txm_test::write_file("b.cms", "second TStart=1 proc_perf=2");
+  txm_test::write_file("a.cms", "first comm_type=myrinet proc_perf=5");
+  txm_test::write_file("c.txt", "other proc_perf=1");
   EXPECT_EQ(read_machine_files(), 2);
   EXPECT_EQ(machines[0].name, "first");
   EXPECT_EQ(machines[1].name, "second");
@@ -141,12 +138,12 @@ TEST_F(ConfigFiles, FilesOfTheDirectory) {
   // Machine files that describe nothing fall back to the built-in machine.
   std::remove("a.cms");
   std::remove("b.cms");
-  write("empty.cms", "\n");
+  txm_test::write_file("empty.cms", "\n");
   EXPECT_EQ(read_machine_files(), 1);
   EXPECT_EQ(machines[0].name, "default");
 
-  write("b.cts", "second M=2");
-  write("a.cts", "first N=1");
+  txm_test::write_file("b.cts", "second M=2");
+  txm_test::write_file("a.cts", "first N=1");
   testing::internal::CaptureStdout();
   read_task_files();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Task 1 1 \nTask 1 1 \n");

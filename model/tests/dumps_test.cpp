@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../../progdb/tests/test_dir.h"
+#include "testsupport/scratch_dir.h"
 #include "fixture_db.h"
 #include "model/globals.h"
 #include "model/list_print.h"
@@ -40,7 +40,7 @@ class Dumps : public ::testing::Test {
       if (l.id == id) return &l;
     return nullptr;
   }
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
 };
 
 TEST_F(Dumps, Vars) {

@@ -1,19 +1,13 @@
 // Builds the test databases from SQL text with the access layer.
 #pragma once
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "model/globals.h"
 #include "progdb/access.h"
+#include "testsupport/files.h"
 
 namespace txm_test {
-
-inline std::string read_file(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
 
 // A new database base.db with the schema and the rows of the script.
 inline bool make_db(const std::string& base, const std::string& sql) {
@@ -22,7 +16,6 @@ inline bool make_db(const std::string& base, const std::string& sql) {
   txm::db_close();
   return rc == 0;
 }
-
 
 inline std::string fixture_sql() { return read_file(std::string(TXM_TEST_SRC_DIR) + "/fixture.sql"); }
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../../progdb/tests/test_dir.h"
+#include "testsupport/scratch_dir.h"
 #include "fixture_db.h"
 #include "model/expressions.h"
 #include "model/globals.h"
@@ -42,7 +42,7 @@ class Loader : public ::testing::Test {
       if (l.id == id) return &l;
     return nullptr;
   }
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
 };
 
 bool has(const std::string& out, const std::string& line) { return out.find(line) != std::string::npos; }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../../progdb/tests/test_dir.h"
+#include "testsupport/scratch_dir.h"
 #include "fixture_db.h"
 #include "model/globals.h"
 #include "model/loader.h"
@@ -27,7 +27,7 @@ class TextDump : public ::testing::Test {
     reset_text_dump_state();
     reset_globals();
   }
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
 };
 
 TEST_F(TextDump, WritesAndReadsBack) {
