@@ -8,7 +8,7 @@
 
 #include "analyser/analyser_state.h"
 #include "analyser/depend_rows.h"
-#include "analyser/table_rows.h"
+#include "model/table_rows.h"
 #include "analyser/user_dirs.h"
 #include "model/fatal.h"
 #include "model/globals.h"

@@ -11,6 +11,7 @@
 #include "model/loader.h"
 #include "model/loader_internal.h"
 #include "model/read_table.h"
+#include "model/table_rows.h"
 #include "model/usage_print.h"
 #include "progdb/quote.h"
 
@@ -42,26 +43,6 @@ namespace loader {
 
 namespace {
 
-// The cells of a table kept past the next read.
-struct OwnedTable {
-  int rows = 0, columns = 0;
-  std::vector<std::string> texts;
-  std::vector<bool> present;
-  explicit OwnedTable(const QueryResult& r) : rows(r.rows), columns(r.columns) {
-    for (int row = 0; row < rows; ++row)
-      for (int c = 0; c < columns; ++c) {
-        const char* cell = r.cell(row, c);
-        present.push_back(cell != nullptr);
-        texts.emplace_back(cell ? cell : "");
-      }
-  }
-  const char* cell(int row, int c) const {
-    if (row < 0 || c < 0 || row >= rows || c >= columns) return nullptr;
-    size_t k = static_cast<size_t>(row) * columns + c;
-    return present[k] ? texts[k].c_str() : nullptr;
-  }
-};
-
 bool contains(const std::vector<int>& list, int value) {
   for (int v : list)
     if (v == value) return true;
@@ -70,8 +51,7 @@ bool contains(const std::vector<int>& list, int value) {
 
 void load_usages(const LoadState& st) {
   QueryResult r;
-  read_table_cols("usage", 4, r);
-  OwnedTable usage(r);
+  TableRows usage = read_rows_cols("usage", 4);
   std::printf("in DB %d usages\n", usage.rows);
   read_table_cols("indexes", 3, r);
 

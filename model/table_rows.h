@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "progdb/access.h"
+
 namespace txm {
 
 struct TableRows {
@@ -11,6 +13,9 @@ struct TableRows {
   int columns = 0;
   std::vector<std::string> texts;
   std::vector<bool> present;
+
+  TableRows() = default;
+  explicit TableRows(const QueryResult& r);
 
   // Null for a NULL cell or a cell the table does not have.
   const char* cell(int r, int c) const;
@@ -21,5 +26,9 @@ struct TableRows {
 // The whole table by position in the schema's column order; a missing table
 // has no rows.
 TableRows read_rows(const std::string& table);
+
+// read_rows for a reader that takes `expected` cells per row: a table with
+// fewer columns is reported and read as empty.
+TableRows read_rows_cols(const std::string& table, int expected);
 
 }  // namespace txm
