@@ -1,44 +1,24 @@
 #include "expert/main_sequence.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "../../progdb/tests/test_dir.h"
+#include "testsupport/db_query.h"
+#include "testsupport/run_program.h"
+#include "testsupport/scratch_dir.h"
 
 namespace {
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-};
+using txm_test::RunResult;
 
 // Runs the built program in the current directory.
 RunResult run(const std::string& args) {
-  std::string cmd = std::string(TXM_BIN_DIR) + "/TXM_xp " + args + " 2>&1";
-  RunResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
+  return txm_test::run_program("TXM_xp", txm_test::split_args(args), txm_test::RunOptions{"", true});
 }
 
-void make_empty_db(const std::string& file) {
-  sqlite3* db = nullptr;
-  sqlite3_open(file.c_str(), &db);
-  sqlite3_exec(db, "PRAGMA user_version=1;", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
-}
+void make_empty_db(const std::string& file) { txm_test::build_db(file, "PRAGMA user_version=1;"); }
 
 }  // namespace
 
@@ -61,7 +41,7 @@ TEST(ExpertPath, SplitsAtLastSlashFromIndexOne) {
 }
 
 TEST(ExpertRun, MissingDatabasePrintsUsageAndFails) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   RunResult r = run("");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out,
@@ -73,7 +53,7 @@ TEST(ExpertRun, MissingDatabasePrintsUsageAndFails) {
 }
 
 TEST(ExpertRun, DatabaseWithoutTablesStopsAtMissingMain) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   make_empty_db("test.db");
   RunResult r = run("");
   EXPECT_EQ(r.status, 1);
@@ -83,7 +63,7 @@ TEST(ExpertRun, DatabaseWithoutTablesStopsAtMissingMain) {
 }
 
 TEST(ExpertRun, ArgumentWithDirectoryChangesIntoIt) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   std::filesystem::create_directory("proj");
   make_empty_db("proj/prog.db");
   RunResult r = run("proj/prog");

@@ -3,49 +3,37 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <array>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include "../../progdb/tests/test_dir.h"
 #include "expert/main_sequence.h"
-#include "progdb/access.h"
+#include "model/tests/fixture_db.h"
+#include "testsupport/files.h"
+#include "testsupport/run_program.h"
+#include "testsupport/scratch_dir.h"
 
 namespace {
 
-std::string read_file(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
+using txm_test::read_file;
 
 void make_fixture_db(const std::string& base) {
   std::string sql = read_file(std::string(TXM_SOURCE_ROOT) + "/model/tests/fixture.sql");
   ASSERT_FALSE(sql.empty());
-  ASSERT_EQ(txm::db_open(base), 0);
-  ASSERT_EQ(txm::db_exec_raw(sql), 0);
-  txm::db_close();
+  ASSERT_TRUE(txm_test::make_db(base, sql));
 }
 
 std::string run_program(const std::string& args, int& status) {
-  std::string cmd = std::string(TXM_BIN_DIR) + "/TXM_xp " + args + " 2>&1";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  int st = pclose(p);
-  status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return out;
+  txm_test::RunResult r =
+      txm_test::run_program("TXM_xp", txm_test::split_args(args), txm_test::RunOptions{"", true});
+  status = r.status;
+  return r.out;
 }
 
 // Position of the text in out, or npos; the checks below test the order.
 size_t at(const std::string& out, const std::string& text) { return out.find(text); }
 
 TEST(ExpertModelSteps, LoadsAndDumpsTheFixture) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   make_fixture_db("fix");
   int status = -1;
   std::string out = run_program("fix", status);
@@ -72,11 +60,11 @@ TEST(ExpertModelSteps, LoadsAndDumpsTheFixture) {
 }
 
 TEST(ExpertModelSteps, MachineAndTaskFiles) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   make_fixture_db("fix");
-  std::ofstream("a.cms") << "first TStart=1 proc_perf=2\n";
-  std::ofstream("b.cms") << "big comm_type=myrinet TStart=20 TByte=0.01 proc_num=64 proc_perf=1000\n";
-  std::ofstream("small.cts") << "small N=8\n";
+  txm_test::write_file("a.cms", "first TStart=1 proc_perf=2\n");
+  txm_test::write_file("b.cms", "big comm_type=myrinet TStart=20 TByte=0.01 proc_num=64 proc_perf=1000\n");
+  txm_test::write_file("small.cts", "small N=8\n");
   int status = -1;
   std::string out = run_program("fix", status);
   EXPECT_NE(at(out, "Task 1 1 \n"), std::string::npos) << out;
@@ -86,7 +74,7 @@ TEST(ExpertModelSteps, MachineAndTaskFiles) {
 }
 
 TEST(ExpertModelSteps, TextDumpModeWritesOnceThenReads) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   make_fixture_db("fix");
   txm::ExpertSettings settings;
   settings.text_dump_mode = true;
@@ -115,7 +103,7 @@ TEST(ExpertModelSteps, TextDumpModeWritesOnceThenReads) {
   size_t p = dump.find("'9' 'K'");
   ASSERT_NE(p, std::string::npos);
   dump.replace(p, 7, "'9' 'Q'");
-  std::ofstream("xp_data.txt", std::ios::trunc) << dump;
+  txm_test::write_file("xp_data.txt", dump);
   EXPECT_EXIT(run_in_child("run2.txt"), exited, "");
   out = read_file("run2.txt");
   EXPECT_NE(at(out, "8 addr=9 var 2.Q "), std::string::npos) << out;
