@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "analyser/tests/one_loop.h"
-#include "progdb/tests/test_dir.h"
+#include "testsupport/scratch_dir.h"
 
 using namespace sorvik_test;
 
@@ -13,14 +13,14 @@ std::vector<std::string> deps_of(const std::string& db, int var) {
 }
 
 TEST(SorvikDependence, SameElementInOneIterationGivesNoRow) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   {
     OneLoop p("prog");
     p.db.usage(3, A, "WRITE", {p.i});
     p.db.usage(3, A, "READ", {p.i});
   }
   RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(deps_of("prog.db", A).empty());
   // The loop's own variable: OUT and a maybe-private PRIV.
   EXPECT_EQ(deps_of("prog.db", I), (std::vector<std::string>{"0|2|OUT", "1|2|PRIV"}));
@@ -28,7 +28,7 @@ TEST(SorvikDependence, SameElementInOneIterationGivesNoRow) {
 }
 
 TEST(SorvikDependence, PreviousElementGivesFlowAntiRegTriple) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   {
     OneLoop p("prog");
     int im1 = p.db.linear("I-1", {{1, I}, {-1, 0}}, "I;1;-");
@@ -36,7 +36,7 @@ TEST(SorvikDependence, PreviousElementGivesFlowAntiRegTriple) {
     p.db.usage(3, A, "READ", {im1});
   }
   RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(deps_of("prog.db", A), (std::vector<std::string>{"0|2|FLOW", "1|2|ANTI", "2|2|REG"}));
   auto maybe = query("prog.db", "SELECT depend_id FROM dep_maybe ORDER BY depend_id");
   ASSERT_FALSE(maybe.empty());
@@ -47,34 +47,34 @@ TEST(SorvikDependence, PreviousElementGivesFlowAntiRegTriple) {
 }
 
 TEST(SorvikDependence, WriteNotIndexedByTheLoopGivesOut) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   {
     OneLoop p("prog");
     int j = p.db.linear("J", {{1, J}});
     p.db.usage(3, A, "WRITE", {j});
   }
   RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(deps_of("prog.db", A), std::vector<std::string>{"0|2|OUT"});
   EXPECT_EQ(query("prog.db", "SELECT depend_id FROM dep_maybe WHERE depend_id=0"), std::vector<std::string>{"0"});
 }
 
 TEST(SorvikDependence, ScalarWrittenTwiceGivesOutAndPriv) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   {
     OneLoop p("prog");
     p.db.usage(3, S, "WRITE", {});
     p.db.usage(3, S, "WRITE", {});
   }
   RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(deps_of("prog.db", S), (std::vector<std::string>{"0|2|OUT", "1|2|PRIV"}));
   EXPECT_EQ(query("prog.db", "SELECT depend_id FROM dep_maybe WHERE depend_id<2"), std::vector<std::string>{"1"});
 }
 
 // A(I+K) written and A(I) read touch one element in two iterations.
 TEST(SorvikDependence, OffsetTestLooksAtTheTermsOfBothAccesses) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   {
     OneLoop p("prog");
     int ik = p.db.linear("I+K", {{1, I}, {1, K}}, "I;K;+");
@@ -82,13 +82,13 @@ TEST(SorvikDependence, OffsetTestLooksAtTheTermsOfBothAccesses) {
     p.db.usage(3, A, "READ", {p.i});
   }
   RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(deps_of("prog.db", A), (std::vector<std::string>{"0|2|FLOW", "1|2|ANTI", "2|2|REG"}));
 }
 
 // A whole-array read has fewer indexes than the rank: it may touch any element.
 TEST(SorvikDependence, AccessWithFewerIndexesThanRankIsUnknown) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   {
     OneLoop p("prog");
     int j = p.db.linear("J", {{1, J}});
@@ -96,12 +96,12 @@ TEST(SorvikDependence, AccessWithFewerIndexesThanRankIsUnknown) {
     p.db.usage(3, B, "READ", {p.i});
   }
   RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(deps_of("prog.db", B), (std::vector<std::string>{"0|2|FLOW", "1|2|ANTI", "2|2|REG"}));
 }
 
 TEST(SorvikDependence, ConstantDistanceInAnotherDimensionRulesOut) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   {
     OneLoop p("prog");
     int j = p.db.linear("J", {{1, J}});
@@ -110,12 +110,12 @@ TEST(SorvikDependence, ConstantDistanceInAnotherDimensionRulesOut) {
     p.db.usage(3, B, "READ", {p.i, j1});
   }
   RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(deps_of("prog.db", B).empty());
 }
 
 TEST(SorvikDependence, LoopWithEqualBoundTextsRecordsNothing) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   {
     OneLoop p("prog");
     p.db.row("loops", "3, 6, 8, 0, 1, " + std::to_string(p.n) + ", " + std::to_string(p.n) + ", " +
@@ -126,7 +126,7 @@ TEST(SorvikDependence, LoopWithEqualBoundTextsRecordsNothing) {
     p.db.usage(5, S, "WRITE", {});
   }
   RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(query("prog.db", "SELECT id FROM depends WHERE loop=3").empty());
   EXPECT_EQ(query("prog.db", "SELECT count(*) FROM loop_info_type"), std::vector<std::string>{"10"});
 }

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "analyser/tests/one_loop.h"
-#include "progdb/tests/test_dir.h"
+#include "testsupport/scratch_dir.h"
 
 using namespace sorvik_test;
 
@@ -23,21 +23,21 @@ std::vector<std::string> user_rows(const std::string& db) {
 }
 
 TEST(SorvikDirectives, IndependOnTwoDimensionalArrayOverTightPair) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   {
     OneLoop p("prog");
     add_tight_inner(p);
     p.db.row("userdir", "2, 3, 'CPRG independ(B)'");
   }
   RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(user_rows("prog.db"),
             (std::vector<std::string>{"0|2|NO_DEP|4", "1|2|NO_DEP|4", "2|3|NO_DEP|4", "3|3|NO_DEP|4"}));
   EXPECT_TRUE(contains(r.out, "  user_dir independ\n"));
 }
 
 TEST(SorvikDirectives, PrivateAndMaxlocReductionWithItsLocation) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   {
     OneLoop p("prog");
     p.db.row("userdir", "2, 3, 'CPRG private(S)'");
@@ -45,7 +45,7 @@ TEST(SorvikDirectives, PrivateAndMaxlocReductionWithItsLocation) {
     p.db.usage(3, S, "WRITE", {});
   }
   RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(user_rows("prog.db"), (std::vector<std::string>{"0|2|PRIV|5", "1|2|RED|8"}));
   EXPECT_EQ(query("prog.db", "SELECT depend_id, T_redop FROM dep_redop"), std::vector<std::string>{"1|MAXLOC"});
   EXPECT_EQ(query("prog.db", "SELECT depend_id, var_id, dims FROM dep_redloc"), std::vector<std::string>{"1|9|1"});
@@ -55,30 +55,30 @@ TEST(SorvikDirectives, PrivateAndMaxlocReductionWithItsLocation) {
 }
 
 TEST(SorvikDirectives, OperationWordInAnyCaseAndUnknownOperation) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   {
     OneLoop p("prog");
     p.db.row("userdir", "2, 3, 'CPRG reduction(S, sum, K, xor)'");
   }
   RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(user_rows("prog.db"), (std::vector<std::string>{"0|2|RED|5", "1|2|RED|7"}));
   EXPECT_EQ(query("prog.db", "SELECT depend_id, T_redop FROM dep_redop"), std::vector<std::string>{"0|SUM"});
 }
 
 TEST(SorvikDirectives, PrivateAllIsWrittenAsPrivAll) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   {
     OneLoop p("prog");
     p.db.row("userdir", "2, 3, 'CPRG private_all(S)'");
   }
   RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(user_rows("prog.db"), std::vector<std::string>{"0|2|PRIV_ALL|5"});
 }
 
 TEST(SorvikDirectives, NameOfNoVariableAndReductionWithoutOperationAreSkipped) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   {
     OneLoop p("prog");
     p.db.row("userdir", "2, 3, 'CPRG private(Q, S)'");
@@ -86,7 +86,7 @@ TEST(SorvikDirectives, NameOfNoVariableAndReductionWithoutOperationAreSkipped) {
     p.db.row("userdir", "2, 3, 'CPRG reduction(M, MINLOC)'");
   }
   RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(user_rows("prog.db"), std::vector<std::string>{"0|2|PRIV|5"});
   EXPECT_TRUE(contains(r.out, "Wrong work with user directive - search name Q\n"));
   EXPECT_TRUE(contains(r.out, "Wrong work with user directive - no operation for S\n"));
@@ -100,32 +100,32 @@ TEST(SorvikDirectives, StopsOnUnknownWordAndOnLocationOfNoVariable) {
   } cases[] = {{"CPRG Private(S)", "unknown directive\n"},
                {"CPRG reduction(M, MAXLOC, QQ, 1)", "wrong work with userdir\n"}};
   for (const Case& c : cases) {
-    txm_test::TempDir dir;
+    txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
     {
       OneLoop p("prog");
-      p.db.row("userdir", std::string("2, 3, '") + c.dir + "'");
+      p.db.row("userdir", "2, 3, " + txm::sql_text(c.dir));
     }
     RunResult r = run_sorvik("prog");
-    EXPECT_EQ(r.code, 1) << c.dir;
+    EXPECT_EQ(r.status, 1) << c.dir;
     EXPECT_TRUE(contains(r.out, c.message)) << r.out;
     EXPECT_TRUE(user_rows("prog.db").empty());
   }
 }
 
 TEST(SorvikDirectives, DirectiveBeforeNoLoopIsPassedOver) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   {
     OneLoop p("prog");
     p.db.row("userdir", "3, 4, 'CPRG private(S)'");
   }
   RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.code, 0);
+  ASSERT_EQ(r.status, 0);
   EXPECT_TRUE(contains(r.out, "CPRG not before loop - should handle before\n"));
   EXPECT_TRUE(user_rows("prog.db").empty());
 }
 
 TEST(SorvikDirectives, UserIndependSuppressesFlow) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   {
     OneLoop p("prog");
     int im1 = p.db.linear("I-1", {{1, I}, {-1, 0}}, "I;1;-");
@@ -134,7 +134,7 @@ TEST(SorvikDirectives, UserIndependSuppressesFlow) {
     p.db.usage(3, A, "READ", {im1});
   }
   RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(query("prog.db", "SELECT T_type FROM depends WHERE var=3"), std::vector<std::string>{"NO_DEP"});
   EXPECT_TRUE(contains(r.out, "Analyzer found depend (type=REG) loop=3 var=A but user set INDEPEND\n"));
 }

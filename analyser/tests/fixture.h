@@ -2,18 +2,15 @@
 // of the Sorvik program on them.
 #pragma once
 
-#include <sqlite3.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "progdb/access.h"
+#include "progdb/quote.h"
+#include "testsupport/db_query.h"
+#include "testsupport/run_program.h"
 
 namespace sorvik_test {
 
@@ -35,21 +32,21 @@ class ProgramDb {
   int linear(const std::string& text, std::initializer_list<std::pair<int, int>> terms,
              const std::string& postfix = "") {
     int id = ++expr_id_;
-    row("expressions", std::to_string(id) + ", '" + text + "'");
+    row("expressions", std::to_string(id) + ", " + txm::sql_text(text));
     for (const auto& t : terms) {
       int m = ++monom_id_;
       row("monoms", std::to_string(m) + ", " + std::to_string(t.first) + ", " +
                         (t.second ? std::to_string(t.second) : std::string("NULL")));
       row("linexpr", std::to_string(id) + ", " + std::to_string(m));
     }
-    row("postfix", std::to_string(id) + ", '" + (postfix.empty() ? text : postfix) + "'");
+    row("postfix", std::to_string(id) + ", " + txm::sql_text(postfix.empty() ? text : postfix));
     return id;
   }
   // A usage with its index expressions; returns its id.
   int usage(int oper, int var, const char* mode, std::initializer_list<int> index) {
     int id = ++usage_id_;
     row("usage", std::to_string(id) + ", " + std::to_string(oper) + ", " + std::to_string(var) + ", " +
-                     (mode ? std::string("'") + mode + "'" : std::string("NULL")));
+                     txm::sql_text_or_null(mode));
     int pos = 0;
     for (int e : index) row("indexes", std::to_string(id) + ", " + std::to_string(++pos) + ", " + std::to_string(e));
     return id;
@@ -63,48 +60,18 @@ class ProgramDb {
   int usage_id_ = 0;
 };
 
-struct RunResult {
-  int code = -1;
-  std::string out;
-};
+using txm_test::RunResult;
 
+// Sorvik run in the current directory, its messages in out.
 inline RunResult run_sorvik(const std::string& arg) {
-  std::string cmd = std::string(TXM_BIN_DIR) + "/Sorvik";
-  if (!arg.empty()) cmd += " " + arg;
-  cmd += " > sorvik_out.txt 2>&1";
-  int st = std::system(cmd.c_str());
-  RunResult r;
-  r.code = WIFEXITED(st) ? static_cast<signed char>(WEXITSTATUS(st)) : -1;
-  std::ifstream in("sorvik_out.txt", std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  r.out = ss.str();
-  return r;
+  std::vector<std::string> args;
+  if (!arg.empty()) args.push_back(arg);
+  return txm_test::run_program("Sorvik", args, txm_test::RunOptions{"", true});
 }
 
 // Rows of a query as "a|b|c" texts, NULL as "NULL".
 inline std::vector<std::string> query(const std::string& db_file, const std::string& sql) {
-  std::vector<std::string> rows;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(db_file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
-    return rows;
-  }
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      std::string line;
-      for (int c = 0; c < sqlite3_column_count(st); ++c) {
-        if (c) line += "|";
-        const unsigned char* t = sqlite3_column_text(st, c);
-        line += t ? reinterpret_cast<const char*>(t) : "NULL";
-      }
-      rows.push_back(line);
-    }
-  }
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return rows;
+  return txm_test::query_lines(db_file, sql);
 }
 
 inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

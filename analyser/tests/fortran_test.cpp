@@ -3,41 +3,41 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
 #include "analyser/tests/fixture.h"
-#include "progdb/tests/test_dir.h"
+#include "progdb/quote.h"
+#include "testsupport/run_program.h"
+#include "testsupport/scratch_dir.h"
 
 using namespace sorvik_test;
 
 namespace {
 
 bool front_end_present() {
-  return std::filesystem::exists(std::string(TXM_BIN_DIR) + "/parse") &&
-         std::filesystem::exists(std::string(TXM_BIN_DIR) + "/Merrow");
+  return std::filesystem::exists(txm_test::bin_dir() + "/parse") &&
+         std::filesystem::exists(txm_test::bin_dir() + "/Merrow");
 }
 
 // Runs the front end on one fixture source; the database is <base>.db.
 int front_end(const std::string& base, const std::string& source) {
   std::filesystem::copy_file(std::string(TXM_TEST_SRC_DIR) + "/fixtures/" + source, source);
-  std::string bin = TXM_BIN_DIR;
-  std::string cmd = bin + "/parse -lgstd -a " + base + ".proj " + source + " > fe.txt 2>&1 && " + bin + "/Merrow " +
-                    base + ".proj >> fe.txt 2>&1";
-  return std::system(cmd.c_str());
+  int rc = txm_test::run_program("parse", {"-lgstd", "-a", base + ".proj", source}).status;
+  return rc != 0 ? rc : txm_test::run_program("Merrow", {base + ".proj"}).status;
 }
 
 std::vector<std::string> rows_by_line(const std::string& db, const std::string& var) {
   return query(db,
                "SELECT l.line, d.T_type FROM depends d, loops l, vars v WHERE l.id = d.loop AND v.id = d.var AND "
-               "v.T_ident = '" + var + "' AND d.id NOT IN (SELECT depend_id FROM dep_user) ORDER BY d.id");
+               "v.T_ident = " + txm::sql_text(var) + " AND d.id NOT IN (SELECT depend_id FROM dep_user) ORDER BY d.id");
 }
 
 TEST(SorvikFortran, StencilLoopsAndDirectives) {
   if (!front_end_present()) GTEST_SKIP() << "no front end";
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   ASSERT_EQ(front_end("sten", "stencil.for"), 0);
   RunResult r = run_sorvik("sten");
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
   // A(I) = A(I-1) in the inner loop (line 9), A(:) written in the outer one,
   // and A(I+K) = A(I) on line 17.
   EXPECT_EQ(rows_by_line("sten.db", "A"), (std::vector<std::string>{"8|OUT", "9|FLOW", "9|ANTI", "9|REG", "17|FLOW",
@@ -55,10 +55,10 @@ TEST(SorvikFortran, StencilLoopsAndDirectives) {
 
 TEST(SorvikFortran, CalledRowMergedIntoTheCaller) {
   if (!front_end_present()) GTEST_SKIP() << "no front end";
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   ASSERT_EQ(front_end("calls", "calls.for"), 0);
   RunResult r = run_sorvik("calls");
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(contains(r.out, "CHECK_POINT: expert seems that A(1,J) is equal to x>1:A(1, J)\n"));
   // R(I) = R(I+1) of ROW is A(I,J) = A(I+1,J) in the merged loop; over J the
   // columns stay apart.
@@ -72,13 +72,12 @@ namespace {
 
 // The expert's loader takes every row Sorvik wrote without a complaint.
 TEST(SorvikFortran, ExpertLoaderReadsTheRows) {
-  if (!front_end_present() || !std::filesystem::exists(std::string(TXM_BIN_DIR) + "/TXM_xp"))
+  if (!front_end_present() || !std::filesystem::exists(txm_test::bin_dir() + "/TXM_xp"))
     GTEST_SKIP() << "no front end or expert";
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   ASSERT_EQ(front_end("sten", "stencil.for"), 0);
-  ASSERT_EQ(run_sorvik("sten").code, 0);
-  std::system((std::string(TXM_BIN_DIR) + "/TXM_xp sten > xp.txt 2>&1").c_str());
-  std::ifstream in("xp.txt");
+  ASSERT_EQ(run_sorvik("sten").status, 0);
+  std::istringstream in(txm_test::run_program("TXM_xp", {"sten"}, txm_test::RunOptions{"", true}).out);
   std::string line, loader;
   while (std::getline(in, line) && line != "DB read done") loader += line + "\n";
   ASSERT_EQ(line, "DB read done") << loader;

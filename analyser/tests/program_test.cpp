@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "analyser/tests/one_loop.h"
-#include "progdb/tests/test_dir.h"
+#include "testsupport/scratch_dir.h"
 
 using namespace sorvik_test;
 
@@ -35,42 +35,42 @@ void add_inner(OneLoop& p, bool tight) {
 }
 
 TEST(SorvikProgram, MissingDatabaseGivesUsageAndCreatesNothing) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   RunResult r = run_sorvik("prog");
-  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "Usage: TXM_xp <prog_name>\nNeed: in current directory file <prog_name>.db\n");
   EXPECT_FALSE(std::filesystem::exists("prog.db"));
   RunResult t = run_sorvik("");
-  EXPECT_EQ(t.code, 1);  // looks for test.db
+  EXPECT_EQ(t.status, 1);  // looks for test.db
 }
 
 TEST(SorvikProgram, DirectoryInTheArgument) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   std::filesystem::create_directory("sub");
   { OneLoop p("sub/prog"); }
   RunResult r = run_sorvik(dir.path() + "/sub/prog");
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(contains(r.out, "PROJ " + dir.path() + "/sub prog\n"));
   EXPECT_TRUE(contains(r.out, "DB read done\n"));
 }
 
 TEST(SorvikProgram, NoMainUnitStopsAfterTheLoaderRows) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   {
     ProgramDb db("prog");
     db.row("routines", "2, 'SUB', NULL, NULL, NULL, NULL");
   }
   RunResult r = run_sorvik("prog");
-  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(contains(r.out, "No main with id==1\n"));
   EXPECT_EQ(query("prog.db", "SELECT id, T_text FROM expressions"), std::vector<std::string>{"0|:"});
 }
 
 TEST(SorvikProgram, TenReasonRowsByteForByte) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   { OneLoop p("prog"); }
   RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
   const char* texts[10] = {
       "наличие дополнительных входов и выходов из цикла",
       "наличие операторов ввода-вывода",
@@ -94,7 +94,7 @@ TEST(SorvikProgram, TenReasonRowsByteForByte) {
 }
 
 TEST(SorvikProgram, ProgramWithoutLoopsWritesNoReasonRows) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   {
     ProgramDb db("prog");
     db.row("routines", "1, 'MAIN', NULL, NULL, NULL, 1");
@@ -102,13 +102,13 @@ TEST(SorvikProgram, ProgramWithoutLoopsWritesNoReasonRows) {
     db.row("looptree", "1, NULL, 0");
   }
   RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(query("prog.db", "SELECT id FROM loop_info_type").empty());
 }
 
 // An inner index over I+J is no fixed element of the loop over I.
 TEST(SorvikProgram, CopiedUpIndexWidenedWhenAnyTermNamesTheInnerVariable) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   {
     OneLoop p("prog");
     add_inner(p, false);
@@ -117,7 +117,7 @@ TEST(SorvikProgram, CopiedUpIndexWidenedWhenAnyTermNamesTheInnerVariable) {
     p.db.usage(5, A, "READ", {ij});
   }
   RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
   // A(:) written in every iteration of the loop over I: an OUT row, where
   // A(I+J) kept as it is would have shown no dependence at all.
   EXPECT_EQ(query("prog.db", "SELECT loop, T_type FROM depends WHERE var=3 ORDER BY id"),
@@ -132,7 +132,7 @@ TEST(SorvikProgram, CopiedUpIndexWidenedWhenAnyTermNamesTheInnerVariable) {
 }
 
 TEST(SorvikProgram, EveryDependenceUsageNamesAnAccessOfItsVariable) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   {
     OneLoop p("prog");
     add_inner(p, false);
@@ -145,7 +145,7 @@ TEST(SorvikProgram, EveryDependenceUsageNamesAnAccessOfItsVariable) {
     p.db.usage(3, A, "READ", {im1});
   }
   RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
   auto all = query("prog.db", "SELECT count(*) FROM dep_usage");
   auto matched = query("prog.db",
                        "SELECT count(*) FROM dep_usage du, depends d, usage u WHERE du.depend_id = d.id AND "
@@ -157,16 +157,16 @@ TEST(SorvikProgram, EveryDependenceUsageNamesAnAccessOfItsVariable) {
 }
 
 TEST(SorvikProgram, SecondRunAddsNoSecondWholeRangeNorPriv) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   {
     OneLoop p("prog");
     int im1 = p.db.linear("I-1", {{1, I}, {-1, 0}}, "I;1;-");
     p.db.usage(3, A, "WRITE", {p.i});
     p.db.usage(3, A, "READ", {im1});
   }
-  ASSERT_EQ(run_sorvik("prog").code, 0);
+  ASSERT_EQ(run_sorvik("prog").status, 0);
   RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(query("prog.db", "SELECT count(*) FROM expressions WHERE T_text=':'"), std::vector<std::string>{"1"});
   EXPECT_EQ(query("prog.db", "SELECT T_type FROM depends WHERE var=1 ORDER BY id"),
             (std::vector<std::string>{"OUT", "PRIV", "OUT"}));
@@ -209,13 +209,13 @@ void add_recursive_sub(OneLoop& p, bool self_call) {
 }
 
 TEST(SorvikProgram, CalledUnitIsMergedAndItsArrayAssociated) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   {
     OneLoop p("prog");
     add_recursive_sub(p, false);
   }
   RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(contains(r.out, "CHECK_POINT: expert seems that A is equal to x>1:A\n")) << r.out;
   EXPECT_TRUE(contains(r.out, "associate_offset_new_line\n"));
   // X(JJ) of SUB is A(:) in the loop over I of MAIN: a write whose every
@@ -224,19 +224,19 @@ TEST(SorvikProgram, CalledUnitIsMergedAndItsArrayAssociated) {
 }
 
 TEST(SorvikProgram, UnitCallingItselfEnds) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   {
     OneLoop p("prog");
     add_recursive_sub(p, true);
   }
   RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(contains(r.out, "ignored (recursive call)\n"));
   EXPECT_TRUE(contains(r.out, "\nDEPEND_INFO\n"));
 }
 
 TEST(SorvikProgram, MoreFormalsThanActualArgumentsIsNoFault) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   {
     OneLoop p("prog");
     add_recursive_sub(p, false);
@@ -245,7 +245,7 @@ TEST(SorvikProgram, MoreFormalsThanActualArgumentsIsNoFault) {
     p.db.row("dummies", "2, 22, 2");
   }
   RunResult r = run_sorvik("prog");
-  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.status, 0) << r.out;
 }
 
 }  // namespace
@@ -253,7 +253,7 @@ TEST(SorvikProgram, MoreFormalsThanActualArgumentsIsNoFault) {
 namespace {
 
 TEST(SorvikProgram, LoaderSkipsRowsOfUnknownKindAndOperation) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   {
     OneLoop p("prog");
     p.db.usage(3, S, "WRITE", {});
@@ -267,7 +267,7 @@ TEST(SorvikProgram, LoaderSkipsRowsOfUnknownKindAndOperation) {
     p.db.row("dep_redop", "13, 'bogus'");
   }
   RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
   // S is no PRIV of the loop's: the analysis gives it its own PRIV row.
   EXPECT_EQ(query("prog.db", "SELECT T_type FROM depends WHERE var=5 AND id > 13 ORDER BY id"),
             (std::vector<std::string>{"OUT", "PRIV"}));
@@ -280,7 +280,7 @@ TEST(SorvikProgram, StopsEndWithCodeOne) {
     const char* message;
   } cases[] = {{"expression", "ERROR: no such expression\n"}, {"checkpoint", "we have 2 arrays\n"}};
   for (const Case& c : cases) {
-    txm_test::TempDir dir;
+    txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
     {
       OneLoop p("prog");
       std::string what = c.name;
@@ -297,7 +297,7 @@ TEST(SorvikProgram, StopsEndWithCodeOne) {
       }
     }
     RunResult r = run_sorvik("prog");
-    EXPECT_EQ(r.code, 1) << c.name;
+    EXPECT_EQ(r.status, 1) << c.name;
     EXPECT_TRUE(contains(r.out, c.message)) << c.name << "\n" << r.out;
     if (std::string(c.name) == "checkpoint") {
       EXPECT_TRUE(contains(r.out, "CHECK_POINT: expert seems that Q is equal to NOTHING"));
@@ -310,7 +310,7 @@ TEST(SorvikProgram, StopsEndWithCodeOne) {
 namespace {
 
 TEST(SorvikProgram, ReductionOfInnerTightLoopIsOneOfTheNest) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   {
     OneLoop p("prog");
     add_inner(p, true);
@@ -318,7 +318,7 @@ TEST(SorvikProgram, ReductionOfInnerTightLoopIsOneOfTheNest) {
     p.db.row("dep_redop", "10, 'SUM'");
   }
   RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(contains(r.out, "ERROR in BD: REDUCTION not set for loop nest\n"));
   EXPECT_EQ(query("prog.db", "SELECT d.id, d.loop, d.T_type, o.T_redop FROM depends d, dep_redop o WHERE "
                              "o.depend_id = d.id AND d.id > 10"),
@@ -326,14 +326,14 @@ TEST(SorvikProgram, ReductionOfInnerTightLoopIsOneOfTheNest) {
 }
 
 TEST(SorvikProgram, SecondTaskVariantGivesTheValues) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   {
     OneLoop p("prog");
     p.db.row("classes", "2, 'big', 'a large case'");
     p.db.row("classizes", "2, 2, 500");
   }
   RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(contains(r.out, "task 1 'big' 'a large case'  total=2\ntask var 1.N = 500\n"));
   EXPECT_TRUE(contains(r.out, "  loop (1 500)   Line=3   "));
 }

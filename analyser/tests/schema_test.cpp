@@ -2,14 +2,14 @@
 
 #include "analyser/analyser_schema.h"
 #include "analyser/tests/fixture.h"
-#include "progdb/tests/test_dir.h"
+#include "testsupport/scratch_dir.h"
 
 using namespace sorvik_test;
 
 namespace {
 
 TEST(SorvikSchema, NewFileGetsTheAnalysersTables) {
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
   txm::DbOptions o;
   o.schema = txm::sorvik::analyser_schema_statements();
   txm::db_set_options(o);
