@@ -6,7 +6,7 @@
 
 #include "generator/cg_exception.h"
 #include "progdb/access.h"
-#include "progdb/tests/test_dir.h"
+#include "testsupport/scratch_dir.h"
 #include "test_support.h"
 
 using namespace txm::gen;
@@ -36,7 +36,7 @@ class GeneratorReadDbTest : public ::testing::Test {
     }
     return "no exception";
   }
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
 };
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "generator/cg_exception.h"
-#include "progdb/tests/test_dir.h"
+#include "testsupport/scratch_dir.h"
 #include "test_support.h"
 
 using namespace txm::gen;
@@ -72,7 +72,7 @@ std::string error_of(const std::function<void()>& f) {
 
 class SourceCopierTest : public ::testing::Test {
  protected:
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
 };
 
 }  // namespace

@@ -1,20 +1,13 @@
 // Small program databases and runs of the built Tolvane for the tests.
 #pragma once
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "progdb/access.h"
 #include "progdb/quote.h"
-
-extern char** environ;
+#include "testsupport/files.h"
+#include "testsupport/run_program.h"
 
 namespace gen_test {
 
@@ -47,60 +40,11 @@ inline void make_database(const std::string& base, const std::vector<FileRow>& f
   txm::db_close();
 }
 
-inline void write_file(const std::string& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << content;
-}
+using txm_test::read_file;
+using txm_test::RunResult;
+using txm_test::write_file;
 
-inline std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-struct RunResult {
-  int status = 0;  // signed 8-bit, as callers read it
-  std::string out;
-};
-
-// Runs Tolvane in the current directory with its standard output caught.
-inline RunResult run_tolvane(const std::vector<std::string>& args) {
-  const char* dir = std::getenv("TXM_BIN_DIR");
-  std::string exe = std::string(dir ? dir : TXM_BIN_DIR) + "/Tolvane";
-  std::vector<std::string> all{exe};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  int fds[2];
-  RunResult result;
-  if (pipe(fds) != 0) {
-    result.status = -100;
-    return result;
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addclose(&actions, fds[1]);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) result.out.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  if (rc != 0) {
-    result.status = -100;
-    return result;
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.status = WIFEXITED(status) ? static_cast<int8_t>(WEXITSTATUS(status)) : -100;
-  return result;
-}
+// Runs Tolvane in the current directory; out is its standard output.
+inline RunResult run_tolvane(const std::vector<std::string>& args) { return txm_test::run_program("Tolvane", args); }
 
 }  // namespace gen_test

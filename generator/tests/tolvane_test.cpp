@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "progdb/tests/test_dir.h"
+#include "testsupport/scratch_dir.h"
 #include "test_support.h"
 
 using namespace gen_test;
@@ -32,7 +32,7 @@ class TolvaneTest : public ::testing::Test {
       if (e.path().extension() == ".ftx") found[e.path().filename().string()] = read_file(e.path().string());
     return found;
   }
-  txm_test::TempDir dir;
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
 };
 
 struct InsertCase {
@@ -223,7 +223,7 @@ TEST_F(TolvaneTest, ExitCodesAndMessages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    txm_test::TempDir here;
+    txm_test::ScratchDir here{txm_test::ScratchDir::enter};
     c.prepare();
     RunResult r = run_tolvane(c.args);
     EXPECT_EQ(r.status, c.status);
@@ -258,7 +258,7 @@ TEST_F(TolvaneTest, UnsafeOutputNamesAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    txm_test::TempDir here;
+    txm_test::ScratchDir here{txm_test::ScratchDir::enter};
     make_database("prog", c.files, c.versions, {{1, "2", c.versions[0].id, "!TXM$ X"}, {2, "2", 1, "!TXM$ Y"}});
     write_file("a.ftx", "source\n");
     write_file("a.for", "a\nb\n");
