@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/globals.h"
+#include "model/load_steps.h"
 #include "progdb/access.h"
 #include "progdb/cells.h"
 
@@ -27,6 +28,9 @@ Routine* find_routine(int id);
 Loop* loop_of_oper(int oper, size_t* index = nullptr);
 // Line of the operator in its loop; -1 when no loop holds it.
 int oper_line(int oper);
+
+// The expert's reads and look-ups for the shared table steps.
+const LoadSource& expert_source();
 
 void load_structure(LoadState& st);
 void load_uses(LoadState& st);

@@ -152,61 +152,6 @@ void load_io() {
   }
 }
 
-void load_arguments() {
-  QueryResult r;
-  read_table_cols("arguments", 3, r);
-  for (int row = 0; row < r.rows; ++row) {
-    Call* c = nullptr;
-    for (Call& k : calls)
-      if (k.id == icell(r, row, 0)) {
-        c = &k;
-        break;
-      }
-    if (!c) continue;
-    int expr_id = icell(r, row, 2);
-    Expression* e = is_null(r, row, 2) ? nullptr : find_expr_by_id(expr_id);
-    if (!e) std::printf("error Analyzer - no expr with id=%d\n", expr_id);
-    c->args.push_back(e);
-  }
-
-  read_table_cols("expr_usage", 2, r);
-  for (int row = 0; row < r.rows; ++row) {
-    int expr_id = icell(r, row, 0);
-    Call* c = nullptr;
-    for (Call& k : calls) {
-      for (const Expression* e : k.args)
-        if (e && e->id == expr_id) c = &k;
-      if (c) break;
-    }
-    if (!c) {
-      std::printf("smth wrong\n");
-      continue;
-    }
-    if (c->callee) continue;
-    Loop* l = loop_of_oper(c->oper);
-    if (!l) {
-      std::printf("Smth wrong\n");
-      continue;
-    }
-    for (const VarAccess& a : l->var_access)
-      if (a.oper == c->oper && a.var->rank != 0) a.var->call_restrict = 1;
-  }
-}
-
-Var* depend_var(const QueryResult& r, int row, bool& reported) {
-  if (is_null(r, row, 3)) return nullptr;
-  int id = icell(r, row, 3);
-  Var* v = find_var(id);
-  if (!v && !reported) {
-    reported = true;
-    if (id == 0)
-      std::printf("no such var used in depends, may be used 0 instead NULL\n");
-    else
-      std::printf("no such var used in depends\n");
-  }
-  return v;
-}
-
 template <typename F>
 void for_each_depend_with_id(int id, F f) {
   for (Loop& l : loops)
@@ -215,44 +160,18 @@ void for_each_depend_with_id(int id, F f) {
 }
 
 void load_depends() {
-  QueryResult r;
-  read_table_cols("depends", 5, r);
-  bool var_reported = false, loop_reported = false;
-  for (int row = 0; row < r.rows; ++row) {
-    int kind = depend_kind_code(r.cell(row, 2));
-    if (kind < 0) continue;
-    Depend d;
-    d.id = icell(r, row, 0);
-    d.kind = kind;
-    d.var = depend_var(r, row, var_reported);
-    if (d.var) {
-      d.var_name = d.var->name;
-      if (kind == DEP_PRIV) d.var->has_priv_depend = 1;
-    }
-    Loop* l = find_loop(icell(r, row, 1));
-    if (!l) {
-      if (!loop_reported) std::printf("no such loop id, but is in depends\n");
-      loop_reported = true;
-      continue;
-    }
-    if (kind == DEP_RED) {
-      bool no_priv = false;
-      for (const Depend& o : l->depends) no_priv = no_priv || (o.kind == DEP_NO_PRIV && o.var == d.var);
-      if (no_priv) {
-        std::printf("USER set NO_PRIVATE, but in DB was set reduction in loop %d\n", l->line);
-        continue;
-      }
-    }
-    l->depends.push_back(d);
-  }
+  const LoadSource& src = expert_source();
+  TableRows depends = read_rows_cols("depends", 5);
+  read_depends(src, depends, DependReadOptions{});
 
-  var_reported = false;
-  for (int row = 0; row < r.rows; ++row) {
-    const char* type = r.cell(row, 2);
-    if (!type || std::string(type) != "REG" || is_null(r, row, 3)) continue;
-    Var* v = depend_var(r, row, var_reported);
+  // REG rows mark the flow and anti dependences of their var as regular.
+  bool var_reported = false;
+  for (int row = 0; row < depends.rows; ++row) {
+    const char* type = depends.cell(row, 2);
+    if (!type || std::string(type) != "REG" || depends.is_null(row, 3)) continue;
+    Var* v = var_of_cell(src, depends, row, 3, var_reported, "depends");
     if (!v) continue;
-    Loop* l = find_loop(icell(r, row, 1));
+    Loop* l = find_loop(depends.as_int(row, 1));
     if (!l) {
       std::printf("no such loop id, but is in depends\n");
       continue;
@@ -264,13 +183,9 @@ void load_depends() {
       }
   }
 
-  read_table_cols("dep_redop", 2, r);
-  for (int row = 0; row < r.rows; ++row) {
-    int code = reduction_op_code(r.cell(row, 1));
-    if (code < 0) continue;
-    for_each_depend_with_id(icell(r, row, 0), [&](Loop&, Depend& d) { d.sub = code; });
-  }
+  read_reduction_ops(src);
 
+  QueryResult r;
   read_table_cols("dep_redloc", 3, r);
   for (int row = 0; row < r.rows; ++row) {
     Var* v = find_var(icell(r, row, 1));
@@ -361,7 +276,7 @@ void load_user_depends() {
 void load_uses(LoadState& st) {
   load_usages(st);
   load_io();
-  load_arguments();
+  read_arguments(expert_source(), false);
   load_depends();
   derive_write_flags();
   load_user_depends();

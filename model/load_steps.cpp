@@ -1,0 +1,497 @@
+#include "model/load_steps.h"
+
+#include <cstdio>
+#include <unordered_map>
+
+#include "model/fatal.h"
+#include "model/globals.h"
+#include "model/list_print.h"
+#include "model/loader.h"
+#include "progdb/cells.h"
+#include "progdb/quote.h"
+
+namespace txm {
+
+namespace {
+
+Expression* expr_of_cell(const LoadSource& src, const TableRows& t, int row, int col) {
+  return t.is_null(row, col) ? nullptr : src.expr(t.as_int(row, col));
+}
+
+void read_task_values(const LoadSource& src) {
+  TableRows t = src.read("classizes", 3);
+  for (int row = 0; row < t.rows; ++row) {
+    TaskVariant* tv = nullptr;
+    for (TaskVariant& c : task_variants)
+      if (c.id == t.as_int(row, 0)) {
+        tv = &c;
+        break;
+      }
+    if (!tv) continue;  // a value of no known variant
+    TaskValue val;
+    int var_id = t.as_int(row, 1);
+    val.var = src.var(var_id);
+    if (val.var)
+      val.var_name = val.var->name;
+    else
+      std::printf("Error! No such var in task var %d\n", var_id);
+    val.value = t.as_int(row, 2);
+    tv->values.push_back(val);
+  }
+}
+
+}  // namespace
+
+Var* var_of_cell(const LoadSource& src, const TableRows& t, int row, int col, bool& reported, const char* what) {
+  if (t.is_null(row, col)) return nullptr;
+  int id = t.as_int(row, col);
+  Var* v = src.var(id);
+  if (!v && !reported) {
+    reported = true;
+    if (id == 0)
+      std::printf("no such var used in %s, may be used 0 instead NULL\n", what);
+    else
+      std::printf("no such var used in %s\n", what);
+  }
+  return v;
+}
+
+void read_vars(const LoadSource& src, const VarReadOptions& opt) {
+  std::printf("in DB %d comm blocks\n", src.read("comid", 1).rows);
+  TableRows t = src.read("vars", 5);
+  int arrays = 0, total_dims = 0;
+  for (int row = 0; row < t.rows; ++row) {
+    Var v;
+    v.id = t.as_int(row, 0);
+    v.name = t.cell(row, 1) ? t.cell(row, 1) : "";
+    v.routine = t.as_int(row, 2);
+    v.type = t.cell(row, 3) ? t.cell(row, 3) : "";
+    v.rank = t.as_int(row, 4);
+    v.elem_size = v.type == "REAL*8" ? 8 : 4;
+    v.assoc_group = static_cast<int>(vars.size()) + 1;
+    if (opt.clear_priv) v.priv = 0;
+    if (opt.positive_rank_arrays ? v.rank > 0 : v.rank != 0) {
+      ++arrays;
+      total_dims += v.rank;
+    }
+    vars.push_back(v);
+  }
+  std::printf("in DB %d arrays, vars=%d  total dims=%d\n", arrays, t.rows, total_dims);
+}
+
+void read_equivalences(const LoadSource& src) {
+  std::unordered_map<int, size_t> group_of;
+  TableRows eq = src.read("equid", 1);
+  for (int row = 0; row < eq.rows; ++row) {
+    group_of.emplace(eq.as_int(row, 0), associations.size());  // the first of an id
+    associations.emplace_back();
+  }
+  TableRows ev = src.read("equvars", 2);
+  for (int row = 0; row < ev.rows; ++row) {
+    auto g = group_of.find(ev.as_int(row, 0));
+    Var* v = src.var(ev.as_int(row, 1));
+    if (g == group_of.end() || !v) fatal_error("smth wrong\n");
+    if (g->second >= associations.size()) {
+      std::printf("should not to be\n");
+      continue;
+    }
+    associations[g->second].push_back(v);
+  }
+}
+
+void read_task_variants(const LoadSource& src, const TaskReadOptions& opt) {
+  TableRows t = src.read("classes", 3);
+  if ((opt.none_by_rows ? t.rows : t.columns) == 0) std::printf("no task variants (classes) in such DB\n");
+  for (int row = 0; row < t.rows; ++row) {
+    TaskVariant tv;
+    tv.id = t.as_int(row, 0);
+    tv.name = t.cell(row, 1) ? t.cell(row, 1) : "";
+    tv.comment = t.cell(row, 2) ? t.cell(row, 2) : "";
+    if (tv.name == "default") default_task = static_cast<int>(task_variants.size());
+    task_variants.push_back(tv);
+  }
+  read_task_values(src);
+  if (default_task < 0) {
+    std::printf("ERROR: No default task\n");
+    TaskVariant empty;
+    empty.id = 0;
+    empty.name = "empty";
+    task_variants.push_back(empty);
+    default_task = opt.default_is_added ? static_cast<int>(task_variants.size()) - 1 : 0;
+  }
+}
+
+void read_expressions(const LoadSource& src, int (*colon_id)()) {
+  TableRows t = src.read("expressions", 2);
+  bool has_colon = false;
+  for (int row = 0; row < t.rows; ++row) {
+    Expression e;
+    e.id = t.as_int(row, 0);
+    e.text = t.cell(row, 1) ? t.cell(row, 1) : "";
+    if (e.text == ":") has_colon = true;
+    expressions.push_back(e);
+  }
+  if (!has_colon) {
+    Expression e;
+    e.id = colon_id();
+    e.text = ":";
+    e.calculated = 0;
+    expressions.push_back(e);
+    db_insert("expressions", sql_int(e.id) + ", " + sql_text(e.text));
+  }
+  std::printf("in DB %d expr\n", static_cast<int>(expressions.size()));
+}
+
+std::vector<Monom> read_monoms(const LoadSource& src) {
+  std::vector<Monom> monoms;
+  TableRows t = src.read("monoms", 3);
+  bool reported = false;
+  for (int row = 0; row < t.rows; ++row) {
+    Monom m;
+    m.id = t.as_int(row, 0);
+    m.coeff = t.as_int(row, 1);
+    m.var = var_of_cell(src, t, row, 2, reported, "monom");
+    if (m.var) m.var_name = m.var->name;
+    monoms.push_back(m);
+  }
+  return monoms;
+}
+
+void read_postfix(const LoadSource& src) {
+  TableRows t = src.read("postfix", 2);
+  for (int row = 0; row < t.rows; ++row) {
+    Expression* e = src.expr(t.as_int(row, 0));
+    if (!e) fatal_error("Smth wrong");
+    e->has_postfix = t.cell(row, 1) != nullptr;
+    e->postfix = t.cell(row, 1) ? t.cell(row, 1) : "";
+  }
+}
+
+void read_linear_terms(const LoadSource& src, const std::vector<Monom>& monoms, bool mark_without_monom) {
+  std::unordered_map<const Expression*, size_t> position;
+  for (size_t i = 0; i < expressions.size(); ++i) position.emplace(&expressions[i], i);
+  std::unordered_map<int, const Monom*> monom_by_id;
+  for (const Monom& m : monoms) monom_by_id.emplace(m.id, &m);  // the first of an id
+  TableRows t = src.read("linexpr", 2);
+  for (int row = 0; row < t.rows; ++row) {
+    Expression* e = src.expr(t.as_int(row, 0));
+    if (!e) fatal_error("ERROR: no such expression\n");
+    auto m = monom_by_id.find(t.as_int(row, 1));
+    bool known = m != monom_by_id.end();
+    if (!known && !mark_without_monom) continue;
+    size_t pos = position[e];
+    if (pos % 1000 == 0 && !e->linear) std::printf("i=%d\n", static_cast<int>(pos));
+    e->linear = 1;
+    if (known) e->monoms.push_back(*m->second);
+  }
+}
+
+void read_dims(const LoadSource& src) {
+  TableRows t = src.read("dims", 4);
+  for (int row = 0; row < t.rows; ++row) {
+    Var* v = src.var(t.as_int(row, 0));
+    if (!v) {
+      std::printf("Error no such var\n");
+      continue;
+    }
+    if (t.is_null(row, 2)) {
+      std::printf("dim of var %s (id=%d) == NULL\n", v->name.c_str(), v->id);
+      v->low.push_back(nullptr);
+      v->hi.push_back(nullptr);
+    } else {
+      v->low.push_back(expr_of_cell(src, t, row, 2));
+      v->hi.push_back(expr_of_cell(src, t, row, 3));
+    }
+    v->extent.push_back(-1);
+  }
+}
+
+void read_loops(const LoadSource& src, bool time_from_table) {
+  TableRows t = src.read("loops", 8);
+  bool reported = false;
+  for (int row = 0; row < t.rows; ++row) {
+    Loop l;
+    l.id = t.as_int(row, 0);
+    l.line = t.as_int(row, 1);
+    l.last_line = t.as_int(row, 2);
+    l.time = time_from_table ? static_cast<int>(cell_long(t.cell(row, 3), 0)) : 1;
+    l.var = var_of_cell(src, t, row, 4, reported, "loop");
+    if (l.var) {
+      l.var_name = l.var->name;
+      l.first = expr_of_cell(src, t, row, 5);
+      l.last = expr_of_cell(src, t, row, 6);
+      l.step = expr_of_cell(src, t, row, 7);
+    } else if (!t.is_null(row, 5) || !t.is_null(row, 6) || !t.is_null(row, 7)) {
+      std::printf("err in DB - smth wrong\n");
+    }
+    loops.push_back(l);
+  }
+  std::printf("in DB %d loops\n", t.rows);
+}
+
+void read_loop_tree(const LoadSource& src) {
+  TableRows t = src.read("looptree", 3);
+  for (int row = 0; row < t.rows; ++row) {
+    Loop* l = src.loop(t.as_int(row, 0));
+    if (!l) {
+      std::printf("no such loop id, but is in looptree\n");
+      continue;
+    }
+    bool tight = t.as_int(row, 2) == 1;
+    if (t.is_null(row, 1)) {
+      l->tightly = tight;
+      continue;
+    }
+    Loop* p = src.loop(t.as_int(row, 1));
+    if (!p) {
+      std::printf("no such parent loop id, but is in looptree\n");
+      continue;
+    }
+    l->parent = p;
+    l->tightly = tight;
+    p->children.push_back(l);
+    if (tight) p->time = 0;
+  }
+}
+
+void read_routines(const LoadSource& src, const RoutineReadOptions& opt) {
+  TableRows t = src.read("routines", 6);
+  for (int row = 0; row < t.rows; ++row) {
+    Routine u;
+    u.id = t.as_int(row, 0);
+    u.name = t.cell(row, 1) ? t.cell(row, 1) : "";
+    if (!t.is_null(row, 2)) {
+      u.file = t.as_int(row, 2);
+      u.line = t.as_int(row, 3);
+      u.last_var_line = t.as_int(row, 4);
+    }
+    if (!t.is_null(row, 5)) {
+      u.root = src.loop(t.as_int(row, 5));
+      if (u.root || opt.print_unknown_root) std::printf("Routine[%d] %s\n", u.id, u.name.c_str());
+    }
+    routines.push_back(u);
+  }
+  std::printf("in DB %d routines\n", t.rows);
+
+  TableRows d = src.read("dummies", 3);
+  for (int row = 0; row < d.rows; ++row) {
+    Routine* u = src.routine(d.as_int(row, 0));
+    Var* v = src.var(d.as_int(row, 1));
+    if (!u || !v) continue;
+    int p = d.as_int(row, 2);
+    if (p < 1) {
+      if (opt.report_bad_dummy) std::printf("Error wrong position %d of a dummy of %s\n", p, u->name.c_str());
+      continue;
+    }
+    size_t pos = static_cast<size_t>(p);
+    if (u->dummies.size() < pos) u->dummies.resize(pos, nullptr);
+    u->dummies[pos - 1] = v;
+  }
+}
+
+void read_commons(const LoadSource& src, const CommonReadOptions& opt) {
+  struct Block {
+    int com;
+    std::vector<int> defs;
+    Flag once;
+  };
+  std::vector<Block> blocks;
+  std::vector<int> bad_defs;
+  TableRows decl = src.read("comdecl", 3);
+  for (int row = 0; row < decl.rows; ++row) {
+    int com = decl.as_int(row, 1), def = decl.as_int(row, 2);
+    Block* b = nullptr;
+    for (Block& c : blocks)
+      if (c.com == com) b = &c;
+    if (!b) {
+      blocks.push_back({com, {def}, 1});
+    } else {
+      b->defs.push_back(def);
+      b->once = 0;
+    }
+  }
+  decl = src.read("comdecl", 3);
+  for (int row = 0; row < decl.rows; ++row)
+    for (const Block& b : blocks)
+      if (b.com == decl.as_int(row, 1) && !b.once) bad_defs.push_back(decl.as_int(row, 2));
+
+  std::vector<int> ids;
+  std::vector<std::vector<int>> def_lists;
+  std::vector<Flag> marks;
+  for (const Block& b : blocks) {
+    ids.push_back(b.com);
+    def_lists.push_back(b.defs);
+    marks.push_back(b.once);
+  }
+  std::printf("com_id ");
+  print_int_list(ids);
+  std::printf("assoc_one_id ");
+  print_int_lists(def_lists);
+  std::printf("com_def_bad ");
+  print_int_list(bad_defs);
+  std::printf("good_com ");
+  print_flag_list(marks);
+
+  TableRows cv = src.read("comvars", 2);
+  for (int row = 0; row < cv.rows; ++row) {
+    int def = cv.as_int(row, 0);
+    const Block* b = nullptr;
+    for (const Block& c : blocks) {
+      for (int d : c.defs)
+        if (d == def) b = &c;
+      if (b && !opt.last_block_of_def) break;
+    }
+    if (!b || b->defs.size() <= 1) continue;
+    Var* v = src.var(cv.as_int(row, 1));
+    if (!v || v->rank == 0) continue;
+    std::vector<Var*>* group = nullptr;
+    for (auto& g : associations) {
+      for (Var* m : g)
+        if (m && m->name == v->name) group = &g;
+      if (group) break;
+    }
+    if (group) {
+      group->push_back(v);
+    } else {
+      // b is shared, so every declaration of it is among the bad ones.
+      bool bad = false;
+      for (int d : bad_defs) bad = bad || d == def;
+      if (bad) associations.push_back({v});
+    }
+  }
+
+  for (auto& g : associations)
+    if (!g.empty() && g[0])
+      for (Var* m : g)
+        if (m) m->assoc_group = g[0]->assoc_group;
+  std::printf("associates\n");
+  for (const auto& g : associations) {
+    for (const Var* m : g) {
+      if (m)
+        std::printf("%d.%s  ", m->routine, m->name.c_str());
+      else
+        std::printf("NULL ");
+    }
+    std::printf("\n");
+  }
+  if (opt.blank_line_after) std::printf("\n");
+}
+
+void read_calls(const LoadSource& src) {
+  TableRows t = src.read("calls", 3);
+  for (int row = 0; row < t.rows; ++row) {
+    Call c;
+    c.id = t.as_int(row, 0);
+    c.oper = t.as_int(row, 1);
+    c.callee = t.is_null(row, 2) ? nullptr : src.routine(t.as_int(row, 2));
+    calls.push_back(c);
+  }
+  std::printf("in DB %d calls\n", t.rows);
+}
+
+void link_call_branches(const LoadSource& src) {
+  TableRows t = src.read("branches", 3);
+  int chain = 1;
+  for (int row = 0; row < t.rows; ++row) {
+    int self = t.as_int(row, 0), next = t.as_int(row, 1);
+    for (Call& c : calls)
+      if (c.oper == self) c.branch_link = chain;
+    chain = self;
+    for (const Loop& l : loops)
+      if (!l.oper_ids.empty() && l.oper_ids[0] == next) {
+        chain = next;
+        break;
+      }
+  }
+}
+
+void read_arguments(const LoadSource& src, bool null_arg_as_id_zero) {
+  TableRows t = src.read("arguments", 3);
+  for (int row = 0; row < t.rows; ++row) {
+    Call* c = nullptr;
+    for (Call& k : calls)
+      if (k.id == t.as_int(row, 0)) {
+        c = &k;
+        break;
+      }
+    if (!c) continue;
+    int expr_id = t.as_int(row, 2);
+    Expression* e = t.is_null(row, 2) && !null_arg_as_id_zero ? nullptr : src.expr(expr_id);
+    if (!e) std::printf("error Analyzer - no expr with id=%d\n", expr_id);
+    c->args.push_back(e);
+  }
+
+  TableRows eu = src.read("expr_usage", 2);
+  for (int row = 0; row < eu.rows; ++row) {
+    int expr_id = eu.as_int(row, 0);
+    Call* c = nullptr;
+    for (Call& k : calls) {
+      for (const Expression* e : k.args)
+        if (e && e->id == expr_id) c = &k;
+      if (c) break;
+    }
+    if (!c) {
+      std::printf("smth wrong\n");
+      continue;
+    }
+    if (c->callee) continue;
+    Loop* l = src.loop_of_oper(c->oper);
+    if (!l) {
+      std::printf("Smth wrong\n");
+      continue;
+    }
+    for (const VarAccess& a : l->var_access)
+      if (a.oper == c->oper && a.var && a.var->rank != 0) a.var->call_restrict = 1;
+  }
+}
+
+void read_depends(const LoadSource& src, const TableRows& t, const DependReadOptions& opt) {
+  bool var_reported = false, loop_reported = false;
+  for (int row = 0; row < t.rows; ++row) {
+    int kind = depend_kind_code(t.cell(row, 2));
+    if (kind < 0) continue;  // REG and words of no known kind
+    Depend d;
+    d.id = t.as_int(row, 0);
+    d.kind = kind;
+    d.var = var_of_cell(src, t, row, 3, var_reported, "depends");
+    if (d.var) {
+      d.var_name = d.var->name;
+      if (kind == DEP_PRIV) {
+        if (opt.priv_marks_var)
+          d.var->priv = 1;
+        else
+          d.var->has_priv_depend = 1;
+      }
+    }
+    if (opt.read_dim && !t.is_null(row, 3)) d.dim = t.as_int(row, 4);
+    Loop* l = src.loop(t.as_int(row, 1));
+    if (!l) {
+      if (!loop_reported) std::printf("no such loop id, but is in depends\n");
+      loop_reported = true;
+      continue;
+    }
+    if (kind == DEP_RED) {
+      bool no_priv = false;
+      for (const Depend& o : l->depends) no_priv = no_priv || (o.kind == DEP_NO_PRIV && o.var == d.var);
+      if (no_priv) {
+        std::printf("USER set NO_PRIVATE, but in DB was set reduction in loop %d\n", l->line);
+        continue;
+      }
+    }
+    l->depends.push_back(d);
+  }
+}
+
+void read_reduction_ops(const LoadSource& src) {
+  TableRows t = src.read("dep_redop", 2);
+  for (int row = 0; row < t.rows; ++row) {
+    int code = reduction_op_code(t.cell(row, 1));
+    if (code < 0) continue;  // a word of no known operation
+    int id = t.as_int(row, 0);
+    for (Loop& l : loops)
+      for (Depend& d : l.depends)
+        if (d.id == id) d.sub = code;
+  }
+}
+
+}  // namespace txm
