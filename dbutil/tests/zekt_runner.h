@@ -1,93 +1,25 @@
 // Runs the built ZEKT in a fresh temporary directory and takes its output.
 #pragma once
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "testsupport/run_program.h"
+#include "testsupport/scratch_dir.h"
+
 namespace zekt_test {
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using txm_test::RunResult;
 
-inline std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-inline void write_file(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
-inline std::string zekt_binary() {
-  const char* dir = std::getenv("TXM_BIN_DIR");
-  return std::string(dir && *dir ? dir : TXM_BIN_DIR) + "/ZEKT";
-}
-
-class ZektDir {
+// A scratch directory that ZEKT runs in.
+class ZektDir : public txm_test::ScratchDir {
  public:
-  ZektDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "zekt_test_XXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
-  }
-  ~ZektDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ZektDir(const ZektDir&) = delete;
-  ZektDir& operator=(const ZektDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  void write(const std::string& name, const std::string& text) const { write_file(file(name), text); }
-  std::string read(const std::string& name) const { return read_file(file(name)); }
-
   // ZEKT with these arguments, run in the directory.
   RunResult run(const std::vector<std::string>& args) const {
-    std::string out_path = file(".zekt_stdout");
-    std::string err_path = file(".zekt_stderr");
-    std::string binary = zekt_binary();
-    std::vector<std::string> words{binary};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    RunResult result;
-    pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(path_.c_str()) != 0) _exit(127);
-      int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int none = open("/dev/null", O_RDONLY);
-      if (out < 0 || err < 0 || none < 0) _exit(127);
-      dup2(none, 0);
-      dup2(out, 1);
-      dup2(err, 2);
-      execv(binary.c_str(), argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = read_file(out_path);
-    result.err = read_file(err_path);
-    std::filesystem::remove(out_path);
-    std::filesystem::remove(err_path);
-    return result;
+    return txm_test::run_program("ZEKT", args, txm_test::RunOptions{path(), false});
   }
 
   // A script written to a file and run against db.
@@ -95,9 +27,6 @@ class ZektDir {
     write(name, text);
     return run({db, name});
   }
-
- private:
-  std::string path_;
 };
 
 // What a database holds: every schema entry and every value with its

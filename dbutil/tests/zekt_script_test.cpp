@@ -3,6 +3,7 @@
 
 #include "dbutil/dot_commands.h"
 #include "dbutil/script.h"
+#include "progdb/quote.h"
 #include "zekt_runner.h"
 
 namespace {
@@ -92,7 +93,8 @@ TEST(ZektScript, Table) {
 TEST(ZektScript, LongLine) {
   ZektDir dir;
   std::string text(200000, 'x');
-  auto r = dir.script("x.db", "SELECT length('" + text + "'),\n'" + text + "' = '" + text + "';\n");
+  std::string quoted = txm::sql_text(text);
+  auto r = dir.script("x.db", "SELECT length(" + quoted + "),\n" + quoted + " = " + quoted + ";\n");
   EXPECT_EQ(r.out, "200000|1\n");
 }
 
