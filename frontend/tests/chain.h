@@ -2,64 +2,31 @@
 // queries the database they write.
 #pragma once
 
-#include <sqlite3.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "testsupport/db_query.h"
+#include "testsupport/files.h"
+#include "testsupport/run_program.h"
+#include "testsupport/scratch_dir.h"
+
 namespace txm::fe::test {
 
-inline std::string bin_dir() {
-  const char* env = std::getenv("TXM_BIN_DIR");
-  return env ? env : TXM_BIN_DIR;
-}
+using txm_test::bin_dir;
 
 inline std::string fixture_text(const std::string& name) {
-  std::ifstream in(std::string(TXM_TEST_SRC_DIR) + "/fixtures/" + name, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return txm_test::read_file(std::string(TXM_TEST_SRC_DIR) + "/fixtures/" + name);
 }
 
-class Chain {
+class Chain : public txm_test::ScratchDir {
  public:
-  Chain() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "txm_fe_XXXXXX").string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    dir = mkdtemp(buf.data());
-  }
-  ~Chain() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  void write(const std::string& name, const std::string& text) const {
-    std::ofstream out(dir + "/" + name, std::ios::binary);
-    out << text;
-  }
   void fixture(const std::string& name) const { write(name, fixture_text(name)); }
-  bool exists(const std::string& name) const { return std::filesystem::exists(dir + "/" + name); }
-  std::string read(const std::string& name) const {
-    std::ifstream in(dir + "/" + name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
 
-  // Runs a program of the tool chain in the directory; stderr in err.
-  int run(const std::string& program, const std::string& args) {
-    std::string cmd = "cd '" + dir + "' && '" + bin_dir() + "/" + program + "' " + args + " >out.txt 2>err.txt";
-    int rc = std::system(cmd.c_str());
-    err = read("err.txt");
-    out = read("out.txt");
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  }
+  // Runs a program of the tool chain in the directory with the blank
+  // separated arguments; stderr in err.
+  int run(const std::string& program, const std::string& args) { return run_words(program, txm_test::split_args(args)); }
   int parse(const std::string& source, const std::string& proj = "prog.proj") {
-    return run("parse", "-lgstd -a " + proj + " " + source);
+    return run_words("parse", {"-lgstd", "-a", proj, source});
   }
   // Copies the fixtures, parses each and joins them into prog.db.
   // err then holds the messages of all the runs.
@@ -74,38 +41,14 @@ class Chain {
         return false;
       }
     }
-    bool ok = run("Merrow", "prog.proj") == 0;
+    bool ok = run_words("Merrow", {"prog.proj"}) == 0;
     err = all + err;
     return ok;
   }
 
   // Rows of a query on prog.db, cells joined by "|", NULL as "~".
   std::vector<std::string> rows(const std::string& sql, const std::string& db = "prog.db") const {
-    std::vector<std::string> out;
-    sqlite3* h = nullptr;
-    if (sqlite3_open_v2((dir + "/" + db).c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-      sqlite3_close(h);
-      out.push_back("cannot open");
-      return out;
-    }
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(h, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-      out.push_back(std::string("bad sql: ") + sqlite3_errmsg(h));
-      sqlite3_close(h);
-      return out;
-    }
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      std::string r;
-      for (int c = 0; c < sqlite3_column_count(st); ++c) {
-        if (c) r += "|";
-        const unsigned char* t = sqlite3_column_text(st, c);
-        r += t ? reinterpret_cast<const char*>(t) : "~";
-      }
-      out.push_back(r);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(h);
-    return out;
+    return txm_test::query_lines(file(db), sql, "~");
   }
   std::string one(const std::string& sql) const {
     std::vector<std::string> r = rows(sql);
@@ -114,9 +57,16 @@ class Chain {
     return s;
   }
 
-  std::string dir;
   std::string err;
   std::string out;
+
+ private:
+  int run_words(const std::string& program, const std::vector<std::string>& args) {
+    txm_test::RunResult r = txm_test::run_program(program, args, txm_test::RunOptions{path(), false});
+    err = r.err;
+    out = r.out;
+    return r.status;
+  }
 };
 
 }  // namespace txm::fe::test

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "chain.h"
+#include "progdb/quote.h"
 
 namespace txm::fe {
 namespace {
@@ -20,7 +21,7 @@ std::string bounds(const Chain& c, int line) {
 std::string linear(const Chain& c, const std::string& text) {
   return c.one("SELECT m.coeff || COALESCE('*' || v.T_ident, '') FROM expressions e JOIN linexpr l ON l.expr=e.id "
                "JOIN monoms m ON m.id=l.monom LEFT JOIN vars v ON v.id=m.var WHERE e.id=(SELECT min(id) FROM "
-               "expressions WHERE T_text='" + text + "') ORDER BY l.rowid");
+               "expressions WHERE T_text=" + txm::sql_text(text) + ") ORDER BY l.rowid");
 }
 
 TEST(ProgramRows, JacobiWithParameterSizes) {

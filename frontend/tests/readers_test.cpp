@@ -2,6 +2,7 @@
 // of loops and operators, and a load by the expert without complaints.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include "chain.h"
