@@ -12,6 +12,7 @@
 #include "progdb/quote.h"
 #include "progdb/schema.h"
 #include "testsupport/db_query.h"
+#include "testsupport/files.h"
 #include "testsupport/scratch_dir.h"
 
 using namespace txm;
@@ -167,7 +168,7 @@ TEST_F(AccessTest, ExistingFileSendsNoStatementOnOpen) {
 }
 
 TEST_F(AccessTest, NonDatabaseFileFailsToOpenWithoutHandle) {
-  std::ofstream("junk.db") << "this is not a database file at all, just some text\n";
+  txm_test::write_file("junk.db", "this is not a database file at all, just some text\n");
   EXPECT_EQ(db_open("junk"), 1);
   EXPECT_FALSE(db_is_open());
 }
