@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "analyser/analyser_state.h"
-#include "model/usage_print.h"
+#include "model/usage_rows.h"
 #include "progdb/access.h"
 #include "progdb/quote.h"
 
@@ -117,17 +117,7 @@ int add_depend_from_record(const Depend& record, Loop* loop) {
 void db_write_var_access(const VarAccess& access, const Loop& loop) {
   AnalyserState& st = analyser_state();
   if (st.usage_ids.count(access.id) || st.usage_up_present) return;
-  std::printf("add to db usage ");
-  print_usage(access);
-  std::printf("\n");
-  for (size_t i = 0; i < access.index.size(); ++i) {
-    const Expression* e = access.index[i];
-    db_insert("indexes", sql_int(access.id) + ", " + sql_int(static_cast<long long>(i) + 1) + ", " +
-                             (e ? sql_int(e->id) : std::string("NULL")));
-  }
-  db_insert("usage", sql_int(access.id) + ", " + sql_int(loop.header_oper) + ", " +
-                         (access.var ? sql_int(access.var->id) : std::string("NULL")) + ", " +
-                         sql_text(access.mode == 'W' ? "WRITE" : "READ"));
+  write_usage_rows(access, loop, true);
   st.usage_ids.insert(access.id);
   bool linked = st.usage_up_ids.count(access.id) != 0;
   std::printf("use->that=%d  %d\n", access.that ? access.that->id : 0, linked ? 1 : 0);

@@ -12,7 +12,7 @@
 #include "model/loader_internal.h"
 #include "model/read_table.h"
 #include "model/table_rows.h"
-#include "model/usage_print.h"
+#include "model/usage_rows.h"
 #include "progdb/quote.h"
 
 namespace txm {
@@ -317,17 +317,7 @@ void read_branches(std::vector<int>& from, std::vector<int>& to) {
 
 void db_write_var_access(const VarAccess& access, const Loop& loop) {
   if (db_id_exists("usage", access.id)) return;
-  std::printf("add to db usage ");
-  print_usage(access);
-  std::printf("\n");
-  for (size_t i = 0; i < access.index.size(); ++i) {
-    const Expression* e = access.index[i];
-    db_insert("indexes", sql_int(access.id) + ", " + sql_int(static_cast<long long>(i) + 1) + ", " +
-                             (e ? sql_int(e->id) : std::string("NULL")));
-  }
-  db_insert("usage", sql_int(access.id) + ", " + sql_int(loop.header_oper) + ", " +
-                         sql_int(access.var ? access.var->id : 0) + ", " +
-                         sql_text(access.mode == 'W' ? "WRITE" : "READ"));
+  write_usage_rows(access, loop, false);
   if (access.that && !db_id_exists("usage_up", access.id))
     db_insert("usage_up", sql_int(access.id) + ", " + sql_int(access.that->id));
 }

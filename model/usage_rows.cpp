@@ -1,0 +1,26 @@
+#include "model/usage_rows.h"
+
+#include <cstdio>
+#include <string>
+
+#include "model/usage_print.h"
+#include "progdb/access.h"
+#include "progdb/quote.h"
+
+namespace txm {
+
+void write_usage_rows(const VarAccess& access, const Loop& loop, bool null_var_null) {
+  std::printf("add to db usage ");
+  print_usage(access);
+  std::printf("\n");
+  for (size_t i = 0; i < access.index.size(); ++i) {
+    const Expression* e = access.index[i];
+    db_insert("indexes", sql_int(access.id) + ", " + sql_int(static_cast<long long>(i) + 1) + ", " +
+                             (e ? sql_int(e->id) : std::string("NULL")));
+  }
+  std::string var = access.var ? sql_int(access.var->id) : null_var_null ? std::string("NULL") : sql_int(0);
+  db_insert("usage", sql_int(access.id) + ", " + sql_int(loop.header_oper) + ", " + var + ", " +
+                         sql_text(access.mode == 'W' ? "WRITE" : "READ"));
+}
+
+}  // namespace txm
