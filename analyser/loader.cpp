@@ -1,21 +1,17 @@
 #include "analyser/loader.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "analyser/analyser_state.h"
 #include "analyser/depend_rows.h"
-#include "model/table_rows.h"
 #include "analyser/user_dirs.h"
-#include "model/fatal.h"
 #include "model/globals.h"
 #include "model/load_steps.h"
-#include "model/loader.h"
+#include "model/table_rows.h"
 #include "progdb/access.h"
-#include "progdb/quote.h"
 
 namespace txm {
 namespace sorvik {
@@ -37,14 +33,6 @@ T* lookup(const std::unordered_map<int, T*>& m, int id) {
 Var* find_var(int id) { return lookup(var_by_id, id); }
 Expression* find_expr(int id) { return lookup(expr_by_id, id); }
 Loop* find_loop(int id) { return lookup(loop_by_id, id); }
-
-Routine* routine_of_tree(Loop* loop) {
-  while (loop && loop->parent) loop = loop->parent;
-  if (!loop) return nullptr;
-  for (Routine& r : routines)
-    if (r.root == loop) return &r;
-  return nullptr;
-}
 
 Routine* find_routine(int id) {
   for (Routine& r : routines)
@@ -70,16 +58,8 @@ void load_operators() {
   for (int r = 0; r < t.rows; ++r) {
     int id = t.as_int(r, 0);
     int line = t.as_int(r, 2);
-    if (t.is_null(r, 1)) {
-      std::printf("Find operator in NULL loop - impossible - So ignore it\n");
-      continue;
-    }
-    Loop* l = find_loop(t.as_int(r, 1));
-    if (!l) {
-      if (!reported) std::printf("no such loop id, but is in operator table\n");
-      reported = true;
-      continue;
-    }
+    Loop* l = operator_loop(analyser_source(), t, r, reported);
+    if (!l) continue;
     if (line < l->line) {
       std::printf("ANALYZE ERROR: loop on line %d have inside operator, which is on line %d\n", l->line, line);
       std::printf("So xp will ignore it\n");
@@ -117,29 +97,18 @@ void load_usages(const std::unordered_set<int>& io_opers) {
   TableRows u = read_rows("usage");
   std::printf("in DB %d usages\n", u.rows);
   TableRows ix = read_rows("indexes");
-  std::unordered_map<int, std::vector<Expression*>> index_of;
-  for (int r = 0; r < ix.rows; ++r) index_of[ix.as_int(r, 0)].push_back(find_expr(ix.as_int(r, 2)));
+  std::unordered_map<int, std::vector<Expression*>> index_of = index_lists(analyser_source(), ix, true);
   std::unordered_set<int> call_opers;
   for (const Call& c : calls) call_opers.insert(c.oper);
 
   bool loop_reported = false;
   for (int r = 0; r < u.rows; ++r) {
-    int id = u.as_int(r, 0);
-    int oper = u.as_int(r, 1);
-    int var_id = u.as_int(r, 2);
-    st.usage_ids.insert(id);
-    Var* v = find_var(var_id);
-    if (!v) {
-      std::printf("ERROR no such variable (varid=%d), which used in VarAccess, usage_id=%d operator\n", var_id, id);
-      continue;
-    }
+    st.usage_ids.insert(u.as_int(r, 0));
     VarAccess a;
-    a.id = id;
-    a.var = v;
-    a.oper = oper;
-    const char* mode = u.cell(r, 3);
-    a.mode = !mode ? 'x' : (std::string(mode) == "WRITE" ? 'W' : 'R');
-    auto it = index_of.find(id);
+    if (!access_of_usage_row(analyser_source(), u, r, a)) continue;
+    Var* v = a.var;
+    int oper = a.oper;
+    auto it = index_of.find(a.id);
     if (it != index_of.end()) a.index = it->second;
     Loop* l = loop_of_oper(oper);
     for (const Expression* e : a.index) {

@@ -377,6 +377,52 @@ void read_commons(const LoadSource& src, const CommonReadOptions& opt) {
   if (opt.blank_line_after) std::printf("\n");
 }
 
+Routine* routine_of_tree(Loop* loop) {
+  while (loop && loop->parent) loop = loop->parent;
+  if (!loop) return nullptr;
+  for (Routine& u : routines)
+    if (u.root == loop) return &u;
+  return nullptr;
+}
+
+Loop* operator_loop(const LoadSource& src, const TableRows& t, int row, bool& reported) {
+  if (t.is_null(row, 1)) {
+    std::printf("Find operator in NULL loop - impossible - So ignore it\n");
+    return nullptr;
+  }
+  Loop* l = src.loop(t.as_int(row, 1));
+  if (!l) {
+    if (!reported) std::printf("no such loop id, but is in operator table\n");
+    reported = true;
+  }
+  return l;
+}
+
+std::unordered_map<int, std::vector<Expression*>> index_lists(const LoadSource& src, const TableRows& ix,
+                                                              bool null_as_id_zero) {
+  std::unordered_map<int, std::vector<Expression*>> lists;
+  for (int row = 0; row < ix.rows; ++row)
+    lists[ix.as_int(row, 0)].push_back(ix.is_null(row, 2) && !null_as_id_zero ? nullptr
+                                                                                : src.expr(ix.as_int(row, 2)));
+  return lists;
+}
+
+bool access_of_usage_row(const LoadSource& src, const TableRows& u, int row, VarAccess& a) {
+  int id = u.as_int(row, 0);
+  int var_id = u.as_int(row, 2);
+  Var* v = src.var(var_id);
+  if (!v) {
+    std::printf("ERROR no such variable (varid=%d), which used in VarAccess, usage_id=%d operator\n", var_id, id);
+    return false;
+  }
+  a.id = id;
+  a.var = v;
+  a.oper = u.as_int(row, 1);
+  const char* mode = u.cell(row, 3);
+  a.mode = !mode ? 'x' : std::string(mode) == "WRITE" ? 'W' : 'R';
+  return true;
+}
+
 void read_calls(const LoadSource& src) {
   TableRows t = src.read("calls", 3);
   for (int row = 0; row < t.rows; ++row) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/records.h"
@@ -78,6 +79,20 @@ struct CommonReadOptions {
 // COMMON blocks declared in more than one program unit: their arrays of one
 // name join one association group.
 void read_commons(const LoadSource& src, const CommonReadOptions& opt);
+
+// The unit whose body tree holds the loop.
+Routine* routine_of_tree(Loop* loop);
+// The loop of an operators row; null, reported, for a NULL loop cell or an
+// unknown loop (the unknown one once per table).
+Loop* operator_loop(const LoadSource& src, const TableRows& t, int row, bool& reported);
+
+// The index expressions of every use id (indexes rows), in row order. With
+// null_as_id_zero a NULL expression cell is looked up as id 0.
+std::unordered_map<int, std::vector<Expression*>> index_lists(const LoadSource& src, const TableRows& ix,
+                                                              bool null_as_id_zero);
+// A usage row as an access without its indexes; false, reported, when the
+// row names no known var.
+bool access_of_usage_row(const LoadSource& src, const TableRows& u, int row, VarAccess& a);
 
 void read_calls(const LoadSource& src);
 // branch_link of every call from the branches rows.

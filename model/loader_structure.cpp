@@ -13,7 +13,7 @@
 #include "model/loader_internal.h"
 #include "model/read_table.h"
 #include "model/user_dir.h"
-#include "progdb/quote.h"
+#include "progdb/access.h"
 
 namespace txm {
 namespace loader {
@@ -95,31 +95,15 @@ void load_expressions() {
   read_linear_terms(src, monom_list, false);
 }
 
-Routine* routine_of_body(Loop* l) {
-  while (l->parent) l = l->parent;
-  for (Routine& u : routines)
-    if (u.root == l) return &u;
-  return nullptr;
-}
-
 void load_operators() {
-  QueryResult r;
-  read_table_cols("operators", 3, r);
+  TableRows t = read_rows_cols("operators", 3);
   bool reported = false;
-  for (int row = 0; row < r.rows; ++row) {
-    int id = icell(r, row, 0);
-    int line = icell(r, row, 2);
-    if (is_null(r, row, 1)) {
-      std::printf("Find operator in NULL loop - impossible - So ignore it\n");
-      continue;
-    }
-    Loop* l = find_loop(icell(r, row, 1));
-    if (!l) {
-      if (!reported) std::printf("no such loop id, but is in operator table\n");
-      reported = true;
-      continue;
-    }
-    Routine* u = routine_of_body(l);
+  for (int row = 0; row < t.rows; ++row) {
+    int id = t.as_int(row, 0);
+    int line = t.as_int(row, 2);
+    Loop* l = operator_loop(expert_source(), t, row, reported);
+    if (!l) continue;
+    Routine* u = routine_of_tree(l);
     if (!u) std::printf("Cannot find routine during line number calculation of the body\n");
     if (line < l->line) {
       std::printf("ANALYZE ERROR: loop on line %d have inside operator, which is on line %d\n", l->line, line);
@@ -145,7 +129,7 @@ void load_operators() {
         break;
       }
   }
-  std::printf("in DB %d operators\n", r.rows);
+  std::printf("in DB %d operators\n", t.rows);
 }
 
 void load_user_dirs() {

@@ -3,7 +3,6 @@
 #include <strings.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -50,35 +49,21 @@ bool contains(const std::vector<int>& list, int value) {
 }
 
 void load_usages(const LoadState& st) {
-  QueryResult r;
+  const LoadSource& src = expert_source();
   TableRows usage = read_rows_cols("usage", 4);
   std::printf("in DB %d usages\n", usage.rows);
-  read_table_cols("indexes", 3, r);
-
-  // Index rows per use, in row order.
-  std::map<int, std::vector<int>> index_rows;
-  for (int row = 0; row < r.rows; ++row) index_rows[icell(r, row, 0)].push_back(row);
+  TableRows ix = read_rows_cols("indexes", 3);
+  std::unordered_map<int, std::vector<Expression*>> index_of = index_lists(src, ix, false);
   std::vector<int> call_opers;
   for (const Call& c : calls) call_opers.push_back(c.oper);
 
   bool no_loop_reported = false;
   for (int row = 0; row < usage.rows; ++row) {
-    int id = cell_int(usage.cell(row, 0));
-    int var_id = cell_int(usage.cell(row, 2));
-    Var* v = find_var(var_id);
-    if (!v) {
-      std::printf("ERROR no such variable (varid=%d), which used in VarAccess, usage_id=%d operator\n", var_id, id);
-      continue;
-    }
     VarAccess a;
-    a.id = id;
-    a.var = v;
-    a.oper = cell_int(usage.cell(row, 1));
-    const char* mode = usage.cell(row, 3);
-    a.mode = !mode ? 'x' : std::string(mode) == "WRITE" ? 'W' : 'R';
-    auto it = index_rows.find(id);
-    if (it != index_rows.end())
-      for (int ir : it->second) a.index.push_back(is_null(r, ir, 2) ? nullptr : find_expr_by_id(icell(r, ir, 2)));
+    if (!access_of_usage_row(src, usage, row, a)) continue;
+    Var* v = a.var;
+    auto it = index_of.find(a.id);
+    if (it != index_of.end()) a.index = it->second;
 
     size_t k = 0;
     Loop* l = loop_of_oper(a.oper, &k);
@@ -96,8 +81,9 @@ void load_usages(const LoadState& st) {
     }
     l->var_access.push_back(a);
   }
-  std::printf("in DB %d indexpr\n", r.rows);
+  std::printf("in DB %d indexpr\n", ix.rows);
 
+  QueryResult r;
   read_table_cols("usage_up", 2, r);
   for (int row = 0; row < r.rows; ++row) {
     int use_up = icell(r, row, 0);
