@@ -209,12 +209,7 @@ void clear_lookups() {
 Loop* loop_of_oper(int oper) { return lookup(loop_by_oper, oper); }
 
 void get_tables() {
-  task_variants.clear();
-  loops.clear();
-  expressions.clear();
-  routines.clear();
-  vars.clear();
-  calls.clear();
+  clear_model_lists();
   clear_lookups();
   open_program_db();
 

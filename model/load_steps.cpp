@@ -42,6 +42,15 @@ void read_task_values(const LoadSource& src) {
 
 }  // namespace
 
+void clear_model_lists() {
+  task_variants.clear();
+  loops.clear();
+  expressions.clear();
+  routines.clear();
+  vars.clear();
+  calls.clear();
+}
+
 Var* var_of_cell(const LoadSource& src, const TableRows& t, int row, int col, bool& reported, const char* what) {
   if (t.is_null(row, col)) return nullptr;
   int id = t.as_int(row, col);

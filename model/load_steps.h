@@ -23,6 +23,9 @@ struct LoadSource {
   Loop* (*loop_of_oper)(int oper);
 };
 
+// Empties the model's lists before a load.
+void clear_model_lists();
+
 // The var of a cell: NULL is none; an unknown id is none, and the first such
 // row of a table is reported ("no such var used in <what>").
 Var* var_of_cell(const LoadSource& src, const TableRows& t, int row, int col, bool& reported, const char* what);

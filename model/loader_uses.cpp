@@ -271,12 +271,7 @@ void load_uses(LoadState& st) {
 }  // namespace loader
 
 void get_tables() {
-  task_variants.clear();
-  loops.clear();
-  expressions.clear();
-  routines.clear();
-  vars.clear();
-  calls.clear();
+  clear_model_lists();
   db_open(prog_name);
   loader::LoadState st;
   loader::load_structure(st);
