@@ -13,7 +13,6 @@ namespace sorvik {
 namespace {
 
 const char* const kKeywords[10] = {"sum", "prod", "max", "min", "and", "or", "eqv", "neqv", "maxloc", "minloc"};
-const char* const kWords[10] = {"SUM", "PROD", "MAX", "MIN", "AND", "OR", "EQV", "NEQV", "MAXLOC", "MINLOC"};
 
 bool user_independ(const Loop* loop, const Var* var) {
   for (const Depend& d : loop->depends)
@@ -48,7 +47,6 @@ const char* const reason_texts[10] = {
 };
 
 std::string redop_keyword(int code) { return code >= 0 && code < 10 ? kKeywords[code] : ""; }
-std::string redop_word(int code) { return code >= 0 && code < 10 ? kWords[code] : ""; }
 
 int add_depend(int kind, int sub, Loop* loop, Var* var, int dim, bool maybe) {
   if (!loop || !var) return -1;

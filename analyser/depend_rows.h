@@ -11,8 +11,6 @@ namespace sorvik {
 
 // "sum" ... "minloc" for the codes 0 to 9, "" for any other.
 std::string redop_keyword(int code);
-// "SUM" ... "MINLOC" for the codes 0 to 9, "" for any other.
-std::string redop_word(int code);
 
 // Records one dependence of var in loop and writes its rows; the id of the
 // last depends row written, or -1 when nothing was recorded (a user

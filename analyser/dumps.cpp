@@ -4,11 +4,11 @@
 #include <set>
 #include <string>
 
-#include "analyser/depend_rows.h"
 #include "expert/assoc/associations.h"
 #include "model/expressions.h"
 #include "model/fatal.h"
 #include "model/globals.h"
+#include "model/loader.h"
 #include "model/unit_dumps.h"
 #include "model/usage_print.h"
 
@@ -196,7 +196,7 @@ void print_loop_depends(const Loop* loop, int indent) {
         if (x.kind == DEP_PRIV && x.var == d.var) priv = true;
       }
       if (red) {
-        std::printf("OUTred('%s' %s", name, redop_word(red->sub).c_str());
+        std::printf("OUTred('%s' %s", name, reduction_op_word(red->sub).c_str());
         if ((red->sub == RED_MAXLOC || red->sub == RED_MINLOC) && red->loc_var)
           std::printf(" %s %d", red->loc_var->name.c_str(), red->loc_dims);
         std::printf(") ");

@@ -142,7 +142,7 @@ void write_user_rows() {
                                ", NULL");
       db_insert("dep_user", sql_int(id));
       if (d.kind == DEP_RED && d.sub >= RED_SUM && d.sub <= RED_MINLOC)
-        db_insert("dep_redop", sql_int(id) + ", " + sql_text(redop_word(d.sub)));
+        db_insert("dep_redop", sql_int(id) + ", " + sql_text(reduction_op_word(d.sub)));
       if (d.kind == DEP_RED && (d.sub == RED_MAXLOC || d.sub == RED_MINLOC) && d.loc_var)
         db_insert("dep_redloc", sql_int(id) + ", " + sql_int(d.loc_var->id) + ", " + sql_int(d.loc_dims));
     }

@@ -3,6 +3,7 @@
 // goes on; only a few inconsistencies end the process.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "model/records.h"
@@ -23,5 +24,8 @@ void db_write_var_access(const VarAccess& access, const Loop& loop);
 int depend_kind_code(const char* word);
 // Reduction operation of a dep_redop.T_redop word, any case; -1 when unknown.
 int reduction_op_code(const char* word);
+// The dep_redop.T_redop word of a reduction operation ("SUM" ... "MINLOC");
+// empty for any other code.
+std::string reduction_op_word(int code);
 
 }  // namespace txm

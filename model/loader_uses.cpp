@@ -30,13 +30,18 @@ int depend_kind_code(const char* word) {
   return -1;
 }
 
+namespace {
+const char* const kReductionOps[10] = {"SUM", "PROD", "MAX", "MIN", "AND", "OR", "EQV", "NEQV", "MAXLOC", "MINLOC"};
+}  // namespace
+
 int reduction_op_code(const char* word) {
-  static const char* const ops[] = {"SUM", "PROD", "MAX", "MIN", "AND", "OR", "EQV", "NEQV", "MAXLOC", "MINLOC"};
   if (!word) return -1;
   for (int k = 0; k < 10; ++k)
-    if (strcasecmp(word, ops[k]) == 0) return k;
+    if (strcasecmp(word, kReductionOps[k]) == 0) return k;
   return -1;
 }
+
+std::string reduction_op_word(int code) { return code >= 0 && code < 10 ? kReductionOps[code] : ""; }
 
 namespace loader {
 
