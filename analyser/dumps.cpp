@@ -93,8 +93,7 @@ void print_vars() {
 
 void print_loop_calls(const Loop* loop, int indent) {
   if (!loop) return;
-  indent_by(indent);
-  if (loop->tightly) std::printf("+");
+  print_loop_indent(loop, indent);
   std::printf("loop (");
   print_bounds(loop, "##");
   std::printf(")   Line=%d   ", loop->line);
@@ -130,8 +129,7 @@ void print_call_tree() {
 
 void print_loop_tree(const Loop* loop, int indent) {
   if (!loop) return;
-  indent_by(indent);
-  if (loop->tightly) std::printf("+");
+  print_loop_indent(loop, indent);
   std::printf("loop (");
   print_tree_bounds(loop);
   const Routine* r = routine_of_loop(loop);
@@ -170,8 +168,7 @@ void print_loop_tree(const Loop* loop, int indent) {
 
 void print_loop_depends(const Loop* loop, int indent) {
   if (!loop) return;
-  indent_by(indent);
-  if (loop->tightly) std::printf("+");
+  print_loop_indent(loop, indent);
   std::printf("loop ");
   routine_of_loop(loop);
   if (loop->var)

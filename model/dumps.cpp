@@ -12,10 +12,16 @@ namespace txm {
 
 namespace {
 
-// Depth blanks and "+" for a tightly nested loop; nothing at a negative depth.
-void indent(const Loop* loop, int depth) {
-  for (int k = 0; k < depth; ++k) std::printf(" ");
-  if (loop->tightly) std::printf("+");
+// The value of a bound and sep; when it cannot be computed "#CBC#", or with
+// show_text "## " and its text.
+void print_bound(Expression* e, const char* sep, bool show_text) {
+  float v = e ? calc_expr(e) : 0.0f;
+  if (e && e->calculated)
+    std::printf("%d%s", static_cast<int>(v), sep);
+  else if (show_text)
+    std::printf("## %s%s", e ? e->text.c_str() : "", sep);
+  else
+    std::printf("#CBC#%s", sep);
 }
 
 void check_unit(const Loop* loop) {
@@ -43,6 +49,11 @@ void print_loop_var(const Loop* loop) {
 const char* var_name_of(const Depend& d) { return d.var ? d.var->name.c_str() : d.var_name.c_str(); }
 
 }  // namespace
+
+void print_loop_indent(const Loop* loop, int depth) {
+  for (int k = 0; k < depth; ++k) std::printf(" ");
+  if (loop->tightly) std::printf("+");
+}
 
 void print_unit_header(const Routine& u) {
   std::printf("routine::%s(", u.name.c_str());
@@ -94,19 +105,11 @@ void print_vars() {
 
 void print_loop_tree(const Loop* loop, int depth) {
   if (!loop) return;
-  indent(loop, depth);
+  print_loop_indent(loop, depth);
   std::printf("loop (");
   if (loop->first) {
-    float f = calc_expr(loop->first);
-    if (loop->first->calculated)
-      std::printf("%d ", static_cast<int>(f));
-    else
-      std::printf("#CBC# ");
-    float l = loop->last ? calc_expr(loop->last) : 0.0f;
-    if (loop->last && loop->last->calculated)
-      std::printf("%d", static_cast<int>(l));
-    else
-      std::printf("#CBC#");
+    print_bound(loop->first, " ", false);
+    print_bound(loop->last, "", false);
   } else {
     std::printf("no_var, iter=%d", loop->iter);
   }
@@ -156,7 +159,7 @@ void print_loop_tree(const Loop* loop, int depth) {
 
 void print_loop_depends(const Loop* loop, int depth) {
   if (!loop) return;
-  indent(loop, depth);
+  print_loop_indent(loop, depth);
   std::printf("loop ");
   check_unit(loop);
   print_loop_var(loop);
@@ -208,7 +211,7 @@ void print_loop_write_info(const Loop* loop, int depth) {
     for (const Loop* c : loop->children) print_loop_write_info(c, depth + 2);
     return;
   }
-  indent(loop, depth);
+  print_loop_indent(loop, depth);
   std::printf("loop ");
   check_unit(loop);
   print_loop_var(loop);
@@ -237,19 +240,11 @@ void print_array_write_info() {
 
 void print_loop_calls(const Loop* loop, int depth, bool associations_built) {
   if (!loop) return;
-  indent(loop, depth);
+  print_loop_indent(loop, depth);
   std::printf("loop (");
   if (loop->first) {
-    float f = calc_expr(loop->first);
-    if (loop->first->calculated)
-      std::printf("%d ", static_cast<int>(f));
-    else
-      std::printf("## %s ", loop->first->text.c_str());
-    float l = loop->last ? calc_expr(loop->last) : 0.0f;
-    if (loop->last && loop->last->calculated)
-      std::printf("%d", static_cast<int>(l));
-    else
-      std::printf("## %s", loop->last ? loop->last->text.c_str() : "");
+    print_bound(loop->first, " ", true);
+    print_bound(loop->last, "", true);
   } else {
     std::printf("no_var, iter=%d", loop->iter);
   }
@@ -321,7 +316,7 @@ void print_sections(const char* label, const std::vector<ArraySection>& list) {
 void print_loop_write_sectors(const Loop* loop, int depth) {
   if (!loop) return;
   if (!loop->tightly) {
-    indent(loop, depth);
+    print_loop_indent(loop, depth);
     std::printf("loop ");
     check_unit(loop);
     print_loop_var(loop);

@@ -1,5 +1,5 @@
-// Dumps both the expert and the analyser print the same way; they hold no
-// loop argument, so a file of either program's own loop dumps can include it.
+// Dumps both the expert and the analyser print the same way; their names
+// are none of either program's own dumps.
 #pragma once
 
 #include "model/records.h"
@@ -8,6 +8,9 @@ namespace txm {
 
 // The default task variant and its values.
 void print_task_variants();
+// Depth blanks and "+" for a tightly nested loop; no blanks at a negative
+// depth.
+void print_loop_indent(const Loop* loop, int depth);
 // "routine::NAME(dummy,dummy)" and a newline.
 void print_unit_header(const Routine& u);
 
