@@ -40,17 +40,36 @@ Routine* find_routine(int id) {
   return nullptr;
 }
 
+// Where the analyser's loader reads differently from the expert's.
+LoaderForm analyser_form() {
+  LoaderForm f;
+  f.positive_rank_arrays = true;
+  f.clear_priv = true;
+  f.no_variants_by_rows = true;
+  f.default_is_added = true;
+  f.linear_without_monom = true;
+  f.loop_time_from_table = false;
+  f.print_unknown_root = false;
+  f.report_bad_dummy = false;
+  f.last_block_of_def = true;
+  f.blank_line_after_associates = false;
+  f.null_expr_as_id_zero = true;
+  f.priv_marks_var = true;
+  f.read_dim = true;
+  return f;
+}
+
 const LoadSource& analyser_source() {
   static const LoadSource src{[](const std::string& table, int) { return read_rows(table); },
                               find_var,
                               find_loop,
                               find_expr,
                               find_routine,
-                              loop_of_oper};
+                              loop_of_oper,
+                              [] { return next_row_id("expressions"); },
+                              analyser_form()};
   return src;
 }
-
-int next_expression_id() { return next_row_id("expressions"); }
 
 void load_operators() {
   TableRows t = read_rows("operators");
@@ -97,7 +116,7 @@ void load_usages(const std::unordered_set<int>& io_opers) {
   TableRows u = read_rows("usage");
   std::printf("in DB %d usages\n", u.rows);
   TableRows ix = read_rows("indexes");
-  std::unordered_map<int, std::vector<Expression*>> index_of = index_lists(analyser_source(), ix, true);
+  std::unordered_map<int, std::vector<Expression*>> index_of = index_lists(analyser_source(), ix);
   std::unordered_set<int> call_opers;
   for (const Call& c : calls) call_opers.insert(c.oper);
 
@@ -172,10 +191,7 @@ void load_usages(const std::unordered_set<int>& io_opers) {
 
 void load_depends() {
   const LoadSource& src = analyser_source();
-  DependReadOptions opt;
-  opt.priv_marks_var = true;
-  opt.read_dim = true;
-  read_depends(src, read_rows("depends"), opt);
+  read_depends(src, read_rows("depends"));
   read_reduction_ops(src);
 }
 
@@ -214,33 +230,21 @@ void get_tables() {
   open_program_db();
 
   const LoadSource& src = analyser_source();
-  VarReadOptions var_opt;
-  var_opt.positive_rank_arrays = true;
-  var_opt.clear_priv = true;
-  read_vars(src, var_opt);
+  read_vars(src);
   for (Var& v : vars) var_by_id.emplace(v.id, &v);
   read_equivalences(src);
-  TaskReadOptions task_opt;
-  task_opt.none_by_rows = true;
-  task_opt.default_is_added = true;
-  read_task_variants(src, task_opt);
+  read_task_variants(src);
   std::vector<Monom> monoms = read_monoms(src);
-  read_expressions(src, next_expression_id);
+  read_expressions(src);
   for (Expression& e : expressions) expr_by_id.emplace(e.id, &e);
   read_postfix(src);
-  read_linear_terms(src, monoms, true);
+  read_linear_terms(src, monoms);
   read_dims(src);
-  read_loops(src, false);
+  read_loops(src);
   for (Loop& l : loops) loop_by_id.emplace(l.id, &l);
   read_loop_tree(src);
-  RoutineReadOptions routine_opt;
-  routine_opt.print_unknown_root = false;
-  routine_opt.report_bad_dummy = false;
-  read_routines(src, routine_opt);
-  CommonReadOptions common_opt;
-  common_opt.last_block_of_def = true;
-  common_opt.blank_line_after = false;
-  read_commons(src, common_opt);
+  read_routines(src);
+  read_commons(src);
   load_operators();
   read_calls(src);
   std::unordered_set<int> io_opers;
@@ -248,7 +252,7 @@ void get_tables() {
   link_call_branches(src);
   user_directive_pass();
   load_usages(io_opers);
-  read_arguments(src, true);
+  read_arguments(src);
   load_depends();
   reductions_up_tight_nests();
   db_close();

@@ -65,7 +65,7 @@ Var* var_of_cell(const LoadSource& src, const TableRows& t, int row, int col, bo
   return v;
 }
 
-void read_vars(const LoadSource& src, const VarReadOptions& opt) {
+void read_vars(const LoadSource& src) {
   std::printf("in DB %d comm blocks\n", src.read("comid", 1).rows);
   TableRows t = src.read("vars", 5);
   int arrays = 0, total_dims = 0;
@@ -78,8 +78,8 @@ void read_vars(const LoadSource& src, const VarReadOptions& opt) {
     v.rank = t.as_int(row, 4);
     v.elem_size = v.type == "REAL*8" ? 8 : 4;
     v.assoc_group = static_cast<int>(vars.size()) + 1;
-    if (opt.clear_priv) v.priv = 0;
-    if (opt.positive_rank_arrays ? v.rank > 0 : v.rank != 0) {
+    if (src.form.clear_priv) v.priv = 0;
+    if (src.form.positive_rank_arrays ? v.rank > 0 : v.rank != 0) {
       ++arrays;
       total_dims += v.rank;
     }
@@ -108,9 +108,9 @@ void read_equivalences(const LoadSource& src) {
   }
 }
 
-void read_task_variants(const LoadSource& src, const TaskReadOptions& opt) {
+void read_task_variants(const LoadSource& src) {
   TableRows t = src.read("classes", 3);
-  if ((opt.none_by_rows ? t.rows : t.columns) == 0) std::printf("no task variants (classes) in such DB\n");
+  if ((src.form.no_variants_by_rows ? t.rows : t.columns) == 0) std::printf("no task variants (classes) in such DB\n");
   for (int row = 0; row < t.rows; ++row) {
     TaskVariant tv;
     tv.id = t.as_int(row, 0);
@@ -126,11 +126,11 @@ void read_task_variants(const LoadSource& src, const TaskReadOptions& opt) {
     empty.id = 0;
     empty.name = "empty";
     task_variants.push_back(empty);
-    default_task = opt.default_is_added ? static_cast<int>(task_variants.size()) - 1 : 0;
+    default_task = src.form.default_is_added ? static_cast<int>(task_variants.size()) - 1 : 0;
   }
 }
 
-void read_expressions(const LoadSource& src, int (*colon_id)()) {
+void read_expressions(const LoadSource& src) {
   TableRows t = src.read("expressions", 2);
   bool has_colon = false;
   for (int row = 0; row < t.rows; ++row) {
@@ -142,7 +142,7 @@ void read_expressions(const LoadSource& src, int (*colon_id)()) {
   }
   if (!has_colon) {
     Expression e;
-    e.id = colon_id();
+    e.id = src.new_expr_id();
     e.text = ":";
     e.calculated = 0;
     expressions.push_back(e);
@@ -176,7 +176,7 @@ void read_postfix(const LoadSource& src) {
   }
 }
 
-void read_linear_terms(const LoadSource& src, const std::vector<Monom>& monoms, bool mark_without_monom) {
+void read_linear_terms(const LoadSource& src, const std::vector<Monom>& monoms) {
   std::unordered_map<const Expression*, size_t> position;
   for (size_t i = 0; i < expressions.size(); ++i) position.emplace(&expressions[i], i);
   std::unordered_map<int, const Monom*> monom_by_id;
@@ -187,7 +187,7 @@ void read_linear_terms(const LoadSource& src, const std::vector<Monom>& monoms, 
     if (!e) fatal_error("ERROR: no such expression\n");
     auto m = monom_by_id.find(t.as_int(row, 1));
     bool known = m != monom_by_id.end();
-    if (!known && !mark_without_monom) continue;
+    if (!known && !src.form.linear_without_monom) continue;
     size_t pos = position[e];
     if (pos % 1000 == 0 && !e->linear) std::printf("i=%d\n", static_cast<int>(pos));
     e->linear = 1;
@@ -215,7 +215,7 @@ void read_dims(const LoadSource& src) {
   }
 }
 
-void read_loops(const LoadSource& src, bool time_from_table) {
+void read_loops(const LoadSource& src) {
   TableRows t = src.read("loops", 8);
   bool reported = false;
   for (int row = 0; row < t.rows; ++row) {
@@ -223,7 +223,7 @@ void read_loops(const LoadSource& src, bool time_from_table) {
     l.id = t.as_int(row, 0);
     l.line = t.as_int(row, 1);
     l.last_line = t.as_int(row, 2);
-    l.time = time_from_table ? static_cast<int>(cell_long(t.cell(row, 3), 0)) : 1;
+    l.time = src.form.loop_time_from_table ? static_cast<int>(cell_long(t.cell(row, 3), 0)) : 1;
     l.var = var_of_cell(src, t, row, 4, reported, "loop");
     if (l.var) {
       l.var_name = l.var->name;
@@ -263,7 +263,7 @@ void read_loop_tree(const LoadSource& src) {
   }
 }
 
-void read_routines(const LoadSource& src, const RoutineReadOptions& opt) {
+void read_routines(const LoadSource& src) {
   TableRows t = src.read("routines", 6);
   for (int row = 0; row < t.rows; ++row) {
     Routine u;
@@ -276,7 +276,7 @@ void read_routines(const LoadSource& src, const RoutineReadOptions& opt) {
     }
     if (!t.is_null(row, 5)) {
       u.root = src.loop(t.as_int(row, 5));
-      if (u.root || opt.print_unknown_root) std::printf("Routine[%d] %s\n", u.id, u.name.c_str());
+      if (u.root || src.form.print_unknown_root) std::printf("Routine[%d] %s\n", u.id, u.name.c_str());
     }
     routines.push_back(u);
   }
@@ -289,7 +289,7 @@ void read_routines(const LoadSource& src, const RoutineReadOptions& opt) {
     if (!u || !v) continue;
     int p = d.as_int(row, 2);
     if (p < 1) {
-      if (opt.report_bad_dummy) std::printf("Error wrong position %d of a dummy of %s\n", p, u->name.c_str());
+      if (src.form.report_bad_dummy) std::printf("Error wrong position %d of a dummy of %s\n", p, u->name.c_str());
       continue;
     }
     size_t pos = static_cast<size_t>(p);
@@ -298,7 +298,7 @@ void read_routines(const LoadSource& src, const RoutineReadOptions& opt) {
   }
 }
 
-void read_commons(const LoadSource& src, const CommonReadOptions& opt) {
+void read_commons(const LoadSource& src) {
   struct Block {
     int com;
     std::vector<int> defs;
@@ -348,7 +348,7 @@ void read_commons(const LoadSource& src, const CommonReadOptions& opt) {
     for (const Block& c : blocks) {
       for (int d : c.defs)
         if (d == def) b = &c;
-      if (b && !opt.last_block_of_def) break;
+      if (b && !src.form.last_block_of_def) break;
     }
     if (!b || b->defs.size() <= 1) continue;
     Var* v = src.var(cv.as_int(row, 1));
@@ -383,7 +383,7 @@ void read_commons(const LoadSource& src, const CommonReadOptions& opt) {
     }
     std::printf("\n");
   }
-  if (opt.blank_line_after) std::printf("\n");
+  if (src.form.blank_line_after_associates) std::printf("\n");
 }
 
 Routine* routine_of_tree(Loop* loop) {
@@ -407,11 +407,10 @@ Loop* operator_loop(const LoadSource& src, const TableRows& t, int row, bool& re
   return l;
 }
 
-std::unordered_map<int, std::vector<Expression*>> index_lists(const LoadSource& src, const TableRows& ix,
-                                                              bool null_as_id_zero) {
+std::unordered_map<int, std::vector<Expression*>> index_lists(const LoadSource& src, const TableRows& ix) {
   std::unordered_map<int, std::vector<Expression*>> lists;
   for (int row = 0; row < ix.rows; ++row)
-    lists[ix.as_int(row, 0)].push_back(ix.is_null(row, 2) && !null_as_id_zero ? nullptr
+    lists[ix.as_int(row, 0)].push_back(ix.is_null(row, 2) && !src.form.null_expr_as_id_zero ? nullptr
                                                                                 : src.expr(ix.as_int(row, 2)));
   return lists;
 }
@@ -460,7 +459,7 @@ void link_call_branches(const LoadSource& src) {
   }
 }
 
-void read_arguments(const LoadSource& src, bool null_arg_as_id_zero) {
+void read_arguments(const LoadSource& src) {
   TableRows t = src.read("arguments", 3);
   for (int row = 0; row < t.rows; ++row) {
     Call* c = nullptr;
@@ -471,7 +470,7 @@ void read_arguments(const LoadSource& src, bool null_arg_as_id_zero) {
       }
     if (!c) continue;
     int expr_id = t.as_int(row, 2);
-    Expression* e = t.is_null(row, 2) && !null_arg_as_id_zero ? nullptr : src.expr(expr_id);
+    Expression* e = t.is_null(row, 2) && !src.form.null_expr_as_id_zero ? nullptr : src.expr(expr_id);
     if (!e) std::printf("error Analyzer - no expr with id=%d\n", expr_id);
     c->args.push_back(e);
   }
@@ -500,7 +499,7 @@ void read_arguments(const LoadSource& src, bool null_arg_as_id_zero) {
   }
 }
 
-void read_depends(const LoadSource& src, const TableRows& t, const DependReadOptions& opt) {
+void read_depends(const LoadSource& src, const TableRows& t) {
   bool var_reported = false, loop_reported = false;
   for (int row = 0; row < t.rows; ++row) {
     int kind = depend_kind_code(t.cell(row, 2));
@@ -512,13 +511,13 @@ void read_depends(const LoadSource& src, const TableRows& t, const DependReadOpt
     if (d.var) {
       d.var_name = d.var->name;
       if (kind == DEP_PRIV) {
-        if (opt.priv_marks_var)
+        if (src.form.priv_marks_var)
           d.var->priv = 1;
         else
           d.var->has_priv_depend = 1;
       }
     }
-    if (opt.read_dim && !t.is_null(row, 3)) d.dim = t.as_int(row, 4);
+    if (src.form.read_dim && !t.is_null(row, 3)) d.dim = t.as_int(row, 4);
     Loop* l = src.loop(t.as_int(row, 1));
     if (!l) {
       if (!loop_reported) std::printf("no such loop id, but is in depends\n");

@@ -64,14 +64,16 @@ const LoadSource& expert_source() {
                               find_loop,
                               find_expr_by_id,
                               find_routine,
-                              [](int oper) { return loop_of_oper(oper); }};
+                              [](int oper) { return loop_of_oper(oper); },
+                              [] { return static_cast<int>(db_max_id("expressions") + 1); },
+                              LoaderForm{}};
   return src;
 }
 
 namespace {
 
 void load_vars() {
-  read_vars(expert_source(), VarReadOptions{});
+  read_vars(expert_source());
 
   // The template variable; it repeats the last id, so it is found by name only.
   Var t;
@@ -85,14 +87,12 @@ void load_vars() {
   vars.push_back(t);
 }
 
-int next_expression_id() { return static_cast<int>(db_max_id("expressions") + 1); }
-
 void load_expressions() {
   const LoadSource& src = expert_source();
   std::vector<Monom> monom_list = read_monoms(src);
-  read_expressions(src, next_expression_id);
+  read_expressions(src);
   read_postfix(src);
-  read_linear_terms(src, monom_list, false);
+  read_linear_terms(src, monom_list);
 }
 
 void load_operators() {
@@ -168,14 +168,14 @@ void load_calls(LoadState& st) {
 void load_structure(LoadState& st) {
   load_vars();
   read_equivalences(expert_source());
-  read_task_variants(expert_source(), TaskReadOptions{});
+  read_task_variants(expert_source());
   load_expressions();
   const LoadSource& src = expert_source();
   read_dims(src);
-  read_loops(src, true);
+  read_loops(src);
   read_loop_tree(src);
-  read_routines(src, RoutineReadOptions{});
-  read_commons(src, CommonReadOptions{});
+  read_routines(src);
+  read_commons(src);
   load_operators();
   load_user_dirs();
   load_calls(st);

@@ -58,7 +58,7 @@ void load_usages(const LoadState& st) {
   TableRows usage = read_rows_cols("usage", 4);
   std::printf("in DB %d usages\n", usage.rows);
   TableRows ix = read_rows_cols("indexes", 3);
-  std::unordered_map<int, std::vector<Expression*>> index_of = index_lists(src, ix, false);
+  std::unordered_map<int, std::vector<Expression*>> index_of = index_lists(src, ix);
   std::vector<int> call_opers;
   for (const Call& c : calls) call_opers.push_back(c.oper);
 
@@ -153,7 +153,7 @@ void for_each_depend_with_id(int id, F f) {
 void load_depends() {
   const LoadSource& src = expert_source();
   TableRows depends = read_rows_cols("depends", 5);
-  read_depends(src, depends, DependReadOptions{});
+  read_depends(src, depends);
 
   // REG rows mark the flow and anti dependences of their var as regular.
   bool var_reported = false;
@@ -267,7 +267,7 @@ void load_user_depends() {
 void load_uses(LoadState& st) {
   load_usages(st);
   load_io();
-  read_arguments(expert_source(), false);
+  read_arguments(expert_source());
   load_depends();
   derive_write_flags();
   load_user_depends();
