@@ -2,12 +2,10 @@
 #pragma once
 
 #include "model/records.h"
-#include "model/unit_dumps.h"
 
 namespace txm {
 namespace sorvik {
 
-using txm::print_task_variants;
 void print_vars();
 void print_call_tree();
 void print_loop_calls(const Loop* loop, int indent);

@@ -51,12 +51,7 @@ int run_sorvik(int argc, char** argv) {
   if (text_dump_mode && !file_readable(dump_file_name)) dump_db_to_text();
   get_tables();
   std::printf("DB read done\n");
-  var_stack.clear();
-
-  find_main_routine();
-
-  default_task = task_variants.size() > 1 ? 1 : 0;
-  print_task_variants();
+  select_main_and_task();
 
   set_routine_ids();
   print_call_tree();

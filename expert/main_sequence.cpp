@@ -43,13 +43,7 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
   std::printf("MACHINE %s  tstart=%f  tbyte=%f   proc_perf=%d\n", m.name.c_str(), m.TStart, m.TByte, m.proc_perf);
 
   // One list of parallel versions per program unit comes here with the versions.
-  var_stack.clear();
-
-  find_main_routine();
-
-  default_task = task_variants.size() > 1 ? 1 : 0;
-
-  print_task_variants();
+  select_main_and_task();
   set_routine_ids();
   build_associations();
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "model/fatal.h"
+#include "model/unit_dumps.h"
 #include "model/globals.h"
 
 namespace txm {
@@ -60,6 +61,13 @@ void find_main_routine() {
       break;
     }
   if (main_routine < 0) fatal_error("No main with id==1\n");
+}
+
+void select_main_and_task() {
+  var_stack.clear();
+  find_main_routine();
+  default_task = task_variants.size() > 1 ? 1 : 0;
+  print_task_variants();
 }
 
 }  // namespace txm

@@ -23,4 +23,9 @@ void print_project_line();
 // main_routine: the unit of id 1; ends the process when there is none.
 void find_main_routine();
 
+// After the model is read: an empty variable stack, the main unit, the
+// second task variant as the default when there is one (else the first),
+// and the dump of that variant.
+void select_main_and_task();
+
 }  // namespace txm
