@@ -34,12 +34,6 @@ Var* find_var(int id) { return lookup(var_by_id, id); }
 Expression* find_expr(int id) { return lookup(expr_by_id, id); }
 Loop* find_loop(int id) { return lookup(loop_by_id, id); }
 
-Routine* find_routine(int id) {
-  for (Routine& r : routines)
-    if (r.id == id) return &r;
-  return nullptr;
-}
-
 // Where the analyser's loader reads differently from the expert's.
 LoaderForm analyser_form() {
   LoaderForm f;

@@ -42,6 +42,12 @@ void read_task_values(const LoadSource& src) {
 
 }  // namespace
 
+Routine* find_routine(int id) {
+  for (Routine& r : routines)
+    if (r.id == id) return &r;
+  return nullptr;
+}
+
 void clear_model_lists() {
   task_variants.clear();
   loops.clear();

@@ -59,6 +59,9 @@ struct LoadSource {
   LoaderForm form;
 };
 
+// The first unit of the id.
+Routine* find_routine(int id);
+
 // Empties the model's lists before a load.
 void clear_model_lists();
 

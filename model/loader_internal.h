@@ -23,7 +23,6 @@ inline bool is_null(const QueryResult& r, int row, int col) { return r.cell(row,
 Var* find_var(int id);
 int find_var_pos(int id);
 Loop* find_loop(int id);
-Routine* find_routine(int id);
 // The first loop whose operators hold oper; its position in oper_ids.
 Loop* loop_of_oper(int oper, size_t* index = nullptr);
 // Line of the operator in its loop; -1 when no loop holds it.

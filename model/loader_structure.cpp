@@ -36,12 +36,6 @@ Loop* find_loop(int id) {
   return nullptr;
 }
 
-Routine* find_routine(int id) {
-  for (Routine& r : routines)
-    if (r.id == id) return &r;
-  return nullptr;
-}
-
 Loop* loop_of_oper(int oper, size_t* index) {
   for (Loop& l : loops)
     for (size_t k = 0; k < l.oper_ids.size(); ++k)
