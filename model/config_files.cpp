@@ -60,16 +60,22 @@ bool read_words(const std::string& name, std::vector<std::string>& words) {
   return true;
 }
 
+// The words of a file one by one; false when none is left.
+struct WordStream {
+  const std::vector<std::string>& words;
+  size_t next = 0;
+  bool operator()(std::string& w) {
+    if (next >= words.size()) return false;
+    w = words[next++];
+    return true;
+  }
+};
+
 }  // namespace
 
 void read_tasks(const std::vector<std::string>& words) {
   if (task_variants.empty()) return;
-  size_t next = 0;
-  auto take = [&](std::string& w) {
-    if (next >= words.size()) return false;
-    w = words[next++];
-    return true;
-  };
+  WordStream take{words};
   std::string cur;
   bool have = take(cur);
   while (have) {
@@ -115,12 +121,7 @@ void read_tasks(const std::vector<std::string>& words) {
 }
 
 void read_machines(const std::vector<std::string>& words, Machine& m) {
-  size_t next = 0;
-  auto take = [&](std::string& w) {
-    if (next >= words.size()) return false;
-    w = words[next++];
-    return true;
-  };
+  WordStream take{words};
   std::string cur;
   bool have = take(cur);
   while (have) {
