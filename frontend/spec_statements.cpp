@@ -1,5 +1,7 @@
 // Specification statements and the classification of a statement text.
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "frontend/error.h"
 #include "frontend/type_spec.h"
@@ -85,49 +87,28 @@ bool UnitParser::try_spec(const std::string& t) {
   if (starts(t, "PROGRAM") || starts(t, "SUBROUTINE") || starts(t, "BLOCKDATA")) {
     fail("missing END before this unit header");
   }
-  if (starts(t, "IMPLICIT")) {
-    spec();
-    implicit_statement(t, 8);
-    return true;
+  // Statements known by their first word; the word's length is where the rest begins.
+  const std::pair<const char*, std::function<void()>> forms[] = {
+      {"IMPLICIT", [&] { implicit_statement(t, 8); }},
+      {"PARAMETER(", [&] { parameter_statement(t, 9); }},
+      {"DIMENSION", [&] { entity_list(t, 9, nullptr); }},
+      {"COMMON", [&] { common_statement(t, 6); }},
+      {"EQUIVALENCE(", [&] { equivalence_statement(t, 11); }},
+      {"EXTERNAL", [&] { name_list(t, 8, true); }},
+      {"INTRINSIC", [&] { name_list(t, 9, false); }},
+      {"SAVE", [&] { save_statement(t, 4); }},
+  };
+  for (const auto& form : forms) {
+    if (starts(t, form.first)) {
+      spec();
+      form.second();
+      return true;
+    }
   }
-  if (starts(t, "PARAMETER(")) {
-    spec();
-    parameter_statement(t, 9);
-    return true;
-  }
-  if (starts(t, "DIMENSION")) {
-    spec();
-    entity_list(t, 9, nullptr);
-    return true;
-  }
-  if (starts(t, "COMMON")) {
-    spec();
-    common_statement(t, 6);
-    return true;
-  }
-  if (starts(t, "EQUIVALENCE(")) {
-    spec();
-    equivalence_statement(t, 11);
-    return true;
-  }
-  if (starts(t, "EXTERNAL")) {
-    spec();
-    name_list(t, 8, true);
-    return true;
-  }
-  if (starts(t, "INTRINSIC")) {
-    spec();
-    name_list(t, 9, false);
-    return true;
-  }
+  // DATA may stand among the executable statements.
   if (starts(t, "DATA") && t.find('/') != std::string::npos) {
     if (!sealed_) last_spec_line_ = cur_->end_line;
     data_statement(t, 4);
-    return true;
-  }
-  if (starts(t, "SAVE")) {
-    spec();
-    save_statement(t, 4);
     return true;
   }
   size_t p = 0;
