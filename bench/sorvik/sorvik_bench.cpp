@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "progdb/access.h"
+#include "progdb/quote.h"
 
 namespace {
 
@@ -22,18 +23,18 @@ struct Generator {
   int expr_id = 0, monom_id = 0, usage_id = 0, oper_id = 0, loop_id = 0;
   int linear(const std::string& text, std::vector<std::pair<int, int>> terms) {
     int id = ++expr_id;
-    db_insert("expressions", s(id) + ", '" + text + "'");
+    db_insert("expressions", s(id) + ", " + txm::sql_text(text));
     for (auto& t : terms) {
       int m = ++monom_id;
       db_insert("monoms", s(m) + ", " + s(t.first) + ", " + (t.second ? s(t.second) : std::string("NULL")));
       db_insert("linexpr", s(id) + ", " + s(m));
     }
-    db_insert("postfix", s(id) + ", '" + text + "'");
+    db_insert("postfix", s(id) + ", " + txm::sql_text(text));
     return id;
   }
   void usage(int oper, int var, const char* mode, std::vector<int> index) {
     int id = ++usage_id;
-    db_insert("usage", s(id) + ", " + s(oper) + ", " + s(var) + ", '" + mode + "'");
+    db_insert("usage", s(id) + ", " + s(oper) + ", " + s(var) + ", " + txm::sql_text(mode));
     int pos = 0;
     for (int e : index) db_insert("indexes", s(id) + ", " + s(++pos) + ", " + s(e));
   }
@@ -117,7 +118,7 @@ double bulk_load(const std::string& from, const std::string& to, long& rows) {
     sqlite3_stmt* st = nullptr;
     std::string schema_sql;
     sqlite3_stmt* sc = nullptr;
-    sqlite3_prepare_v2(src, ("SELECT sql FROM sqlite_master WHERE name='" + std::string(t) + "'").c_str(), -1, &sc,
+    sqlite3_prepare_v2(src, ("SELECT sql FROM sqlite_master WHERE name=" + txm::sql_text(t)).c_str(), -1, &sc,
                        nullptr);
     if (sqlite3_step(sc) == SQLITE_ROW) schema_sql = reinterpret_cast<const char*>(sqlite3_column_text(sc, 0));
     sqlite3_finalize(sc);
@@ -128,7 +129,7 @@ double bulk_load(const std::string& from, const std::string& to, long& rows) {
       for (int c = 0; c < sqlite3_column_count(st); ++c) {
         if (c) values += ", ";
         const unsigned char* v = sqlite3_column_text(st, c);
-        values += v ? "'" + std::string(reinterpret_cast<const char*>(v)) + "'" : std::string("NULL");
+        values += txm::sql_text_or_null(reinterpret_cast<const char*>(v));
       }
       inserts.emplace_back(t, values);
     }
