@@ -202,26 +202,19 @@ bool do_schema(ShellState& p, const std::vector<std::string>& w) {
   d.mode = MODE_SEMI;
   if (w.size() > 1) {
     const std::string& table = w[1];
-    const char* fixed = nullptr;
-    if (strcasecmp(table.c_str(), "sqlite_master") == 0) {
-      fixed =
-          "CREATE TABLE sqlite_master (\n"
-          "  type text,\n"
-          "  name text,\n"
-          "  tbl_name text,\n"
-          "  rootpage integer,\n"
-          "  sql text\n"
-          ")";
-    } else if (strcasecmp(table.c_str(), "sqlite_temp_master") == 0) {
-      fixed =
-          "CREATE TEMP TABLE sqlite_temp_master (\n"
-          "  type text,\n"
-          "  name text,\n"
-          "  tbl_name text,\n"
-          "  rootpage integer,\n"
-          "  sql text\n"
-          ")";
-    }
+    // The two master tables have no CREATE text of their own; show their layout.
+    std::string fixed_text;
+    const bool temp = strcasecmp(table.c_str(), "sqlite_temp_master") == 0;
+    if (temp || strcasecmp(table.c_str(), "sqlite_master") == 0)
+      fixed_text = std::string(temp ? "CREATE TEMP TABLE sqlite_temp_master" : "CREATE TABLE sqlite_master") +
+                   " (\n"
+                   "  type text,\n"
+                   "  name text,\n"
+                   "  tbl_name text,\n"
+                   "  rootpage integer,\n"
+                   "  sql text\n"
+                   ")";
+    const char* fixed = fixed_text.empty() ? nullptr : fixed_text.c_str();
     if (fixed) {
       ResultRow row;
       row.names.push_back("sql");

@@ -182,29 +182,26 @@ void UnitParser::dims_of(Symbol& s, const std::string& t, size_t open, size_t cl
   if (s.external || s.procedure) fail("'" + s.name + "' is a procedure");
   s.is_array = true;
   size_t p = open + 1;
-  for (;;) {
-    NodePtr lo, hi;
+  // One bound; "*" (assumed size) gives none.
+  auto bound = [&]() -> NodePtr {
     if (t[p] == '*') {
       ++p;
-    } else {
-      try {
-        hi = parse_expr(t, p);
-      } catch (const ExprError& e) {
-        fail(std::string("syntax error in the dimensions: ") + e.what());
-      }
-      if (p < close && t[p] == ':') {
-        ++p;
-        lo = std::move(hi);
-        if (t[p] == '*') {
-          ++p;
-        } else {
-          try {
-            hi = parse_expr(t, p);
-          } catch (const ExprError& e) {
-            fail(std::string("syntax error in the dimensions: ") + e.what());
-          }
-        }
-      }
+      return nullptr;
+    }
+    try {
+      return parse_expr(t, p);
+    } catch (const ExprError& e) {
+      fail(std::string("syntax error in the dimensions: ") + e.what());
+    }
+  };
+  for (;;) {
+    NodePtr lo;
+    bool assumed = t[p] == '*';
+    NodePtr hi = bound();
+    if (!assumed && p < close && t[p] == ':') {
+      ++p;
+      lo = std::move(hi);
+      hi = bound();
     }
     s.dims.emplace_back(std::move(lo), std::move(hi));
     if (s.dims.size() > 7) fail("more than 7 dimensions");
