@@ -4,13 +4,13 @@
 #include <set>
 #include <string>
 
-#include "expert/assoc/associations.h"
 #include "model/expressions.h"
 #include "model/fatal.h"
 #include "model/globals.h"
-#include "model/loader.h"
 #include "model/unit_dumps.h"
 #include "model/usage_print.h"
+#include "model/vocabulary.h"
+#include "passes/assoc/associations.h"
 
 namespace txm {
 namespace sorvik {

@@ -7,13 +7,14 @@
 #include "analyser/dependence.h"
 #include "analyser/dumps.h"
 #include "analyser/loader.h"
-#include "expert/assoc/assoc_options.h"
-#include "expert/assoc/associations.h"
-#include "expert/assoc/usages_up.h"
 #include "model/globals.h"
 #include "model/program_entry.h"
 #include "model/text_dump.h"
+#include "passes/assoc/assoc_options.h"
+#include "passes/assoc/associations.h"
+#include "passes/assoc/usages_up.h"
 #include "progdb/access.h"
+#include "progdb/file_probe.h"
 
 namespace txm {
 namespace sorvik {

@@ -8,11 +8,11 @@
 
 #include "analyser/analyser_state.h"
 #include "analyser/depend_rows.h"
-#include "model/table_rows.h"
 #include "model/fatal.h"
 #include "model/globals.h"
-#include "model/loader.h"
+#include "model/table_rows.h"
 #include "model/user_dir.h"
+#include "model/vocabulary.h"
 #include "progdb/access.h"
 #include "progdb/quote.h"
 

@@ -3,14 +3,16 @@
 #include <cstdio>
 #include <string>
 
-#include "expert/assoc/associations.h"
-#include "expert/assoc/usages_up.h"
-#include "model/config_files.h"
-#include "model/dumps.h"
+#include "expert/config_files.h"
+#include "expert/dumps.h"
+#include "expert/globals.h"
+#include "expert/loader.h"
 #include "model/globals.h"
-#include "model/loader.h"
 #include "model/program_entry.h"
 #include "model/text_dump.h"
+#include "passes/assoc/associations.h"
+#include "passes/assoc/usages_up.h"
+#include "progdb/file_probe.h"
 
 namespace txm {
 

@@ -6,7 +6,7 @@
 #include "model/fatal.h"
 #include "model/globals.h"
 #include "model/list_print.h"
-#include "model/loader.h"
+#include "model/vocabulary.h"
 #include "progdb/cells.h"
 #include "progdb/quote.h"
 

@@ -5,8 +5,9 @@
 #include <cstdio>
 
 #include "model/fatal.h"
-#include "model/unit_dumps.h"
 #include "model/globals.h"
+#include "model/unit_dumps.h"
+#include "progdb/file_probe.h"
 
 namespace txm {
 
@@ -21,13 +22,6 @@ void split_prog_path(const char* arg, std::string& dir, std::string& name) {
       return;
     }
   }
-}
-
-bool file_readable(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
 }
 
 bool enter_program(int argc, char** argv, bool text_dump) {

@@ -9,8 +9,6 @@ namespace txm {
 // directory and the database base name.
 void split_prog_path(const char* arg, std::string& dir, std::string& name);
 
-bool file_readable(const std::string& path);
-
 // prog_dir and prog_name from the first argument ("test" without one), the
 // change into the directory, and the test that <prog_name>.db is there.
 // False after the usage text when it is not (text-dump mode needs no

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "progdb/cells.h"
+#include "progdb/file_probe.h"
 #include "progdb/schema.h"
 
 namespace txm {
@@ -123,13 +124,6 @@ void run_table_query(const std::string& sql, QueryResult& result) {
   result.cells = result.rows ? s.table.data() + header_count : nullptr;
 }
 
-bool file_exists(const std::string& name) {
-  std::FILE* f = std::fopen(name.c_str(), "rb");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
-}
-
 }  // namespace
 
 int QueryResult::column_index(const std::string& name) const {
@@ -148,7 +142,7 @@ int db_open(const std::string& base_name) {
   LayerState& s = state();
   if (s.db) db_close();
   const std::string db_name = base_name + ".db";
-  const bool is_new = !file_exists(db_name);
+  const bool is_new = !file_readable(db_name);
 
   if (s.options.sql_log_enabled) s.log = std::make_unique<std::ofstream>(base_name + ".deb", std::ios::trunc);
 

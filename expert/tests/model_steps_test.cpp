@@ -7,7 +7,7 @@
 #include <string>
 
 #include "expert/main_sequence.h"
-#include "model/tests/fixture_db.h"
+#include "expert/tests/fixture_db.h"
 #include "testsupport/files.h"
 #include "testsupport/run_program.h"
 #include "testsupport/scratch_dir.h"
@@ -17,7 +17,7 @@ namespace {
 using txm_test::read_file;
 
 void make_fixture_db(const std::string& base) {
-  std::string sql = read_file(std::string(TXM_SOURCE_ROOT) + "/model/tests/fixture.sql");
+  std::string sql = read_file(std::string(TXM_SOURCE_ROOT) + "/expert/tests/fixture.sql");
   ASSERT_FALSE(sql.empty());
   ASSERT_TRUE(txm_test::make_db(base, sql));
 }

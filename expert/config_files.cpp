@@ -1,0 +1,183 @@
+#include "expert/config_files.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "expert/globals.h"
+#include "model/globals.h"
+
+namespace txm {
+
+Machine builtin_machine() {
+  Machine m;
+  m.name = "default";
+  m.comm_type = 0;
+  m.TStart = 7.0;
+  m.TByte = 0.004;
+  m.proc_num = 512;
+  m.proc_perf = 50000;
+  return m;
+}
+
+std::vector<std::string> split_words(const std::string& text) {
+  std::vector<std::string> words;
+  std::string w;
+  for (char ch : text) {
+    if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v') {
+      if (!w.empty()) words.push_back(w);
+      w.clear();
+    } else {
+      w += ch;
+    }
+  }
+  if (!w.empty()) words.push_back(w);
+  return words;
+}
+
+std::vector<std::string> list_files_with_suffix(const std::string& suffix) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(".", ec)) {
+    if (entry.is_directory(ec)) continue;
+    std::string name = entry.path().filename().string();
+    if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+      names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+namespace {
+
+bool read_words(const std::string& name, std::vector<std::string>& words) {
+  std::ifstream f(name, std::ios::binary);
+  if (!f) return false;
+  std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  words = split_words(text);
+  return true;
+}
+
+// The words of a file one by one; false when none is left.
+struct WordStream {
+  const std::vector<std::string>& words;
+  size_t next = 0;
+  bool operator()(std::string& w) {
+    if (next >= words.size()) return false;
+    w = words[next++];
+    return true;
+  }
+};
+
+}  // namespace
+
+void read_tasks(const std::vector<std::string>& words) {
+  if (task_variants.empty()) return;
+  WordStream take{words};
+  std::string cur;
+  bool have = take(cur);
+  while (have) {
+    TaskVariant t;
+    t.name = cur;
+    t.id = static_cast<int>(task_variants.size());
+    t.comment = "no comment";
+    int assignments = 0;
+    have = take(cur);
+    while (have) {
+      size_t eq = cur.find('=');
+      std::string name = cur.substr(0, eq);
+      std::string value_text;
+      if (eq != std::string::npos) {
+        value_text = cur.substr(eq + 1);
+      } else {
+        std::string w;
+        bool got = take(w);
+        if (!got || w[0] != '=') {
+          // Incomplete: the assignment is dropped and this word names the next task.
+          have = got;
+          cur = w;
+          break;
+        }
+        if (w == "=") {
+          if (!take(value_text)) {
+            have = false;
+            break;
+          }
+        } else {
+          value_text = w.substr(1);
+        }
+      }
+      int value = std::atoi(value_text.c_str());
+      for (Var& v : vars)
+        if (v.name == name) t.values.push_back({name, &v, value});
+      ++assignments;
+      have = take(cur);
+    }
+    std::printf("Task %d %d \n", assignments, static_cast<int>(task_variants.front().values.size()));
+    task_variants.push_back(t);
+  }
+}
+
+void read_machines(const std::vector<std::string>& words, Machine& m) {
+  WordStream take{words};
+  std::string cur;
+  bool have = take(cur);
+  while (have) {
+    m.name = cur;
+    for (;;) {
+      std::string w;
+      if (!take(w)) {
+        have = false;
+        break;
+      }
+      size_t eq = w.find('=');
+      std::string key = eq == std::string::npos ? std::string() : w.substr(0, eq);
+      std::string val = eq == std::string::npos ? std::string() : w.substr(eq + 1);
+      if (key == "comm_type") {
+        m.comm_type = val == "myrinet" ? 2 : 0;
+      } else if (key == "TStart") {
+        m.TStart = std::atof(val.c_str());
+      } else if (key == "TByte") {
+        m.TByte = std::atof(val.c_str());
+      } else if (key == "proc_num") {
+        m.proc_num = std::atoi(val.c_str());
+      } else if (key == "proc_perf") {
+        m.proc_perf = static_cast<int>(std::atol(val.c_str()));
+        have = take(cur);
+        break;
+      } else {
+        cur = w;
+        break;
+      }
+    }
+    machines.push_back(m);
+  }
+}
+
+void read_task_files() {
+  for (const std::string& name : list_files_with_suffix(".cts")) {
+    std::vector<std::string> words;
+    if (read_words(name, words)) read_tasks(words);
+  }
+}
+
+int read_machine_files() {
+  machines.clear();
+  Machine record = builtin_machine();
+  for (const std::string& name : list_files_with_suffix(".cms")) {
+    std::vector<std::string> words;
+    if (read_words(name, words)) read_machines(words, record);
+  }
+  if (machines.empty()) machines.push_back(builtin_machine());
+  return static_cast<int>(machines.size());
+}
+
+void init_proc_sets() {
+  proc_sets.clear();
+  proc_sets.push_back({1, 1, 1, 1});
+}
+
+}  // namespace txm

@@ -1,0 +1,334 @@
+#include "expert/dumps.h"
+
+#include <cstdio>
+
+#include "expert/section_print.h"
+#include "expert/sections.h"
+#include "model/expressions.h"
+#include "model/fatal.h"
+#include "model/globals.h"
+#include "model/usage_print.h"
+
+namespace txm {
+
+namespace {
+
+// The value of a bound and sep; when it cannot be computed "#CBC#", or with
+// show_text "## " and its text.
+void print_bound(Expression* e, const char* sep, bool show_text) {
+  float v = e ? calc_expr(e) : 0.0f;
+  if (e && e->calculated)
+    std::printf("%d%s", static_cast<int>(v), sep);
+  else if (show_text)
+    std::printf("## %s%s", e ? e->text.c_str() : "", sep);
+  else
+    std::printf("#CBC#%s", sep);
+}
+
+void check_unit(const Loop* loop) {
+  for (const Routine& u : routines)
+    if (u.id == loop->routine) return;
+  fatal_error("routine error\n");
+}
+
+template <typename F>
+void print_units(F per_loop) {
+  for (const Routine& u : routines) {
+    print_unit_header(u);
+    if (u.root) per_loop(u.root, 0);
+    std::printf("\n");
+  }
+}
+
+void print_loop_var(const Loop* loop) {
+  if (loop->var)
+    std::printf("   Line=%d   var=%s ", loop->line, loop->var->name.c_str());
+  else
+    std::printf("   Line=%d   ", loop->line);
+}
+
+const char* var_name_of(const Depend& d) { return d.var ? d.var->name.c_str() : d.var_name.c_str(); }
+
+}  // namespace
+
+std::string reduction_op_name(int code) {
+  static const char* const names[] = {"SUM", "PRODUCT", "MAX", "MIN", "AND", "OR", "EQV", "NEQV", "MAXLOC", "MINLOC"};
+  return code >= 0 && code <= 9 ? names[code] : "";
+}
+
+void print_vars() {
+  int counts[10] = {0};
+  for (size_t i = 0; i < vars.size(); ++i) {
+    const Var& v = vars[i];
+    if (v.rank >= 0 && v.rank < 10) ++counts[v.rank];
+    std::printf("%d addr=%d var %d.%s ", static_cast<int>(i), v.assoc_group, v.routine, v.name.c_str());
+    for (int d = 0; d < v.rank; ++d) {
+      auto value = [&](const std::vector<Expression*>& bounds) {
+        Expression* e = static_cast<size_t>(d) < bounds.size() ? bounds[static_cast<size_t>(d)] : nullptr;
+        if (!e) return -1.0;
+        float x = calc_expr(e);
+        return e->calculated ? static_cast<double>(x) : -1.0;
+      };
+      std::printf("(%.0f:%.0f) ", value(v.low), value(v.hi));
+    }
+    if (v.call_restrict) std::printf("call ");
+    if (v.io_restrict) std::printf("io_restrict ");
+    if (v.reduction) std::printf("red ");
+    if (v.priv) std::printf("priv ");
+    if (v.not_write_in_loops) std::printf("not_write_in_loops ");
+    std::printf("\n");
+  }
+  for (int r = 0; r < 10; ++r) std::printf("rank=%d count=%d\n", r, counts[r]);
+}
+
+void print_loop_tree(const Loop* loop, int depth) {
+  if (!loop) return;
+  print_loop_indent(loop, depth);
+  std::printf("loop (");
+  if (loop->first) {
+    print_bound(loop->first, " ", false);
+    print_bound(loop->last, "", false);
+  } else {
+    std::printf("no_var, iter=%d", loop->iter);
+  }
+  check_unit(loop);
+  std::printf(")  ");
+  if (loop->is_io) std::printf("io ");
+  std::printf("Line=%d   Time=%d   oper_inside=", loop->line, loop->time);
+  for (int line : loop->oper_lines) std::printf("%d ", line);
+  bool first = true;
+  for (const VarAccess& a : loop->var_access) {
+    if (first) std::printf("   usage:");
+    first = false;
+    print_usage(a);
+    std::printf(" ");
+  }
+  first = true;
+  for (const Depend& d : loop->depends) {
+    if (first) std::printf("   dep:");
+    first = false;
+    switch (d.kind) {
+      case DEP_OUT: std::printf("OUT"); break;
+      case DEP_EXIT: std::printf("EXIT "); break;
+      case DEP_FLOW: std::printf("FLOW"); break;
+      case DEP_RED: std::printf("red"); break;
+      case DEP_NO_PRIV: std::printf("no_priv"); break;
+      case DEP_PRIV: std::printf("priv"); break;
+      case DEP_NO_DEP: std::printf("NO_DEP"); break;
+      default: std::printf("dep_t=%d ", d.kind); break;
+    }
+    switch (d.kind) {
+      case DEP_RED: std::printf(":('%s' %d) ", var_name_of(d), d.sub); break;
+      case DEP_NO_PRIV:
+      case DEP_PRIV:
+      case DEP_OUT:
+      case DEP_NO_DEP: std::printf(":('%s') ", var_name_of(d)); break;
+      case DEP_FLOW:
+        if (d.sub == RED_REGULAR) std::printf("reg");
+        std::printf(":('%s') ", var_name_of(d));
+        break;
+      default: break;
+    }
+  }
+  std::printf("\n");
+  if (depth < 0) return;
+  for (const Loop* c : loop->children) print_loop_tree(c, depth + 2);
+}
+
+void print_loop_depends(const Loop* loop, int depth) {
+  if (!loop) return;
+  print_loop_indent(loop, depth);
+  std::printf("loop ");
+  check_unit(loop);
+  print_loop_var(loop);
+  const auto& deps = loop->depends;
+  for (size_t j = 0; j < deps.size(); ++j) {
+    const Depend& d = deps[j];
+    if (j == 0) std::printf("   depends: ");
+    if (d.kind == DEP_OUT) {
+      size_t k = 0;
+      for (; k < deps.size(); ++k) {
+        const Depend& o = deps[k];
+        if ((o.kind == DEP_RED && (o.var == d.var || o.loc_var == d.var)) || (o.kind == DEP_PRIV && o.var == d.var))
+          break;
+      }
+      if (k < deps.size()) {
+        for (size_t m = k; m < deps.size(); ++m) {
+          const Depend& o = deps[m];
+          if (o.kind != DEP_RED || o.var != d.var) continue;
+          std::printf("OUTred('%s' %s", var_name_of(d), reduction_op_name(o.sub).c_str());
+          if ((o.sub == RED_MAXLOC || o.sub == RED_MINLOC) && o.loc_var)
+            std::printf(" %s %d", o.loc_var->name.c_str(), o.loc_dims);
+          std::printf(") ");
+        }
+      } else if (d.var) {
+        std::printf("OUTno_prr('%s') ", d.var->name.c_str());
+      }
+    }
+    if (d.kind == VAR_DEP_IS && (d.sub == RED_REGULAR || d.sub == RED_NONE)) {
+      bool earlier = false;
+      for (size_t k = 0; k < j; ++k)
+        earlier = earlier || (deps[k].kind == VAR_DEP_IS && deps[k].sub == d.sub && deps[k].var == d.var);
+      if (!earlier) std::printf(d.sub == RED_REGULAR ? "FLOWreg('%s') " : "FLOWno_prr('%s') ", var_name_of(d));
+    }
+    if (d.kind == DEP_EXIT) std::printf("EXIT  ");
+  }
+  std::printf("\n");
+  if (depth < 0) return;
+  for (const Loop* c : loop->children) print_loop_depends(c, depth + 2);
+}
+
+void print_depend_info() {
+  std::printf("\nDEPEND_INFO\n");
+  print_units([](const Loop* l, int d) { print_loop_depends(l, d); });
+}
+
+void print_loop_write_info(const Loop* loop, int depth) {
+  if (!loop) return;
+  if (loop->tightly) {
+    for (const Loop* c : loop->children) print_loop_write_info(c, depth + 2);
+    return;
+  }
+  print_loop_indent(loop, depth);
+  std::printf("loop ");
+  check_unit(loop);
+  print_loop_var(loop);
+  if (loop->parent) {
+    bool first = true;
+    const auto& acc = loop->var_access;
+    for (size_t k = 0; k < acc.size(); ++k) {
+      const VarAccess& a = acc[k];
+      if (a.var->rank == 0 || a.mode == 'R') continue;
+      if (first) std::printf("   WRITE:");
+      first = false;
+      bool earlier = false;
+      for (size_t m = 0; m < k; ++m) earlier = earlier || (acc[m].var == a.var && acc[m].mode == a.mode);
+      if (!earlier) std::printf(" %d.%s", a.var->routine, a.var->name.c_str());
+    }
+  }
+  std::printf("\n");
+  if (depth < 0) return;
+  for (const Loop* c : loop->children) print_loop_write_info(c, depth + 2);
+}
+
+void print_array_write_info() {
+  std::printf("\nARRAY_WRITE_INFO\n");
+  print_units([](const Loop* l, int d) { print_loop_write_info(l, d); });
+}
+
+void print_loop_calls(const Loop* loop, int depth, bool associations_built) {
+  if (!loop) return;
+  print_loop_indent(loop, depth);
+  std::printf("loop (");
+  if (loop->first) {
+    print_bound(loop->first, " ", true);
+    print_bound(loop->last, "", true);
+  } else {
+    std::printf("no_var, iter=%d", loop->iter);
+  }
+  std::printf(")   Line=%d   oper_lines: ", loop->line);
+  for (int line : loop->oper_lines) std::printf("%d ", line);
+  std::printf("\n");
+  if (!associations_built) {
+    for (const Call& c : calls) {
+      if (!c.callee || !c.callee->root) continue;
+      for (size_t k = 0; k < loop->oper_ids.size(); ++k)
+        if (loop->oper_ids[k] == c.oper) {
+          for (int b = 0; b < depth + 2; ++b) std::printf(" ");
+          std::printf("call %s in line %d\n", c.callee->name.c_str(),
+                      k < loop->oper_lines.size() ? loop->oper_lines[k] : -1);
+          break;
+        }
+    }
+  }
+  if (depth < 0) return;
+  for (const Loop* c : loop->children) print_loop_calls(c, depth + 2, associations_built);
+}
+
+void print_call_tree(bool associations_built) {
+  std::printf("\nCALL TREE\n");
+  for (const Routine& u : routines) {
+    print_unit_header(u);
+    if (u.root) print_loop_calls(u.root, 0, associations_built);
+    std::printf("\n");
+    if (associations_built) break;
+  }
+}
+
+void print_loop_copies() {
+  for (const Loop& l : loops)
+    for (const Loop* c : l.copies) print_loop_tree(c, -1);
+}
+
+void print_all_loop_trees() {
+  std::printf("\nLOOP TREE\n");
+  print_units([](const Loop* l, int d) { print_loop_tree(l, d); });
+}
+
+namespace {
+
+void print_sections(const char* label, const std::vector<ArraySection>& list) {
+  bool first = true;
+  for (const ArraySection& s : list) {
+    if (first) std::printf("%s", label);
+    first = false;
+    std::printf(" %s(", s.var ? s.var->name.c_str() : "");
+    for (size_t d = 0; d < s.low.size(); ++d) {
+      const Expression* lo = s.low[d];
+      const Expression* hi = d < s.high.size() ? s.high[d] : nullptr;
+      if (d) std::printf(",");
+      if (!lo || !hi)
+        std::printf("#");
+      else if (lo->text == hi->text)
+        std::printf("%s", lo->text.c_str());
+      else
+        std::printf("%s:%s", lo->text.c_str(), hi->text.c_str());
+    }
+    std::printf(")");
+  }
+  std::printf("\n");
+}
+
+}  // namespace
+
+void print_loop_write_sectors(const Loop* loop, int depth) {
+  if (!loop) return;
+  if (!loop->tightly) {
+    print_loop_indent(loop, depth);
+    std::printf("loop ");
+    check_unit(loop);
+    print_loop_var(loop);
+    print_sections("WRITE:", loop->writes);
+    print_sections("     READ:", loop->reads);
+    if (loop->parent) {
+      int min_line = -1;
+      bool first = true;
+      const auto& siblings = loop->parent->children;
+      size_t self = 0;
+      while (self < siblings.size() && siblings[self] != loop) ++self;
+      for (const ArraySection& w : loop->writes) {
+        if (first) std::printf("WILL USE in loops ");
+        first = false;
+        for (size_t k = self + 1; k < siblings.size(); ++k) {
+          const ArraySection* r = find_array_section(*siblings[k], w.var, 'R');
+          if (r && sections_intersect(w, *r)) {
+            int line = siblings[k]->line;
+            std::printf("%d ", line);
+            if (min_line < 0 || line < min_line) min_line = line;
+            break;
+          }
+        }
+      }
+      std::printf(" min=%d\n", min_line);
+    }
+  }
+  if (depth < 0) return;
+  for (const Loop* c : loop->children) print_loop_write_sectors(c, depth + 2);
+}
+
+void print_array_write_sectors() {
+  std::printf("\nARRAY_WRITE_INFO_SECTOR\n");
+  print_units([](const Loop* l, int d) { print_loop_write_sectors(l, d); });
+}
+
+}  // namespace txm

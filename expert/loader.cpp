@@ -1,0 +1,47 @@
+#include "expert/loader.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "expert/loader_internal.h"
+#include "model/read_table.h"
+#include "model/usage_rows.h"
+#include "progdb/quote.h"
+
+namespace txm {
+
+void get_tables() {
+  clear_model_lists();
+  db_open(prog_name);
+  loader::LoadState st;
+  loader::load_structure(st);
+  loader::load_uses(st);
+  db_close();
+}
+
+void read_branches(std::vector<int>& from, std::vector<int>& to) {
+  db_open(prog_name);
+  QueryResult r;
+  read_table_cols("branches", 3, r);
+  for (int row = 0; row < r.rows; ++row)
+    for (int col = 0; col < 2; ++col) {
+      size_t k = 0;
+      const Loop* l = loader::loop_of_oper(loader::icell(r, row, col), &k);
+      if (!l || k >= l->oper_lines.size()) {
+        std::printf("TXM_XP ERROR - make all jump\n");
+        continue;
+      }
+      (col == 0 ? from : to).push_back(l->oper_lines[k]);
+    }
+  db_close();
+}
+
+void db_write_var_access(const VarAccess& access, const Loop& loop) {
+  if (db_id_exists("usage", access.id)) return;
+  write_usage_rows(access, loop, false);
+  if (access.that && !db_id_exists("usage_up", access.id))
+    db_insert("usage_up", sql_int(access.id) + ", " + sql_int(access.that->id));
+}
+
+}  // namespace txm

@@ -1,0 +1,22 @@
+// The expert's loader: reads the program database prog_name into the
+// model's global containers, resolving ids into pointers. It reports
+// inconsistent rows and goes on; only a few inconsistencies end the process.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/records.h"
+
+namespace txm {
+
+void get_tables();
+
+// Appends the lines of the operators of every branches row (from, to).
+void read_branches(std::vector<int>& from, std::vector<int>& to);
+
+// Writes one use (and its index rows, and its usage_up link) into the open
+// database unless its id is in usage already.
+void db_write_var_access(const VarAccess& access, const Loop& loop);
+
+}  // namespace txm

@@ -1,0 +1,179 @@
+// The program's structure: variables, task variants, expressions, loops and
+// their tree, program units, storage associations, operators, user
+// directives and calls.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "expert/loader.h"
+#include "expert/loader_internal.h"
+#include "model/expressions.h"
+#include "model/fatal.h"
+#include "model/load_steps.h"
+#include "model/read_table.h"
+#include "model/user_dir.h"
+#include "progdb/access.h"
+
+namespace txm {
+namespace loader {
+
+Var* find_var(int id) {
+  for (Var& v : vars)
+    if (v.id == id) return &v;
+  return nullptr;
+}
+
+int find_var_pos(int id) {
+  for (size_t i = 0; i < vars.size(); ++i)
+    if (vars[i].id == id) return static_cast<int>(i);
+  return -1;
+}
+
+Loop* find_loop(int id) {
+  for (Loop& l : loops)
+    if (l.id == id) return &l;
+  return nullptr;
+}
+
+Loop* loop_of_oper(int oper, size_t* index) {
+  for (Loop& l : loops)
+    for (size_t k = 0; k < l.oper_ids.size(); ++k)
+      if (l.oper_ids[k] == oper) {
+        if (index) *index = k;
+        return &l;
+      }
+  return nullptr;
+}
+
+int oper_line(int oper) {
+  size_t k = 0;
+  Loop* l = loop_of_oper(oper, &k);
+  return l && k < l->oper_lines.size() ? l->oper_lines[k] : -1;
+}
+
+const LoadSource& expert_source() {
+  static const LoadSource src{[](const std::string& table, int columns) { return read_rows_cols(table, columns); },
+                              find_var,
+                              find_loop,
+                              find_expr_by_id,
+                              find_routine,
+                              [](int oper) { return loop_of_oper(oper); },
+                              [] { return static_cast<int>(db_max_id("expressions") + 1); },
+                              LoaderForm{}};
+  return src;
+}
+
+namespace {
+
+void load_vars() {
+  read_vars(expert_source());
+
+  // The template variable; it repeats the last id, so it is found by name only.
+  Var t;
+  t.id = vars.empty() ? 0 : vars.back().id;
+  t.name = "TXM_XP_TEMP";
+  t.type = "TEMPLATE";
+  t.routine = -1;
+  t.elem_size = 0;
+  t.rank = 0;
+  t.assoc_group = static_cast<int>(vars.size()) + 1;
+  vars.push_back(t);
+}
+
+void load_expressions() {
+  const LoadSource& src = expert_source();
+  std::vector<Monom> monom_list = read_monoms(src);
+  read_expressions(src);
+  read_postfix(src);
+  read_linear_terms(src, monom_list);
+}
+
+void load_operators() {
+  TableRows t = read_rows_cols("operators", 3);
+  bool reported = false;
+  for (int row = 0; row < t.rows; ++row) {
+    int id = t.as_int(row, 0);
+    int line = t.as_int(row, 2);
+    Loop* l = operator_loop(expert_source(), t, row, reported);
+    if (!l) continue;
+    Routine* u = routine_of_tree(l);
+    if (!u) std::printf("Cannot find routine during line number calculation of the body\n");
+    if (line < l->line) {
+      std::printf("ANALYZE ERROR: loop on line %d have inside operator, which is on line %d\n", l->line, line);
+      std::printf("So xp will ignore it\n");
+      continue;
+    }
+    if (u && (u->first_oper < 0 || line < u->first_oper_line)) {
+      u->first_oper_line = line;
+      u->first_oper = id;
+    }
+    Loop* owner = l;
+    for (Loop* c : l->children)
+      if (c->line == line) {
+        std::printf("ANALYZE ERROR: oper with loop decription on line %d belongs to outer loop\n", line);
+        owner = c;
+        break;
+      }
+    owner->oper_ids.push_back(id);
+    owner->oper_lines.push_back(line);
+    for (Loop& h : loops)
+      if (h.line == line) {
+        h.header_oper = id;
+        break;
+      }
+  }
+  std::printf("in DB %d operators\n", t.rows);
+}
+
+void load_user_dirs() {
+  QueryResult r;
+  read_table_cols("userdir", 3, r);
+  for (int row = 0; row < r.rows; ++row) {
+    int oper = icell(r, row, 0);
+    Loop* l = nullptr;
+    for (Loop& c : loops)
+      if (c.header_oper == oper) {
+        l = &c;
+        break;
+      }
+    std::string word;
+    std::vector<std::string> args;
+    parse_user_dir(cell_text(r.cell(row, 2)), 0, word, args);
+    std::printf("  user_dir %s\n", word.c_str());
+    if (word != "loop") continue;
+    if (!l) fatal_error("'cprg loop' not before loop\n");
+    if (args.empty()) fatal_error("error in userdir\n");
+    l->iter = std::atoi(args[0].c_str());
+  }
+}
+
+void load_calls(LoadState& st) {
+  QueryResult r;
+  read_calls(expert_source());
+  link_call_branches(expert_source());
+
+  read_table_cols("io", 2, r);
+  for (int row = 0; row < r.rows; ++row) st.io_opers.push_back(icell(r, row, 0));
+}
+
+}  // namespace
+
+void load_structure(LoadState& st) {
+  load_vars();
+  read_equivalences(expert_source());
+  read_task_variants(expert_source());
+  load_expressions();
+  const LoadSource& src = expert_source();
+  read_dims(src);
+  read_loops(src);
+  read_loop_tree(src);
+  read_routines(src);
+  read_commons(src);
+  load_operators();
+  load_user_dirs();
+  load_calls(st);
+}
+
+}  // namespace loader
+}  // namespace txm

@@ -1,0 +1,251 @@
+// Uses of variables with their index expressions, call arguments,
+// dependences and the flags derived from them.
+#include <strings.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "expert/loader.h"
+#include "expert/loader_internal.h"
+#include "model/expressions.h"
+#include "model/read_table.h"
+#include "model/table_rows.h"
+#include "model/usage_rows.h"
+#include "progdb/quote.h"
+
+namespace txm {
+
+namespace loader {
+
+namespace {
+
+bool contains(const std::vector<int>& list, int value) {
+  for (int v : list)
+    if (v == value) return true;
+  return false;
+}
+
+void load_usages(const LoadState& st) {
+  const LoadSource& src = expert_source();
+  TableRows usage = read_rows_cols("usage", 4);
+  std::printf("in DB %d usages\n", usage.rows);
+  TableRows ix = read_rows_cols("indexes", 3);
+  std::unordered_map<int, std::vector<Expression*>> index_of = index_lists(src, ix);
+  std::vector<int> call_opers;
+  for (const Call& c : calls) call_opers.push_back(c.oper);
+
+  bool no_loop_reported = false;
+  for (int row = 0; row < usage.rows; ++row) {
+    VarAccess a;
+    if (!access_of_usage_row(src, usage, row, a)) continue;
+    Var* v = a.var;
+    auto it = index_of.find(a.id);
+    if (it != index_of.end()) a.index = it->second;
+
+    size_t k = 0;
+    Loop* l = loop_of_oper(a.oper, &k);
+    if (!l) {
+      if (!no_loop_reported) std::printf("no such loop id, but is in usage\n");
+      no_loop_reported = true;
+      continue;
+    }
+    bool has_index = !a.index.empty() && a.index[0] && !a.index[0]->text.empty();
+    if (!has_index) {
+      if (v->rank != 0 && !contains(call_opers, a.oper) && !contains(st.io_opers, a.oper) && !no_loop_reported)
+        std::printf("WARNING: Empty expr in line=%d - assumed as use of whole array (not call or io)\n",
+                    k < l->oper_lines.size() ? l->oper_lines[k] : -1);
+      if (a.mode == 'x') std::printf("in loop %d var_access %s mode='x'\n", l->line, v->name.c_str());
+    }
+    l->var_access.push_back(a);
+  }
+  std::printf("in DB %d indexpr\n", ix.rows);
+
+  QueryResult r;
+  read_table_cols("usage_up", 2, r);
+  for (int row = 0; row < r.rows; ++row) {
+    int use_up = icell(r, row, 0);
+    std::printf("delete usage_up access id=%d\n", use_up);
+    for (Loop& l : loops)
+      for (auto it2 = l.var_access.begin(); it2 != l.var_access.end(); ++it2)
+        if (it2->id == use_up) {
+          l.var_access.erase(it2);
+          break;
+        }
+  }
+
+  for (Loop& l : loops)
+    for (const VarAccess& a : l.var_access)
+      for (const Expression* e : a.index) {
+        if (!e || !e->monoms.empty()) continue;
+        size_t k = 0;
+        bool listed = false;
+        for (; k < l.oper_ids.size(); ++k)
+          if (l.oper_ids[k] == a.oper) {
+            listed = true;
+            break;
+          }
+        if (listed)
+          std::printf("ERROR in DB: Not liniar usage in line %d  expr='%s'\n", l.oper_lines[k], e->text.c_str());
+        else
+          std::printf("ERROR in DB: Not liniar usage in oper %d  expr='%s'\n", a.oper, e->text.c_str());
+        break;
+      }
+}
+
+void load_io() {
+  QueryResult r;
+  read_table_cols("io", 2, r);
+  for (int row = 0; row < r.rows; ++row) {
+    int oper = icell(r, row, 0), mode = icell(r, row, 1);
+    size_t k = 0;
+    Loop* l = loop_of_oper(oper, &k);
+    if (!l) continue;
+    int line = k < l->oper_lines.size() ? l->oper_lines[k] : -1;
+    if (mode != 0)
+      for (Loop* p = l; p; p = p->parent) p->is_io = 1;
+    int count = 0;
+    for (const VarAccess& a : l->var_access)
+      if (a.oper == oper) ++count;
+    if (count > 1 || mode == 6)
+      for (const VarAccess& a : l->var_access)
+        if (a.oper == oper && a.var->rank > 0) {
+          a.var->io_restrict = 1;
+          if (a.var->io_lines.empty()) a.var->io_lines.push_back(line);
+        }
+  }
+}
+
+template <typename F>
+void for_each_depend_with_id(int id, F f) {
+  for (Loop& l : loops)
+    for (Depend& d : l.depends)
+      if (d.id == id) f(l, d);
+}
+
+void load_depends() {
+  const LoadSource& src = expert_source();
+  TableRows depends = read_rows_cols("depends", 5);
+  read_depends(src, depends);
+
+  // REG rows mark the flow and anti dependences of their var as regular.
+  bool var_reported = false;
+  for (int row = 0; row < depends.rows; ++row) {
+    const char* type = depends.cell(row, 2);
+    if (!type || std::string(type) != "REG" || depends.is_null(row, 3)) continue;
+    Var* v = var_of_cell(src, depends, row, 3, var_reported, "depends");
+    if (!v) continue;
+    Loop* l = find_loop(depends.as_int(row, 1));
+    if (!l) {
+      std::printf("no such loop id, but is in depends\n");
+      continue;
+    }
+    for (Depend& d : l->depends)
+      if ((d.kind == DEP_FLOW || d.kind == DEP_ANTI) && d.var == v) {
+        d.sub = RED_REGULAR;
+        std::printf("loop %d mark as regular\n", l->line);
+      }
+  }
+
+  read_reduction_ops(src);
+
+  QueryResult r;
+  read_table_cols("dep_redloc", 3, r);
+  for (int row = 0; row < r.rows; ++row) {
+    Var* v = find_var(icell(r, row, 1));
+    if (!v) {
+      std::printf("smth wrong with redloc\n");
+      continue;
+    }
+    int dims = icell(r, row, 2);
+    for_each_depend_with_id(icell(r, row, 0), [&](Loop&, Depend& d) {
+      d.loc_var = v;
+      d.loc_dims = dims;
+    });
+  }
+
+  read_table_cols("dep_usage", 2, r);
+  for (int row = 0; row < r.rows; ++row) {
+    int use = icell(r, row, 1);
+    for_each_depend_with_id(icell(r, row, 0), [&](Loop&, Depend& d) { d.usages.push_back(use); });
+  }
+}
+
+// Writes in loops clear not_write_in_loops, and priv unless the loop makes
+// the variable private before the user forbids it.
+void derive_write_flags() {
+  for (Loop& l : loops) {
+    if (!l.parent) continue;
+    for (const VarAccess& a : l.var_access) {
+      if (a.mode != 'W') continue;
+      a.var->not_write_in_loops = 0;
+      if (!a.var->priv) continue;
+      bool keep = false;
+      for (const Depend& d : l.depends) {
+        if (d.var != a.var) continue;
+        if (d.kind == DEP_PRIV) {
+          keep = true;
+          break;
+        }
+        if (d.kind == DEP_NO_PRIV) break;
+      }
+      if (!keep) a.var->priv = 0;
+    }
+  }
+}
+
+void load_user_depends() {
+  QueryResult r;
+  read_table_cols("dep_user", 1, r);
+  for (int row = 0; row < r.rows; ++row) {
+    int id = icell(r, row, 0);
+    Loop* l = nullptr;
+    Depend* d = nullptr;
+    for (Loop& c : loops) {
+      for (Depend& k : c.depends)
+        if (k.id == id) {
+          d = &k;
+          break;
+        }
+      if (d) {
+        l = &c;
+        break;
+      }
+    }
+    if (!d) {
+      std::printf("smth wrong\n");
+      continue;
+    }
+    if (d->kind != DEP_RED) continue;
+    const Var* v = d->var;
+    int sub = d->sub;
+    for (auto it = l->depends.begin(); it != l->depends.end();) {
+      if (it->kind == DEP_RED && it->var == v && it->sub != sub && it->id != id)
+        it = l->depends.erase(it);
+      else
+        ++it;
+    }
+  }
+
+  for (Loop& l : loops)
+    for (const Depend& d : l.depends) {
+      if (d.kind != DEP_RED || !d.var) continue;
+      d.var->reduction = 1;
+      if ((d.sub == RED_MAXLOC || d.sub == RED_MINLOC) && d.loc_var) d.loc_var->reduction = 1;
+    }
+}
+
+}  // namespace
+
+void load_uses(LoadState& st) {
+  load_usages(st);
+  load_io();
+  read_arguments(expert_source());
+  load_depends();
+  derive_write_flags();
+  load_user_depends();
+}
+
+}  // namespace loader
+
+}  // namespace txm

@@ -1,0 +1,29 @@
+#include "expert/loop_time.h"
+
+#include <cstdio>
+
+#include "model/expressions.h"
+
+namespace txm {
+
+long loop_trip_count(long first, long last, long step) {
+  if (step == 0) step = 1;
+  long n = (last - first + step) / step;
+  return n > 0 ? n : 0;
+}
+
+double calc_loop_time(const Loop* loop) {
+  if (!loop) return 0.0;
+  double t = static_cast<double>(loop->time);
+  for (const Loop* c : loop->children) {
+    double a = calc_loop_time(c);
+    long last = static_cast<long>(calc_expr_or(c->last, 10.0f));
+    long first = static_cast<long>(calc_expr_or(c->first, 1.0f));
+    long step = static_cast<long>(calc_expr_or(c->step, 1.0f));
+    t += static_cast<double>(loop_trip_count(first, last, step)) * a;
+    std::printf("calc loop line=%d res=%.0f\n", loop->line, t);
+  }
+  return t;
+}
+
+}  // namespace txm

@@ -1,0 +1,163 @@
+#include "expert/config_files.h"
+
+#include <gtest/gtest.h>
+
+#include "expert/globals.h"
+#include "model/globals.h"
+#include "model/tests/build_model.h"
+#include "testsupport/files.h"
+#include "testsupport/scratch_dir.h"
+
+using namespace txm;
+
+namespace {
+
+class ConfigFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_globals();
+    reset_expert_globals();
+    txm_test::add_var(1, "N", 1);
+    txm_test::add_var(2, "N", 2);
+    txm_test::add_var(3, "M", 1);
+    txm_test::add_var(4, "K", 1);
+    TaskVariant t;
+    t.name = "default";
+    t.values.push_back({"N", &vars[0], 5});
+    task_variants.push_back(t);
+  }
+  void TearDown() override {
+    reset_globals();
+    reset_expert_globals();
+  }
+};
+
+struct TaskCase {
+  const char* text;
+  std::vector<std::string> names;        // tasks appended
+  std::vector<size_t> value_counts;      // values per task
+  std::vector<int> first_values;         // value of the first entry, -1 none
+  const char* trace;
+};
+
+TEST_F(ConfigFiles, TaskWordStreams) {
+  const TaskCase cases[] = {
+      {"big N=100 M = 50 K =7", {"big"}, {4}, {100}, "Task 3 1 \n"},
+      {"t1 N=10 t2 N=20", {"t1", "N=20"}, {2, 0}, {10, -1}, "Task 1 1 \nTask 0 1 \n"},
+      {"t1 N=10 stop t2 N=20", {"t1", "t2"}, {2, 2}, {10, 20}, "Task 1 1 \nTask 1 1 \n"},
+      {"t1 N=10\n", {"t1"}, {2}, {10}, "Task 1 1 \n"},
+      {"t1 N=abc Z=3", {"t1"}, {2}, {0}, "Task 2 1 \n"},  // no number gives 0; Z is nobody
+      {"t1 M =", {"t1"}, {0}, {-1}, "Task 0 1 \n"},
+      {"", {}, {}, {}, ""},
+  };
+  for (const TaskCase& c : cases) {
+    task_variants.resize(1);
+    testing::internal::CaptureStdout();
+    read_tasks(split_words(c.text));
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, c.trace) << c.text;
+    ASSERT_EQ(task_variants.size(), 1 + c.names.size()) << c.text;
+    for (size_t k = 0; k < c.names.size(); ++k) {
+      const TaskVariant& t = task_variants[1 + k];
+      EXPECT_EQ(t.name, c.names[k]) << c.text;
+      EXPECT_EQ(t.id, static_cast<int>(1 + k));
+      EXPECT_EQ(t.comment, "no comment");
+      EXPECT_EQ(t.values.size(), c.value_counts[k]) << c.text;
+      if (c.first_values[k] >= 0 && !t.values.empty()) {
+        EXPECT_EQ(t.values[0].value, c.first_values[k]) << c.text;
+      }
+    }
+  }
+  // Every variable of the name gets the value, in any program unit.
+  task_variants.resize(1);
+  testing::internal::CaptureStdout();
+  read_tasks(split_words("big N=100"));
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(task_variants[1].values.size(), 2u);
+  EXPECT_EQ(task_variants[1].values[0].var, &vars[0]);
+  EXPECT_EQ(task_variants[1].values[1].var, &vars[1]);
+  // Without any variant the words are passed over.
+  task_variants.clear();
+  read_tasks(split_words("big N=100"));
+  EXPECT_TRUE(task_variants.empty());
+}
+
+TEST_F(ConfigFiles, MachineWordStreams) {
+  struct Expect {
+    const char* name;
+    int comm_type;
+    double tstart, tbyte;
+    int proc_num, proc_perf;
+  };
+  struct Case {
+    const char* text;
+    std::vector<Expect> machines;
+  };
+  const Case cases[] = {
+      {"big comm_type=myrinet TStart=20 TByte=0.01 proc_num=64 proc_perf=1000",
+       {{"big", 2, 20, 0.01, 64, 1000}}},
+      {"big comm_type=myrinet TStart=20 TByte=0.01 proc_num=64 proc_perf=1000\n",
+       {{"big", 2, 20, 0.01, 64, 1000}}},
+      {"m1 TStart=9 TByte=0.5 proc_num=2 proc_perf=10 m2 TStart=5 junk proc_num=4",
+       {{"m1", 0, 9, 0.5, 2, 10}, {"m2", 0, 5, 0.5, 2, 10}, {"junk", 0, 5, 0.5, 4, 10}}},
+      {"half proc_num=3", {{"half", 0, 7.0, 0.004, 3, 50000}}},  // the rest from the built-in
+      {"e comm_type=ethernet Comm_type=myrinet", {{"e", 0, 7.0, 0.004, 512, 50000}, {"Comm_type=myrinet", 0, 7.0, 0.004, 512, 50000}}},
+  };
+  for (const Case& c : cases) {
+    machines.clear();
+    Machine record = builtin_machine();
+    read_machines(split_words(c.text), record);
+    ASSERT_EQ(machines.size(), c.machines.size()) << c.text;
+    for (size_t k = 0; k < c.machines.size(); ++k) {
+      const Machine& m = machines[k];
+      const Expect& e = c.machines[k];
+      EXPECT_EQ(m.name, e.name) << c.text;
+      EXPECT_EQ(m.comm_type, e.comm_type) << c.text;
+      EXPECT_DOUBLE_EQ(m.TStart, e.tstart) << c.text;
+      EXPECT_DOUBLE_EQ(m.TByte, e.tbyte) << c.text;
+      EXPECT_EQ(m.proc_num, e.proc_num) << c.text;
+      EXPECT_EQ(m.proc_perf, e.proc_perf) << c.text;
+    }
+  }
+}
+
+TEST_F(ConfigFiles, FilesOfTheDirectory) {
+  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  EXPECT_EQ(read_machine_files(), 1);
+  EXPECT_EQ(machines[0].name, "default");
+  EXPECT_DOUBLE_EQ(machines[0].TStart, 7.0);
+  EXPECT_DOUBLE_EQ(machines[0].TByte, 0.004);
+  EXPECT_EQ(machines[0].proc_num, 512);
+  EXPECT_EQ(machines[0].proc_perf, 50000);
+  EXPECT_EQ(machines[0].comm_type, 0);
+
+  // Read in name order: the last file gives the current machine.
+  txm_test::write_file("b.cms", "second TStart=1 proc_perf=2");
+  txm_test::write_file("a.cms", "first comm_type=myrinet proc_perf=5");
+  txm_test::write_file("c.txt", "other proc_perf=1");
+  EXPECT_EQ(read_machine_files(), 2);
+  EXPECT_EQ(machines[0].name, "first");
+  EXPECT_EQ(machines[1].name, "second");
+  EXPECT_EQ(machines[1].comm_type, 2);  // carried over from the machine before
+
+  // Machine files that describe nothing fall back to the built-in machine.
+  std::remove("a.cms");
+  std::remove("b.cms");
+  txm_test::write_file("empty.cms", "\n");
+  EXPECT_EQ(read_machine_files(), 1);
+  EXPECT_EQ(machines[0].name, "default");
+
+  txm_test::write_file("b.cts", "second M=2");
+  txm_test::write_file("a.cts", "first N=1");
+  testing::internal::CaptureStdout();
+  read_task_files();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Task 1 1 \nTask 1 1 \n");
+  ASSERT_EQ(task_variants.size(), 3u);
+  EXPECT_EQ(task_variants[1].name, "first");
+  EXPECT_EQ(task_variants[2].name, "second");
+
+  init_proc_sets();
+  EXPECT_EQ(proc_sets, (std::vector<std::vector<int>>{{1, 1, 1, 1}}));
+}
+
+}  // namespace

@@ -1,0 +1,368 @@
+#include "passes/assoc/associations.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
+#include <vector>
+
+#include "model/expressions.h"
+#include "model/fatal.h"
+#include "model/globals.h"
+#include "model/usage_print.h"
+#include "passes/assoc/assoc_options.h"
+#include "passes/assoc/normalize.h"
+#include "passes/assoc/text_match.h"
+
+namespace txm {
+
+namespace {
+
+bool built_flag = false;
+// Units being merged on the current call path, the main unit first.
+std::vector<const Routine*> call_path;
+
+// The first call of each operator, filled when the pass starts.
+std::unordered_map<int, Call*> first_calls;
+
+Call* first_call_on(int oper) {
+  if (!first_calls.empty()) {
+    auto it = first_calls.find(oper);
+    return it == first_calls.end() ? nullptr : it->second;
+  }
+  for (Call& c : calls)
+    if (c.oper == oper) return &c;
+  return nullptr;
+}
+
+std::vector<Var*> vars_of(int routine_id) {
+  std::vector<Var*> out;
+  for (Var& v : vars)
+    if (v.routine == routine_id) out.push_back(&v);
+  return out;
+}
+
+Routine* find_main() {
+  for (Routine& r : routines)
+    if (r.id == 1) return &r;
+  return nullptr;
+}
+
+void print_member(const Var* v) {
+  if (!v)
+    std::printf("NULL ");
+  else
+    std::printf("%d.%s  ", v->routine, v->name.c_str());
+}
+
+// Links the formal array parameter f with the actual argument a of a call
+// made in loop L.
+void associate_argument(Loop* L, Var* f, Expression* a) {
+  int main_arg_ptr = -1;
+  std::string name;
+  bool simple;
+  if (!a->has_postfix) {
+    assoc_trace("STRANGES IN BD: polix==NULL in call\n");
+    simple = false;
+  } else {
+    simple = a->postfix.find_first_of("-+*/^") == std::string::npos;
+  }
+  if (!is_number(a->text)) {
+    assoc_trace("usage %s must be one of them\n", a->text.c_str());
+    int arrays = 0;
+    int only = -1;
+    for (size_t i = 0; i < L->var_access.size(); ++i) {
+      const VarAccess& x = L->var_access[i];
+      if (x.mode != 'x') continue;
+      if (assoc_options().trace) print_usage(x);
+      if (x.var && x.var->rank != 0) {
+        assoc_trace("  array");
+        ++arrays;
+        only = static_cast<int>(i);
+      }
+      assoc_trace("\n");
+    }
+    if (arrays == 1) {
+      main_arg_ptr = only;
+    } else {
+      assoc_trace("we have %d arrays\n", arrays);
+      for (size_t i = 0; i < L->var_access.size(); ++i) {
+        const VarAccess& x = L->var_access[i];
+        if (x.mode != 'x' || !x.var || x.var->rank == 0) continue;
+        if (try_compare(a->text, x) == 0) {
+          main_arg_ptr = static_cast<int>(i);
+          break;
+        }
+      }
+    }
+    assoc_trace("CHECK_POINT: expert seems that %s is equal to ", a->text.c_str());
+    if (main_arg_ptr < 0) fatal_error("NOTHING\n");
+    const VarAccess& m = L->var_access[static_cast<size_t>(main_arg_ptr)];
+    if (assoc_options().trace) print_usage(m);
+    assoc_trace("\n");
+    name = m.var ? m.var->name : std::string();
+    simple = true;
+  } else {
+    name = a->text;
+  }
+  if (!simple) return;
+
+  for (size_t i = var_stack.size(); i-- > 0;) {
+    Var* s = var_stack[i];
+    assoc_trace("cmp %d.%s   main_arg_txt=%s\n", s->routine, s->name.c_str(), name.c_str());
+    if (s->name == name) {
+      f->assoc_group = s->assoc_group;
+      break;
+    }
+  }
+  Var* s = nullptr;
+  for (Var* v : var_stack)
+    if (v->assoc_group == f->assoc_group) {
+      s = v;
+      break;
+    }
+  if (!s || s == f) return;
+  assoc_trace("match %d.%s  %d.%s\n", s->routine, s->name.c_str(), f->routine, f->name.c_str());
+  VarAccess* actual = main_arg_ptr >= 0 ? &L->var_access[static_cast<size_t>(main_arg_ptr)] : nullptr;
+  for (size_t g = 0; g < associations.size(); ++g) {
+    if (associations[g].empty() || associations[g][0] != s) continue;
+    if (std::find(associations[g].begin(), associations[g].end(), f) == associations[g].end()) {
+      associations[g].push_back(f);
+      association_offsets[g].push_back(actual);
+      assoc_trace("associate_offset_push\n");
+    }
+    return;
+  }
+  associations.push_back({s, f});
+  association_offsets.push_back({nullptr, actual});
+  assoc_trace("main_arg_ptr=%d\n", main_arg_ptr);
+  assoc_trace("associate_offset_new_line\n");
+}
+
+// A dummy-sized bound of the callee's arrays takes the caller's size when
+// that is larger.
+void widen_callee_bounds(const std::vector<Var*>& callee_vars) {
+  for (Var* v : callee_vars) {
+    for (size_t d = 0; d < v->hi.size(); ++d) {
+      if (!v->hi[d]) continue;
+      Expression* h = copy_expr_normalized(v->hi[d]);
+      if (calc_expr(v->hi[d]) < calc_expr(h)) v->hi[d] = h;
+    }
+    for (size_t d = 0; d < v->low.size(); ++d) {
+      if (!v->low[d]) continue;
+      Expression* l = copy_expr_normalized(v->low[d]);
+      if (calc_expr(v->low[d]) > calc_expr(l)) v->low[d] = l;
+    }
+  }
+}
+
+void merge_call(Loop* L, Loop* R, Call* call, int line) {
+  Routine* callee = call->callee;
+  assoc_trace("  call %s line=%d  ", callee->name.c_str(), line);
+  if (!callee->root) {
+    assoc_trace("ignored (no body)\n");
+    return;
+  }
+  if (std::find(call_path.begin(), call_path.end(), callee) != call_path.end()) {
+    assoc_trace("ignored (recursive call)\n");
+    return;
+  }
+  assoc_trace("\n");
+  for (size_t p = 0; p < callee->dummies.size(); ++p) {
+    Var* f = callee->dummies[p];
+    if (!f || f->rank == 0) continue;
+    Expression* a = p < call->args.size() ? call->args[p] : nullptr;
+    if (!a) continue;  // fewer actual arguments than formals
+    associate_argument(L, f, a);
+  }
+  std::vector<Var*> callee_vars = vars_of(callee->id);
+  var_stack.insert(var_stack.end(), callee_vars.begin(), callee_vars.end());
+  call_path.push_back(callee);
+  Loop* C = loop_info_up_calls(callee->root);
+  call_path.pop_back();
+  for (Loop* child : C->children) {
+    child->parent = R;
+    R->children.push_back(child);
+  }
+  R->oper_ids.insert(R->oper_ids.end(), C->oper_ids.begin(), C->oper_ids.end());
+  R->oper_lines.insert(R->oper_lines.end(), C->oper_lines.begin(), C->oper_lines.end());
+  for (const VarAccess& x : C->var_access) R->var_access.push_back(x);
+  for (size_t i = 0; i < callee->root->children.size(); ++i) widen_callee_bounds(callee_vars);
+  assoc_trace("remove from stack vars of %d routine\n", callee->id);
+  var_stack.resize(var_stack.size() >= callee_vars.size() ? var_stack.size() - callee_vars.size() : 0);
+}
+
+void unite_groups() {
+  for (size_t g = 0; g < associations.size(); ++g) {
+    for (size_t m = 0; m < associations[g].size(); ++m) {
+      Var* member = associations[g][m];
+      if (!member) continue;
+      for (size_t h = g + 1; h < associations.size();) {
+        std::vector<Var*>& other = associations[h];
+        auto at = std::find(other.begin(), other.end(), member);
+        if (at == other.end()) {
+          ++h;
+          continue;
+        }
+        size_t k = static_cast<size_t>(at - other.begin());
+        for (size_t i = 0; i < other.size(); ++i) {
+          if (i == k) continue;
+          associations[g].push_back(other[i]);
+          association_offsets[g].push_back(i < association_offsets[h].size() ? association_offsets[h][i] : nullptr);
+        }
+        associations.erase(associations.begin() + static_cast<long>(h));
+        association_offsets.erase(association_offsets.begin() + static_cast<long>(h));
+      }
+    }
+  }
+}
+
+void print_groups() {
+  if (!assoc_options().trace) return;
+  std::printf("associates\n");
+  for (size_t g = 0; g < associations.size(); ++g) {
+    for (size_t m = 0; m < associations[g].size(); ++m) {
+      print_member(associations[g][m]);
+      const VarAccess* off = m < association_offsets[g].size() ? association_offsets[g][m] : nullptr;
+      if (associations[g][m] && off) {
+        std::printf("[");
+        print_usage(*off);
+        std::printf("]");
+      }
+    }
+    std::printf("\n");
+  }
+  std::printf("\n");
+  std::printf("associates_offset\n");
+  for (size_t g = 0; g < association_offsets.size(); ++g) {
+    for (size_t m = 0; m < association_offsets[g].size(); ++m) {
+      if (association_offsets[g][m]) {
+        std::printf("[");
+        print_usage(*association_offsets[g][m]);
+        std::printf("] ");
+      } else {
+        std::printf("-%d- ", static_cast<int>(m));
+      }
+    }
+    std::printf("\n");
+  }
+}
+
+void collect_occurrences(Loop* loop, std::unordered_map<int, std::vector<Loop*>>& seen, int depth) {
+  if (!loop) return;
+  seen[loop->id].push_back(loop);
+  for (Loop* c : loop->children) collect_occurrences(c, seen, depth + 1);
+}
+
+}  // namespace
+
+std::deque<Loop>& merged_loops() {
+  static std::deque<Loop> store;
+  return store;
+}
+
+bool associations_built() { return built_flag; }
+
+void reset_assoc_state() {
+  built_flag = false;
+  call_path.clear();
+  first_calls.clear();
+  merged_loops().clear();
+  normalized_expressions().clear();
+}
+
+void set_loop_routine(Loop* loop, int routine_id) {
+  if (!loop) return;
+  loop->routine = routine_id;
+  for (Loop* c : loop->children) set_loop_routine(c, routine_id);
+}
+
+void set_routine_ids() {
+  for (Routine& r : routines)
+    if (r.root) set_loop_routine(r.root, r.id);
+}
+
+Loop* copy_loop(const Loop* loop) {
+  merged_loops().push_back(*loop);
+  Loop* r = &merged_loops().back();
+  r->first = copy_expr_normalized(loop->first);
+  r->last = copy_expr_normalized(loop->last);
+  r->step = copy_expr_normalized(loop->step);
+  for (VarAccess& x : r->var_access) bind_usage_to_assoc(x);
+  return r;
+}
+
+Loop* loop_info_up_calls(Loop* L) {
+  assoc_trace("loop_info_up_calls   loop_line=%d\n", L->line);
+  Loop* R = copy_loop(L);
+  for (size_t i = 0; i < L->oper_ids.size(); ++i) {
+    int line = i < L->oper_lines.size() ? L->oper_lines[i] : 0;
+    assoc_trace("i=%d  size=%d\n", static_cast<int>(i), static_cast<int>(L->oper_ids.size()));
+    assoc_trace("Handle loop %d - oper_line %d\n", L->line, line);
+    Call* call = first_call_on(L->oper_ids[i]);
+    if (!call || !call->callee) continue;
+    merge_call(L, R, call, line);
+  }
+  assoc_trace("Children of curr_loop=%d\n", L->line);
+  assoc_trace("Chilren sizes   curr_loop have %d child   res_loop have %d child\n",
+              static_cast<int>(L->children.size()), static_cast<int>(R->children.size()));
+  for (size_t s = 0; s < L->children.size(); ++s) {
+    Loop* c = loop_info_up_calls(L->children[s]);
+    c->parent = R;
+    R->children[s] = c;
+  }
+  return R;
+}
+
+Loop* find_loop_copy_in_tree(Loop* loop, int id, int& counter) {
+  if (!loop) return nullptr;
+  if (loop->id == id) {
+    if (counter == 1) return loop;
+    --counter;
+  }
+  for (Loop* c : loop->children)
+    if (Loop* found = find_loop_copy_in_tree(c, id, counter)) return found;
+  return nullptr;
+}
+
+Loop* find_loop_copy(int id, int k) {
+  int counter = k;
+  for (Routine& r : routines) {
+    if (!r.root) continue;
+    if (Loop* found = find_loop_copy_in_tree(r.root, id, counter)) return found;
+  }
+  return nullptr;
+}
+
+void build_associations() {
+  association_offsets.clear();
+  for (const auto& g : associations) association_offsets.emplace_back(g.size(), nullptr);
+  Routine* main_unit = find_main();
+  if (!main_unit) fatal_error("No main with id==1\n");
+  first_calls.clear();
+  for (Call& c : calls) first_calls.emplace(c.oper, &c);
+  var_stack = vars_of(main_unit->id);
+  if (main_unit->root) {
+    call_path.assign(1, main_unit);
+    main_unit->root = loop_info_up_calls(main_unit->root);
+    call_path.clear();
+  }
+  first_calls.clear();
+  assoc_trace("\n");
+  assoc_trace("associate_unite\n");
+  unite_groups();
+  print_groups();
+  built_flag = true;
+
+  // The k-th occurrence of an id in the walk find_loop_copy makes, for every
+  // k, in one walk.
+  std::unordered_map<int, std::vector<Loop*>> seen;
+  for (Routine& r : routines)
+    if (r.root) collect_occurrences(r.root, seen, 0);
+  for (Loop& loop : loops) {
+    auto it = seen.find(loop.id);
+    if (it == seen.end()) continue;
+    loop.copies.insert(loop.copies.end(), it->second.begin(), it->second.end());
+  }
+}
+
+}  // namespace txm

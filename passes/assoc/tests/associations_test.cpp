@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "model/globals.h"
+#include "model/tests/build_model.h"
+#include "passes/assoc/assoc_options.h"
+#include "passes/assoc/associations.h"
+#include "passes/assoc/normalize.h"
+
+using namespace txm;
+
+namespace {
+
+class AssocMerge : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_globals();
+    reset_assoc_state();
+    AssocOptions o;
+    o.trace = false;
+    set_assoc_options(o);
+  }
+  Loop& add_loop(int id, int line, Loop* parent, Var* var = nullptr) {
+    Loop l;
+    l.id = id;
+    l.line = line;
+    l.var = var;
+    if (var) l.var_name = var->name;
+    l.parent = parent;
+    loops.push_back(l);
+    if (parent) parent->children.push_back(&loops.back());
+    return loops.back();
+  }
+  Routine& add_routine(int id, const std::string& name, Loop* root) {
+    Routine r;
+    r.id = id;
+    r.name = name;
+    r.root = root;
+    routines.push_back(r);
+    return routines.back();
+  }
+  // A call on operator oper of loop l.
+  void add_call(Loop& l, int oper, Routine* callee, std::vector<Expression*> args) {
+    l.oper_ids.push_back(oper);
+    l.oper_lines.push_back(l.line + 1);
+    Call c;
+    c.id = static_cast<int>(calls.size()) + 1;
+    c.oper = oper;
+    c.callee = callee;
+    c.args = std::move(args);
+    calls.push_back(c);
+  }
+  Expression* arg(int id, const std::string& text) {
+    Expression& e = txm_test::add_postfix(id, text, text);
+    return &e;
+  }
+};
+
+// X(I) of a unit called with A(1,J) stands for A(I,J).
+TEST_F(AssocMerge, FormalIndexesMappedThroughTheActualElement) {
+  Var& a = txm_test::add_var(1, "A", 1, 2);
+  Var& x = txm_test::add_var(2, "X", 2, 1);
+  Var& i = txm_test::add_var(3, "I", 2);
+  Var& j = txm_test::add_var(4, "J", 1);
+  Expression* one = &txm_test::add_linear(1, {{1, nullptr}}, "1");
+  Expression* ei = &txm_test::add_linear(2, {{1, &i}}, "I");
+  Expression* ej = &txm_test::add_linear(3, {{1, &j}}, "J");
+  VarAccess actual;
+  actual.var = &a;
+  actual.index = {one, ej};
+  x.assoc_group = a.assoc_group;
+  associations = {{&a, &x}};
+  association_offsets = {{nullptr, &actual}};
+  var_stack = {&a, &j, &x, &i};
+  VarAccess use;
+  use.var = &x;
+  use.index = {ei};
+  bind_usage_to_assoc(use);
+  EXPECT_EQ(use.var, &a);
+  ASSERT_EQ(use.index.size(), 2u);
+  EXPECT_EQ(use.index[0]->text, "I");
+  EXPECT_EQ(use.index[1]->text, "J");
+}
+
+TEST_F(AssocMerge, PostfixOperandOfNoStackedVariableIsKept) {
+  Var& n = txm_test::add_var(1, "N", 1);
+  var_stack = {&n};
+  Expression& e = txm_test::add_postfix(1, "N;Q;+;2;*", "(N+Q)*2");
+  Expression* c = copy_expr_normalized(&e);
+  EXPECT_EQ(c->postfix, "N;Q;+;2;*;");
+  EXPECT_EQ(c->text, "(N+Q)*2");
+  EXPECT_EQ(copy_expr_normalized(nullptr), nullptr);
+}
+
+TEST_F(AssocMerge, CalledBodyMergedOncePerCallAndArrayAssociated) {
+  Var& a = txm_test::add_var(1, "A", 1, 1);
+  Var& x = txm_test::add_var(2, "X", 2, 1);
+  Loop& main_body = add_loop(1, 1, nullptr);
+  Loop& outer = add_loop(2, 2, &main_body);
+  Loop& sub_body = add_loop(10, 10, nullptr);
+  Loop& sub_loop = add_loop(11, 11, &sub_body);
+  add_routine(1, "MAIN", &main_body);
+  Routine& sub = add_routine(2, "SUB", &sub_body);
+  sub.dummies = {&x};
+  VarAccess pass;
+  pass.id = 1;
+  pass.var = &a;
+  pass.mode = 'x';
+  outer.var_access.push_back(pass);
+  add_call(outer, 5, &sub, {arg(1, "A")});
+  add_call(outer, 6, &sub, {arg(2, "A")});
+  VarAccess w;
+  w.id = 2;
+  w.var = &x;
+  w.mode = 'W';
+  sub_loop.var_access.push_back(w);
+
+  set_routine_ids();
+  build_associations();
+  Loop* merged = routines[0].root->children[0];
+  ASSERT_NE(merged, &outer);
+  ASSERT_EQ(merged->children.size(), 2u);
+  EXPECT_EQ(merged->children[0]->id, 11);
+  EXPECT_EQ(merged->children[1]->id, 11);
+  EXPECT_NE(merged->children[0], merged->children[1]);
+  EXPECT_EQ(merged->children[0]->parent, merged);
+  EXPECT_EQ(merged->children[0]->var_access[0].var, &a);
+  EXPECT_EQ(merged->children[0]->routine, 2);
+  ASSERT_EQ(associations.size(), 1u);
+  EXPECT_EQ(associations[0], (std::vector<Var*>{&a, &x}));
+  ASSERT_EQ(association_offsets[0].size(), 2u);
+  EXPECT_EQ(association_offsets[0][1], &outer.var_access[0]);
+  // Both merged records and the loop in its own unit's tree.
+  EXPECT_EQ(sub_loop.copies.size(), 3u);
+  EXPECT_EQ(sub_loop.copies[2], &sub_loop);
+  EXPECT_TRUE(associations_built());
+}
+
+TEST_F(AssocMerge, RecursionAndMissingArgumentsEnd) {
+  txm_test::add_var(1, "A", 1, 1);
+  Var& x = txm_test::add_var(2, "X", 2, 1);
+  Var& y = txm_test::add_var(3, "Y", 2, 1);
+  Loop& main_body = add_loop(1, 1, nullptr);
+  Loop& sub_body = add_loop(10, 10, nullptr);
+  add_loop(11, 11, &sub_body);
+  add_routine(1, "MAIN", &main_body);
+  Routine& sub = add_routine(2, "SUB", &sub_body);
+  sub.dummies = {&x, &y};
+  add_call(main_body, 5, &sub, {});
+  add_call(sub_body, 15, &sub, {nullptr});
+  build_associations();
+  ASSERT_EQ(routines[0].root->children.size(), 1u);
+  EXPECT_EQ(routines[0].root->children[0]->id, 11);
+  EXPECT_TRUE(associations.empty());
+}
+
+TEST_F(AssocMerge, CallOfUnitWithoutBodyLeavesTheLoop) {
+  Loop& main_body = add_loop(1, 1, nullptr);
+  add_loop(2, 2, &main_body);
+  add_routine(1, "MAIN", &main_body);
+  Routine& lib = add_routine(2, "LIB", nullptr);
+  add_call(main_body, 5, &lib, {});
+  add_call(main_body, 6, nullptr, {});
+  build_associations();
+  EXPECT_EQ(routines[0].root->children.size(), 1u);
+}
+
+}  // namespace

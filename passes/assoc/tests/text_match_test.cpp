@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "model/globals.h"
+#include "model/tests/build_model.h"
+#include "passes/assoc/text_match.h"
+
+using namespace txm;
+
+namespace {
+
+TEST(AssocTextMatch, IsNumber) {
+  EXPECT_TRUE(is_number("0"));
+  EXPECT_TRUE(is_number("120"));
+  EXPECT_FALSE(is_number(""));
+  EXPECT_FALSE(is_number("1a"));
+  EXPECT_FALSE(is_number("-1"));
+}
+
+TEST(AssocTextMatch, StrDiff) {
+  EXPECT_EQ(str_diff("abc", "abc"), 0);
+  EXPECT_EQ(str_diff("abd", "abc"), 1);
+  EXPECT_LT(str_diff("ab", "abc"), 0);
+  EXPECT_GT(str_diff("abc", "ab"), 0);
+}
+
+TEST(AssocTextMatch, ArgumentNamesTheAccessOfItsArrayOnly) {
+  reset_globals();
+  Var& a = txm_test::add_var(1, "A", 1, 2);
+  Var& ab = txm_test::add_var(2, "AB", 1, 1);
+  Var& i = txm_test::add_var(3, "I");
+  Expression* one = &txm_test::add_linear(1, {{1, nullptr}}, "1");
+  Expression* ei = &txm_test::add_linear(2, {{1, &i}}, "I");
+  VarAccess x;
+  x.var = &a;
+  x.index = {one, ei};
+  VarAccess y;
+  y.var = &ab;
+  y.index = {ei};
+  VarAccess whole;
+  whole.var = &a;
+  struct Case {
+    const char* text;
+    const VarAccess* access;
+    bool match;
+  } cases[] = {{"A", &x, true},      {"A(1,I)", &x, true}, {"A(1,J)", &x, false}, {"A", &y, false},
+               {"AB", &y, true},     {"A", &whole, true},  {"", &x, false},      {"A(1", &x, false}};
+  for (const Case& c : cases) EXPECT_EQ(try_compare(c.text, *c.access) == 0, c.match) << c.text;
+}
+
+}  // namespace
