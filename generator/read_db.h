@@ -1,9 +1,10 @@
-// One database table held in memory column by column, its columns found by
-// name. Integer columns are converted once; text columns keep their texts.
+// The generator's face of the shared in-memory table: every failure is
+// raised as the generator's exception, an empty table included.
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "progdb/column_table.h"
 
 namespace txm::gen {
 
@@ -20,25 +21,16 @@ class CRead_db {
   // The text of a row in the first "T_" column of that name; null when the
   // table has no such column. A NULL cell reads as the empty text.
   const char* GetElement3(const std::string& table, const std::string& column, int row) const;
-  // 1 when pdir has no rows (also when it is missing), else 0.
+  // 1 when pdir has no rows (also when it is missing), else 0. Drops a
+  // loaded table and keeps pdir's counts.
   int IsEmpty();
 
-  int rows() const { return rows_; }
-  int columns() const { return columns_; }
+  int rows() const { return table_.rows(); }
+  int columns() const { return table_.columns(); }
 
  private:
-  int find_column(const std::string& column) const;
-  size_t index(int column, int row) const { return static_cast<size_t>(column) * rows_ + row; }
-
-  std::string table_name_;
-  int rows_ = 0;
-  int columns_ = 0;
-  // Column by column: row r of column c at c * rows + r.
-  std::vector<std::string> text_cells_;
-  std::vector<int> int_cells_;
-  std::vector<float> float_cells_;
-  std::vector<std::string> column_names_;
-  std::vector<char> column_kinds_;  // 't' text, 'f' floating, 'i' integer
+  // Floating cells are never read here: only "T_" columns keep texts.
+  ColumnTable table_{ColumnTableForm{false}};
 };
 
 }  // namespace txm::gen

@@ -1,0 +1,37 @@
+// Program databases for the readers' tests: the built-in schema plus rows
+// given as SQL, and a sink that collects the readers' messages.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "progdb/access.h"
+#include "testsupport/db_query.h"
+#include "testsupport/scratch_dir.h"
+#include "visualizer/core/database.h"
+#include "visualizer/core/messages.h"
+
+namespace viscore_test {
+
+// <base>.db in the current directory with every table of the schema, then
+// the statements of sql.
+inline void make_db(const std::string& base, const std::string& sql) {
+  txm::viscore::open_database(base);
+  txm::viscore::close_database();
+  if (!sql.empty()) txm_test::build_db(base + ".db", sql);
+}
+
+// Collects the messages shown while it lives.
+class Messages {
+ public:
+  Messages() {
+    old_ = txm::viscore::set_message_sink([this](const std::string& m) { seen.push_back(m); });
+  }
+  ~Messages() { txm::viscore::set_message_sink(std::move(old_)); }
+  std::vector<std::string> seen;
+
+ private:
+  txm::viscore::MessageSink old_;
+};
+
+}  // namespace viscore_test
