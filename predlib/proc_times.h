@@ -1,0 +1,19 @@
+#pragma once
+
+#include <array>
+
+#include "predlib/time_kinds.h"
+
+namespace txm::predlib {
+
+// The times of one processor inside one interval, in seconds.
+struct ProcTimes {
+  std::array<double, kProcTimeFields> field{};
+
+  double& operator[](ProcTimeKind k) { return field[k]; }
+  double operator[](ProcTimeKind k) const { return field[k]; }
+};
+
+void ClearTimes(ProcTimes& times);
+
+}  // namespace txm::predlib
