@@ -6,8 +6,9 @@
 
 #include "progdb/schema.h"
 
-namespace txm {
-namespace sorvik {
+namespace txm::analyser {
+
+using namespace progdb;
 
 namespace {
 
@@ -61,5 +62,4 @@ const char* const* analyser_schema_statements() {
   return list.data();
 }
 
-}  // namespace sorvik
-}  // namespace txm
+}  // namespace txm::analyser

@@ -2,11 +2,9 @@
 // database's tables of the older version it was built with.
 #pragma once
 
-namespace txm {
-namespace sorvik {
+namespace txm::analyser {
 
 // 59 CREATE TABLE texts and the closing comment, ended by a null entry.
 const char* const* analyser_schema_statements();
 
-}  // namespace sorvik
-}  // namespace txm
+}  // namespace txm::analyser

@@ -5,7 +5,10 @@
 #include "model/globals.h"
 #include "progdb/access.h"
 
-namespace txm {
+namespace txm::analyser {
+
+using namespace model;
+using namespace progdb;
 
 namespace {
 std::map<std::string, long> largest_ids;
@@ -43,4 +46,4 @@ void reset_analyser_state() {
   largest_ids.clear();
 }
 
-}  // namespace txm
+}  // namespace txm::analyser

@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_set>
 
-namespace txm {
+namespace txm::analyser {
 
 // The analyser's trace level: fixed, so every trace line and dump prints.
 constexpr signed char kAnalyserLogLevel = 2;
@@ -37,4 +37,4 @@ void reset_analyser_state();
 // Opens the program's database with the analyser's connection settings.
 int open_program_db();
 
-}  // namespace txm
+}  // namespace txm::analyser

@@ -7,8 +7,10 @@
 #include "progdb/access.h"
 #include "progdb/quote.h"
 
-namespace txm {
-namespace sorvik {
+namespace txm::analyser {
+
+using namespace model;
+using namespace progdb;
 
 namespace {
 
@@ -132,5 +134,4 @@ void write_reason_rows() {
   for (int i = 0; i < 10; ++i) db_insert("loop_info_type", sql_int(i + 1) + ", " + sql_text(reason_texts[i]));
 }
 
-}  // namespace sorvik
-}  // namespace txm
+}  // namespace txm::analyser

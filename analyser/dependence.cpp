@@ -11,8 +11,10 @@
 #include "model/usage_print.h"
 #include "progdb/access.h"
 
-namespace txm {
-namespace sorvik {
+namespace txm::analyser {
+
+using namespace model;
+using namespace progdb;
 
 namespace {
 
@@ -188,5 +190,4 @@ void analyse_all_loops() {
   db_close();
 }
 
-}  // namespace sorvik
-}  // namespace txm
+}  // namespace txm::analyser

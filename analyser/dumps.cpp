@@ -12,8 +12,10 @@
 #include "model/vocabulary.h"
 #include "passes/assoc/associations.h"
 
-namespace txm {
-namespace sorvik {
+namespace txm::analyser {
+
+using namespace passes::assoc;
+using namespace model;
 
 namespace {
 
@@ -220,5 +222,4 @@ void print_depend_info() {
   }
 }
 
-}  // namespace sorvik
-}  // namespace txm
+}  // namespace txm::analyser

@@ -13,8 +13,10 @@
 #include "model/table_rows.h"
 #include "progdb/access.h"
 
-namespace txm {
-namespace sorvik {
+namespace txm::analyser {
+
+using namespace model;
+using namespace progdb;
 
 namespace {
 
@@ -252,5 +254,4 @@ void get_tables() {
   db_close();
 }
 
-}  // namespace sorvik
-}  // namespace txm
+}  // namespace txm::analyser

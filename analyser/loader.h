@@ -5,15 +5,13 @@
 
 #include "model/records.h"
 
-namespace txm {
-namespace sorvik {
+namespace txm::analyser {
 
 // Clears and fills the model's lists over one connection; may end the
 // process (smth wrong, ERROR: no such expression, the directive stops).
 void get_tables();
 
 // The loop whose operators hold the operator; null when none.
-Loop* loop_of_oper(int oper);
+model::Loop* loop_of_oper(int oper);
 
-}  // namespace sorvik
-}  // namespace txm
+}  // namespace txm::analyser

@@ -16,8 +16,11 @@
 #include "progdb/access.h"
 #include "progdb/file_probe.h"
 
-namespace txm {
-namespace sorvik {
+namespace txm::analyser {
+
+using namespace passes::assoc;
+using namespace model;
+using namespace progdb;
 
 namespace {
 
@@ -71,5 +74,4 @@ int run_sorvik(int argc, char** argv) {
   return 0;
 }
 
-}  // namespace sorvik
-}  // namespace txm
+}  // namespace txm::analyser

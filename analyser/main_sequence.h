@@ -3,12 +3,10 @@
 
 #include <string>
 
-namespace txm {
-namespace sorvik {
+namespace txm::analyser {
 
 // The command line run; returns the exit code (stops inside the steps end
 // the process themselves).
 int run_sorvik(int argc, char** argv);
 
-}  // namespace sorvik
-}  // namespace txm
+}  // namespace txm::analyser

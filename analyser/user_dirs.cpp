@@ -16,8 +16,10 @@
 #include "progdb/access.h"
 #include "progdb/quote.h"
 
-namespace txm {
-namespace sorvik {
+namespace txm::analyser {
+
+using namespace model;
+using namespace progdb;
 
 namespace {
 
@@ -171,5 +173,4 @@ void user_directive_pass() {
   write_user_rows();
 }
 
-}  // namespace sorvik
-}  // namespace txm
+}  // namespace txm::analyser

@@ -5,8 +5,7 @@
 
 #include <string>
 
-namespace txm {
-namespace sorvik {
+namespace txm::analyser {
 
 // Runs inside the loader's open database, after branches and before usage.
 // "unknown directive" and a location naming no variable end the process.
@@ -15,5 +14,4 @@ void user_directive_pass();
 // 'RED', 'PRIV', ... of a user record's kind; "" for none.
 std::string user_depend_type(int kind, int sub);
 
-}  // namespace sorvik
-}  // namespace txm
+}  // namespace txm::analyser

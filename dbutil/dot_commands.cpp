@@ -12,7 +12,7 @@
 #include "dbutil/run_sql.h"
 #include "dbutil/script.h"
 
-namespace txm {
+namespace txm::dbutil {
 
 const char* const kHelpText =
     ".databases             List names and files of attached databases\n"
@@ -405,4 +405,4 @@ int run_dot_command(const std::string& line, ShellState& p) {
   return stop;
 }
 
-}  // namespace txm
+}  // namespace txm::dbutil

@@ -6,7 +6,7 @@
 
 #include "dbutil/shell_state.h"
 
-namespace txm {
+namespace txm::dbutil {
 
 enum class DotCommand {
   none, databases, dump, echo, exit, explain, header, help, indices, mode, nullvalue,
@@ -32,4 +32,4 @@ extern const char* const kHelpText;
 // 0 otherwise; p.command_failed tells whether it reported an error.
 int run_dot_command(const std::string& line, ShellState& p);
 
-}  // namespace txm
+}  // namespace txm::dbutil

@@ -4,7 +4,7 @@
 #include "dbutil/print_row.h"
 #include "dbutil/run_sql.h"
 
-namespace txm {
+namespace txm::dbutil {
 
 namespace {
 
@@ -84,4 +84,4 @@ bool dump_database(ShellState& p, const std::vector<std::string>& tables) {
   return true;
 }
 
-}  // namespace txm
+}  // namespace txm::dbutil

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <new>
 
-namespace txm {
+namespace txm::dbutil {
 
 std::string sql_format(const char* format, ...) {
   va_list args;
@@ -91,4 +91,4 @@ int decimal_value(const std::string& word) {
   return static_cast<int>(value);
 }
 
-}  // namespace txm
+}  // namespace txm::dbutil

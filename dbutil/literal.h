@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace txm {
+namespace txm::dbutil {
 
 // sqlite3_mprintf into a std::string: "%q" doubles single quotes, "%w"
 // doubles double quotes. Throws std::bad_alloc when SQLite has no memory.
@@ -27,4 +27,4 @@ std::string sql_real_literal(double value);
 // digits, anything after ignored), saturated instead of overflowing.
 int decimal_value(const std::string& word);
 
-}  // namespace txm
+}  // namespace txm::dbutil

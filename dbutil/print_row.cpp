@@ -8,7 +8,7 @@
 
 #include "dbutil/literal.h"
 
-namespace txm {
+namespace txm::dbutil {
 
 namespace {
 
@@ -175,5 +175,5 @@ void set_insert_table(ShellState& p, const std::string& name) {
   }
 }
 
-}  // namespace txm
+}  // namespace txm::dbutil
 

@@ -7,7 +7,7 @@
 #include "dbutil/run_sql.h"
 #include "dbutil/shell_state.h"
 
-namespace txm {
+namespace txm::dbutil {
 
 void print_row(ShellState& p, const ResultRow& row);
 
@@ -22,4 +22,4 @@ std::string insert_value_text(const ResultCell& cell);
 // (blanks, quotes, a keyword, ...) in single quotes.
 void set_insert_table(ShellState& p, const std::string& name);
 
-}  // namespace txm
+}  // namespace txm::dbutil

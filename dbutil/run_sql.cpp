@@ -1,6 +1,6 @@
 #include "dbutil/run_sql.h"
 
-namespace txm {
+namespace txm::dbutil {
 
 namespace {
 
@@ -66,4 +66,4 @@ SqlOutcome run_sql(sqlite3* db, const std::string& sql, const RowCallback& on_ro
   return outcome;
 }
 
-}  // namespace txm
+}  // namespace txm::dbutil

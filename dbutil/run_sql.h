@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace txm {
+namespace txm::dbutil {
 
 struct ResultCell {
   int type = SQLITE_NULL;  // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL
@@ -35,4 +35,4 @@ struct SqlOutcome {
 // Every statement of `sql` in turn, like sqlite3_exec, until one fails.
 SqlOutcome run_sql(sqlite3* db, const std::string& sql, const RowCallback& on_row);
 
-}  // namespace txm
+}  // namespace txm::dbutil

@@ -7,7 +7,7 @@
 #include "dbutil/print_row.h"
 #include "dbutil/run_sql.h"
 
-namespace txm {
+namespace txm::dbutil {
 
 namespace {
 
@@ -134,4 +134,4 @@ void process_sql_input(ShellState& p, std::FILE* in) {
   }
 }
 
-}  // namespace txm
+}  // namespace txm::dbutil

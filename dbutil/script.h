@@ -7,7 +7,7 @@
 
 #include "dbutil/shell_state.h"
 
-namespace txm {
+namespace txm::dbutil {
 
 // .read inside scripts goes at most this deep.
 constexpr int kMaxReadDepth = 32;
@@ -23,4 +23,4 @@ bool line_ends_statement(const std::string& text);
 bool is_blank_or_comment(const char* text);
 bool is_go_terminator(const std::string& line);
 
-}  // namespace txm
+}  // namespace txm::dbutil

@@ -1,6 +1,6 @@
 #include "dbutil/shell_state.h"
 
-namespace txm {
+namespace txm::dbutil {
 
 const char* mode_name(int mode) {
   static const char* const names[] = {"line", "column", "list", "semi", "html", "insert"};
@@ -44,4 +44,4 @@ void close_output(ShellState& p) {
   p.out_file = "stdout";
 }
 
-}  // namespace txm
+}  // namespace txm::dbutil

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-namespace txm {
+namespace txm::dbutil {
 
 enum ShellMode { MODE_LINE = 0, MODE_COLUMN = 1, MODE_LIST = 2, MODE_SEMI = 3, MODE_HTML = 4, MODE_INSERT = 5 };
 
@@ -61,4 +61,4 @@ void close_database(ShellState& p);
 // Closes the .output file, if any, and returns to standard output.
 void close_output(ShellState& p);
 
-}  // namespace txm
+}  // namespace txm::dbutil

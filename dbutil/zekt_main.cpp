@@ -9,7 +9,7 @@
 #include "dbutil/dot_commands.h"
 #include "dbutil/shell_state.h"
 
-namespace txm {
+namespace txm::dbutil {
 
 namespace {
 
@@ -54,4 +54,4 @@ int zekt_main(int argc, char** argv) {
   return status;
 }
 
-}  // namespace txm
+}  // namespace txm::dbutil

@@ -10,7 +10,9 @@
 #include "expert/globals.h"
 #include "model/globals.h"
 
-namespace txm {
+namespace txm::expert {
+
+using namespace model;
 
 Machine builtin_machine() {
   Machine m;
@@ -180,4 +182,4 @@ void init_proc_sets() {
   proc_sets.push_back({1, 1, 1, 1});
 }
 
-}  // namespace txm
+}  // namespace txm::expert

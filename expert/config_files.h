@@ -8,7 +8,7 @@
 #include "expert/machine.h"
 #include "model/records.h"
 
-namespace txm {
+namespace txm::expert {
 
 // The built-in machine "default", used without any machine file.
 Machine builtin_machine();
@@ -30,4 +30,4 @@ void read_task_files();
 int read_machine_files();
 void init_proc_sets();
 
-}  // namespace txm
+}  // namespace txm::expert

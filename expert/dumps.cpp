@@ -9,7 +9,9 @@
 #include "model/globals.h"
 #include "model/usage_print.h"
 
-namespace txm {
+namespace txm::expert {
+
+using namespace model;
 
 namespace {
 
@@ -331,4 +333,4 @@ void print_array_write_sectors() {
   print_units([](const Loop* l, int d) { print_loop_write_sectors(l, d); });
 }
 
-}  // namespace txm
+}  // namespace txm::expert

@@ -6,26 +6,26 @@
 #include "model/records.h"
 #include "model/unit_dumps.h"
 
-namespace txm {
+namespace txm::expert {
 
 void print_vars();
-void print_loop_tree(const Loop* loop, int depth);
-void print_loop_depends(const Loop* loop, int depth);
+void print_loop_tree(const model::Loop* loop, int depth);
+void print_loop_depends(const model::Loop* loop, int depth);
 void print_depend_info();
-void print_loop_write_info(const Loop* loop, int depth);
+void print_loop_write_info(const model::Loop* loop, int depth);
 void print_array_write_info();
 // Printers of the same family that the main sequence does not call.
 // Before the associations are built every unit is printed with the calls
 // of its loops; after, only the first unit (the merged tree).
-void print_loop_calls(const Loop* loop, int depth, bool associations_built = false);
+void print_loop_calls(const model::Loop* loop, int depth, bool associations_built = false);
 void print_call_tree(bool associations_built = false);
 void print_loop_copies();
 void print_all_loop_trees();
-void print_loop_write_sectors(const Loop* loop, int depth);
+void print_loop_write_sectors(const model::Loop* loop, int depth);
 void print_array_write_sectors();
 
 // Name of a reduction operation in directive text ("PRODUCT" for 1); empty
 // for any other code.
 std::string reduction_op_name(int code);
 
-}  // namespace txm
+}  // namespace txm::expert

@@ -1,6 +1,6 @@
 #include "expert/globals.h"
 
-namespace txm {
+namespace txm::expert {
 
 std::deque<Machine> machines;
 int current_machine = 0;
@@ -18,4 +18,4 @@ void reset_expert_globals() {
   best_proc_set.clear();
 }
 
-}  // namespace txm
+}  // namespace txm::expert

@@ -7,7 +7,7 @@
 
 #include "expert/machine.h"
 
-namespace txm {
+namespace txm::expert {
 
 extern std::deque<Machine> machines;
 extern int current_machine;
@@ -20,4 +20,4 @@ extern std::vector<int> best_proc_set;
 // model.
 void reset_expert_globals();
 
-}  // namespace txm
+}  // namespace txm::expert

@@ -9,7 +9,10 @@
 #include "model/usage_rows.h"
 #include "progdb/quote.h"
 
-namespace txm {
+namespace txm::expert {
+
+using namespace model;
+using namespace progdb;
 
 void get_tables() {
   clear_model_lists();
@@ -44,4 +47,4 @@ void db_write_var_access(const VarAccess& access, const Loop& loop) {
     db_insert("usage_up", sql_int(access.id) + ", " + sql_int(access.that->id));
 }
 
-}  // namespace txm
+}  // namespace txm::expert

@@ -8,7 +8,7 @@
 
 #include "model/records.h"
 
-namespace txm {
+namespace txm::expert {
 
 void get_tables();
 
@@ -17,6 +17,6 @@ void read_branches(std::vector<int>& from, std::vector<int>& to);
 
 // Writes one use (and its index rows, and its usage_up link) into the open
 // database unless its id is in usage already.
-void db_write_var_access(const VarAccess& access, const Loop& loop);
+void db_write_var_access(const model::VarAccess& access, const model::Loop& loop);
 
-}  // namespace txm
+}  // namespace txm::expert

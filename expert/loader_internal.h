@@ -9,7 +9,7 @@
 #include "progdb/access.h"
 #include "progdb/cells.h"
 
-namespace txm {
+namespace txm::expert {
 namespace loader {
 
 // Work lists that live only while the model is loaded.
@@ -17,22 +17,22 @@ struct LoadState {
   std::vector<int> io_opers;  // the operators of the io rows
 };
 
-inline int icell(const QueryResult& r, int row, int col) { return cell_int(r.cell(row, col), 0); }
-inline bool is_null(const QueryResult& r, int row, int col) { return r.cell(row, col) == nullptr; }
+inline int icell(const progdb::QueryResult& r, int row, int col) { return progdb::cell_int(r.cell(row, col), 0); }
+inline bool is_null(const progdb::QueryResult& r, int row, int col) { return r.cell(row, col) == nullptr; }
 
-Var* find_var(int id);
+model::Var* find_var(int id);
 int find_var_pos(int id);
-Loop* find_loop(int id);
+model::Loop* find_loop(int id);
 // The first loop whose operators hold oper; its position in oper_ids.
-Loop* loop_of_oper(int oper, size_t* index = nullptr);
+model::Loop* loop_of_oper(int oper, size_t* index = nullptr);
 // Line of the operator in its loop; -1 when no loop holds it.
 int oper_line(int oper);
 
 // The expert's reads and look-ups for the shared table steps.
-const LoadSource& expert_source();
+const model::LoadSource& expert_source();
 
 void load_structure(LoadState& st);
 void load_uses(LoadState& st);
 
 }  // namespace loader
-}  // namespace txm
+}  // namespace txm::expert

@@ -15,7 +15,10 @@
 #include "model/user_dir.h"
 #include "progdb/access.h"
 
-namespace txm {
+namespace txm::expert {
+
+using namespace model;
+using namespace progdb;
 namespace loader {
 
 Var* find_var(int id) {
@@ -176,4 +179,4 @@ void load_structure(LoadState& st) {
 }
 
 }  // namespace loader
-}  // namespace txm
+}  // namespace txm::expert

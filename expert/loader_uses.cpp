@@ -14,7 +14,10 @@
 #include "model/usage_rows.h"
 #include "progdb/quote.h"
 
-namespace txm {
+namespace txm::expert {
+
+using namespace model;
+using namespace progdb;
 
 namespace loader {
 
@@ -248,4 +251,4 @@ void load_uses(LoadState& st) {
 
 }  // namespace loader
 
-}  // namespace txm
+}  // namespace txm::expert

@@ -4,7 +4,9 @@
 
 #include "model/expressions.h"
 
-namespace txm {
+namespace txm::expert {
+
+using namespace model;
 
 long loop_trip_count(long first, long last, long step) {
   if (step == 0) step = 1;
@@ -26,4 +28,4 @@ double calc_loop_time(const Loop* loop) {
   return t;
 }
 
-}  // namespace txm
+}  // namespace txm::expert

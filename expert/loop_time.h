@@ -2,7 +2,7 @@
 
 #include "model/records.h"
 
-namespace txm {
+namespace txm::expert {
 
 // Iterations of DO v = first, last, step; 0 when the loop runs no time. A
 // step of 0 counts as 1.
@@ -11,6 +11,6 @@ long loop_trip_count(long first, long last, long step);
 // Estimated time of one iteration of the loop with the loops nested in it,
 // in the unit of loops.F_time (microseconds). Unknown bounds count as
 // first 1, last 10, step 1.
-double calc_loop_time(const Loop* loop);
+double calc_loop_time(const model::Loop* loop);
 
-}  // namespace txm
+}  // namespace txm::expert

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace txm {
+namespace txm::expert {
 
 struct Machine {
   int id = 0;
@@ -15,4 +15,4 @@ struct Machine {
   int proc_perf = 0;
 };
 
-}  // namespace txm
+}  // namespace txm::expert

@@ -14,7 +14,11 @@
 #include "passes/assoc/usages_up.h"
 #include "progdb/file_probe.h"
 
-namespace txm {
+namespace txm::expert {
+
+using namespace passes::assoc;
+using namespace model;
+using namespace progdb;
 
 int run_expert(int argc, char** argv, const ExpertSettings& settings) {
   std::printf("DADed works only with DB version 4.4, 29.03.2011\n");
@@ -69,4 +73,4 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
   return 0;
 }
 
-}  // namespace txm
+}  // namespace txm::expert

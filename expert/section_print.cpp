@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
-namespace txm {
+namespace txm::expert {
+
+using namespace model;
 
 namespace {
 
@@ -35,4 +37,4 @@ void print_array_section(const ArraySection* section) {
   std::printf(")");
 }
 
-}  // namespace txm
+}  // namespace txm::expert

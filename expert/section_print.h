@@ -3,12 +3,12 @@
 
 #include "model/records.h"
 
-namespace txm {
+namespace txm::expert {
 
 // The written (mode 'W') or read section of the variable in the loop; null
 // when none.
-ArraySection* find_array_section(Loop& loop, const Var* var, char mode);
+model::ArraySection* find_array_section(model::Loop& loop, const model::Var* var, char mode);
 // "%d:%s" and "(lo:hi, x)" per dimension; nothing for null.
-void print_array_section(const ArraySection* section);
+void print_array_section(const model::ArraySection* section);
 
-}  // namespace txm
+}  // namespace txm::expert

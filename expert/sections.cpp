@@ -10,7 +10,9 @@
 #include "model/globals.h"
 #include "model/usage_print.h"
 
-namespace txm {
+namespace txm::expert {
+
+using namespace model;
 
 namespace {
 
@@ -183,4 +185,4 @@ void print_io_info() {
   }
 }
 
-}  // namespace txm
+}  // namespace txm::expert

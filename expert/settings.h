@@ -2,7 +2,7 @@
 // built; tests pass other values to run_expert().
 #pragma once
 
-namespace txm {
+namespace txm::expert {
 
 struct ExpertSettings {
   bool use_graphs = true;
@@ -19,4 +19,4 @@ struct ExpertSettings {
 // The settings of the delivered program.
 constexpr ExpertSettings kExpertBuildSettings{};
 
-}  // namespace txm
+}  // namespace txm::expert

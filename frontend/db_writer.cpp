@@ -9,7 +9,9 @@
 #include "progdb/access.h"
 #include "progdb/quote.h"
 
-namespace txm::fe {
+namespace txm::frontend {
+
+using namespace progdb;
 
 namespace {
 
@@ -287,4 +289,4 @@ void write_database(const LinkedProgram& program, const std::string& base) {
   db_close();
 }
 
-}  // namespace txm::fe
+}  // namespace txm::frontend

@@ -6,7 +6,7 @@
 
 #include "frontend/error.h"
 
-namespace txm::fe {
+namespace txm::frontend {
 
 namespace {
 
@@ -369,4 +369,4 @@ std::string dep_name_of(const std::string& source) {
   return base + ".dep";
 }
 
-}  // namespace txm::fe
+}  // namespace txm::frontend

@@ -7,7 +7,7 @@
 
 #include "frontend/unit_model.h"
 
-namespace txm::fe {
+namespace txm::frontend {
 
 constexpr const char* kDepMagic = "TXM-FRONTEND-DEP";
 constexpr int kDepVersion = 1;
@@ -19,4 +19,4 @@ FileModel read_dep(const std::string& text, const std::string& dep_name);
 // "<file name up to its first '.'>.dep", without the directory.
 std::string dep_name_of(const std::string& source);
 
-}  // namespace txm::fe
+}  // namespace txm::frontend

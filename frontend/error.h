@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace txm::fe {
+namespace txm::frontend {
 
 class FrontError : public std::runtime_error {
  public:
@@ -19,4 +19,4 @@ class FrontError : public std::runtime_error {
   }
 };
 
-}  // namespace txm::fe
+}  // namespace txm::frontend

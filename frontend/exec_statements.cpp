@@ -4,7 +4,7 @@
 #include "frontend/error.h"
 #include "frontend/unit_parser.h"
 
-namespace txm::fe {
+namespace txm::frontend {
 
 namespace {
 
@@ -367,4 +367,4 @@ void UnitParser::call_statement(const std::string& t) {
   call_args(op, name, args, nullptr);
 }
 
-}  // namespace txm::fe
+}  // namespace txm::frontend

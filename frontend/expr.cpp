@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-namespace txm::fe {
+namespace txm::frontend {
 
 namespace {
 
@@ -343,4 +343,4 @@ std::vector<size_t> top_level(const std::string& text, char ch, size_t from, siz
   return out;
 }
 
-}  // namespace txm::fe
+}  // namespace txm::frontend

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace txm::fe {
+namespace txm::frontend {
 
 struct Node {
   enum Kind {
@@ -53,4 +53,4 @@ size_t matching_paren(const std::string& text, size_t open);
 std::vector<size_t> top_level(const std::string& text, char c, size_t from = 0,
                               size_t to = std::string::npos);
 
-}  // namespace txm::fe
+}  // namespace txm::frontend

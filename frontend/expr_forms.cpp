@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstdlib>
 
-namespace txm::fe {
+namespace txm::frontend {
 
 namespace {
 
@@ -288,4 +288,4 @@ bool expr_int_value(const Node& n, const std::function<bool(const std::string&, 
   }
 }
 
-}  // namespace txm::fe
+}  // namespace txm::frontend

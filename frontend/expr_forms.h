@@ -9,7 +9,7 @@
 #include "frontend/expr.h"
 #include "frontend/unit_model.h"
 
-namespace txm::fe {
+namespace txm::frontend {
 
 // The text as written, without blanks.
 std::string expr_text(const Node& n);
@@ -30,4 +30,4 @@ bool expr_linear(const Node& n, const std::function<int(const std::string&)>& va
 bool expr_int_value(const Node& n, const std::function<bool(const std::string&, long long&)>& value_of,
                     long long& out, int depth = 0);
 
-}  // namespace txm::fe
+}  // namespace txm::frontend

@@ -8,7 +8,7 @@
 #include "frontend/type_spec.h"
 #include "frontend/unit_parser.h"
 
-namespace txm::fe {
+namespace txm::frontend {
 
 namespace {
 
@@ -134,4 +134,4 @@ FileModel parse_source(const std::string& path, SourceLoader& loader, std::vecto
   return fm;
 }
 
-}  // namespace txm::fe
+}  // namespace txm::frontend

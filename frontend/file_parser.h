@@ -8,10 +8,10 @@
 #include "frontend/lexer.h"
 #include "frontend/unit_model.h"
 
-namespace txm::fe {
+namespace txm::frontend {
 
 // Throws FrontError on a syntax error or an unsupported construct; warnings
 // collects the messages that do not stop the parse.
 FileModel parse_source(const std::string& path, SourceLoader& loader, std::vector<std::string>& warnings);
 
-}  // namespace txm::fe
+}  // namespace txm::frontend

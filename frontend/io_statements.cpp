@@ -5,7 +5,7 @@
 #include "frontend/error.h"
 #include "frontend/unit_parser.h"
 
-namespace txm::fe {
+namespace txm::frontend {
 
 namespace {
 
@@ -170,4 +170,4 @@ void UnitParser::io_list(const std::string& t, size_t from, int oper) {
   }
 }
 
-}  // namespace txm::fe
+}  // namespace txm::frontend

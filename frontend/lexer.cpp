@@ -6,7 +6,7 @@
 
 #include "frontend/error.h"
 
-namespace txm::fe {
+namespace txm::frontend {
 
 namespace {
 
@@ -287,4 +287,4 @@ std::vector<SourceItem> lex_source(const std::string& path, SourceLoader& loader
   return out;
 }
 
-}  // namespace txm::fe
+}  // namespace txm::frontend

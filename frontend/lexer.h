@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace txm::fe {
+namespace txm::frontend {
 
 // Where source text comes from: the disk for the programs, memory for the
 // fuzz target and tests.
@@ -39,4 +39,4 @@ std::vector<SourceItem> lex_source(const std::string& path, SourceLoader& loader
 // case, then a blank.
 bool is_special_comment(const std::string& line);
 
-}  // namespace txm::fe
+}  // namespace txm::frontend

@@ -5,7 +5,7 @@
 
 #include "frontend/error.h"
 
-namespace txm::fe {
+namespace txm::frontend {
 
 LinkedProgram link_program(const std::deque<FileModel>& files) {
   LinkedProgram p;
@@ -171,4 +171,4 @@ LinkedProgram link_program(const std::deque<FileModel>& files) {
   return p;
 }
 
-}  // namespace txm::fe
+}  // namespace txm::frontend

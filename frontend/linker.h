@@ -10,7 +10,7 @@
 
 #include "frontend/unit_model.h"
 
-namespace txm::fe {
+namespace txm::frontend {
 
 struct LinkedUnit {
   const UnitModel* unit = nullptr;
@@ -39,4 +39,4 @@ struct LinkedProgram {
 // Throws FrontError for two main programs or two units of one name.
 LinkedProgram link_program(const std::deque<FileModel>& files);
 
-}  // namespace txm::fe
+}  // namespace txm::frontend

@@ -11,7 +11,7 @@
 #include "frontend/linker.h"
 #include "frontend/project_list.h"
 
-namespace txm::fe {
+namespace txm::frontend {
 
 int run_merrow(int argc, char** argv) {
   if (argc != 2) {
@@ -52,4 +52,4 @@ int run_merrow(int argc, char** argv) {
   return 0;
 }
 
-}  // namespace txm::fe
+}  // namespace txm::frontend

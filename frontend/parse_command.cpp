@@ -9,7 +9,7 @@
 #include "frontend/file_parser.h"
 #include "frontend/project_list.h"
 
-namespace txm::fe {
+namespace txm::frontend {
 
 namespace {
 
@@ -71,4 +71,4 @@ int run_parse(int argc, char** argv) {
   return 0;
 }
 
-}  // namespace txm::fe
+}  // namespace txm::frontend

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace txm::fe {
+namespace txm::frontend {
 
 bool read_project_list(const std::string& path, std::vector<std::string>& names) {
   std::ifstream in(path, std::ios::binary);
@@ -28,4 +28,4 @@ bool add_to_project_list(const std::string& path, const std::string& name) {
   return static_cast<bool>(out);
 }
 
-}  // namespace txm::fe
+}  // namespace txm::frontend

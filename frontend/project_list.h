@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace txm::fe {
+namespace txm::frontend {
 
 // False when the file cannot be read.
 bool read_project_list(const std::string& path, std::vector<std::string>& names);
@@ -12,4 +12,4 @@ bool read_project_list(const std::string& path, std::vector<std::string>& names)
 // write failure.
 bool add_to_project_list(const std::string& path, const std::string& name);
 
-}  // namespace txm::fe
+}  // namespace txm::frontend

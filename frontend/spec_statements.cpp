@@ -7,7 +7,7 @@
 #include "frontend/type_spec.h"
 #include "frontend/unit_parser.h"
 
-namespace txm::fe {
+namespace txm::frontend {
 
 namespace {
 
@@ -467,4 +467,4 @@ void UnitParser::name_list(const std::string& t, size_t p, bool external) {
   }
 }
 
-}  // namespace txm::fe
+}  // namespace txm::frontend

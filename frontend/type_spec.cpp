@@ -4,7 +4,7 @@
 
 #include "frontend/expr.h"
 
-namespace txm::fe {
+namespace txm::frontend {
 
 bool read_type_spec(const std::string& t, size_t& p, std::string& type_word) {
   static const char* const bases[] = {"DOUBLEPRECISION", "DOUBLECOMPLEX", "INTEGER", "REAL",
@@ -55,4 +55,4 @@ bool function_header_at(const std::string& t, size_t p) {
   }
 }
 
-}  // namespace txm::fe
+}  // namespace txm::frontend

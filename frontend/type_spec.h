@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace txm::fe {
+namespace txm::frontend {
 
 // Reads a type specifier at p; type_word gets the type as the source spells
 // it, without blanks ("REAL*8", "DOUBLEPRECISION", "CHARACTER*10"). False
@@ -15,4 +15,4 @@ bool read_type_spec(const std::string& t, size_t& p, std::string& type_word);
 // declaration such as INTEGER FUNCTIONS(10).
 bool function_header_at(const std::string& t, size_t p);
 
-}  // namespace txm::fe
+}  // namespace txm::frontend

@@ -1,6 +1,6 @@
 #include "frontend/unit_model.h"
 
-namespace txm::fe {
+namespace txm::frontend {
 
 const char* unit_kind_word(UnitKind kind) {
   switch (kind) {
@@ -26,4 +26,4 @@ bool unit_kind_from_word(const std::string& word, UnitKind& kind) {
   return false;
 }
 
-}  // namespace txm::fe
+}  // namespace txm::frontend

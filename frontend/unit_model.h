@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace txm::fe {
+namespace txm::frontend {
 
 enum class UnitKind { Program, Subroutine, Function, BlockData };
 
@@ -141,4 +141,4 @@ struct FileModel {
 const char* unit_kind_word(UnitKind kind);
 bool unit_kind_from_word(const std::string& word, UnitKind& kind);
 
-}  // namespace txm::fe
+}  // namespace txm::frontend

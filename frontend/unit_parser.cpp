@@ -7,7 +7,7 @@
 #include "frontend/error.h"
 #include "frontend/expr_forms.h"
 
-namespace txm::fe {
+namespace txm::frontend {
 
 namespace {
 
@@ -550,4 +550,4 @@ bool UnitParser::statement(const SourceItem& item) {
   return ended_;
 }
 
-}  // namespace txm::fe
+}  // namespace txm::frontend

@@ -13,7 +13,7 @@
 #include "frontend/lexer.h"
 #include "frontend/unit_model.h"
 
-namespace txm::fe {
+namespace txm::frontend {
 
 struct Symbol {
   std::string name;
@@ -158,4 +158,4 @@ class UnitParser {
 // True for the names of the intrinsic functions of Fortran 77.
 bool is_intrinsic_name(const std::string& name);
 
-}  // namespace txm::fe
+}  // namespace txm::frontend

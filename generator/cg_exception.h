@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace txm::gen {
+namespace txm::generator {
 
 class CGException {
  public:
@@ -17,4 +17,4 @@ class CGException {
   int code = 0;
 };
 
-}  // namespace txm::gen
+}  // namespace txm::generator

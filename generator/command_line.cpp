@@ -4,7 +4,7 @@
 
 #include "generator/names.h"
 
-namespace txm::gen {
+namespace txm::generator {
 
 namespace {
 
@@ -59,4 +59,4 @@ bool parse_command_line(const std::vector<std::string>& args, RunSettings& setti
   return true;
 }
 
-}  // namespace txm::gen
+}  // namespace txm::generator

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace txm::gen {
+namespace txm::generator {
 
 enum ExitCode : int {
   EXIT_OK = 0,
@@ -24,4 +24,4 @@ struct RunSettings {
 // usage text (exit_code EXIT_OK) or a wrong parameter (EXIT_NOT_PARALLEL).
 bool parse_command_line(const std::vector<std::string>& args, RunSettings& settings, int& exit_code);
 
-}  // namespace txm::gen
+}  // namespace txm::generator

@@ -13,7 +13,9 @@
 #include "generator/source_copier.h"
 #include "progdb/access.h"
 
-namespace txm::gen {
+namespace txm::generator {
+
+using namespace progdb;
 
 namespace {
 
@@ -191,4 +193,4 @@ int run_generator(const std::vector<std::string>& args) {
   }
 }
 
-}  // namespace txm::gen
+}  // namespace txm::generator

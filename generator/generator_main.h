@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace txm::gen {
+namespace txm::generator {
 
 // The whole program; returns its exit code.
 int run_generator(const std::vector<std::string>& args);
 
-}  // namespace txm::gen
+}  // namespace txm::generator

@@ -2,7 +2,7 @@
 
 #include "generator/cg_exception.h"
 
-namespace txm::gen {
+namespace txm::generator {
 
 namespace {
 
@@ -39,4 +39,4 @@ std::string database_directory(const std::string& database_name) {
   return database_name.substr(0, slash + 1);
 }
 
-}  // namespace txm::gen
+}  // namespace txm::generator

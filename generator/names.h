@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace txm::gen {
+namespace txm::generator {
 
 // The database name cut at the first "." of its file-name component, the
 // directory kept as it stands: "../p/prog.db" is "../p/prog".
@@ -21,4 +21,4 @@ std::string output_file_name(const std::string& source_name, const std::string& 
 // or only as its first character.
 std::string database_directory(const std::string& database_name);
 
-}  // namespace txm::gen
+}  // namespace txm::generator

@@ -1,6 +1,6 @@
 #include "generator/pick_directive.h"
 
-namespace txm::gen {
+namespace txm::generator {
 
 int pick_next_directive(const int* lines, int rows, int* mask) {
   if (rows <= 0) return -1;
@@ -14,4 +14,4 @@ int pick_next_directive(const int* lines, int rows, int* mask) {
   return result;
 }
 
-}  // namespace txm::gen
+}  // namespace txm::generator

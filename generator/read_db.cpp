@@ -2,7 +2,9 @@
 
 #include "generator/cg_exception.h"
 
-namespace txm::gen {
+namespace txm::generator {
+
+using namespace progdb;
 
 namespace {
 
@@ -47,4 +49,4 @@ int CRead_db::IsEmpty() {
   return table_.rows() == 0 && table_.columns() == 0 ? 1 : 0;
 }
 
-}  // namespace txm::gen
+}  // namespace txm::generator

@@ -6,7 +6,7 @@
 
 #include "progdb/column_table.h"
 
-namespace txm::gen {
+namespace txm::generator {
 
 class CRead_db {
  public:
@@ -33,4 +33,4 @@ class CRead_db {
   ColumnTable table_{ColumnTableForm{false}};
 };
 
-}  // namespace txm::gen
+}  // namespace txm::generator

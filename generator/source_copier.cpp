@@ -4,7 +4,7 @@
 
 #include "generator/cg_exception.h"
 
-namespace txm::gen {
+namespace txm::generator {
 
 CSourceCopier::~CSourceCopier() {
   if (input_.is_open()) input_.close();
@@ -116,4 +116,4 @@ void CSourceCopier::Close() {
   }
 }
 
-}  // namespace txm::gen
+}  // namespace txm::generator

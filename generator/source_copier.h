@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-namespace txm::gen {
+namespace txm::generator {
 
 class CSourceCopier {
  public:
@@ -46,4 +46,4 @@ class CSourceCopier {
   bool line_copied_ = false;
 };
 
-}  // namespace txm::gen
+}  // namespace txm::generator

@@ -7,7 +7,7 @@
 
 #include "model/globals.h"
 
-namespace txm {
+namespace txm::model {
 
 namespace {
 
@@ -265,4 +265,4 @@ bool expr_greater(Expression* a, Expression* b, Flag& decided) {
   return x > y;
 }
 
-}  // namespace txm
+}  // namespace txm::model

@@ -7,7 +7,7 @@
 
 #include "model/records.h"
 
-namespace txm {
+namespace txm::model {
 
 // Coefficient times the variable's value in the default task variant; -1.0
 // with the monom's ok flag cleared when the variable has no value there.
@@ -56,4 +56,4 @@ void expr_to_text(Expression& e);
 // (the result is then false).
 bool expr_greater(Expression* a, Expression* b, Flag& decided);
 
-}  // namespace txm
+}  // namespace txm::model

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace txm {
+namespace txm::model {
 
 void fatal_error(const std::string& message) {
   std::printf("%s", message.c_str());
@@ -11,4 +11,4 @@ void fatal_error(const std::string& message) {
   std::exit(1);
 }
 
-}  // namespace txm
+}  // namespace txm::model

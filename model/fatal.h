@@ -2,9 +2,9 @@
 
 #include <string>
 
-namespace txm {
+namespace txm::model {
 
 // Prints the message on standard output and ends the process with code 1.
 [[noreturn]] void fatal_error(const std::string& message);
 
-}  // namespace txm
+}  // namespace txm::model

@@ -1,6 +1,6 @@
 #include "model/globals.h"
 
-namespace txm {
+namespace txm::model {
 
 std::deque<Var> vars;
 std::deque<Loop> loops;
@@ -35,4 +35,4 @@ void reset_globals() {
   main_routine = 0;
 }
 
-}  // namespace txm
+}  // namespace txm::model

@@ -7,7 +7,7 @@
 
 #include "model/records.h"
 
-namespace txm {
+namespace txm::model {
 
 extern std::deque<Var> vars;
 extern std::deque<Loop> loops;
@@ -29,4 +29,4 @@ extern const char* const dump_file_name;
 // (the process starts this way; tests run several models in one process).
 void reset_globals();
 
-}  // namespace txm
+}  // namespace txm::model

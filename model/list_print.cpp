@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace txm {
+namespace txm::model {
 
 void print_flag_list(const std::vector<Flag>& list) {
   for (Flag f : list) std::printf("%d ", static_cast<int>(f));
@@ -18,4 +18,4 @@ void print_int_lists(const std::vector<std::vector<int>>& lists) {
   for (const auto& l : lists) print_int_list(l);
 }
 
-}  // namespace txm
+}  // namespace txm::model

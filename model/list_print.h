@@ -4,7 +4,7 @@
 
 #include "model/records.h"
 
-namespace txm {
+namespace txm::model {
 
 // Each element as "%d ", then a line end.
 void print_flag_list(const std::vector<Flag>& list);
@@ -12,4 +12,4 @@ void print_int_list(const std::vector<int>& list);
 // One line per inner list.
 void print_int_lists(const std::vector<std::vector<int>>& lists);
 
-}  // namespace txm
+}  // namespace txm::model

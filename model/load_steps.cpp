@@ -10,7 +10,9 @@
 #include "progdb/cells.h"
 #include "progdb/quote.h"
 
-namespace txm {
+namespace txm::model {
+
+using namespace progdb;
 
 namespace {
 
@@ -554,4 +556,4 @@ void read_reduction_ops(const LoadSource& src) {
   }
 }
 
-}  // namespace txm
+}  // namespace txm::model

@@ -10,7 +10,7 @@
 #include "model/records.h"
 #include "model/table_rows.h"
 
-namespace txm {
+namespace txm::model {
 
 // The defaults are the expert's form.
 struct LoaderForm {
@@ -120,4 +120,4 @@ void read_depends(const LoadSource& src, const TableRows& t);
 // The reduction operation of every depend named in dep_redop.
 void read_reduction_ops(const LoadSource& src);
 
-}  // namespace txm
+}  // namespace txm::model

@@ -9,7 +9,9 @@
 #include "model/unit_dumps.h"
 #include "progdb/file_probe.h"
 
-namespace txm {
+namespace txm::model {
+
+using namespace progdb;
 
 void split_prog_path(const char* arg, std::string& dir, std::string& name) {
   std::string a = arg ? arg : "";
@@ -64,4 +66,4 @@ void select_main_and_task() {
   print_task_variants();
 }
 
-}  // namespace txm
+}  // namespace txm::model

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace txm {
+namespace txm::model {
 
 // Splits the argument at its last '/' found at index 1 or more into the
 // directory and the database base name.
@@ -26,4 +26,4 @@ void find_main_routine();
 // and the dump of that variant.
 void select_main_and_task();
 
-}  // namespace txm
+}  // namespace txm::model

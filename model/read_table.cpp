@@ -4,7 +4,9 @@
 
 #include "model/text_dump.h"
 
-namespace txm {
+namespace txm::model {
+
+using namespace progdb;
 
 int read_table(const std::string& table, QueryResult& result) {
   if (text_dump_mode) return read_dump_table(table, result);
@@ -21,4 +23,4 @@ int read_table_cols(const std::string& table, int expected, QueryResult& result)
   return rc;
 }
 
-}  // namespace txm
+}  // namespace txm::model

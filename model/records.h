@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace txm {
+namespace txm::model {
 
 struct Var;
 struct Loop;
@@ -195,4 +195,4 @@ struct TaskVariant {
   std::vector<TaskValue> values;
 };
 
-}  // namespace txm
+}  // namespace txm::model

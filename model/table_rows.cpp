@@ -3,7 +3,9 @@
 #include "model/read_table.h"
 #include "progdb/cells.h"
 
-namespace txm {
+namespace txm::model {
+
+using namespace progdb;
 
 TableRows::TableRows(const QueryResult& q) : rows(q.rows), columns(q.columns) {
   size_t n = static_cast<size_t>(q.rows) * static_cast<size_t>(q.columns);
@@ -38,4 +40,4 @@ TableRows read_rows_cols(const std::string& table, int expected) {
   return TableRows(q);
 }
 
-}  // namespace txm
+}  // namespace txm::model

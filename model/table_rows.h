@@ -6,7 +6,7 @@
 
 #include "progdb/access.h"
 
-namespace txm {
+namespace txm::model {
 
 struct TableRows {
   int rows = 0;
@@ -15,7 +15,7 @@ struct TableRows {
   std::vector<bool> present;
 
   TableRows() = default;
-  explicit TableRows(const QueryResult& r);
+  explicit TableRows(const progdb::QueryResult& r);
 
   // Null for a NULL cell or a cell the table does not have.
   const char* cell(int r, int c) const;
@@ -31,4 +31,4 @@ TableRows read_rows(const std::string& table);
 // fewer columns is reported and read as empty.
 TableRows read_rows_cols(const std::string& table, int expected);
 
-}  // namespace txm
+}  // namespace txm::model

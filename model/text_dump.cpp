@@ -8,7 +8,9 @@
 
 #include "model/globals.h"
 
-namespace txm {
+namespace txm::model {
+
+using namespace progdb;
 
 bool text_dump_mode = false;
 
@@ -190,4 +192,4 @@ int read_dump_table(const std::string& table, QueryResult& result) {
   return 0;
 }
 
-}  // namespace txm
+}  // namespace txm::model

@@ -10,7 +10,7 @@
 
 #include "progdb/access.h"
 
-namespace txm {
+namespace txm::model {
 
 // Read the model from the dump instead of the database. Off in the
 // delivered program; the main sequence sets it from its settings.
@@ -23,9 +23,9 @@ void dump_table(const std::string& table, std::string& out);
 
 // Reads one table from the dump file. 0, or 1 with a message when the dump
 // has no such table. Cells stay valid until the next read.
-int read_dump_table(const std::string& table, QueryResult& result);
+int read_dump_table(const std::string& table, progdb::QueryResult& result);
 
 // Makes the next read print its heading again (tests run several loads).
 void reset_text_dump_state();
 
-}  // namespace txm
+}  // namespace txm::model

@@ -4,7 +4,7 @@
 
 #include "model/globals.h"
 
-namespace txm {
+namespace txm::model {
 
 void print_loop_indent(const Loop* loop, int depth) {
   for (int k = 0; k < depth; ++k) std::printf(" ");
@@ -29,4 +29,4 @@ void print_task_variants() {
     std::printf("task var %d.%s = %d\n", v.var ? v.var->routine : -1, v.var_name.c_str(), v.value);
 }
 
-}  // namespace txm
+}  // namespace txm::model

@@ -4,7 +4,7 @@
 
 #include "model/records.h"
 
-namespace txm {
+namespace txm::model {
 
 // The default task variant and its values.
 void print_task_variants();
@@ -14,4 +14,4 @@ void print_loop_indent(const Loop* loop, int depth);
 // "routine::NAME(dummy,dummy)" and a newline.
 void print_unit_header(const Routine& u);
 
-}  // namespace txm
+}  // namespace txm::model

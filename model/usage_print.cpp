@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace txm {
+namespace txm::model {
 
 namespace {
 
@@ -19,4 +19,4 @@ void print_usage(const VarAccess& access) {
   std::printf(")");
 }
 
-}  // namespace txm
+}  // namespace txm::model

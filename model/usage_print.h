@@ -3,9 +3,9 @@
 
 #include "model/records.h"
 
-namespace txm {
+namespace txm::model {
 
 // "%c>%d:%s" (mode, routine id, name) and "(i, j)" with the index texts.
 void print_usage(const VarAccess& access);
 
-}  // namespace txm
+}  // namespace txm::model

@@ -7,7 +7,9 @@
 #include "progdb/access.h"
 #include "progdb/quote.h"
 
-namespace txm {
+namespace txm::model {
+
+using namespace progdb;
 
 void write_usage_rows(const VarAccess& access, const Loop& loop, bool null_var_null) {
   std::printf("add to db usage ");
@@ -23,4 +25,4 @@ void write_usage_rows(const VarAccess& access, const Loop& loop, bool null_var_n
                          sql_text(access.mode == 'W' ? "WRITE" : "READ"));
 }
 
-}  // namespace txm
+}  // namespace txm::model

@@ -5,9 +5,9 @@
 
 #include "model/records.h"
 
-namespace txm {
+namespace txm::model {
 
 // An access of no var is written with var id 0, or NULL with null_var_null.
 void write_usage_rows(const VarAccess& access, const Loop& loop, bool null_var_null);
 
-}  // namespace txm
+}  // namespace txm::model

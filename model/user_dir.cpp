@@ -1,6 +1,6 @@
 #include "model/user_dir.h"
 
-namespace txm {
+namespace txm::model {
 
 namespace {
 
@@ -63,4 +63,4 @@ void parse_user_dir(const std::string& text, size_t pos, std::string& word, std:
   }
 }
 
-}  // namespace txm
+}  // namespace txm::model

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace txm {
+namespace txm::model {
 
 // Position + 1 when the character there is ch, else the position.
 size_t skip_char(const std::string& text, size_t pos, char ch);
@@ -21,4 +21,4 @@ size_t word_after_first_blank(const std::string& text, std::string& word);
 // further arguments.
 void parse_user_dir(const std::string& text, size_t pos, std::string& word, std::vector<std::string>& args);
 
-}  // namespace txm
+}  // namespace txm::model

@@ -6,7 +6,7 @@
 
 #include "model/records.h"
 
-namespace txm {
+namespace txm::model {
 
 int depend_kind_code(const char* word) {
   static const struct {
@@ -35,4 +35,4 @@ int reduction_op_code(const char* word) {
 
 std::string reduction_op_word(int code) { return code >= 0 && code < 10 ? kReductionOps[code] : ""; }
 
-}  // namespace txm
+}  // namespace txm::model

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace txm {
+namespace txm::model {
 
 // Dependence kind of a depends.T_type word; -1 for a word the loader does
 // not take (REG among them).
@@ -14,4 +14,4 @@ int reduction_op_code(const char* word);
 // empty for any other code.
 std::string reduction_op_word(int code);
 
-}  // namespace txm
+}  // namespace txm::model

@@ -10,7 +10,7 @@
 #include "progdb/file_probe.h"
 #include "progdb/schema.h"
 
-namespace txm {
+namespace txm::progdb {
 
 namespace {
 
@@ -284,4 +284,4 @@ int db_exec_raw(const std::string& sql) {
   return sqlite3_exec(s.db, sql.c_str(), nullptr, nullptr, nullptr);
 }
 
-}  // namespace txm
+}  // namespace txm::progdb

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace txm {
+namespace txm::progdb {
 
 // The result of a select. Cells are row-major without the header row; a NULL
 // cell is a null pointer. The pointers stay valid until the next select or
@@ -82,4 +82,4 @@ int db_delete_rowid(const std::string& table, long long rowid);
 // front end, pragmas). 0 on success, the SQLite code otherwise.
 int db_exec_raw(const std::string& sql);
 
-}  // namespace txm
+}  // namespace txm::progdb

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace txm {
+namespace txm::progdb {
 
 std::string cell_text(const char* cell) { return cell ? std::string(cell) : std::string(); }
 
@@ -35,4 +35,4 @@ double cell_double(const char* cell, double fallback) {
   return std::strtod(cell, nullptr);
 }
 
-}  // namespace txm
+}  // namespace txm::progdb

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace txm {
+namespace txm::progdb {
 
 inline bool cell_present(const char* cell) { return cell != nullptr; }
 std::string cell_text(const char* cell);
@@ -15,4 +15,4 @@ int cell_int(const char* cell, int fallback = 0);
 long cell_long_trunc(const char* cell, long fallback = 0);
 double cell_double(const char* cell, double fallback = 0.0);
 
-}  // namespace txm
+}  // namespace txm::progdb

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace txm {
+namespace txm::progdb {
 
 bool file_readable(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -11,4 +11,4 @@ bool file_readable(const std::string& path) {
   return true;
 }
 
-}  // namespace txm
+}  // namespace txm::progdb

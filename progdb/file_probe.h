@@ -4,9 +4,9 @@
 
 #include <string>
 
-namespace txm {
+namespace txm::progdb {
 
 // True when the file opens for reading.
 bool file_readable(const std::string& path);
 
-}  // namespace txm
+}  // namespace txm::progdb

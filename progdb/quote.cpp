@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace txm {
+namespace txm::progdb {
 
 std::string sql_text(const std::string& text) {
   std::string out;
@@ -37,4 +37,4 @@ std::string sql_name(const std::string& name) {
   return out;
 }
 
-}  // namespace txm
+}  // namespace txm::progdb

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace txm {
+namespace txm::progdb {
 
 // 'text' with every single quote inside doubled.
 std::string sql_text(const std::string& text);
@@ -17,4 +17,4 @@ std::string sql_real(double value);
 // A table or column name for SQL text: "name" with inner quotes doubled.
 std::string sql_name(const std::string& name);
 
-}  // namespace txm
+}  // namespace txm::progdb

@@ -2,7 +2,7 @@
 // the column order is read by position.
 #include "progdb/schema.h"
 
-namespace txm {
+namespace txm::progdb {
 
 const char* const schema_statements[] = {
     // 1
@@ -268,4 +268,4 @@ int schema_statement_count() {
   return n;
 }
 
-}  // namespace txm
+}  // namespace txm::progdb

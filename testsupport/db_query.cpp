@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace txm_test {
+namespace txm::testsupport {
 
 namespace {
 
@@ -70,4 +70,4 @@ void build_db(const std::string& db_file, const std::string& sql) {
   }
 }
 
-}  // namespace txm_test
+}  // namespace txm::testsupport

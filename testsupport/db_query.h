@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace txm_test {
+namespace txm::testsupport {
 
 using Cell = std::optional<std::string>;  // nullopt for NULL
 using Row = std::vector<Cell>;
@@ -23,4 +23,4 @@ std::vector<std::string> query_lines(const std::string& db_file, const std::stri
 // std::runtime_error with SQLite's message when a statement fails.
 void build_db(const std::string& db_file, const std::string& sql);
 
-}  // namespace txm_test
+}  // namespace txm::testsupport

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace txm_test {
+namespace txm::testsupport {
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -17,4 +17,4 @@ bool write_file(const std::string& path, const std::string& text) {
   return static_cast<bool>(out);
 }
 
-}  // namespace txm_test
+}  // namespace txm::testsupport

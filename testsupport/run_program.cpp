@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <sstream>
 
-namespace txm_test {
+namespace txm::testsupport {
 
 namespace {
 
@@ -109,4 +109,4 @@ std::vector<std::string> split_args(const std::string& line) {
   return words;
 }
 
-}  // namespace txm_test
+}  // namespace txm::testsupport

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace txm_test {
+namespace txm::testsupport {
 
 struct RunResult {
   int status = -1;  // exit status as a signed 8-bit value; not_exited otherwise
@@ -32,4 +32,4 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
 // arguments as one text.
 std::vector<std::string> split_args(const std::string& line);
 
-}  // namespace txm_test
+}  // namespace txm::testsupport

@@ -10,7 +10,7 @@
 
 #include "testsupport/files.h"
 
-namespace txm_test {
+namespace txm::testsupport {
 
 ScratchDir::ScratchDir(Mode mode) {
   std::string tmpl = (std::filesystem::temp_directory_path() / "txm_test_XXXXXX").string();
@@ -36,4 +36,4 @@ std::string ScratchDir::read(const std::string& name) const { return read_file(f
 
 bool ScratchDir::exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
 
-}  // namespace txm_test
+}  // namespace txm::testsupport

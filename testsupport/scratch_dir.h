@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace txm_test {
+namespace txm::testsupport {
 
 class ScratchDir {
  public:
@@ -27,4 +27,4 @@ class ScratchDir {
   std::string old_cwd_;  // empty unless entered
 };
 
-}  // namespace txm_test
+}  // namespace txm::testsupport

@@ -4,7 +4,7 @@
 #include "analyser/tests/one_loop.h"
 #include "testsupport/scratch_dir.h"
 
-using namespace sorvik_test;
+using namespace txm::analyser::tests;
 
 namespace {
 
@@ -13,7 +13,7 @@ std::vector<std::string> deps_of(const std::string& db, int var) {
 }
 
 TEST(SorvikDependence, SameElementInOneIterationGivesNoRow) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   {
     OneLoop p("prog");
     p.db.usage(3, A, "WRITE", {p.i});
@@ -28,7 +28,7 @@ TEST(SorvikDependence, SameElementInOneIterationGivesNoRow) {
 }
 
 TEST(SorvikDependence, PreviousElementGivesFlowAntiRegTriple) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   {
     OneLoop p("prog");
     int im1 = p.db.linear("I-1", {{1, I}, {-1, 0}}, "I;1;-");
@@ -47,7 +47,7 @@ TEST(SorvikDependence, PreviousElementGivesFlowAntiRegTriple) {
 }
 
 TEST(SorvikDependence, WriteNotIndexedByTheLoopGivesOut) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   {
     OneLoop p("prog");
     int j = p.db.linear("J", {{1, J}});
@@ -60,7 +60,7 @@ TEST(SorvikDependence, WriteNotIndexedByTheLoopGivesOut) {
 }
 
 TEST(SorvikDependence, ScalarWrittenTwiceGivesOutAndPriv) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   {
     OneLoop p("prog");
     p.db.usage(3, S, "WRITE", {});
@@ -74,7 +74,7 @@ TEST(SorvikDependence, ScalarWrittenTwiceGivesOutAndPriv) {
 
 // A(I+K) written and A(I) read touch one element in two iterations.
 TEST(SorvikDependence, OffsetTestLooksAtTheTermsOfBothAccesses) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   {
     OneLoop p("prog");
     int ik = p.db.linear("I+K", {{1, I}, {1, K}}, "I;K;+");
@@ -88,7 +88,7 @@ TEST(SorvikDependence, OffsetTestLooksAtTheTermsOfBothAccesses) {
 
 // A whole-array read has fewer indexes than the rank: it may touch any element.
 TEST(SorvikDependence, AccessWithFewerIndexesThanRankIsUnknown) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   {
     OneLoop p("prog");
     int j = p.db.linear("J", {{1, J}});
@@ -101,7 +101,7 @@ TEST(SorvikDependence, AccessWithFewerIndexesThanRankIsUnknown) {
 }
 
 TEST(SorvikDependence, ConstantDistanceInAnotherDimensionRulesOut) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   {
     OneLoop p("prog");
     int j = p.db.linear("J", {{1, J}});
@@ -115,7 +115,7 @@ TEST(SorvikDependence, ConstantDistanceInAnotherDimensionRulesOut) {
 }
 
 TEST(SorvikDependence, LoopWithEqualBoundTextsRecordsNothing) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   {
     OneLoop p("prog");
     p.db.row("loops", "3, 6, 8, 0, 1, " + std::to_string(p.n) + ", " + std::to_string(p.n) + ", " +

@@ -4,7 +4,7 @@
 #include "analyser/tests/one_loop.h"
 #include "testsupport/scratch_dir.h"
 
-using namespace sorvik_test;
+using namespace txm::analyser::tests;
 
 namespace {
 
@@ -23,7 +23,7 @@ std::vector<std::string> user_rows(const std::string& db) {
 }
 
 TEST(SorvikDirectives, IndependOnTwoDimensionalArrayOverTightPair) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   {
     OneLoop p("prog");
     add_tight_inner(p);
@@ -37,7 +37,7 @@ TEST(SorvikDirectives, IndependOnTwoDimensionalArrayOverTightPair) {
 }
 
 TEST(SorvikDirectives, PrivateAndMaxlocReductionWithItsLocation) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   {
     OneLoop p("prog");
     p.db.row("userdir", "2, 3, 'CPRG private(S)'");
@@ -55,7 +55,7 @@ TEST(SorvikDirectives, PrivateAndMaxlocReductionWithItsLocation) {
 }
 
 TEST(SorvikDirectives, OperationWordInAnyCaseAndUnknownOperation) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   {
     OneLoop p("prog");
     p.db.row("userdir", "2, 3, 'CPRG reduction(S, sum, K, xor)'");
@@ -67,7 +67,7 @@ TEST(SorvikDirectives, OperationWordInAnyCaseAndUnknownOperation) {
 }
 
 TEST(SorvikDirectives, PrivateAllIsWrittenAsPrivAll) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   {
     OneLoop p("prog");
     p.db.row("userdir", "2, 3, 'CPRG private_all(S)'");
@@ -78,7 +78,7 @@ TEST(SorvikDirectives, PrivateAllIsWrittenAsPrivAll) {
 }
 
 TEST(SorvikDirectives, NameOfNoVariableAndReductionWithoutOperationAreSkipped) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   {
     OneLoop p("prog");
     p.db.row("userdir", "2, 3, 'CPRG private(Q, S)'");
@@ -100,10 +100,10 @@ TEST(SorvikDirectives, StopsOnUnknownWordAndOnLocationOfNoVariable) {
   } cases[] = {{"CPRG Private(S)", "unknown directive\n"},
                {"CPRG reduction(M, MAXLOC, QQ, 1)", "wrong work with userdir\n"}};
   for (const Case& c : cases) {
-    txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+    txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
     {
       OneLoop p("prog");
-      p.db.row("userdir", "2, 3, " + txm::sql_text(c.dir));
+      p.db.row("userdir", "2, 3, " + txm::progdb::sql_text(c.dir));
     }
     RunResult r = run_sorvik("prog");
     EXPECT_EQ(r.status, 1) << c.dir;
@@ -113,7 +113,7 @@ TEST(SorvikDirectives, StopsOnUnknownWordAndOnLocationOfNoVariable) {
 }
 
 TEST(SorvikDirectives, DirectiveBeforeNoLoopIsPassedOver) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   {
     OneLoop p("prog");
     p.db.row("userdir", "3, 4, 'CPRG private(S)'");
@@ -125,7 +125,7 @@ TEST(SorvikDirectives, DirectiveBeforeNoLoopIsPassedOver) {
 }
 
 TEST(SorvikDirectives, UserIndependSuppressesFlow) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   {
     OneLoop p("prog");
     int im1 = p.db.linear("I-1", {{1, I}, {-1, 0}}, "I;1;-");

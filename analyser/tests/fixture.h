@@ -12,41 +12,41 @@
 #include "testsupport/db_query.h"
 #include "testsupport/run_program.h"
 
-namespace sorvik_test {
+namespace txm::analyser::tests {
 
 // A new database with the built-in schema; rows are sent as they are added.
 class ProgramDb {
  public:
   explicit ProgramDb(const std::string& base) : base_(base) {
-    txm::db_set_options(txm::DbOptions{});
-    txm::db_open(base_);
+    progdb::db_set_options(progdb::DbOptions{});
+    progdb::db_open(base_);
   }
   ~ProgramDb() { close(); }
   void close() {
-    if (open_) txm::db_close();
+    if (open_) progdb::db_close();
     open_ = false;
   }
-  void row(const std::string& table, const std::string& values) { txm::db_insert(table, values); }
+  void row(const std::string& table, const std::string& values) { progdb::db_insert(table, values); }
   // An expression with its linear terms (coefficient, variable id or 0 for
   // the constant) and a postfix text; returns its id.
   int linear(const std::string& text, std::initializer_list<std::pair<int, int>> terms,
              const std::string& postfix = "") {
     int id = ++expr_id_;
-    row("expressions", std::to_string(id) + ", " + txm::sql_text(text));
+    row("expressions", std::to_string(id) + ", " + progdb::sql_text(text));
     for (const auto& t : terms) {
       int m = ++monom_id_;
       row("monoms", std::to_string(m) + ", " + std::to_string(t.first) + ", " +
                         (t.second ? std::to_string(t.second) : std::string("NULL")));
       row("linexpr", std::to_string(id) + ", " + std::to_string(m));
     }
-    row("postfix", std::to_string(id) + ", " + txm::sql_text(postfix.empty() ? text : postfix));
+    row("postfix", std::to_string(id) + ", " + progdb::sql_text(postfix.empty() ? text : postfix));
     return id;
   }
   // A usage with its index expressions; returns its id.
   int usage(int oper, int var, const char* mode, std::initializer_list<int> index) {
     int id = ++usage_id_;
     row("usage", std::to_string(id) + ", " + std::to_string(oper) + ", " + std::to_string(var) + ", " +
-                     txm::sql_text_or_null(mode));
+                     progdb::sql_text_or_null(mode));
     int pos = 0;
     for (int e : index) row("indexes", std::to_string(id) + ", " + std::to_string(++pos) + ", " + std::to_string(e));
     return id;
@@ -60,20 +60,20 @@ class ProgramDb {
   int usage_id_ = 0;
 };
 
-using txm_test::RunResult;
+using testsupport::RunResult;
 
 // Sorvik run in the current directory, its messages in out.
 inline RunResult run_sorvik(const std::string& arg) {
   std::vector<std::string> args;
   if (!arg.empty()) args.push_back(arg);
-  return txm_test::run_program("Sorvik", args, txm_test::RunOptions{"", true});
+  return testsupport::run_program("Sorvik", args, testsupport::RunOptions{"", true});
 }
 
 // Rows of a query as "a|b|c" texts, NULL as "NULL".
 inline std::vector<std::string> query(const std::string& db_file, const std::string& sql) {
-  return txm_test::query_lines(db_file, sql);
+  return testsupport::query_lines(db_file, sql);
 }
 
 inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-}  // namespace sorvik_test
+}  // namespace txm::analyser::tests

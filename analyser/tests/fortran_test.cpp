@@ -10,31 +10,31 @@
 #include "testsupport/run_program.h"
 #include "testsupport/scratch_dir.h"
 
-using namespace sorvik_test;
+using namespace txm::analyser::tests;
 
 namespace {
 
 bool front_end_present() {
-  return std::filesystem::exists(txm_test::bin_dir() + "/parse") &&
-         std::filesystem::exists(txm_test::bin_dir() + "/Merrow");
+  return std::filesystem::exists(txm::testsupport::bin_dir() + "/parse") &&
+         std::filesystem::exists(txm::testsupport::bin_dir() + "/Merrow");
 }
 
 // Runs the front end on one fixture source; the database is <base>.db.
 int front_end(const std::string& base, const std::string& source) {
   std::filesystem::copy_file(std::string(TXM_TEST_SRC_DIR) + "/fixtures/" + source, source);
-  int rc = txm_test::run_program("parse", {"-lgstd", "-a", base + ".proj", source}).status;
-  return rc != 0 ? rc : txm_test::run_program("Merrow", {base + ".proj"}).status;
+  int rc = txm::testsupport::run_program("parse", {"-lgstd", "-a", base + ".proj", source}).status;
+  return rc != 0 ? rc : txm::testsupport::run_program("Merrow", {base + ".proj"}).status;
 }
 
 std::vector<std::string> rows_by_line(const std::string& db, const std::string& var) {
   return query(db,
                "SELECT l.line, d.T_type FROM depends d, loops l, vars v WHERE l.id = d.loop AND v.id = d.var AND "
-               "v.T_ident = " + txm::sql_text(var) + " AND d.id NOT IN (SELECT depend_id FROM dep_user) ORDER BY d.id");
+               "v.T_ident = " + txm::progdb::sql_text(var) + " AND d.id NOT IN (SELECT depend_id FROM dep_user) ORDER BY d.id");
 }
 
 TEST(SorvikFortran, StencilLoopsAndDirectives) {
   if (!front_end_present()) GTEST_SKIP() << "no front end";
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   ASSERT_EQ(front_end("sten", "stencil.for"), 0);
   RunResult r = run_sorvik("sten");
   ASSERT_EQ(r.status, 0) << r.out;
@@ -55,7 +55,7 @@ TEST(SorvikFortran, StencilLoopsAndDirectives) {
 
 TEST(SorvikFortran, CalledRowMergedIntoTheCaller) {
   if (!front_end_present()) GTEST_SKIP() << "no front end";
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   ASSERT_EQ(front_end("calls", "calls.for"), 0);
   RunResult r = run_sorvik("calls");
   ASSERT_EQ(r.status, 0) << r.out;
@@ -72,12 +72,12 @@ namespace {
 
 // The expert's loader takes every row Sorvik wrote without a complaint.
 TEST(SorvikFortran, ExpertLoaderReadsTheRows) {
-  if (!front_end_present() || !std::filesystem::exists(txm_test::bin_dir() + "/TXM_xp"))
+  if (!front_end_present() || !std::filesystem::exists(txm::testsupport::bin_dir() + "/TXM_xp"))
     GTEST_SKIP() << "no front end or expert";
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   ASSERT_EQ(front_end("sten", "stencil.for"), 0);
   ASSERT_EQ(run_sorvik("sten").status, 0);
-  std::istringstream in(txm_test::run_program("TXM_xp", {"sten"}, txm_test::RunOptions{"", true}).out);
+  std::istringstream in(txm::testsupport::run_program("TXM_xp", {"sten"}, txm::testsupport::RunOptions{"", true}).out);
   std::string line, loader;
   while (std::getline(in, line) && line != "DB read done") loader += line + "\n";
   ASSERT_EQ(line, "DB read done") << loader;

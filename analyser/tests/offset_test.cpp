@@ -5,7 +5,8 @@
 #include "model/globals.h"
 #include "model/tests/build_model.h"
 
-using namespace txm;
+using namespace txm::analyser;
+using namespace txm::model;
 
 namespace {
 
@@ -13,12 +14,12 @@ class SorvikOffset : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_globals();
-    i_ = &txm_test::add_var(1, "I");
-    k_ = &txm_test::add_var(2, "K");
-    a_ = &txm_test::add_var(3, "A", 1, 1);
+    i_ = &txm::model::tests::add_var(1, "I");
+    k_ = &txm::model::tests::add_var(2, "K");
+    a_ = &txm::model::tests::add_var(3, "A", 1, 1);
   }
   Expression* lin(std::initializer_list<std::pair<int, Var*>> terms) {
-    return &txm_test::add_linear(static_cast<int>(expressions.size()) + 1, terms);
+    return &txm::model::tests::add_linear(static_cast<int>(expressions.size()) + 1, terms);
   }
   VarAccess access(char mode, std::vector<Expression*> index) {
     VarAccess x;
@@ -45,7 +46,7 @@ TEST_F(SorvikOffset, ExprOffsetComparesTheTermsBothWays) {
                   {i, ik, false, 0},  {i, i2, false, 0},  {c3, c3, true, 0}};
   for (const Case& c : cases) {
     bool ok = true;
-    int off = sorvik::expr_offset(c.e1, c.e2, ok);
+    int off = expr_offset(c.e1, c.e2, ok);
     EXPECT_EQ(ok, c.ok) << c.e1->id << " " << c.e2->id;
     if (c.ok) {
       EXPECT_EQ(off, c.off);
@@ -61,13 +62,13 @@ TEST_F(SorvikOffset, IndependenceOfPairs) {
   Expression* im1 = lin({{1, i_}, {-1, nullptr}});
   Expression* ki = lin({{1, k_}, {1, i_}});
   Expression* kim1 = lin({{1, k_}, {1, i_}, {-1, nullptr}});
-  EXPECT_TRUE(sorvik::proved_independent(&loop, access('W', {i}), access('R', {i})));
-  EXPECT_FALSE(sorvik::proved_independent(&loop, access('W', {i}), access('R', {im1})));
+  EXPECT_TRUE(proved_independent(&loop, access('W', {i}), access('R', {i})));
+  EXPECT_FALSE(proved_independent(&loop, access('W', {i}), access('R', {im1})));
   // K+I against K+I-1: the loop variable is in the index, the distance is
   // no proof.
-  EXPECT_FALSE(sorvik::proved_independent(&loop, access('W', {ki}), access('R', {kim1})));
-  EXPECT_FALSE(sorvik::proved_independent(&loop, access('W', {i}), access('R', {})));
-  EXPECT_FALSE(sorvik::proved_independent(&loop, access('W', {}), access('R', {i})));
+  EXPECT_FALSE(proved_independent(&loop, access('W', {ki}), access('R', {kim1})));
+  EXPECT_FALSE(proved_independent(&loop, access('W', {i}), access('R', {})));
+  EXPECT_FALSE(proved_independent(&loop, access('W', {}), access('R', {i})));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "analyser/tests/fixture.h"
 
-namespace sorvik_test {
+namespace txm::analyser::tests {
 
 enum VarId { I = 1, N = 2, A = 3, B = 4, S = 5, J = 6, K = 7, M = 8, L = 9 };
 
@@ -39,4 +39,4 @@ struct OneLoop {
   }
 };
 
-}  // namespace sorvik_test
+}  // namespace txm::analyser::tests

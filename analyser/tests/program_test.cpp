@@ -7,7 +7,7 @@
 #include "analyser/tests/one_loop.h"
 #include "testsupport/scratch_dir.h"
 
-using namespace sorvik_test;
+using namespace txm::analyser::tests;
 
 namespace {
 
@@ -35,7 +35,7 @@ void add_inner(OneLoop& p, bool tight) {
 }
 
 TEST(SorvikProgram, MissingDatabaseGivesUsageAndCreatesNothing) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   RunResult r = run_sorvik("prog");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "Usage: TXM_xp <prog_name>\nNeed: in current directory file <prog_name>.db\n");
@@ -45,7 +45,7 @@ TEST(SorvikProgram, MissingDatabaseGivesUsageAndCreatesNothing) {
 }
 
 TEST(SorvikProgram, DirectoryInTheArgument) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   std::filesystem::create_directory("sub");
   { OneLoop p("sub/prog"); }
   RunResult r = run_sorvik(dir.path() + "/sub/prog");
@@ -55,7 +55,7 @@ TEST(SorvikProgram, DirectoryInTheArgument) {
 }
 
 TEST(SorvikProgram, NoMainUnitStopsAfterTheLoaderRows) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   {
     ProgramDb db("prog");
     db.row("routines", "2, 'SUB', NULL, NULL, NULL, NULL");
@@ -67,7 +67,7 @@ TEST(SorvikProgram, NoMainUnitStopsAfterTheLoaderRows) {
 }
 
 TEST(SorvikProgram, TenReasonRowsByteForByte) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   { OneLoop p("prog"); }
   RunResult r = run_sorvik("prog");
   ASSERT_EQ(r.status, 0) << r.out;
@@ -94,7 +94,7 @@ TEST(SorvikProgram, TenReasonRowsByteForByte) {
 }
 
 TEST(SorvikProgram, ProgramWithoutLoopsWritesNoReasonRows) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   {
     ProgramDb db("prog");
     db.row("routines", "1, 'MAIN', NULL, NULL, NULL, 1");
@@ -108,7 +108,7 @@ TEST(SorvikProgram, ProgramWithoutLoopsWritesNoReasonRows) {
 
 // An inner index over I+J is no fixed element of the loop over I.
 TEST(SorvikProgram, CopiedUpIndexWidenedWhenAnyTermNamesTheInnerVariable) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   {
     OneLoop p("prog");
     add_inner(p, false);
@@ -132,7 +132,7 @@ TEST(SorvikProgram, CopiedUpIndexWidenedWhenAnyTermNamesTheInnerVariable) {
 }
 
 TEST(SorvikProgram, EveryDependenceUsageNamesAnAccessOfItsVariable) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   {
     OneLoop p("prog");
     add_inner(p, false);
@@ -157,7 +157,7 @@ TEST(SorvikProgram, EveryDependenceUsageNamesAnAccessOfItsVariable) {
 }
 
 TEST(SorvikProgram, SecondRunAddsNoSecondWholeRangeNorPriv) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   {
     OneLoop p("prog");
     int im1 = p.db.linear("I-1", {{1, I}, {-1, 0}}, "I;1;-");
@@ -209,7 +209,7 @@ void add_recursive_sub(OneLoop& p, bool self_call) {
 }
 
 TEST(SorvikProgram, CalledUnitIsMergedAndItsArrayAssociated) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   {
     OneLoop p("prog");
     add_recursive_sub(p, false);
@@ -224,7 +224,7 @@ TEST(SorvikProgram, CalledUnitIsMergedAndItsArrayAssociated) {
 }
 
 TEST(SorvikProgram, UnitCallingItselfEnds) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   {
     OneLoop p("prog");
     add_recursive_sub(p, true);
@@ -236,7 +236,7 @@ TEST(SorvikProgram, UnitCallingItselfEnds) {
 }
 
 TEST(SorvikProgram, MoreFormalsThanActualArgumentsIsNoFault) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   {
     OneLoop p("prog");
     add_recursive_sub(p, false);
@@ -253,7 +253,7 @@ TEST(SorvikProgram, MoreFormalsThanActualArgumentsIsNoFault) {
 namespace {
 
 TEST(SorvikProgram, LoaderSkipsRowsOfUnknownKindAndOperation) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   {
     OneLoop p("prog");
     p.db.usage(3, S, "WRITE", {});
@@ -280,7 +280,7 @@ TEST(SorvikProgram, StopsEndWithCodeOne) {
     const char* message;
   } cases[] = {{"expression", "ERROR: no such expression\n"}, {"checkpoint", "we have 2 arrays\n"}};
   for (const Case& c : cases) {
-    txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+    txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
     {
       OneLoop p("prog");
       std::string what = c.name;
@@ -310,7 +310,7 @@ TEST(SorvikProgram, StopsEndWithCodeOne) {
 namespace {
 
 TEST(SorvikProgram, ReductionOfInnerTightLoopIsOneOfTheNest) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   {
     OneLoop p("prog");
     add_inner(p, true);
@@ -326,7 +326,7 @@ TEST(SorvikProgram, ReductionOfInnerTightLoopIsOneOfTheNest) {
 }
 
 TEST(SorvikProgram, SecondTaskVariantGivesTheValues) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   {
     OneLoop p("prog");
     p.db.row("classes", "2, 'big', 'a large case'");

@@ -4,20 +4,20 @@
 #include "analyser/tests/fixture.h"
 #include "testsupport/scratch_dir.h"
 
-using namespace sorvik_test;
+using namespace txm::analyser::tests;
 
 namespace {
 
 TEST(SorvikSchema, NewFileGetsTheAnalysersTables) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
-  txm::DbOptions o;
-  o.schema = txm::sorvik::analyser_schema_statements();
-  txm::db_set_options(o);
-  ASSERT_EQ(txm::db_open("fresh"), 0);
-  txm::db_close();
-  txm::db_set_options(txm::DbOptions{});
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
+  txm::progdb::DbOptions o;
+  o.schema = txm::analyser::analyser_schema_statements();
+  txm::progdb::db_set_options(o);
+  ASSERT_EQ(txm::progdb::db_open("fresh"), 0);
+  txm::progdb::db_close();
+  txm::progdb::db_set_options(txm::progdb::DbOptions{});
   int n = 0;
-  while (txm::sorvik::analyser_schema_statements()[n]) ++n;
+  while (txm::analyser::analyser_schema_statements()[n]) ++n;
   EXPECT_EQ(n, 60);
   EXPECT_EQ(query("fresh.db", "SELECT count(*) FROM sqlite_master WHERE type='table'"), std::vector<std::string>{"59"});
   EXPECT_TRUE(query("fresh.db", "SELECT name FROM sqlite_master WHERE name IN ('loop_iter', 'loop_usage', "
@@ -25,9 +25,9 @@ TEST(SorvikSchema, NewFileGetsTheAnalysersTables) {
                   .empty());
   EXPECT_EQ(query("fresh.db", "SELECT name FROM pragma_table_info('pvers')"),
             (std::vector<std::string>{"id", "T_ident", "gr_set", "T_comment"}));
-  std::string first = txm::sorvik::analyser_schema_statements()[0];
+  std::string first = txm::analyser::analyser_schema_statements()[0];
   EXPECT_NE(first.find("\xC2\xE5\xF0\xF1\xE8\xFF 4.3, 25.01.2011"), std::string::npos);
-  EXPECT_NE(std::string(txm::sorvik::analyser_schema_statements()[59]).find("-- END OF SCHEMA"), std::string::npos);
+  EXPECT_NE(std::string(txm::analyser::analyser_schema_statements()[59]).find("-- END OF SCHEMA"), std::string::npos);
 }
 
 }  // namespace

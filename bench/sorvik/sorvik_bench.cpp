@@ -15,7 +15,7 @@
 
 namespace {
 
-using txm::db_insert;
+using txm::progdb::db_insert;
 
 std::string s(long v) { return std::to_string(v); }
 
@@ -23,18 +23,18 @@ struct Generator {
   int expr_id = 0, monom_id = 0, usage_id = 0, oper_id = 0, loop_id = 0;
   int linear(const std::string& text, std::vector<std::pair<int, int>> terms) {
     int id = ++expr_id;
-    db_insert("expressions", s(id) + ", " + txm::sql_text(text));
+    db_insert("expressions", s(id) + ", " + txm::progdb::sql_text(text));
     for (auto& t : terms) {
       int m = ++monom_id;
       db_insert("monoms", s(m) + ", " + s(t.first) + ", " + (t.second ? s(t.second) : std::string("NULL")));
       db_insert("linexpr", s(id) + ", " + s(m));
     }
-    db_insert("postfix", s(id) + ", " + txm::sql_text(text));
+    db_insert("postfix", s(id) + ", " + txm::progdb::sql_text(text));
     return id;
   }
   void usage(int oper, int var, const char* mode, std::vector<int> index) {
     int id = ++usage_id;
-    db_insert("usage", s(id) + ", " + s(oper) + ", " + s(var) + ", " + txm::sql_text(mode));
+    db_insert("usage", s(id) + ", " + s(oper) + ", " + s(var) + ", " + txm::progdb::sql_text(mode));
     int pos = 0;
     for (int e : index) db_insert("indexes", s(id) + ", " + s(++pos) + ", " + s(e));
   }
@@ -43,7 +43,7 @@ struct Generator {
 // Nests of DO I / DO J (tightly nested), each statement B_k(I,J) = B_k(I-1,J)
 // + B_k(I,J+1) on an array of its own.
 void generate(const std::string& base, int nests, int statements) {
-  txm::db_open(base);
+  txm::progdb::db_open(base);
   Generator g;
   enum { I = 1, J = 2, N = 3 };
   db_insert("files", "1, 'gen.f'");
@@ -96,7 +96,7 @@ void generate(const std::string& base, int nests, int statements) {
     }
     line = first_line + statements + 4;
   }
-  txm::db_close();
+  txm::progdb::db_close();
 }
 
 double seconds_since(std::chrono::steady_clock::time_point t0) {
@@ -118,7 +118,7 @@ double bulk_load(const std::string& from, const std::string& to, long& rows) {
     sqlite3_stmt* st = nullptr;
     std::string schema_sql;
     sqlite3_stmt* sc = nullptr;
-    sqlite3_prepare_v2(src, ("SELECT sql FROM sqlite_master WHERE name=" + txm::sql_text(t)).c_str(), -1, &sc,
+    sqlite3_prepare_v2(src, ("SELECT sql FROM sqlite_master WHERE name=" + txm::progdb::sql_text(t)).c_str(), -1, &sc,
                        nullptr);
     if (sqlite3_step(sc) == SQLITE_ROW) schema_sql = reinterpret_cast<const char*>(sqlite3_column_text(sc, 0));
     sqlite3_finalize(sc);
@@ -129,7 +129,7 @@ double bulk_load(const std::string& from, const std::string& to, long& rows) {
       for (int c = 0; c < sqlite3_column_count(st); ++c) {
         if (c) values += ", ";
         const unsigned char* v = sqlite3_column_text(st, c);
-        values += txm::sql_text_or_null(reinterpret_cast<const char*>(v));
+        values += txm::progdb::sql_text_or_null(reinterpret_cast<const char*>(v));
       }
       inserts.emplace_back(t, values);
     }

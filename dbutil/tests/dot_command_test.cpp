@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace txm {
+namespace txm::dbutil {
 namespace {
 
 TEST(DotWords, SplitsAtBlanksAndQuotes) {
@@ -54,4 +54,4 @@ TEST(DotCommandMatch, BooleanWords) {
 }
 
 }  // namespace
-}  // namespace txm
+}  // namespace txm::dbutil

@@ -8,7 +8,7 @@
 
 #include "dbutil/print_row.h"
 
-namespace txm {
+namespace txm::dbutil {
 namespace {
 
 TEST(NumberText, Table) {
@@ -75,4 +75,4 @@ TEST(SqlFormat, QuotesWithSqlite) {
 }
 
 }  // namespace
-}  // namespace txm
+}  // namespace txm::dbutil

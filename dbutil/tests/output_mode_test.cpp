@@ -6,7 +6,7 @@
 
 #include "dbutil/print_row.h"
 
-namespace txm {
+namespace txm::dbutil {
 namespace {
 
 // The settings' output stream in memory.
@@ -136,4 +136,4 @@ TEST(InsertTable, PlainNamesOnlyStayBare) {
 }
 
 }  // namespace
-}  // namespace txm
+}  // namespace txm::dbutil

@@ -4,7 +4,7 @@
 
 #include "dbutil/script.h"
 
-namespace txm {
+namespace txm::dbutil {
 namespace {
 
 TEST(ScriptLines, BlankOrComment) {
@@ -50,4 +50,4 @@ TEST(ScriptLines, ReadWholeLine) {
 }
 
 }  // namespace
-}  // namespace txm
+}  // namespace txm::dbutil

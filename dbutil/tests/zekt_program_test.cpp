@@ -8,8 +8,8 @@
 
 namespace {
 
-using zekt_test::database_content;
-using zekt_test::ZektDir;
+using txm::dbutil::tests::database_content;
+using txm::dbutil::tests::ZektDir;
 
 const char* const kNewDatabase = "(ZEKT-utility) NEW database CREATED. \n";
 
@@ -152,11 +152,11 @@ TEST(ZektDump, ReplayRebuildsTheSameDatabase) {
 TEST(ZektDump, ProgramDatabaseReplays) {
   ZektDir dir;
   std::string base = dir.file("prog");
-  ASSERT_EQ(txm::db_open(base), 0);
-  txm::db_insert("routines", "1, 'MAIN', 1, 2, NULL, 10");
-  txm::db_insert("vars", "1, 'it''s', 1, 'REAL', 0");
-  txm::db_insert("vars", "2, '007', 1, '1.50', 2");
-  txm::db_close();
+  ASSERT_EQ(txm::progdb::db_open(base), 0);
+  txm::progdb::db_insert("routines", "1, 'MAIN', 1, 2, NULL, 10");
+  txm::progdb::db_insert("vars", "1, 'it''s', 1, 'REAL', 0");
+  txm::progdb::db_insert("vars", "2, '007', 1, '1.50', 2");
+  txm::progdb::db_close();
   auto dump = dir.run({"prog.db"});
   ASSERT_EQ(dump.status, 0);
   EXPECT_EQ(dump.err, "");

@@ -10,16 +10,16 @@
 #include "testsupport/run_program.h"
 #include "testsupport/scratch_dir.h"
 
-namespace zekt_test {
+namespace txm::dbutil::tests {
 
-using txm_test::RunResult;
+using testsupport::RunResult;
 
 // A scratch directory that ZEKT runs in.
-class ZektDir : public txm_test::ScratchDir {
+class ZektDir : public testsupport::ScratchDir {
  public:
   // ZEKT with these arguments, run in the directory.
   RunResult run(const std::vector<std::string>& args) const {
-    return txm_test::run_program("ZEKT", args, txm_test::RunOptions{path(), false});
+    return testsupport::run_program("ZEKT", args, testsupport::RunOptions{path(), false});
   }
 
   // A script written to a file and run against db.
@@ -78,4 +78,4 @@ inline std::string database_content(const std::string& path) {
   return out;
 }
 
-}  // namespace zekt_test
+}  // namespace txm::dbutil::tests

@@ -8,7 +8,7 @@
 
 namespace {
 
-using zekt_test::ZektDir;
+using txm::dbutil::tests::ZektDir;
 
 struct ScriptCase {
   const char* name;
@@ -67,7 +67,7 @@ TEST(ZektScript, Table) {
        "     echo: on\n  explain: off\n  headers: off\n     mode: list\nnullvalue: N\n   output: stdout\n"
        "separator: ,\n    width: 5 \n\n",
        ""},
-      {"help", ".help\n", "", txm::kHelpText},
+      {"help", ".help\n", "", txm::dbutil::kHelpText},
       {"unknown", ".frobnicate now\n", "", "unknown command or invalid arguments:  \"frobnicate\". Enter \".help\" for help\n"},
       {"tables", "CREATE TABLE alpha(a);\nCREATE TABLE b(a);\nCREATE VIEW c_table AS SELECT 1;\n.tables\n.ta ph\n",
        "alpha    b        c_table\nalpha\n", ""},
@@ -93,7 +93,7 @@ TEST(ZektScript, Table) {
 TEST(ZektScript, LongLine) {
   ZektDir dir;
   std::string text(200000, 'x');
-  std::string quoted = txm::sql_text(text);
+  std::string quoted = txm::progdb::sql_text(text);
   auto r = dir.script("x.db", "SELECT length(" + quoted + "),\n" + quoted + " = " + quoted + ";\n");
   EXPECT_EQ(r.out, "200000|1\n");
 }
@@ -128,7 +128,7 @@ TEST(ZektScript, ScriptReadingItselfStops) {
   dir.write("x.db", "");
   auto r = dir.script("x.db", "SELECT 1;\n.read self.sql\n", "self.sql");
   std::string ones;
-  for (int i = 0; i < txm::kMaxReadDepth; ++i) ones += "1\n";
+  for (int i = 0; i < txm::dbutil::kMaxReadDepth; ++i) ones += "1\n";
   EXPECT_EQ(r.out, ones);
   EXPECT_EQ(r.err, "(ZEKT-utility) ERROR: scripts nested more than 32 deep, \"self.sql\" not read\n");
   EXPECT_EQ(r.status, 0);

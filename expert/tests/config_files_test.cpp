@@ -8,7 +8,8 @@
 #include "testsupport/files.h"
 #include "testsupport/scratch_dir.h"
 
-using namespace txm;
+using namespace txm::expert;
+using namespace txm::model;
 
 namespace {
 
@@ -17,10 +18,10 @@ class ConfigFiles : public ::testing::Test {
   void SetUp() override {
     reset_globals();
     reset_expert_globals();
-    txm_test::add_var(1, "N", 1);
-    txm_test::add_var(2, "N", 2);
-    txm_test::add_var(3, "M", 1);
-    txm_test::add_var(4, "K", 1);
+    txm::model::tests::add_var(1, "N", 1);
+    txm::model::tests::add_var(2, "N", 2);
+    txm::model::tests::add_var(3, "M", 1);
+    txm::model::tests::add_var(4, "K", 1);
     TaskVariant t;
     t.name = "default";
     t.values.push_back({"N", &vars[0], 5});
@@ -122,7 +123,7 @@ TEST_F(ConfigFiles, MachineWordStreams) {
 }
 
 TEST_F(ConfigFiles, FilesOfTheDirectory) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   EXPECT_EQ(read_machine_files(), 1);
   EXPECT_EQ(machines[0].name, "default");
   EXPECT_DOUBLE_EQ(machines[0].TStart, 7.0);
@@ -132,9 +133,9 @@ TEST_F(ConfigFiles, FilesOfTheDirectory) {
   EXPECT_EQ(machines[0].comm_type, 0);
 
   // Read in name order: the last file gives the current machine.
-  txm_test::write_file("b.cms", "second TStart=1 proc_perf=2");
-  txm_test::write_file("a.cms", "first comm_type=myrinet proc_perf=5");
-  txm_test::write_file("c.txt", "other proc_perf=1");
+  txm::testsupport::write_file("b.cms", "second TStart=1 proc_perf=2");
+  txm::testsupport::write_file("a.cms", "first comm_type=myrinet proc_perf=5");
+  txm::testsupport::write_file("c.txt", "other proc_perf=1");
   EXPECT_EQ(read_machine_files(), 2);
   EXPECT_EQ(machines[0].name, "first");
   EXPECT_EQ(machines[1].name, "second");
@@ -143,12 +144,12 @@ TEST_F(ConfigFiles, FilesOfTheDirectory) {
   // Machine files that describe nothing fall back to the built-in machine.
   std::remove("a.cms");
   std::remove("b.cms");
-  txm_test::write_file("empty.cms", "\n");
+  txm::testsupport::write_file("empty.cms", "\n");
   EXPECT_EQ(read_machine_files(), 1);
   EXPECT_EQ(machines[0].name, "default");
 
-  txm_test::write_file("b.cts", "second M=2");
-  txm_test::write_file("a.cts", "first N=1");
+  txm::testsupport::write_file("b.cts", "second M=2");
+  txm::testsupport::write_file("a.cts", "first N=1");
   testing::internal::CaptureStdout();
   read_task_files();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Task 1 1 \nTask 1 1 \n");

@@ -13,7 +13,9 @@
 #include "passes/assoc/associations.h"
 #include "testsupport/scratch_dir.h"
 
-using namespace txm;
+using namespace txm::expert;
+using namespace txm::passes::assoc;
+using namespace txm::model;
 
 namespace {
 
@@ -21,7 +23,7 @@ class Dumps : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_globals();
-    ASSERT_TRUE(txm_test::make_db("fix", txm_test::fixture_sql()));
+    ASSERT_TRUE(txm::expert::tests::make_db("fix", txm::expert::tests::fixture_sql()));
     prog_name = "fix";
     testing::internal::CaptureStdout();
     get_tables();
@@ -41,7 +43,7 @@ class Dumps : public ::testing::Test {
       if (l.id == id) return &l;
     return nullptr;
   }
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
 };
 
 TEST_F(Dumps, Vars) {
@@ -161,7 +163,7 @@ TEST_F(DumpsDeath, LoopOutsideAnyUnit) {
         std::exit(0);
       },
       testing::ExitedWithCode(1), "");
-  std::string out = txm_test::read_file("stop.txt");
+  std::string out = txm::testsupport::read_file("stop.txt");
   EXPECT_EQ(out.substr(out.size() - 14), "routine error\n");
 }
 

@@ -7,16 +7,16 @@
 #include "progdb/access.h"
 #include "testsupport/files.h"
 
-namespace txm_test {
+namespace txm::expert::tests {
 
 // A new database base.db with the schema and the rows of the script.
 inline bool make_db(const std::string& base, const std::string& sql) {
-  if (txm::db_open(base) != 0) return false;
-  int rc = txm::db_exec_raw(sql);
-  txm::db_close();
+  if (progdb::db_open(base) != 0) return false;
+  int rc = progdb::db_exec_raw(sql);
+  progdb::db_close();
   return rc == 0;
 }
 
-inline std::string fixture_sql() { return read_file(std::string(TXM_TEST_SRC_DIR) + "/fixture.sql"); }
+inline std::string fixture_sql() { return testsupport::read_file(std::string(TXM_TEST_SRC_DIR) + "/fixture.sql"); }
 
-}  // namespace txm_test
+}  // namespace txm::expert::tests

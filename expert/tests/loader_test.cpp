@@ -11,7 +11,9 @@
 #include "progdb/cells.h"
 #include "testsupport/scratch_dir.h"
 
-using namespace txm;
+using namespace txm::expert;
+using namespace txm::model;
+using namespace txm::progdb;
 
 namespace {
 
@@ -21,7 +23,7 @@ class Loader : public ::testing::Test {
     reset_globals();
     reset_text_dump_state();
     text_dump_mode = false;
-    ASSERT_TRUE(txm_test::make_db("fix", txm_test::fixture_sql()));
+    ASSERT_TRUE(txm::expert::tests::make_db("fix", txm::expert::tests::fixture_sql()));
     prog_name = "fix";
   }
   void TearDown() override { reset_globals(); }
@@ -42,7 +44,7 @@ class Loader : public ::testing::Test {
       if (l.id == id) return &l;
     return nullptr;
   }
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
 };
 
 bool has(const std::string& out, const std::string& line) { return out.find(line) != std::string::npos; }
@@ -319,7 +321,7 @@ TEST_F(Loader, NoDefaultTask) {
 
 TEST_F(Loader, EmptyDatabaseLoadsEmpty) {
   std::remove("fix.db");
-  txm_test::make_db("fix", "");
+  txm::expert::tests::make_db("fix", "");
   std::string out = load();
   EXPECT_TRUE(has(out, "no task variants (classes) in such DB\n"));
   EXPECT_TRUE(has(out, "in DB 0 loops\n"));
@@ -345,7 +347,7 @@ TEST_F(LoaderDeath, StopsEndWithOne) {
   };
   for (const Case& c : cases) {
     std::remove("fix.db");
-    ASSERT_TRUE(txm_test::make_db("fix", txm_test::fixture_sql() + c.sql));
+    ASSERT_TRUE(txm::expert::tests::make_db("fix", txm::expert::tests::fixture_sql() + c.sql));
     EXPECT_EXIT(
         {
           std::freopen("stop.txt", "w", stdout);
@@ -354,7 +356,7 @@ TEST_F(LoaderDeath, StopsEndWithOne) {
         },
         testing::ExitedWithCode(1), "")
         << c.sql;
-    std::string out = txm_test::read_file("stop.txt");
+    std::string out = txm::testsupport::read_file("stop.txt");
     EXPECT_EQ(out.substr(out.size() - std::string(c.message).size()), c.message) << c.sql;
   }
 }

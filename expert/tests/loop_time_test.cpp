@@ -5,10 +5,11 @@
 #include "model/globals.h"
 #include "model/tests/build_model.h"
 
-using namespace txm;
-using txm_test::add_linear;
-using txm_test::add_var;
-using txm_test::set_default_task;
+using namespace txm::expert;
+using namespace txm::model;
+using txm::model::tests::add_linear;
+using txm::model::tests::add_var;
+using txm::model::tests::set_default_task;
 
 namespace {
 

@@ -11,14 +11,14 @@
 
 namespace {
 
-using txm_test::RunResult;
+using txm::testsupport::RunResult;
 
 // Runs the built program in the current directory.
 RunResult run(const std::string& args) {
-  return txm_test::run_program("TXM_xp", txm_test::split_args(args), txm_test::RunOptions{"", true});
+  return txm::testsupport::run_program("TXM_xp", txm::testsupport::split_args(args), txm::testsupport::RunOptions{"", true});
 }
 
-void make_empty_db(const std::string& file) { txm_test::build_db(file, "PRAGMA user_version=1;"); }
+void make_empty_db(const std::string& file) { txm::testsupport::build_db(file, "PRAGMA user_version=1;"); }
 
 }  // namespace
 
@@ -34,14 +34,14 @@ TEST(ExpertPath, SplitsAtLastSlashFromIndexOne) {
   };
   for (const auto& c : cases) {
     std::string dir, name;
-    txm::split_prog_path(c.arg, dir, name);
+    txm::model::split_prog_path(c.arg, dir, name);
     EXPECT_EQ(dir, c.dir) << c.arg;
     EXPECT_EQ(name, c.name) << c.arg;
   }
 }
 
 TEST(ExpertRun, MissingDatabasePrintsUsageAndFails) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   RunResult r = run("");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out,
@@ -53,7 +53,7 @@ TEST(ExpertRun, MissingDatabasePrintsUsageAndFails) {
 }
 
 TEST(ExpertRun, DatabaseWithoutTablesStopsAtMissingMain) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   make_empty_db("test.db");
   RunResult r = run("");
   EXPECT_EQ(r.status, 1);
@@ -63,7 +63,7 @@ TEST(ExpertRun, DatabaseWithoutTablesStopsAtMissingMain) {
 }
 
 TEST(ExpertRun, ArgumentWithDirectoryChangesIntoIt) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   std::filesystem::create_directory("proj");
   make_empty_db("proj/prog.db");
   RunResult r = run("proj/prog");

@@ -14,17 +14,17 @@
 
 namespace {
 
-using txm_test::read_file;
+using txm::testsupport::read_file;
 
 void make_fixture_db(const std::string& base) {
   std::string sql = read_file(std::string(TXM_SOURCE_ROOT) + "/expert/tests/fixture.sql");
   ASSERT_FALSE(sql.empty());
-  ASSERT_TRUE(txm_test::make_db(base, sql));
+  ASSERT_TRUE(txm::expert::tests::make_db(base, sql));
 }
 
 std::string run_program(const std::string& args, int& status) {
-  txm_test::RunResult r =
-      txm_test::run_program("TXM_xp", txm_test::split_args(args), txm_test::RunOptions{"", true});
+  txm::testsupport::RunResult r =
+      txm::testsupport::run_program("TXM_xp", txm::testsupport::split_args(args), txm::testsupport::RunOptions{"", true});
   status = r.status;
   return r.out;
 }
@@ -33,7 +33,7 @@ std::string run_program(const std::string& args, int& status) {
 size_t at(const std::string& out, const std::string& text) { return out.find(text); }
 
 TEST(ExpertModelSteps, LoadsAndDumpsTheFixture) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   make_fixture_db("fix");
   int status = -1;
   std::string out = run_program("fix", status);
@@ -60,11 +60,11 @@ TEST(ExpertModelSteps, LoadsAndDumpsTheFixture) {
 }
 
 TEST(ExpertModelSteps, MachineAndTaskFiles) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   make_fixture_db("fix");
-  txm_test::write_file("a.cms", "first TStart=1 proc_perf=2\n");
-  txm_test::write_file("b.cms", "big comm_type=myrinet TStart=20 TByte=0.01 proc_num=64 proc_perf=1000\n");
-  txm_test::write_file("small.cts", "small N=8\n");
+  txm::testsupport::write_file("a.cms", "first TStart=1 proc_perf=2\n");
+  txm::testsupport::write_file("b.cms", "big comm_type=myrinet TStart=20 TByte=0.01 proc_num=64 proc_perf=1000\n");
+  txm::testsupport::write_file("small.cts", "small N=8\n");
   int status = -1;
   std::string out = run_program("fix", status);
   EXPECT_NE(at(out, "Task 1 1 \n"), std::string::npos) << out;
@@ -74,16 +74,16 @@ TEST(ExpertModelSteps, MachineAndTaskFiles) {
 }
 
 TEST(ExpertModelSteps, TextDumpModeWritesOnceThenReads) {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   make_fixture_db("fix");
-  txm::ExpertSettings settings;
+  txm::expert::ExpertSettings settings;
   settings.text_dump_mode = true;
   auto run_in_child = [&settings](const char* out_file) {
     std::freopen(out_file, "w", stdout);
     char arg0[] = "TXM_xp";
     char arg1[] = "fix";
     char* argv[] = {arg0, arg1, nullptr};
-    int rc = txm::run_expert(2, argv, settings);
+    int rc = txm::expert::run_expert(2, argv, settings);
     std::fflush(stdout);
     std::_Exit(rc);
   };
@@ -103,7 +103,7 @@ TEST(ExpertModelSteps, TextDumpModeWritesOnceThenReads) {
   size_t p = dump.find("'9' 'K'");
   ASSERT_NE(p, std::string::npos);
   dump.replace(p, 7, "'9' 'Q'");
-  txm_test::write_file("xp_data.txt", dump);
+  txm::testsupport::write_file("xp_data.txt", dump);
   EXPECT_EXIT(run_in_child("run2.txt"), exited, "");
   out = read_file("run2.txt");
   EXPECT_NE(at(out, "8 addr=9 var 2.Q "), std::string::npos) << out;

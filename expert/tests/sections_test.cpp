@@ -7,9 +7,10 @@
 #include "model/tests/build_model.h"
 #include "model/usage_print.h"
 
-using namespace txm;
-using txm_test::add_linear;
-using txm_test::add_var;
+using namespace txm::expert;
+using namespace txm::model;
+using txm::model::tests::add_linear;
+using txm::model::tests::add_var;
 
 namespace {
 
@@ -22,8 +23,8 @@ class Sections : public ::testing::Test {
     i = &add_var(3, "I");
     n = &add_var(4, "N");
     k = &add_var(5, "K");
-    txm_test::set_default_task({{"N", 50}});
-    colon = &txm_test::add_postfix(100, "", ":");
+    txm::model::tests::set_default_task({{"N", 50}});
+    colon = &txm::model::tests::add_postfix(100, "", ":");
     colon->has_postfix = false;
     one = &add_linear(1, {{1, nullptr}}, "1");
     nn = &add_linear(2, {{1, n}}, "N");

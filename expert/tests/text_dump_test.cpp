@@ -10,7 +10,9 @@
 #include "model/read_table.h"
 #include "testsupport/scratch_dir.h"
 
-using namespace txm;
+using namespace txm::expert;
+using namespace txm::model;
+using namespace txm::progdb;
 
 namespace {
 
@@ -27,16 +29,16 @@ class TextDump : public ::testing::Test {
     reset_text_dump_state();
     reset_globals();
   }
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
 };
 
 TEST_F(TextDump, WritesAndReadsBack) {
-  ASSERT_TRUE(txm_test::make_db("t",
+  ASSERT_TRUE(txm::expert::tests::make_db("t",
                                 "INSERT INTO vars VALUES(1, 'A', NULL, 'REAL', 0);"
                                 "INSERT INTO vars VALUES(2, 'two words', 1, 'it''s', 1);"
                                 "INSERT INTO userdir VALUES(3, 4, 'cprg loop(25)');"));
   dump_db_to_text();
-  std::string text = txm_test::read_file(dump_file_name);
+  std::string text = txm::testsupport::read_file(dump_file_name);
   EXPECT_EQ(text.rfind("comid\n\nvars\n'1' 'A' NULL 'REAL' '0' \n'2' 'two words' '1' 'it''s' '1' \n\nclasses\n\n", 0),
             0u)
       << text;
@@ -90,7 +92,7 @@ TEST_F(TextDump, MalformedCells) {
 }
 
 TEST_F(TextDump, LoaderReadsTheDump) {
-  ASSERT_TRUE(txm_test::make_db("t", txm_test::fixture_sql()));
+  ASSERT_TRUE(txm::expert::tests::make_db("t", txm::expert::tests::fixture_sql()));
   dump_db_to_text();
   text_dump_mode = true;
   testing::internal::CaptureStdout();

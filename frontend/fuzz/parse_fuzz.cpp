@@ -14,7 +14,7 @@
 
 namespace {
 
-class BytesLoader : public txm::fe::SourceLoader {
+class BytesLoader : public txm::frontend::SourceLoader {
  public:
   explicit BytesLoader(std::string text) : text_(std::move(text)) {}
   bool load(const std::string& path, std::string& content) override {
@@ -33,18 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BytesLoader loader(std::string(reinterpret_cast<const char*>(data), size));
   std::vector<std::string> warnings;
   try {
-    txm::fe::FileModel model = txm::fe::parse_source("a.for", loader, warnings);
-    std::string dep = txm::fe::write_dep(model);
-    std::deque<txm::fe::FileModel> files;
-    files.push_back(txm::fe::read_dep(dep, "a.dep"));
-    if (txm::fe::write_dep(files.back()) != dep) __builtin_trap();
-    txm::fe::link_program(files);
-  } catch (const txm::fe::FrontError&) {
+    txm::frontend::FileModel model = txm::frontend::parse_source("a.for", loader, warnings);
+    std::string dep = txm::frontend::write_dep(model);
+    std::deque<txm::frontend::FileModel> files;
+    files.push_back(txm::frontend::read_dep(dep, "a.dep"));
+    if (txm::frontend::write_dep(files.back()) != dep) __builtin_trap();
+    txm::frontend::link_program(files);
+  } catch (const txm::frontend::FrontError&) {
   }
   // The work-file reader on the raw bytes too.
   try {
-    txm::fe::read_dep(std::string(reinterpret_cast<const char*>(data), size), "a.dep");
-  } catch (const txm::fe::FrontError&) {
+    txm::frontend::read_dep(std::string(reinterpret_cast<const char*>(data), size), "a.dep");
+  } catch (const txm::frontend::FrontError&) {
   }
   return 0;
 }

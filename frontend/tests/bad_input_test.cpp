@@ -9,10 +9,10 @@
 #include "frontend/file_parser.h"
 #include "memory_loader.h"
 
-namespace txm::fe {
+namespace txm::frontend {
 namespace {
 
-using test::Chain;
+using tests::Chain;
 
 struct BadCase {
   const char* source;
@@ -48,7 +48,7 @@ TEST(BadInput, ParseRefusesWithAPlacedMessage) {
       {"      SUBROUTINE S\n      X = 1 ; Y = 2\n      END\n", "a.for:2: syntax error: unexpected text \";Y=2\""},
   };
   for (const BadCase& c : cases) {
-    test::MemoryLoader l;
+    tests::MemoryLoader l;
     l.files["a.for"] = c.source;
     std::vector<std::string> warnings;
     std::string got;
@@ -89,7 +89,7 @@ TEST(BadInput, RandomBytesNeverCrashTheParser) {
     std::string text = "      PROGRAM P\n";
     int n = static_cast<int>(rng() % 400);
     for (int i = 0; i < n; ++i) text += alphabet[rng() % alphabet.size()];
-    test::MemoryLoader l;
+    tests::MemoryLoader l;
     l.files["a.for"] = text;
     std::vector<std::string> warnings;
     try {
@@ -162,4 +162,4 @@ TEST(BadInput, MerrowReplacesAnOldDatabase) {
 }
 
 }  // namespace
-}  // namespace txm::fe
+}  // namespace txm::frontend

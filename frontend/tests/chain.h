@@ -10,21 +10,23 @@
 #include "testsupport/run_program.h"
 #include "testsupport/scratch_dir.h"
 
-namespace txm::fe::test {
+namespace txm::frontend::tests {
 
-using txm_test::bin_dir;
+using testsupport::bin_dir;
 
 inline std::string fixture_text(const std::string& name) {
-  return txm_test::read_file(std::string(TXM_TEST_SRC_DIR) + "/fixtures/" + name);
+  return testsupport::read_file(std::string(TXM_TEST_SRC_DIR) + "/fixtures/" + name);
 }
 
-class Chain : public txm_test::ScratchDir {
+class Chain : public testsupport::ScratchDir {
  public:
   void fixture(const std::string& name) const { write(name, fixture_text(name)); }
 
   // Runs a program of the tool chain in the directory with the blank
   // separated arguments; stderr in err.
-  int run(const std::string& program, const std::string& args) { return run_words(program, txm_test::split_args(args)); }
+  int run(const std::string& program, const std::string& args) {
+    return run_words(program, testsupport::split_args(args));
+  }
   int parse(const std::string& source, const std::string& proj = "prog.proj") {
     return run_words("parse", {"-lgstd", "-a", proj, source});
   }
@@ -48,7 +50,7 @@ class Chain : public txm_test::ScratchDir {
 
   // Rows of a query on prog.db, cells joined by "|", NULL as "~".
   std::vector<std::string> rows(const std::string& sql, const std::string& db = "prog.db") const {
-    return txm_test::query_lines(file(db), sql, "~");
+    return testsupport::query_lines(file(db), sql, "~");
   }
   std::string one(const std::string& sql) const {
     std::vector<std::string> r = rows(sql);
@@ -62,11 +64,11 @@ class Chain : public txm_test::ScratchDir {
 
  private:
   int run_words(const std::string& program, const std::vector<std::string>& args) {
-    txm_test::RunResult r = txm_test::run_program(program, args, txm_test::RunOptions{path(), false});
+    testsupport::RunResult r = testsupport::run_program(program, args, testsupport::RunOptions{path(), false});
     err = r.err;
     out = r.out;
     return r.status;
   }
 };
 
-}  // namespace txm::fe::test
+}  // namespace txm::frontend::tests

@@ -4,12 +4,12 @@
 #include "frontend/lexer.h"
 #include "memory_loader.h"
 
-namespace txm::fe {
+namespace txm::frontend {
 namespace {
 
-std::vector<SourceItem> lex(const std::string& text, test::MemoryLoader* extra = nullptr) {
-  test::MemoryLoader local;
-  test::MemoryLoader& l = extra ? *extra : local;
+std::vector<SourceItem> lex(const std::string& text, tests::MemoryLoader* extra = nullptr) {
+  tests::MemoryLoader local;
+  tests::MemoryLoader& l = extra ? *extra : local;
   l.files["a.for"] = text;
   return lex_source("a.for", l);
 }
@@ -79,7 +79,7 @@ TEST(Lexer, SpecialComments) {
 }
 
 TEST(Lexer, IncludeBesideTheSourceTakesTheIncludeLine) {
-  test::MemoryLoader l;
+  tests::MemoryLoader l;
   l.files["d/a.for"] = "      x=1\n      include 'inc.h'\n      y=2\n";
   l.files["d/inc.h"] = "      common /c/ z\n      w=3\n";
   auto items = lex_source("d/a.for", l);
@@ -114,4 +114,4 @@ TEST(Lexer, LongLinesAreCutAtColumn72) {
 }
 
 }  // namespace
-}  // namespace txm::fe
+}  // namespace txm::frontend

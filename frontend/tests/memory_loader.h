@@ -6,7 +6,7 @@
 
 #include "frontend/lexer.h"
 
-namespace txm::fe::test {
+namespace txm::frontend::tests {
 
 class MemoryLoader : public SourceLoader {
  public:
@@ -19,4 +19,4 @@ class MemoryLoader : public SourceLoader {
   }
 };
 
-}  // namespace txm::fe::test
+}  // namespace txm::frontend::tests

@@ -4,10 +4,10 @@
 #include "chain.h"
 #include "progdb/quote.h"
 
-namespace txm::fe {
+namespace txm::frontend {
 namespace {
 
-using test::Chain;
+using tests::Chain;
 
 // Texts of an expression column of loops: "first:last:step".
 std::string bounds(const Chain& c, int line) {
@@ -21,12 +21,12 @@ std::string bounds(const Chain& c, int line) {
 std::string linear(const Chain& c, const std::string& text) {
   return c.one("SELECT m.coeff || COALESCE('*' || v.T_ident, '') FROM expressions e JOIN linexpr l ON l.expr=e.id "
                "JOIN monoms m ON m.id=l.monom LEFT JOIN vars v ON v.id=m.var WHERE e.id=(SELECT min(id) FROM "
-               "expressions WHERE T_text=" + txm::sql_text(text) + ") ORDER BY l.rowid");
+               "expressions WHERE T_text=" + progdb::sql_text(text) + ") ORDER BY l.rowid");
 }
 
 TEST(ProgramRows, JacobiWithParameterSizes) {
   Chain c;
-  c.write("jacobi.for", test::fixture_text("../../../examples/jacobi/jacobi.for"));
+  c.write("jacobi.for", tests::fixture_text("../../../examples/jacobi/jacobi.for"));
   ASSERT_TRUE(c.build({"jacobi.for"})) << c.err;
   EXPECT_EQ(c.one("SELECT * FROM files"), "1|jacobi.for");
   EXPECT_EQ(c.one("SELECT id, T_ident, file, line, root FROM routines"), "1|JACOBI|1|1|1");
@@ -238,13 +238,13 @@ TEST(ProgramRows, EdgeForms) {
 }
 
 }  // namespace
-}  // namespace txm::fe
+}  // namespace txm::frontend
 
-namespace txm::fe {
+namespace txm::frontend {
 namespace {
 
 TEST(ProgramRows, IncludeTabsAndLowerCase) {
-  test::Chain c;
+  tests::Chain c;
   c.write("sizes.h", "\tinteger n\n\tparameter (n = 8)\n\tcommon /blk/ w(n)\n");
   c.write("main.for",
           "\tprogram tabs\n"
@@ -270,13 +270,13 @@ TEST(ProgramRows, IncludeTabsAndLowerCase) {
 }
 
 }  // namespace
-}  // namespace txm::fe
+}  // namespace txm::frontend
 
-namespace txm::fe {
+namespace txm::frontend {
 namespace {
 
 TEST(ProgramRows, StatementForms) {
-  test::Chain c;
+  tests::Chain c;
   ASSERT_TRUE(c.build({"forms.for"})) << c.err;
   EXPECT_EQ(c.one("SELECT id, T_ident, line, last_var_line FROM routines WHERE file IS NOT NULL"),
             "1|DF|1|7,2|INIT|31|33");
@@ -303,4 +303,4 @@ TEST(ProgramRows, StatementForms) {
 }
 
 }  // namespace
-}  // namespace txm::fe
+}  // namespace txm::frontend

@@ -7,10 +7,10 @@
 
 #include "chain.h"
 
-namespace txm::fe {
+namespace txm::frontend {
 namespace {
 
-using test::Chain;
+using tests::Chain;
 
 // The expert's rule: every operator is given to the first loop of its line,
 // the last operator of a line winning.
@@ -87,7 +87,7 @@ TEST(Readers, RoutinesFileByFileAndLibraryLast) {
 
 TEST(Readers, ExpertLoadsTheDatabaseWithoutComplaints) {
   Chain c;
-  c.write("jacobi.for", test::fixture_text("../../../examples/jacobi/jacobi.for"));
+  c.write("jacobi.for", tests::fixture_text("../../../examples/jacobi/jacobi.for"));
   c.fixture("calls_sub.for");
   ASSERT_TRUE(c.build({"jacobi.for", "calls_sub.for"})) << c.err;
   c.run("TXM_xp", "prog");
@@ -102,7 +102,7 @@ TEST(Readers, ExpertLoadsTheDatabaseWithoutComplaints) {
 
 TEST(Readers, AnalyserTurnsTheSpecialCommentsIntoUserRows) {
   Chain c;
-  if (!std::filesystem::exists(test::bin_dir() + "/Sorvik")) GTEST_SKIP() << "no Sorvik";
+  if (!std::filesystem::exists(tests::bin_dir() + "/Sorvik")) GTEST_SKIP() << "no Sorvik";
   ASSERT_TRUE(c.build({"reduce.for"})) << c.err;
   ASSERT_EQ(c.run("Sorvik", "prog"), 0) << c.out;
   EXPECT_EQ(c.one("SELECT l.line, d.T_type, v.T_ident, COALESCE(r.T_redop, '~') FROM dep_user u JOIN depends d ON "
@@ -113,4 +113,4 @@ TEST(Readers, AnalyserTurnsTheSpecialCommentsIntoUserRows) {
 }
 
 }  // namespace
-}  // namespace txm::fe
+}  // namespace txm::frontend

@@ -8,7 +8,7 @@
 #include "generator/names.h"
 #include "generator/pick_directive.h"
 
-using namespace txm::gen;
+using namespace txm::generator;
 
 TEST(GeneratorNames, DatabaseBaseNameCutsOnlyTheFileNameComponent) {
   struct Case {

@@ -9,8 +9,8 @@
 #include "testsupport/scratch_dir.h"
 #include "test_support.h"
 
-using namespace txm::gen;
-using gen_test::make_database;
+using namespace txm::generator;
+using txm::generator::tests::make_database;
 
 namespace {
 
@@ -19,14 +19,14 @@ class GeneratorReadDbTest : public ::testing::Test {
   void SetUp() override {
     make_database("prog", {{1, "a.for"}, {2, "b.for"}, {3, "c.for"}}, {{1, "v_1"}},
                   {{1, "2", 1, "!TXM$ A"}, {2, "NULL", 1, "!TXM$ B"}});
-    txm::DbOptions o;
+    txm::progdb::DbOptions o;
     o.read_only = true;
-    txm::db_set_options(o);
-    ASSERT_EQ(txm::db_open("prog"), 0);
+    txm::progdb::db_set_options(o);
+    ASSERT_EQ(txm::progdb::db_open("prog"), 0);
   }
   void TearDown() override {
-    txm::db_close();
-    txm::db_set_options(txm::DbOptions{});
+    txm::progdb::db_close();
+    txm::progdb::db_set_options(txm::progdb::DbOptions{});
   }
   std::string message_of(const std::function<void()>& f) {
     try {
@@ -36,7 +36,7 @@ class GeneratorReadDbTest : public ::testing::Test {
     }
     return "no exception";
   }
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
 };
 
 }  // namespace
@@ -85,7 +85,7 @@ TEST_F(GeneratorReadDbTest, Failures) {
   EXPECT_EQ(message_of([&] { missing.ReadTable("no_such_table"); }), "CRead_db::Table is empty no_such_table|0");
   CRead_db empty;
   EXPECT_EQ(message_of([&] { empty.ReadTable("routines"); }), "CRead_db::Table is empty routines|0");
-  txm::db_close();
+  txm::progdb::db_close();
   CRead_db closed;
   EXPECT_EQ(message_of([&] { closed.ReadTable("files"); }), "CRead_db::Data base table error\n|0");
   EXPECT_EQ(message_of([&] { closed.IsEmpty(); }), "CRead_db::Data base table error\n|0");
@@ -98,23 +98,23 @@ TEST_F(GeneratorReadDbTest, IsEmptyAsksPdirAndDropsALoadedTable) {
   EXPECT_EQ(t.rows(), 2);
   const int* out = nullptr;
   EXPECT_THROW(t.GetAllArray2("files", "id", out), CGException);
-  txm::db_close();
+  txm::progdb::db_close();
 
   make_database("other", {{1, "a.for"}}, {{1, "v"}}, {});
-  txm::DbOptions o;
+  txm::progdb::DbOptions o;
   o.read_only = true;
-  txm::db_set_options(o);
-  ASSERT_EQ(txm::db_open("other"), 0);
+  txm::progdb::db_set_options(o);
+  ASSERT_EQ(txm::progdb::db_open("other"), 0);
   CRead_db none;
   EXPECT_EQ(none.IsEmpty(), 1);
-  txm::db_close();
+  txm::progdb::db_close();
 
-  txm::db_set_options(txm::DbOptions{});
-  ASSERT_EQ(txm::db_open("other"), 0);
-  txm::db_exec_raw("DROP TABLE pdir;");
-  txm::db_close();
-  txm::db_set_options(o);
-  ASSERT_EQ(txm::db_open("other"), 0);
+  txm::progdb::db_set_options(txm::progdb::DbOptions{});
+  ASSERT_EQ(txm::progdb::db_open("other"), 0);
+  txm::progdb::db_exec_raw("DROP TABLE pdir;");
+  txm::progdb::db_close();
+  txm::progdb::db_set_options(o);
+  ASSERT_EQ(txm::progdb::db_open("other"), 0);
   CRead_db gone;
   EXPECT_EQ(gone.IsEmpty(), 1);
 }

@@ -10,9 +10,9 @@
 #include "testsupport/scratch_dir.h"
 #include "test_support.h"
 
-using namespace txm::gen;
-using gen_test::read_file;
-using gen_test::write_file;
+using namespace txm::generator;
+using txm::generator::tests::read_file;
+using txm::generator::tests::write_file;
 
 namespace {
 
@@ -72,7 +72,7 @@ std::string error_of(const std::function<void()>& f) {
 
 class SourceCopierTest : public ::testing::Test {
  protected:
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
 };
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "testsupport/files.h"
 #include "testsupport/run_program.h"
 
-namespace gen_test {
+namespace txm::generator::tests {
 
 struct FileRow {
   int id;
@@ -29,22 +29,22 @@ struct DirRow {
 // Creates <base>.db with the built-in schema and the given rows.
 inline void make_database(const std::string& base, const std::vector<FileRow>& files,
                           const std::vector<VersionRow>& versions, const std::vector<DirRow>& dirs) {
-  txm::db_set_options(txm::DbOptions{});
-  txm::db_open(base);
-  for (const FileRow& f : files) txm::db_insert("files", txm::sql_int(f.id) + ", " + txm::sql_text(f.name));
+  progdb::db_set_options(progdb::DbOptions{});
+  progdb::db_open(base);
+  for (const FileRow& f : files) progdb::db_insert("files", progdb::sql_int(f.id) + ", " + progdb::sql_text(f.name));
   for (const VersionRow& v : versions)
-    txm::db_insert("pvers", txm::sql_int(v.id) + ", " + txm::sql_text(v.ident) + ", " + txm::sql_text(""));
+    progdb::db_insert("pvers", progdb::sql_int(v.id) + ", " + progdb::sql_text(v.ident) + ", " + progdb::sql_text(""));
   for (const DirRow& d : dirs)
-    txm::db_insert("pdir", txm::sql_int(d.file) + ", " + d.line + ", NULL, " + txm::sql_int(d.pver) + ", " +
-                               txm::sql_text(d.text));
-  txm::db_close();
+    progdb::db_insert("pdir", progdb::sql_int(d.file) + ", " + d.line + ", NULL, " + progdb::sql_int(d.pver) + ", " +
+                                  progdb::sql_text(d.text));
+  progdb::db_close();
 }
 
-using txm_test::read_file;
-using txm_test::RunResult;
-using txm_test::write_file;
+using testsupport::read_file;
+using testsupport::RunResult;
+using testsupport::write_file;
 
 // Runs Tolvane in the current directory; out is its standard output.
-inline RunResult run_tolvane(const std::vector<std::string>& args) { return txm_test::run_program("Tolvane", args); }
+inline RunResult run_tolvane(const std::vector<std::string>& args) { return testsupport::run_program("Tolvane", args); }
 
-}  // namespace gen_test
+}  // namespace txm::generator::tests

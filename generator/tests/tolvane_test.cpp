@@ -9,7 +9,7 @@
 #include "testsupport/scratch_dir.h"
 #include "test_support.h"
 
-using namespace gen_test;
+using namespace txm::generator::tests;
 namespace fs = std::filesystem;
 
 namespace {
@@ -32,7 +32,7 @@ class TolvaneTest : public ::testing::Test {
       if (e.path().extension() == ".ftx") found[e.path().filename().string()] = read_file(e.path().string());
     return found;
   }
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
 };
 
 struct InsertCase {
@@ -185,9 +185,9 @@ TEST_F(TolvaneTest, ExitCodesAndMessages) {
       {"missing pdir",
        [] {
          make_database("prog", {{1, "a.for"}}, kVersions, {});
-         txm::db_open("prog");
-         txm::db_exec_raw("DROP TABLE pdir;");
-         txm::db_close();
+         txm::progdb::db_open("prog");
+         txm::progdb::db_exec_raw("DROP TABLE pdir;");
+         txm::progdb::db_close();
        },
        {"prog.db", "scheme_1"}, 1, ""},
       {"no rows of the version", standard, {"prog.db", "scheme_2"}, 0, ""},
@@ -212,18 +212,18 @@ TEST_F(TolvaneTest, ExitCodesAndMessages) {
       {"missing column",
        [] {
          make_database("prog", {{1, "a.for"}}, kVersions, {});
-         txm::db_open("prog");
-         txm::db_exec_raw("DROP TABLE pdir;");
-         txm::db_exec_raw("CREATE TABLE pdir(file, pver, T_dir);");
-         txm::db_exec_raw("INSERT INTO pdir VALUES (1, 1, '!TXM$ X');");
-         txm::db_close();
+         txm::progdb::db_open("prog");
+         txm::progdb::db_exec_raw("DROP TABLE pdir;");
+         txm::progdb::db_exec_raw("CREATE TABLE pdir(file, pver, T_dir);");
+         txm::progdb::db_exec_raw("INSERT INTO pdir VALUES (1, 1, '!TXM$ X');");
+         txm::progdb::db_close();
          write_file("a.for", "a\nb\n");
        },
        {"prog.db", "scheme_1"}, -1, "CRead_db::Column not found pdir.line\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    txm_test::ScratchDir here{txm_test::ScratchDir::enter};
+    txm::testsupport::ScratchDir here{txm::testsupport::ScratchDir::enter};
     c.prepare();
     RunResult r = run_tolvane(c.args);
     EXPECT_EQ(r.status, c.status);
@@ -258,7 +258,7 @@ TEST_F(TolvaneTest, UnsafeOutputNamesAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    txm_test::ScratchDir here{txm_test::ScratchDir::enter};
+    txm::testsupport::ScratchDir here{txm::testsupport::ScratchDir::enter};
     make_database("prog", c.files, c.versions, {{1, "2", c.versions[0].id, "!TXM$ X"}, {2, "2", 1, "!TXM$ Y"}});
     write_file("a.ftx", "source\n");
     write_file("a.for", "a\nb\n");

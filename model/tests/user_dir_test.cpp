@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace txm;
+using namespace txm::model;
 
 namespace {
 

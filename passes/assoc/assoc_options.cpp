@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace txm {
+namespace txm::passes::assoc {
 
 namespace {
 AssocOptions& options_store() {
@@ -22,4 +22,4 @@ void assoc_trace(const char* format, ...) {
   va_end(args);
 }
 
-}  // namespace txm
+}  // namespace txm::passes::assoc

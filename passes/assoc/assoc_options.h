@@ -5,7 +5,7 @@
 #include <cstdarg>
 #include <functional>
 
-namespace txm {
+namespace txm::passes::assoc {
 
 struct AssocOptions {
   // Trace lines of the pass on standard output.
@@ -29,4 +29,4 @@ const AssocOptions& assoc_options();
 // printf to standard output when the pass traces.
 void assoc_trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-}  // namespace txm
+}  // namespace txm::passes::assoc

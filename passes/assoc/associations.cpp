@@ -13,7 +13,9 @@
 #include "passes/assoc/normalize.h"
 #include "passes/assoc/text_match.h"
 
-namespace txm {
+namespace txm::passes::assoc {
+
+using namespace model;
 
 namespace {
 
@@ -365,4 +367,4 @@ void build_associations() {
   }
 }
 
-}  // namespace txm
+}  // namespace txm::passes::assoc

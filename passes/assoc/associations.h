@@ -7,11 +7,11 @@
 
 #include "model/records.h"
 
-namespace txm {
+namespace txm::passes::assoc {
 
 // For every unit with a body, set_loop_routine of the body with its id.
 void set_routine_ids();
-void set_loop_routine(Loop* loop, int routine_id);
+void set_loop_routine(model::Loop* loop, int routine_id);
 
 // Replaces the main unit's body by its merged copy, extends and unites the
 // association groups and fills every loop's copies. Ends the process with
@@ -20,23 +20,23 @@ void build_associations();
 
 // The merged copy of a loop tree (a unit on the current call path is not
 // merged again, so a recursive program ends).
-Loop* loop_info_up_calls(Loop* loop);
+model::Loop* loop_info_up_calls(model::Loop* loop);
 
 // A copy of one loop record with normalized bounds and re-bound accesses.
-Loop* copy_loop(const Loop* loop);
+model::Loop* copy_loop(const model::Loop* loop);
 
 // The k-th loop (from 1) with the id over the bodies of all units in load
 // order, depth first, a loop before its children.
-Loop* find_loop_copy(int id, int k);
-Loop* find_loop_copy_in_tree(Loop* loop, int id, int& counter);
+model::Loop* find_loop_copy(int id, int k);
+model::Loop* find_loop_copy_in_tree(model::Loop* loop, int id, int& counter);
 
 // Set once build_associations has run.
 bool associations_built();
 
 // Owner of the loop records the pass makes.
-std::deque<Loop>& merged_loops();
+std::deque<model::Loop>& merged_loops();
 
 // Back to the state before any pass (tests run several models).
 void reset_assoc_state();
 
-}  // namespace txm
+}  // namespace txm::passes::assoc

@@ -3,7 +3,9 @@
 #include "model/expressions.h"
 #include "model/globals.h"
 
-namespace txm {
+namespace txm::passes::assoc {
+
+using namespace model;
 
 std::deque<Expression>& normalized_expressions() {
   static std::deque<Expression> store;
@@ -108,4 +110,4 @@ void bind_usage_to_assoc(VarAccess& x) {
   for (; k < x.index.size(); ++k) x.index[k] = copy_expr_normalized(x.index[k]);
 }
 
-}  // namespace txm
+}  // namespace txm::passes::assoc

@@ -6,22 +6,22 @@
 
 #include "model/records.h"
 
-namespace txm {
+namespace txm::passes::assoc {
 
 // The first var_stack entry whose assoc_group equals v's; null when none.
-Var* outermost_associate(const Var* v);
+model::Var* outermost_associate(const model::Var* v);
 
 // Null for null; else a new copy whose variables found on var_stack are
 // replaced by their outermost associates: in the postfix text when there is
 // one (operands naming no stacked variable stay as they are), otherwise in
 // the monoms, with the text rebuilt from them.
-Expression* copy_expr_normalized(const Expression* e);
+model::Expression* copy_expr_normalized(const model::Expression* e);
 
 // Re-binds an access of a copied loop to the outermost associate of its
 // variable and maps its indexes through the actual argument's access.
-void bind_usage_to_assoc(VarAccess& access);
+void bind_usage_to_assoc(model::VarAccess& access);
 
 // Owner of the expressions made by copy_expr_normalized.
-std::deque<Expression>& normalized_expressions();
+std::deque<model::Expression>& normalized_expressions();
 
-}  // namespace txm
+}  // namespace txm::passes::assoc

@@ -2,7 +2,9 @@
 
 #include "passes/assoc/assoc_options.h"
 
-namespace txm {
+namespace txm::passes::assoc {
+
+using namespace model;
 
 int str_diff(const std::string& a, const std::string& b) {
   size_t n = a.size() < b.size() ? a.size() : b.size();
@@ -40,4 +42,4 @@ int try_compare(const std::string& text, const VarAccess& access) {
   return d ? d : 1;
 }
 
-}  // namespace txm
+}  // namespace txm::passes::assoc

@@ -5,7 +5,7 @@
 
 #include "model/records.h"
 
-namespace txm {
+namespace txm::passes::assoc {
 
 // Difference of the first unequal characters of the two texts, 0 when they
 // are equal.
@@ -16,11 +16,11 @@ bool is_number(const std::string& text);
 
 // The access written as its variable's name, "(", the index texts joined by
 // ",", and ")".
-std::string access_text(const VarAccess& access);
+std::string access_text(const model::VarAccess& access);
 
 // 0 when the actual argument's text names the access: the text equals the
 // access's text, its variable's name, or the access's text up to its "(".
 // "A" matches "A(I,J)" and "A", never "AB(I)". Otherwise non-zero.
-int try_compare(const std::string& text, const VarAccess& access);
+int try_compare(const std::string& text, const model::VarAccess& access);
 
-}  // namespace txm
+}  // namespace txm::passes::assoc

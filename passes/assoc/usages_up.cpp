@@ -7,7 +7,10 @@
 #include "passes/assoc/assoc_options.h"
 #include "progdb/access.h"
 
-namespace txm {
+namespace txm::passes::assoc {
+
+using namespace model;
+using namespace progdb;
 
 namespace {
 
@@ -95,4 +98,4 @@ void all_usages_up() {
   }
 }
 
-}  // namespace txm
+}  // namespace txm::passes::assoc

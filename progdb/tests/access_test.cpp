@@ -15,7 +15,7 @@
 #include "testsupport/files.h"
 #include "testsupport/scratch_dir.h"
 
-using namespace txm;
+using namespace txm::progdb;
 
 namespace {
 
@@ -30,12 +30,12 @@ class AccessTest : public ::testing::Test {
     db_set_statement_observer(nullptr);
     db_set_options(DbOptions{});
   }
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   std::vector<std::string> sent;
 };
 
 int count_rows(const std::string& file, const std::string& table) {
-  return std::stoi(txm_test::query_lines(file, "SELECT count(*) FROM " + table).at(0));
+  return std::stoi(txm::testsupport::query_lines(file, "SELECT count(*) FROM " + table).at(0));
 }
 
 }  // namespace
@@ -168,7 +168,7 @@ TEST_F(AccessTest, ExistingFileSendsNoStatementOnOpen) {
 }
 
 TEST_F(AccessTest, NonDatabaseFileFailsToOpenWithoutHandle) {
-  txm_test::write_file("junk.db", "this is not a database file at all, just some text\n");
+  txm::testsupport::write_file("junk.db", "this is not a database file at all, just some text\n");
   EXPECT_EQ(db_open("junk"), 1);
   EXPECT_FALSE(db_is_open());
 }

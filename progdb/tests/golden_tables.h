@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-namespace txm_test {
+namespace txm::progdb::tests {
 
 using TableColumns = std::pair<std::string, std::vector<std::string>>;
 
@@ -77,4 +77,4 @@ inline const std::vector<TableColumns>& golden_tables() {
   return t;
 }
 
-}  // namespace txm_test
+}  // namespace txm::progdb::tests

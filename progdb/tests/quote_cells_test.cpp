@@ -3,7 +3,7 @@
 #include "progdb/cells.h"
 #include "progdb/quote.h"
 
-using namespace txm;
+using namespace txm::progdb;
 
 TEST(Quote, TextValues) {
   struct Case { const char* in; const char* out; };

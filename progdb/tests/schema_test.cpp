@@ -11,7 +11,7 @@
 #include "testsupport/db_query.h"
 #include "testsupport/scratch_dir.h"
 
-using namespace txm;
+using namespace txm::progdb;
 
 TEST(Schema, EntriesAndTheirSpecialForms) {
   ASSERT_EQ(schema_statement_count(), 64);
@@ -29,21 +29,21 @@ TEST(Schema, EntriesAndTheirSpecialForms) {
 }
 
 TEST(Schema, NewDatabaseHoldsExactlyTheTablesAndColumns) {
-  txm_test::ScratchDir dir(txm_test::ScratchDir::enter);
+  txm::testsupport::ScratchDir dir(txm::testsupport::ScratchDir::enter);
   db_set_options(DbOptions{});
   ASSERT_EQ(db_open("prog"), 0);
   db_close();
 
   std::vector<std::string> names =
-      txm_test::query_lines("prog.db", "SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid");
+      txm::testsupport::query_lines("prog.db", "SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid");
 
-  const auto& golden = txm_test::golden_tables();
+  const auto& golden = txm::progdb::tests::golden_tables();
   ASSERT_EQ(names.size(), golden.size());
   for (size_t t = 0; t < golden.size(); ++t) {
     EXPECT_EQ(names[t], golden[t].first);
     std::vector<std::string> cols;
     std::vector<std::string> types;
-    for (const txm_test::Row& r : txm_test::query_rows("prog.db", "PRAGMA table_info(" + golden[t].first + ")")) {
+    for (const txm::testsupport::Row& r : txm::testsupport::query_rows("prog.db", "PRAGMA table_info(" + golden[t].first + ")")) {
       cols.push_back(r[1].value_or(""));
       types.push_back(r[2].value_or(""));
     }
@@ -52,7 +52,7 @@ TEST(Schema, NewDatabaseHoldsExactlyTheTablesAndColumns) {
       std::string expected = (cols[c] == "id" && c == 0) ? "INT" : (golden[t].first == "pdir" && cols[c] == "T_dir" ? "TEXT" : "");
       EXPECT_EQ(types[c], expected) << golden[t].first << "." << cols[c];
     }
-    long count = std::stol(txm_test::query_lines("prog.db", "SELECT count(*) FROM " + golden[t].first).at(0));
+    long count = std::stol(txm::testsupport::query_lines("prog.db", "SELECT count(*) FROM " + golden[t].first).at(0));
     EXPECT_EQ(count, 0) << golden[t].first;
   }
 }

@@ -8,7 +8,7 @@
 #include "testsupport/run_program.h"
 #include "testsupport/scratch_dir.h"
 
-using namespace txm_test;
+using namespace txm::testsupport;
 
 TEST(TestSupportRun, ArgumentsPassUnquotedAndStreamsApart) {
   ScratchDir dir;

@@ -1,4 +1,4 @@
 // Merrow: joins the .dep work files of a project into the program database.
 #include "frontend/commands.h"
 
-int main(int argc, char** argv) { return txm::fe::run_merrow(argc, argv); }
+int main(int argc, char** argv) { return txm::frontend::run_merrow(argc, argv); }

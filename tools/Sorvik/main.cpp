@@ -1,4 +1,4 @@
 // Sorvik: the dependence analyser, run before the expert.
 #include "analyser/main_sequence.h"
 
-int main(int argc, char** argv) { return txm::sorvik::run_sorvik(argc, argv); }
+int main(int argc, char** argv) { return txm::analyser::run_sorvik(argc, argv); }

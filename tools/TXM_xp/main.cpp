@@ -1,4 +1,4 @@
 // TXM_xp: the data-distribution and loop-parallelisation expert.
 #include "expert/main_sequence.h"
 
-int main(int argc, char** argv) { return txm::run_expert(argc, argv, txm::kExpertBuildSettings); }
+int main(int argc, char** argv) { return txm::expert::run_expert(argc, argv, txm::expert::kExpertBuildSettings); }

@@ -6,7 +6,8 @@
 #include "passes/assoc/associations.h"
 #include "passes/assoc/normalize.h"
 
-using namespace txm;
+using namespace txm::passes::assoc;
+using namespace txm::model;
 
 namespace {
 
@@ -50,20 +51,20 @@ class AssocMerge : public ::testing::Test {
     calls.push_back(c);
   }
   Expression* arg(int id, const std::string& text) {
-    Expression& e = txm_test::add_postfix(id, text, text);
+    Expression& e = txm::model::tests::add_postfix(id, text, text);
     return &e;
   }
 };
 
 // X(I) of a unit called with A(1,J) stands for A(I,J).
 TEST_F(AssocMerge, FormalIndexesMappedThroughTheActualElement) {
-  Var& a = txm_test::add_var(1, "A", 1, 2);
-  Var& x = txm_test::add_var(2, "X", 2, 1);
-  Var& i = txm_test::add_var(3, "I", 2);
-  Var& j = txm_test::add_var(4, "J", 1);
-  Expression* one = &txm_test::add_linear(1, {{1, nullptr}}, "1");
-  Expression* ei = &txm_test::add_linear(2, {{1, &i}}, "I");
-  Expression* ej = &txm_test::add_linear(3, {{1, &j}}, "J");
+  Var& a = txm::model::tests::add_var(1, "A", 1, 2);
+  Var& x = txm::model::tests::add_var(2, "X", 2, 1);
+  Var& i = txm::model::tests::add_var(3, "I", 2);
+  Var& j = txm::model::tests::add_var(4, "J", 1);
+  Expression* one = &txm::model::tests::add_linear(1, {{1, nullptr}}, "1");
+  Expression* ei = &txm::model::tests::add_linear(2, {{1, &i}}, "I");
+  Expression* ej = &txm::model::tests::add_linear(3, {{1, &j}}, "J");
   VarAccess actual;
   actual.var = &a;
   actual.index = {one, ej};
@@ -82,9 +83,9 @@ TEST_F(AssocMerge, FormalIndexesMappedThroughTheActualElement) {
 }
 
 TEST_F(AssocMerge, PostfixOperandOfNoStackedVariableIsKept) {
-  Var& n = txm_test::add_var(1, "N", 1);
+  Var& n = txm::model::tests::add_var(1, "N", 1);
   var_stack = {&n};
-  Expression& e = txm_test::add_postfix(1, "N;Q;+;2;*", "(N+Q)*2");
+  Expression& e = txm::model::tests::add_postfix(1, "N;Q;+;2;*", "(N+Q)*2");
   Expression* c = copy_expr_normalized(&e);
   EXPECT_EQ(c->postfix, "N;Q;+;2;*;");
   EXPECT_EQ(c->text, "(N+Q)*2");
@@ -92,8 +93,8 @@ TEST_F(AssocMerge, PostfixOperandOfNoStackedVariableIsKept) {
 }
 
 TEST_F(AssocMerge, CalledBodyMergedOncePerCallAndArrayAssociated) {
-  Var& a = txm_test::add_var(1, "A", 1, 1);
-  Var& x = txm_test::add_var(2, "X", 2, 1);
+  Var& a = txm::model::tests::add_var(1, "A", 1, 1);
+  Var& x = txm::model::tests::add_var(2, "X", 2, 1);
   Loop& main_body = add_loop(1, 1, nullptr);
   Loop& outer = add_loop(2, 2, &main_body);
   Loop& sub_body = add_loop(10, 10, nullptr);
@@ -136,9 +137,9 @@ TEST_F(AssocMerge, CalledBodyMergedOncePerCallAndArrayAssociated) {
 }
 
 TEST_F(AssocMerge, RecursionAndMissingArgumentsEnd) {
-  txm_test::add_var(1, "A", 1, 1);
-  Var& x = txm_test::add_var(2, "X", 2, 1);
-  Var& y = txm_test::add_var(3, "Y", 2, 1);
+  txm::model::tests::add_var(1, "A", 1, 1);
+  Var& x = txm::model::tests::add_var(2, "X", 2, 1);
+  Var& y = txm::model::tests::add_var(3, "Y", 2, 1);
   Loop& main_body = add_loop(1, 1, nullptr);
   Loop& sub_body = add_loop(10, 10, nullptr);
   add_loop(11, 11, &sub_body);

@@ -4,7 +4,8 @@
 #include "model/tests/build_model.h"
 #include "passes/assoc/text_match.h"
 
-using namespace txm;
+using namespace txm::passes::assoc;
+using namespace txm::model;
 
 namespace {
 
@@ -25,11 +26,11 @@ TEST(AssocTextMatch, StrDiff) {
 
 TEST(AssocTextMatch, ArgumentNamesTheAccessOfItsArrayOnly) {
   reset_globals();
-  Var& a = txm_test::add_var(1, "A", 1, 2);
-  Var& ab = txm_test::add_var(2, "AB", 1, 1);
-  Var& i = txm_test::add_var(3, "I");
-  Expression* one = &txm_test::add_linear(1, {{1, nullptr}}, "1");
-  Expression* ei = &txm_test::add_linear(2, {{1, &i}}, "I");
+  Var& a = txm::model::tests::add_var(1, "A", 1, 2);
+  Var& ab = txm::model::tests::add_var(2, "AB", 1, 1);
+  Var& i = txm::model::tests::add_var(3, "I");
+  Expression* one = &txm::model::tests::add_linear(1, {{1, nullptr}}, "1");
+  Expression* ei = &txm::model::tests::add_linear(2, {{1, &i}}, "I");
   VarAccess x;
   x.var = &a;
   x.index = {one, ei};

@@ -8,7 +8,8 @@
 #include "passes/assoc/associations.h"
 #include "passes/assoc/usages_up.h"
 
-using namespace txm;
+using namespace txm::passes::assoc;
+using namespace txm::model;
 
 namespace {
 
@@ -19,13 +20,13 @@ class AssocUsagesUp : public ::testing::Test {
     reset_globals();
     reset_assoc_state();
     reset_usages_up_state();
-    i_ = &txm_test::add_var(1, "I");
-    j_ = &txm_test::add_var(2, "J");
-    k_ = &txm_test::add_var(3, "K");
-    a_ = &txm_test::add_var(4, "A", 1, 2);
-    whole_ = &txm_test::add_linear(9, {}, ":");
+    i_ = &txm::model::tests::add_var(1, "I");
+    j_ = &txm::model::tests::add_var(2, "J");
+    k_ = &txm::model::tests::add_var(3, "K");
+    a_ = &txm::model::tests::add_var(4, "A", 1, 2);
+    whole_ = &txm::model::tests::add_linear(9, {}, ":");
     whole_->linear = 0;
-    five_ = &txm_test::add_linear(10, {{5, nullptr}}, "5");
+    five_ = &txm::model::tests::add_linear(10, {{5, nullptr}}, "5");
     body_ = add_loop(1, nullptr, nullptr);
     outer_ = add_loop(2, body_, i_);
     inner_ = add_loop(3, outer_, j_);
@@ -71,8 +72,8 @@ class AssocUsagesUp : public ::testing::Test {
 
 TEST_F(AssocUsagesUp, IndexNamingTheInnerVariableInAnyTermIsWidened) {
   use_options(false);
-  Expression* ij = &txm_test::add_linear(11, {{1, i_}, {1, j_}}, "I+J");
-  Expression* ei = &txm_test::add_linear(12, {{1, i_}}, "I");
+  Expression* ij = &txm::model::tests::add_linear(11, {{1, i_}, {1, j_}}, "I+J");
+  Expression* ei = &txm::model::tests::add_linear(12, {{1, i_}}, "I");
   add_access(inner_, 1, {ij, ei});
   all_usages_up();
   ASSERT_EQ(outer_->var_access.size(), 1u);
@@ -85,7 +86,7 @@ TEST_F(AssocUsagesUp, IndexNamingTheInnerVariableInAnyTermIsWidened) {
 }
 
 TEST_F(AssocUsagesUp, SingleIterationChildGivesItsFirstBoundInTheExpertsForm) {
-  Expression* ek = &txm_test::add_linear(11, {{1, k_}}, "K");
+  Expression* ek = &txm::model::tests::add_linear(11, {{1, k_}}, "K");
   add_access(single_, 1, {ek, ek});
   use_options(true);
   all_usages_up();
@@ -101,7 +102,7 @@ TEST_F(AssocUsagesUp, SingleIterationChildGivesItsFirstBoundInTheExpertsForm) {
 
 TEST_F(AssocUsagesUp, CopiesOfTheWholeRunHaveIdsOfTheirOwn) {
   use_options(false);
-  Expression* ej = &txm_test::add_linear(11, {{1, j_}}, "J");
+  Expression* ej = &txm::model::tests::add_linear(11, {{1, j_}}, "J");
   add_access(inner_, 1, {ej, ej});
   add_access(single_, 2, {ej, ej});
   Loop* deeper = add_loop(5, inner_, k_);
