@@ -30,7 +30,7 @@ class CRead_db {
 
  private:
   // Floating cells are never read here: only "T_" columns keep texts.
-  ColumnTable table_{ColumnTableForm{false}};
+  progdb::ColumnTable table_{progdb::ColumnTableForm{false}};
 };
 
 }  // namespace txm::generator

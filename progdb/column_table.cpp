@@ -5,7 +5,7 @@
 #include "progdb/access.h"
 #include "progdb/cells.h"
 
-namespace txm {
+namespace txm::progdb {
 
 char ColumnTable::kind_of(const std::string& column_name) {
   if (column_name.size() >= 2 && column_name[1] == '_') {
@@ -79,4 +79,4 @@ const int* ColumnTable::int_column(int column) const {
   return &ints_[index(column, 0)];
 }
 
-}  // namespace txm
+}  // namespace txm::progdb

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace txm {
+namespace txm::progdb {
 
 struct ColumnTableForm {
   // The graphical program keeps the stored text of "F_" columns and hands
@@ -65,4 +65,4 @@ class ColumnTable {
   std::vector<char> kinds_;
 };
 
-}  // namespace txm
+}  // namespace txm::progdb

@@ -6,25 +6,25 @@
 #include "testsupport/db_query.h"
 #include "testsupport/scratch_dir.h"
 
-using txm::ColumnTable;
-using txm::ColumnTableForm;
+using txm::progdb::ColumnTable;
+using txm::progdb::ColumnTableForm;
 
 namespace {
 
 class ColumnTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    txm_test::build_db("t.db",
+    txm::testsupport::build_db("t.db",
                        "CREATE TABLE m(id INT, T_name TEXT, F_time TEXT, T_x TEXT, Tx INT, last TEXT);"
                        "INSERT INTO m VALUES (1, 'a', '1.5', NULL, '7', 'dup');"
                        "INSERT INTO m VALUES (NULL, NULL, NULL, 'b', 'z9', 'dup');"
                        "INSERT INTO m VALUES ('4.7', 'c', '2', 'd', '-3', 'dup');"
                        "CREATE TABLE e(id INT);");
-    txm::db_set_options(txm::DbOptions{});
-    ASSERT_EQ(txm::db_open("t"), 0);
+    txm::progdb::db_set_options(txm::progdb::DbOptions{});
+    ASSERT_EQ(txm::progdb::db_open("t"), 0);
   }
-  void TearDown() override { txm::db_close(); }
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  void TearDown() override { txm::progdb::db_close(); }
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
 };
 
 TEST_F(ColumnTableTest, ColumnMajorCellsAndKindsByPrefix) {
@@ -73,7 +73,7 @@ TEST_F(ColumnTableTest, EmptyMissingClearedAndClosed) {
   EXPECT_EQ(t.name(), "");
   EXPECT_EQ(t.rows(), 3);
   EXPECT_EQ(t.find_column("id"), -1);
-  txm::db_close();
+  txm::progdb::db_close();
   EXPECT_EQ(t.load("m"), ColumnTable::Load::no_database);
   EXPECT_EQ(t.rows(), 0);
 }

@@ -4,6 +4,8 @@
 
 namespace txm::viscore {
 
+using namespace progdb;
+
 int open_database(const std::string& base_name) {
   DbOptions options;
   options.debug_prints = true;

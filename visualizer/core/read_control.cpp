@@ -5,6 +5,8 @@
 
 namespace txm::viscore {
 
+using namespace progdb;
+
 int CReadControl::Open(const std::string& db_name) {
   int rc = open_database(db_name);
   VIS_CHECK(rc == 0);

@@ -4,6 +4,8 @@
 
 namespace txm::viscore {
 
+using namespace progdb;
+
 int CRead_db::ReadTable(const std::string& table) {
   switch (table_.load(table)) {
     case ColumnTable::Load::no_database:

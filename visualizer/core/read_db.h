@@ -55,7 +55,7 @@ class CRead_db {
   // The key column's row from the cursor on, -1 when none.
   int find_next(const std::string& table, const std::string& key_column, int key) const;
 
-  ColumnTable table_{ColumnTableForm{true}};
+  progdb::ColumnTable table_{progdb::ColumnTableForm{true}};
   int cursor_ = 0;
 };
 

@@ -18,7 +18,7 @@ namespace viscore_test {
 inline void make_db(const std::string& base, const std::string& sql) {
   txm::viscore::open_database(base);
   txm::viscore::close_database();
-  if (!sql.empty()) txm_test::build_db(base + ".db", sql);
+  if (!sql.empty()) txm::testsupport::build_db(base + ".db", sql);
 }
 
 // Collects the messages shown while it lives.

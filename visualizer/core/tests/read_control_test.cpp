@@ -12,7 +12,7 @@ using viscore_test::make_db;
 namespace {
 
 struct VisReadControlTest : ::testing::Test {
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
 };
 
 TEST_F(VisReadControlTest, CountsVersionsAndClosesTheDatabase) {
@@ -26,7 +26,7 @@ TEST_F(VisReadControlTest, CountsVersionsAndClosesTheDatabase) {
   EXPECT_EQ(c.GetFirstVersion("pvers", id, cursor), 3);
   EXPECT_EQ(id, 4);
   EXPECT_EQ(cursor, 0);
-  EXPECT_FALSE(txm::db_is_open());
+  EXPECT_FALSE(txm::progdb::db_is_open());
   EXPECT_EQ(std::remove("prog.db"), 0);
   c.Clear();
 }
@@ -42,7 +42,7 @@ TEST_F(VisReadControlTest, MissingOrEmptyVersionsAndAMissingDatabase) {
     EXPECT_EQ(id, 77);
   }
   // A missing database is created with the schema and no rows.
-  EXPECT_EQ(txm_test::query_lines("created.db", "SELECT count(*) FROM sqlite_master WHERE type='table'"),
+  EXPECT_EQ(txm::testsupport::query_lines("created.db", "SELECT count(*) FROM sqlite_master WHERE type='table'"),
             std::vector<std::string>{"63"});
 }
 

@@ -25,7 +25,7 @@ class VisReadDbTest : public ::testing::Test {
     ASSERT_EQ(txm::viscore::open_database("prog"), 0);
   }
   void TearDown() override { txm::viscore::close_database(); }
-  txm_test::ScratchDir dir{txm_test::ScratchDir::enter};
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
 };
 
 TEST_F(VisReadDbTest, KindsNullsAndStoredTexts) {
