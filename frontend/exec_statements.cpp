@@ -25,6 +25,19 @@ void chain(const Node& n, const std::string& op, std::vector<const Node*>& out) 
   }
 }
 
+// The items of a list separated by top-level commas.
+std::vector<std::string> split_top_level(const std::string& list) {
+  std::vector<std::string> items;
+  size_t from = 0;
+  std::vector<size_t> commas = top_level(list, ',');
+  commas.push_back(list.size());
+  for (size_t c : commas) {
+    items.push_back(list.substr(from, c - from));
+    from = c + 1;
+  }
+  return items;
+}
+
 bool is_name(const Node* n, const std::string& s) { return n->kind == Node::Name && n->text == s; }
 
 // The terms of a sum with their signs, parentheses dropped.
@@ -53,6 +66,8 @@ void UnitParser::exec_statement(const std::string& t, bool inner) {
     return;  // a DO statement is no terminal
   } else if (starts(t, "GOTO")) {
     goto_statement(t);
+  } else if (starts(t, "ASSIGN")) {
+    assign_statement(t);
   } else if (starts(t, "CALL")) {
     call_statement(t);
   } else if (starts(t, "RETURN") || starts(t, "STOP")) {
@@ -131,7 +146,46 @@ void UnitParser::exec_statement(const std::string& t, bool inner) {
   }
 }
 
+// NAME(A, B) = expression before the first executable statement, NAME
+// no array: a statement function. Its line is no executable statement.
+bool UnitParser::stmt_function_definition(const std::string& t, size_t eq) {
+  NodePtr lhs;
+  try {
+    lhs = parse_whole_expr(t.substr(0, eq));
+  } catch (const ExprError&) {
+    return false;  // reported as an assignment
+  }
+  if (lhs->kind != Node::Apply || lhs->substr) return false;
+  Symbol* s = find_sym(lhs->text);
+  if (s && s->is_array) return false;
+  std::vector<std::string> dummies;
+  for (const auto& k : lhs->kids) {
+    if (k->kind != Node::Name) return false;  // a substring or an undeclared array
+    for (const std::string& d : dummies) {
+      if (d == k->text) fail("dummy argument '" + d + "' given twice");
+    }
+    dummies.push_back(k->text);
+  }
+  const std::string& name = lhs->text;
+  if (sealed_) fail("statement function '" + name + "' after the first executable statement");
+  Symbol& f = sym(name);
+  if (f.stmt_func) fail("statement function '" + name + "' defined twice");
+  if (f.var >= 0 || f.dummy || f.in_common || f.is_param || f.is_result || f.external || f.intrinsic ||
+      f.procedure || f.atr_data || f.atr_save || f.atr_equiv)
+    fail("'" + name + "' cannot be a statement function");
+  NodePtr body = parse_node(t.substr(eq + 1));
+  f.stmt_func = true;
+  try {
+    stmt_funcs_.define(name, std::move(dummies), std::move(body));
+  } catch (const StmtFunctionError& e) {
+    fail(e.what());
+  }
+  last_spec_line_ = cur_->end_line;
+  return true;
+}
+
 void UnitParser::assignment(const std::string& t, size_t eq) {
+  if (stmt_function_definition(t, eq)) return;
   note_exec();
   NodePtr lhs = parse_node(t.substr(0, eq));
   NodePtr rhs = parse_node(t.substr(eq + 1));
@@ -145,9 +199,7 @@ void UnitParser::assignment(const std::string& t, size_t eq) {
     uses.push_back(add_usage(op, v, 'W'));
   } else if (lhs->kind == Node::Apply) {
     bool substring = lhs->kids.size() == 1 && lhs->kids[0]->kind == Node::Range && is_char(s);
-    if (!s.is_array && !substring) {
-      fail("unsupported statement function '" + s.name + "'");
-    }
+    if (!s.is_array && !substring) fail("'" + s.name + "' is not an array");
     access(*lhs, op, 'W', &uses);
   } else {
     fail("malformed assignment");
@@ -331,21 +383,55 @@ void UnitParser::goto_statement(const std::string& t) {
     NodePtr sel = parse_node(rest.substr(p));
     int op = new_oper();
     reads(*sel, op, nullptr);
-    size_t from = 0;
-    std::vector<size_t> commas = top_level(labels, ',');
-    commas.push_back(labels.size());
-    std::vector<std::string> seen;
-    for (size_t c : commas) {
-      std::string l = labels.substr(from, c - from);
-      from = c + 1;
-      bool dup = false;
-      for (const std::string& x : seen) dup = dup || x == l;
-      if (!dup) jump_to(op, l);
-      seen.push_back(l);
-    }
+    jump_to_each(op, split_top_level(labels));
     return;
   }
-  fail("unsupported assigned GOTO");
+  assigned_goto(rest);
+}
+
+// The integer scalar of ASSIGN and assigned GOTO.
+int UnitParser::label_variable(const std::string& name) {
+  if (name.empty()) fail("label variable expected");
+  Symbol& s = sym(name);
+  if (s.is_array || s.is_param || type_of(s).compare(0, 7, "INTEGER") != 0)
+    fail("'" + name + "' cannot hold a label: an integer variable is needed");
+  return ensure_var(s);
+}
+
+// GOTO K [[,] (L1, L2, ...)]: to the labels of the list, or to every label
+// that the unit's ASSIGN statements name (known at END).
+void UnitParser::assigned_goto(const std::string& rest) {
+  size_t p = 0;
+  std::string name = read_name(rest, p);
+  if (name.empty()) fail("malformed GOTO statement");
+  int v = label_variable(name);
+  int op = new_oper();
+  add_usage(op, v, 'R');
+  if (p == rest.size()) {
+    jumps_.push_back(Jump{op, 0, cur_->where_file, cur_->where_line});
+    return;
+  }
+  if (rest[p] == ',') ++p;
+  if (p >= rest.size() || rest[p] != '(' || matching_paren(rest, p) != rest.size() - 1)
+    fail("malformed assigned GOTO");
+  jump_to_each(op, split_top_level(rest.substr(p + 1, rest.size() - p - 2)));
+}
+
+// ASSIGN L TO K
+void UnitParser::assign_statement(const std::string& t) {
+  size_t p = 6;
+  size_t s0 = p;
+  while (p < t.size() && t[p] >= '0' && t[p] <= '9') ++p;
+  if (p == s0 || p - s0 > 5 || t.compare(p, 2, "TO") != 0) fail("malformed ASSIGN statement");
+  int label = std::stoi(t.substr(s0, p - s0));
+  p += 2;
+  size_t q = p;
+  std::string name = read_name(t, q);
+  if (q != t.size()) fail("malformed ASSIGN statement");
+  int v = label_variable(name);
+  int op = new_oper();
+  add_usage(op, v, 'W');
+  assigned_.push_back(Assigned{label, cur_->where_file, cur_->where_line});
 }
 
 void UnitParser::call_statement(const std::string& t) {
@@ -353,9 +439,21 @@ void UnitParser::call_statement(const std::string& t) {
   std::string name = read_name(t, p);
   if (name.empty()) fail("subroutine name expected");
   std::vector<NodePtr> args;
+  std::vector<std::string> returns;  // labels of the alternate returns "*L"
   if (p < t.size()) {
-    if (t[p] != '(') fail("malformed CALL statement");
-    NodePtr n = parse_node(t.substr(4));
+    if (t[p] != '(' || matching_paren(t, p) != t.size() - 1) fail("malformed CALL statement");
+    std::string inner = t.substr(p + 1, t.size() - p - 2);
+    std::string real;
+    for (const std::string& a : split_top_level(inner)) {
+      if (!a.empty() && a[0] == '*') {
+        returns.push_back(a.substr(1));
+        continue;
+      }
+      if (!real.empty() || a.empty()) real += ',';
+      real += a;
+    }
+    if (inner.empty()) real.clear();
+    NodePtr n = parse_node(name + "(" + real + ")");
     if (n->kind != Node::Apply || n->substr) fail("malformed CALL statement");
     args = std::move(n->kids);
   }
@@ -365,6 +463,7 @@ void UnitParser::call_statement(const std::string& t) {
   if (s.var < 0) s.procedure = true;
   int op = new_oper();
   call_args(op, name, args, nullptr);
+  jump_to_each(op, returns);
 }
 
 }  // namespace txm::frontend

@@ -308,6 +308,15 @@ NodePtr parse_whole_expr(const std::string& text) {
   return n;
 }
 
+NodePtr clone_node(const Node& n) {
+  auto c = std::make_unique<Node>();
+  c->kind = n.kind;
+  c->text = n.text;
+  for (const auto& k : n.kids) c->kids.push_back(k ? clone_node(*k) : nullptr);
+  if (n.substr) c->substr = clone_node(*n.substr);
+  return c;
+}
+
 size_t matching_paren(const std::string& text, size_t open) {
   int depth = 0;
   char q = 0;

@@ -41,6 +41,8 @@ class ExprError : public std::runtime_error {
 NodePtr parse_expr(const std::string& text, size_t& pos);
 // The whole text must be one expression.
 NodePtr parse_whole_expr(const std::string& text);
+// A deep copy.
+NodePtr clone_node(const Node& n);
 
 // Reads a name (letter, then letters, digits, "_" or "$") at pos; empty
 // when there is none.

@@ -16,7 +16,7 @@ bool starts(const std::string& t, const char* w) { return t.compare(0, std::strl
 const char* const kUnsupported[] = {"ENTRY",     "NAMELIST", "POINTER",   "ALLOCATABLE", "ALLOCATE",
                                     "DEALLOCATE", "MODULE",  "USE",       "INTERFACE",   "CONTAINS",
                                     "SELECTCASE", "CASE",    "CYCLE",     "EXIT",        "WHERE",
-                                    "ASSIGN",    "PAUSE",    "STRUCTURE", "RECORD",      "TYPE",
+                                    "PAUSE",    "STRUCTURE", "RECORD",      "TYPE",
                                     "IMPLICITUNDEFINED", "VIRTUAL", "AUTOMATIC", "STATIC", "VOLATILE"};
 
 }  // namespace

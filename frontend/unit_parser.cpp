@@ -88,6 +88,7 @@ int UnitParser::ensure_var(Symbol& s) {
   if (s.var >= 0) return s.var;
   if (s.external || s.intrinsic || s.procedure)
     fail("'" + s.name + "' is a procedure, not a variable");
+  if (s.stmt_func) fail("'" + s.name + "' is a statement function, not a variable");
   VarRec v;
   v.name = s.name;
   v.type = type_of(s);
@@ -99,11 +100,18 @@ int UnitParser::ensure_var(Symbol& s) {
 }
 
 NodePtr UnitParser::parse_node(const std::string& text) {
+  NodePtr n;
   try {
-    return parse_whole_expr(text);
+    n = parse_whole_expr(text);
   } catch (const ExprError& e) {
     fail(std::string("syntax error: ") + e.what());
   }
+  try {
+    stmt_funcs_.expand(n);
+  } catch (const StmtFunctionError& e) {
+    fail(e.what());
+  }
+  return n;
 }
 
 int UnitParser::make_expr(const Node& n) {
@@ -315,6 +323,14 @@ void UnitParser::jump_to(int oper, const std::string& label_text) {
   jumps_.push_back(Jump{oper, std::stoi(label_text), cur_->where_file, cur_->where_line});
 }
 
+// One branch row per label, a label named twice once.
+void UnitParser::jump_to_each(int oper, const std::vector<std::string>& labels) {
+  std::set<std::string> seen;
+  for (const std::string& l : labels) {
+    if (seen.insert(l).second) jump_to(oper, l);
+  }
+}
+
 bool UnitParser::in_subtree(int loop, int ancestor) const {
   for (int l = loop; l >= 0; l = u_.loops[l].parent) {
     if (l == ancestor) return true;
@@ -335,12 +351,14 @@ void UnitParser::begin(UnitKind kind, const std::string& name, const SourceItem&
   cost_.push_back(0);
   item_count_.push_back(0);
   only_child_.push_back(-1);
-  dummy_names_ = args;
+  // An alternate return "*" has no variable: the dummies are numbered
+  // among the real arguments, as the actual arguments of a call are.
   std::set<std::string> seen;
   for (const std::string& a : args) {
-    if (a == "*") fail("unsupported alternate return in the arguments");
+    if (a == "*") continue;
     if (!seen.insert(a).second) fail("dummy argument '" + a + "' given twice");
     sym(a).dummy = true;
+    dummy_names_.push_back(a);
   }
   if (kind == UnitKind::Function) {
     Symbol& r = sym(name);
@@ -448,6 +466,45 @@ void UnitParser::close_loop(int loop) {
   if (item_count_[loop] == 1 && only_child_[loop] >= 0) u_.loops[only_child_[loop]].tightly = true;
 }
 
+// Branch rows, and the loops that a jump or a RETURN leaves.
+void UnitParser::resolve_jumps(std::vector<bool>& exits) {
+  auto mark_exits = [&](int from_loop, int to_loop) {
+    for (int l = from_loop; l > 0; l = u_.loops[l].parent) {
+      if (to_loop >= 0 && in_subtree(to_loop, l)) break;
+      exits[l] = true;
+    }
+  };
+  for (const Assigned& a : assigned_) {
+    if (!label_oper_.count(a.label) && !format_labels_.count(a.label))
+      throw FrontError(a.file, a.line, "label " + std::to_string(a.label) + " is not defined");
+  }
+  std::vector<Jump> jumps;
+  for (const Jump& j : jumps_) {
+    if (j.label != 0) {
+      jumps.push_back(j);
+      continue;
+    }
+    // An assigned GOTO without list: every statement label of an ASSIGN.
+    std::set<int> seen;
+    for (const Assigned& a : assigned_) {
+      if (label_oper_.count(a.label) && seen.insert(a.label).second)
+        jumps.push_back(Jump{j.from, a.label, j.file, j.line});
+    }
+    if (seen.empty()) throw FrontError(j.file, j.line, "assigned GOTO without an ASSIGN of a statement label");
+  }
+  for (const Jump& j : jumps) {
+    auto it = label_oper_.find(j.label);
+    if (it == label_oper_.end()) {
+      if (format_labels_.count(j.label))
+        throw FrontError(j.file, j.line, "label " + std::to_string(j.label) + " is a FORMAT statement");
+      throw FrontError(j.file, j.line, "label " + std::to_string(j.label) + " is not defined");
+    }
+    u_.branches.push_back(BranchRec{j.from, it->second});
+    mark_exits(u_.opers[j.from].loop, u_.opers[it->second].loop);
+  }
+  for (int op : leaves_) mark_exits(u_.opers[op].loop, -1);
+}
+
 void UnitParser::finish() {
   note_exec();
   for (const Block& b : blocks_) {
@@ -461,27 +518,10 @@ void UnitParser::finish() {
   ended_ = true;
   // Typed names that were never used still are data objects of the unit.
   for (Symbol& s : syms_) {
-    if (s.var < 0 && s.typed && !s.external && !s.intrinsic && !s.procedure) ensure_var(s);
+    if (s.var < 0 && s.typed && !s.external && !s.intrinsic && !s.procedure && !s.stmt_func) ensure_var(s);
   }
-  // Jumps.
   std::vector<bool> exits(u_.loops.size(), false);
-  auto mark_exits = [&](int from_loop, int to_loop) {
-    for (int l = from_loop; l > 0; l = u_.loops[l].parent) {
-      if (to_loop >= 0 && in_subtree(to_loop, l)) break;
-      exits[l] = true;
-    }
-  };
-  for (const Jump& j : jumps_) {
-    auto it = label_oper_.find(j.label);
-    if (it == label_oper_.end()) {
-      if (format_labels_.count(j.label))
-        throw FrontError(j.file, j.line, "label " + std::to_string(j.label) + " is a FORMAT statement");
-      throw FrontError(j.file, j.line, "label " + std::to_string(j.label) + " is not defined");
-    }
-    u_.branches.push_back(BranchRec{j.from, it->second});
-    mark_exits(u_.opers[j.from].loop, u_.opers[it->second].loop);
-  }
-  for (int op : leaves_) mark_exits(u_.opers[op].loop, -1);
+  resolve_jumps(exits);
   // Reductions: S used in the loop only by reduction statements of one kind.
   std::vector<std::vector<int>> var_uses(u_.vars.size());
   for (size_t i = 0; i < u_.usages.size(); ++i) var_uses[u_.usages[i].var].push_back(static_cast<int>(i));

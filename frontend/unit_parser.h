@@ -11,6 +11,7 @@
 
 #include "frontend/expr.h"
 #include "frontend/lexer.h"
+#include "frontend/stmt_functions.h"
 #include "frontend/unit_model.h"
 
 namespace txm::frontend {
@@ -33,6 +34,7 @@ struct Symbol {
   bool atr_data = false;
   bool atr_save = false;
   bool atr_equiv = false;
+  bool stmt_func = false;
 };
 
 // Special comments waiting for the next executable statement.
@@ -61,6 +63,11 @@ class UnitParser {
   };
   struct Jump {
     int from = -1;
+    int label = 0;  // 0: an assigned GOTO without list, to every ASSIGNed label
+    std::string file;
+    int line = 0;
+  };
+  struct Assigned {
     int label = 0;
     std::string file;
     int line = 0;
@@ -93,6 +100,7 @@ class UnitParser {
   void seal();
   void finish();
   void jump_to(int oper, const std::string& label_text);
+  void jump_to_each(int oper, const std::vector<std::string>& labels);
   int innermost_loop() const;
   void close_loop(int loop);
   bool in_subtree(int loop, int ancestor) const;
@@ -114,9 +122,14 @@ class UnitParser {
   void save_statement(const std::string& t, size_t p);
   void name_list(const std::string& t, size_t p, bool external);
   void assignment(const std::string& t, size_t eq);
+  bool stmt_function_definition(const std::string& t, size_t eq);
   void do_statement(const std::string& t);
   void if_statement(const std::string& t, size_t close);
   void goto_statement(const std::string& t);
+  void assigned_goto(const std::string& rest);
+  void assign_statement(const std::string& t);
+  int label_variable(const std::string& name);
+  void resolve_jumps(std::vector<bool>& exits);
   void call_statement(const std::string& t);
   void io_statement(const std::string& t, const std::string& word, int mode);
   void io_control(const std::string& list, int oper, bool is_write, bool inquire);
@@ -131,6 +144,7 @@ class UnitParser {
   std::deque<Symbol> syms_;
   std::map<std::string, size_t> sym_index_;
   std::vector<std::string> implicit_;  // per letter A-Z, empty: no type
+  StmtFunctions stmt_funcs_;
   bool sealed_ = false;
   bool ended_ = false;
   bool save_all_ = false;
@@ -138,6 +152,7 @@ class UnitParser {
   std::map<int, int> label_oper_;
   std::map<int, bool> format_labels_;
   std::vector<Jump> jumps_;
+  std::vector<Assigned> assigned_;  // ASSIGN statements in source order
   std::vector<int> leaves_;  // RETURN and STOP operators
   std::vector<Candidate> candidates_;
   std::vector<double> cost_;        // per loop, in hundredths of a microsecond
