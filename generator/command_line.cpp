@@ -26,8 +26,9 @@ std::string directory_value(const std::string& value) {
 
 bool parse_command_line(const std::vector<std::string>& args, RunSettings& settings, int& exit_code) {
   if (args.size() < 2) {
+    // The job is undone: callers must not take the usage text for a run.
     print_usage();
-    exit_code = EXIT_OK;
+    exit_code = EXIT_NOT_PARALLEL;
     return false;
   }
   settings = RunSettings{};

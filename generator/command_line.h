@@ -21,7 +21,7 @@ struct RunSettings {
 };
 
 // Fills the settings and returns true to go on; false after printing the
-// usage text (exit_code EXIT_OK) or a wrong parameter (EXIT_NOT_PARALLEL).
+// usage text or a wrong parameter (exit_code EXIT_NOT_PARALLEL for both).
 bool parse_command_line(const std::vector<std::string>& args, RunSettings& settings, int& exit_code);
 
 }  // namespace txm::generator

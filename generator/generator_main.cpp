@@ -12,6 +12,7 @@
 #include "generator/read_db.h"
 #include "generator/source_copier.h"
 #include "progdb/access.h"
+#include "progdb/file_probe.h"
 
 namespace txm::generator {
 
@@ -90,9 +91,7 @@ bool mark_rows_of_file(int file_id, int version_id, const int* dir_files, const 
 }
 
 int generate(const RunSettings& settings) {
-  std::FILE* probe = std::fopen(settings.database_name.c_str(), "rb");
-  if (!probe) throw CGException("File not found ", settings.database_name);
-  std::fclose(probe);
+  if (!file_readable(settings.database_name)) throw CGException("File not found ", settings.database_name);
 
   const std::string base_name = database_base_name(settings.database_name);
   if (db_open(base_name) != 0) throw CGException("Can't open file ", base_name);

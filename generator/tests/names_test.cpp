@@ -65,8 +65,8 @@ TEST(GeneratorCommandLine, Cases) {
     const char* ftxm_path;
   } cases[] = {
       {{}, false, EXIT_OK, "", ""},
-      {{"prog.db"}, false, EXIT_OK, "", ""},
-      {{"prog.db", "v_1"}, true, EXIT_OK, "", ""},
+      {{"prog.db"}, false, EXIT_NOT_PARALLEL, "", ""},
+      {{"prog.db", "v_1"}, true, EXIT_NOT_PARALLEL, "", ""},
       {{"dir/prog.db", "v_1"}, true, EXIT_OK, "dir/", "dir/"},
       {{"/prog.db", "v_1"}, true, EXIT_OK, "", ""},
       {{"dir/prog.db", "v_1", "-f", "src"}, true, EXIT_OK, "src/", "dir/"},

@@ -170,8 +170,8 @@ TEST_F(TolvaneTest, ExitCodesAndMessages) {
     write_file("a.for", "a\nb\n");
   };
   const Case cases[] = {
-      {"no arguments", [] {}, {}, 0, kUsage},
-      {"one argument", standard, {"prog.db"}, 0, kUsage},
+      {"no arguments", [] {}, {}, 1, kUsage},
+      {"one argument", standard, {"prog.db"}, 1, kUsage},
       {"wrong option", standard, {"prog.db", "scheme_1", "-x", "dir"}, 1, "Incorrect parameter -x\n"},
       {"word without dash", standard, {"prog.db", "scheme_1", "f", "dir"}, 1, "Incorrect parameter f\n"},
       {"option without value", standard, {"prog.db", "scheme_1", "-f"}, 1, "Incorrect parameter -f\n"},
