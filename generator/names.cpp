@@ -14,9 +14,13 @@ size_t component_start(const std::string& path) {
 }  // namespace
 
 std::string database_base_name(const std::string& database_name) {
-  size_t start = component_start(database_name);
-  size_t dot = database_name.find('.', start);
-  return dot == std::string::npos ? database_name : database_name.substr(0, dot);
+  // Only the extension the access layer puts back: a project a.b has the
+  // database a.b.db, and any other dot is part of the name.
+  static const std::string extension = ".db";
+  if (database_name.size() >= extension.size() &&
+      database_name.compare(database_name.size() - extension.size(), extension.size(), extension) == 0)
+    return database_name.substr(0, database_name.size() - extension.size());
+  return database_name;
 }
 
 std::string version_suffix(const std::string& version_name) {

@@ -5,8 +5,8 @@
 
 namespace txm::generator {
 
-// The database name cut at the first "." of its file-name component, the
-// directory kept as it stands: "../p/prog.db" is "../p/prog".
+// The database name without a final ".db", the directory kept as it
+// stands: "../p/a.b.db" is "../p/a.b"; a name without ".db" stays whole.
 std::string database_base_name(const std::string& database_name);
 
 // The version name from its last "_" on, "" when it has none.

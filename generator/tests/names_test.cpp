@@ -10,14 +10,15 @@
 
 using namespace txm::generator;
 
-TEST(GeneratorNames, DatabaseBaseNameCutsOnlyTheFileNameComponent) {
+TEST(GeneratorNames, DatabaseBaseNameLosesOnlyAFinalDb) {
   struct Case {
     const char* given;
     const char* base;
   } cases[] = {
-      {"prog.db", "prog"},          {"prog.ver.db", "prog"},      {"./prog.db", "./prog"},
-      {"../p/prog.db", "../p/prog"}, {"my.dir/prog.db", "my.dir/prog"}, {"prog", "prog"},
-      {"/abs/dir.x/prog.db", "/abs/dir.x/prog"},
+      {"prog.db", "prog"},          {"prog.ver.db", "prog.ver"},   {"a.b.db", "a.b"},
+      {"./prog.db", "./prog"},      {"../p/prog.db", "../p/prog"}, {"my.dir/prog.db", "my.dir/prog"},
+      {"prog", "prog"},             {"prog.dbx", "prog.dbx"},      {"prog.db.db", "prog.db"},
+      {"prog.DB", "prog.DB"},       {"/abs/dir.x/prog.db", "/abs/dir.x/prog"},
   };
   for (const Case& c : cases) EXPECT_EQ(database_base_name(c.given), c.base) << c.given;
 }
@@ -64,9 +65,9 @@ TEST(GeneratorCommandLine, Cases) {
     const char* for_path;
     const char* ftxm_path;
   } cases[] = {
-      {{}, false, EXIT_OK, "", ""},
+      {{}, false, EXIT_NOT_PARALLEL, "", ""},
       {{"prog.db"}, false, EXIT_NOT_PARALLEL, "", ""},
-      {{"prog.db", "v_1"}, true, EXIT_NOT_PARALLEL, "", ""},
+      {{"prog.db", "v_1"}, true, EXIT_OK, "", ""},
       {{"dir/prog.db", "v_1"}, true, EXIT_OK, "dir/", "dir/"},
       {{"/prog.db", "v_1"}, true, EXIT_OK, "", ""},
       {{"dir/prog.db", "v_1", "-f", "src"}, true, EXIT_OK, "src/", "dir/"},

@@ -157,6 +157,19 @@ TEST_F(TolvaneTest, Directories) {
   EXPECT_EQ(read_file("a_1.ftx"), "p1\n!TXM$ X\np2\n");
 }
 
+// The database of project a.b is a.b.db: only the final ".db" goes.
+TEST_F(TolvaneTest, DottedProjectNameOpensItsOwnDatabase) {
+  fs::create_directories("my.dir");
+  make_database("my.dir/a.b", {{1, "a.b.for"}}, kVersions, {{1, "2", 1, "!TXM$ X"}});
+  make_database("my.dir/a", {{1, "a.b.for"}}, kVersions, {{1, "2", 1, "!TXM$ WRONG DATABASE"}});
+  write_file("my.dir/a.b.for", "a\nb\n");
+  RunResult r = run_tolvane({"my.dir/a.b.db", "scheme_1"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(read_file("my.dir/a_1.ftx"), "a\n!TXM$ X\nb\n");
+  EXPECT_FALSE(fs::exists("my.db"));
+}
+
 TEST_F(TolvaneTest, ExitCodesAndMessages) {
   struct Case {
     const char* name;
@@ -196,8 +209,9 @@ TEST_F(TolvaneTest, ExitCodesAndMessages) {
       {"empty pvers", [] { make_database("prog", {{1, "a.for"}}, {}, {{1, "2", 1, "!TXM$ X"}}); },
        {"prog.db", "scheme_1"}, -1, "CRead_db::Table is empty pvers\n"},
       {"missing database", [] {}, {"nope.db", "scheme_1"}, -1, "File not found nope.db\n"},
-      {"cut name missing", [] { write_file("prog.ver.db", ""); }, {"prog.ver.db", "scheme_1"}, -1,
-       "Can't open file prog\n"},
+      {"name without .db", standard, {"prog", "scheme_1"}, -1, "File not found prog\n"},
+      {"other extension", [] { write_file("prog.sqlite", ""); }, {"prog.sqlite", "scheme_1"}, -1,
+       "Can't open file prog.sqlite\n"},
       {"not a database", [] { write_file("prog.db", "plain text, no database\n"); }, {"prog.db", "scheme_1"}, -1,
        "Can't open file prog\n"},
       {"missing source", [] { make_database("prog", {{1, "a.for"}}, kVersions, {{1, "2", 1, "!TXM$ X"}}); },
@@ -232,8 +246,8 @@ TEST_F(TolvaneTest, ExitCodesAndMessages) {
     if ((c.status != 0 && std::string(c.name) != "source too short") || c.args.size() < 2) {
       EXPECT_TRUE(outputs().empty());
     }
-    if (std::string(c.name) == "cut name missing") {
-      EXPECT_FALSE(fs::exists("prog.db"));
+    if (std::string(c.name) == "other extension") {
+      EXPECT_FALSE(fs::exists("prog.sqlite.db"));
     }
   }
 }
