@@ -8,16 +8,23 @@ namespace txm::generator {
 
 CSourceCopier::~CSourceCopier() {
   if (input_.is_open()) input_.close();
+  // An output never closed is incomplete: its temporary file goes with it.
   if (output_.is_open()) output_.close();
 }
 
 void CSourceCopier::Open(const std::string& input_path, const std::string& output_path) {
+  if (output_.is_open()) output_.close();
+  pending_.discard();
   input_.clear();
   input_.open(input_path, std::ios::in | std::ios::binary);
   if (!input_.is_open()) throw CGException("Can't open file ", input_path);
   output_.clear();
-  output_.open(output_path, std::ios::out | std::ios::binary | std::ios::trunc);
-  if (!output_.is_open()) throw CGException("Can't open file ", output_path);
+  if (pending_.create(output_path))
+    output_.open(pending_.temporary_path(), std::ios::out | std::ios::binary | std::ios::trunc);
+  if (!output_.is_open()) {
+    pending_.discard();
+    throw CGException("Can't open file ", output_path);
+  }
   output_path_ = output_path;
   block_length_ = kBlock;
   position_ = kBlock;
@@ -112,8 +119,10 @@ void CSourceCopier::Close() {
   output_.close();
   if (failed || !output_) {
     output_.clear();
+    pending_.discard();
     throw CGException("Error write file ", output_path_);
   }
+  if (!pending_.commit()) throw CGException("Error write file ", output_path_);
 }
 
 }  // namespace txm::generator

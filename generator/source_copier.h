@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "generator/pending_file.h"
+
 namespace txm::generator {
 
 class CSourceCopier {
@@ -22,8 +24,8 @@ class CSourceCopier {
   void CopyRest();
   // The directive's lines as whole lines before the next source line.
   void WriteDirective(const std::string& text);
-  // Raises when a write to the output failed: a cut file is never left
-  // looking complete.
+  // Renames the output, written under a temporary name, into place. Raises
+  // when a write to it failed; a cut file is never left looking complete.
   void Close();
 
   static constexpr int kBlock = 512;
@@ -36,6 +38,7 @@ class CSourceCopier {
 
   std::ifstream input_;
   std::ofstream output_;
+  PendingFile pending_;  // the output's temporary file until Close
   std::string output_path_;
   int block_length_ = kBlock;
   char block_[kBlock] = {};

@@ -144,13 +144,40 @@ TEST_F(SourceCopierTest, ReadErrorIsNotAnEndOfSource) {
   EXPECT_EQ(error_of([&] { copier.CopyRest(); }), "Error read file");
 }
 
-TEST_F(SourceCopierTest, FailedWriteIsReportedAtClose) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+TEST_F(SourceCopierTest, FailedWriteIsReportedAtCloseAndLeavesNoFile) {
   write_file("in.for", std::string(100000, 'x') + "\n");
-  CSourceCopier copier;
-  copier.Open("in.for", "/dev/full");
-  copier.CopyRest();
-  EXPECT_EQ(error_of([&] { copier.Close(); }), "Error write file /dev/full");
+  write_file("out.ftx", "an older output\n");
+  {
+    tests::FileSizeLimit limit(1000);
+    CSourceCopier copier;
+    copier.Open("in.for", "out.ftx");
+    copier.CopyRest();
+    EXPECT_EQ(error_of([&] { copier.Close(); }), "Error write file out.ftx");
+  }
+  EXPECT_EQ(read_file("out.ftx"), "an older output\n");
+  EXPECT_TRUE(tests::temporary_outputs().empty());
+}
+
+// Until Close the output has only its temporary name; a copier that goes
+// before (a run ended by an error) takes the temporary file with it.
+TEST_F(SourceCopierTest, OutputAppearsOnlyWhenClosed) {
+  write_file("in.for", "a\nb\n");
+  {
+    CSourceCopier copier;
+    copier.Open("in.for", "out.ftx");
+    copier.CopyLines(1);
+    EXPECT_FALSE(std::filesystem::exists("out.ftx"));
+    EXPECT_EQ(tests::temporary_outputs().size(), 1u);
+  }
+  EXPECT_FALSE(std::filesystem::exists("out.ftx"));
+  EXPECT_TRUE(tests::temporary_outputs().empty());
+  {
+    CSourceCopier copier;
+    copier.Open("in.for", "out.ftx");
+    EXPECT_EQ(error_of([&] { copier.CopyLines(5); }), "Error read file");
+  }
+  EXPECT_FALSE(std::filesystem::exists("out.ftx"));
+  EXPECT_TRUE(tests::temporary_outputs().empty());
 }
 
 TEST_F(SourceCopierTest, OneCopierServesFileAfterFile) {

@@ -1,6 +1,10 @@
 // Small program databases and runs of the built Tolvane for the tests.
 #pragma once
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -43,6 +47,38 @@ inline void make_database(const std::string& base, const std::vector<FileRow>& f
 using testsupport::read_file;
 using testsupport::RunResult;
 using testsupport::write_file;
+
+// While it lives, a write that would make a file larger than the limit
+// fails (instead of raising SIGXFSZ), in this process and in the programs it
+// starts: the way to make an output file's write fail on any file system.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*old_handler_)(int) = SIG_DFL;
+};
+
+// Temporary files of outputs left in the directory (name.ftx.XXXXXX).
+inline std::vector<std::string> temporary_outputs(const std::string& where = ".") {
+  std::vector<std::string> found;
+  for (const auto& e : std::filesystem::directory_iterator(where))
+    if (e.path().filename().string().find(".ftx.") != std::string::npos) found.push_back(e.path().string());
+  return found;
+}
 
 // Runs Tolvane in the current directory; out is its standard output.
 inline RunResult run_tolvane(const std::vector<std::string>& args) { return testsupport::run_program("Tolvane", args); }

@@ -242,10 +242,10 @@ TEST_F(TolvaneTest, ExitCodesAndMessages) {
     RunResult r = run_tolvane(c.args);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, c.out);
-    // A source that ends too early leaves its output as far as it went.
-    if ((c.status != 0 && std::string(c.name) != "source too short") || c.args.size() < 2) {
+    if (c.status != 0) {
       EXPECT_TRUE(outputs().empty());
     }
+    EXPECT_TRUE(temporary_outputs().empty());
     if (std::string(c.name) == "other extension") {
       EXPECT_FALSE(fs::exists("prog.sqlite.db"));
     }
@@ -298,13 +298,34 @@ TEST_F(TolvaneTest, DirectoriesInTheStoredNameStayOutOfTheOutputName) {
 }
 
 TEST_F(TolvaneTest, WriteErrorIsNotReportedAsSuccess) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   make_database("prog", {{1, "a.for"}}, kVersions, {{1, "2", 1, "!TXM$ X"}});
-  write_file("a.for", "a\nb\n");
-  fs::create_symlink("/dev/full", "a_1.ftx");
-  RunResult r = run_tolvane({"prog.db", "scheme_1"});
+  write_file("a.for", "a\n" + std::string(100000, 'b') + "\n");
+  RunResult r;
+  {
+    FileSizeLimit limit(1000);
+    r = run_tolvane({"prog.db", "scheme_1"});
+  }
   EXPECT_EQ(r.status, -1);
   EXPECT_EQ(r.out, "Error write file a_1.ftx\n");
+  EXPECT_TRUE(outputs().empty());
+  EXPECT_TRUE(temporary_outputs().empty());
+}
+
+// Each file appears only when it is complete: the files before the failure
+// stand whole, the failing one not at all, an older output of it unchanged.
+TEST_F(TolvaneTest, FailingRunLeavesNoCutOutput) {
+  make_database("prog", {{1, "a.for"}, {2, "b.for"}, {3, "c.for"}}, kVersions,
+                {{1, "2", 1, "!TXM$ A"}, {2, "9", 1, "!TXM$ B"}, {3, "1", 1, "!TXM$ C"}});
+  write_file("a.for", "a1\na2\n");
+  write_file("b.for", "b1\nb2\n");
+  write_file("c.for", "c1\n");
+  write_file("b_1.ftx", "from an older run\n");
+  RunResult r = run_tolvane({"prog.db", "scheme_1"});
+  EXPECT_EQ(r.status, -1);
+  EXPECT_EQ(r.out, "Error read file\n");
+  std::map<std::string, std::string> expected{{"a_1.ftx", "a1\n!TXM$ A\na2\n"}, {"b_1.ftx", "from an older run\n"}};
+  EXPECT_EQ(outputs(), expected);
+  EXPECT_TRUE(temporary_outputs().empty());
 }
 
 TEST_F(TolvaneTest, DatabaseIsOnlyRead) {
