@@ -1,5 +1,6 @@
 #include "generator/generator_main.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <new>
@@ -90,9 +91,98 @@ bool mark_rows_of_file(int file_id, int version_id, const int* dir_files, const 
   return version_count > 0;
 }
 
+struct IdColumn {
+  const int* ids = nullptr;
+  int rows = 0;
+  bool holds(int id) const { return std::find(ids, ids + rows, id) != ids + rows; }
+};
+
+struct Version {
+  int row = -1;
+  int id = -1;
+  std::string suffix;
+};
+
+struct DirectiveColumns {
+  const int* versions = nullptr;
+  const int* files = nullptr;
+  const int* lines = nullptr;
+  int rows = 0;
+};
+
+// The first pvers row of that name, compared whole and case-sensitive.
+Version find_version(const CRead_db& pvers, const IdColumn& version_ids, const std::string& name) {
+  Version version;
+  for (int i = 0; i < version_ids.rows; ++i) {
+    if (name == require_text(pvers, "pvers", "T_ident", i)) {
+      version.row = i;
+      version.id = version_ids.ids[i];
+      version.suffix = version_suffix(require_text(pvers, "pvers", "T_ident", i));
+      break;
+    }
+  }
+  return version;
+}
+
+// A missing pdir reads as an empty one; it is no database of the tool chain.
+void require_pdir_table() {
+  QueryResult result;
+  db_select("name FROM sqlite_master WHERE type IN ('table', 'view') AND lower(name) = 'pdir'", result);
+  if (result.rows == 0) throw CGException("Tolvane::Table pdir not found");
+}
+
+// A row that names no file or no version, or a row of the version without
+// a line, would be lost or shift the others; each is reported before any
+// file is written. Returns how many there are.
+int report_bad_rows(const DirectiveColumns& dirs, const CRead_db& files, const IdColumn& file_ids,
+                    const IdColumn& version_ids, int version_id) {
+  int bad = 0;
+  for (int r = 0; r < dirs.rows; ++r) {
+    if (!file_ids.holds(dirs.files[r])) {
+      std::printf("Directive without a valid file: pdir row %d\n", r + 1);
+      ++bad;
+    } else if (!version_ids.holds(dirs.versions[r])) {
+      std::printf("Directive without a valid version: pdir row %d\n", r + 1);
+      ++bad;
+    } else if (dirs.versions[r] == version_id && dirs.lines[r] < 1) {
+      int f = static_cast<int>(std::find(file_ids.ids, file_ids.ids + file_ids.rows, dirs.files[r]) - file_ids.ids);
+      std::printf("Directive without a valid line: pdir row %d, file %s\n", r + 1,
+                  require_text(files, "files", "T_filename", f));
+      ++bad;
+    }
+  }
+  return bad;
+}
+
+void write_files(const RunSettings& settings, const CRead_db& files, const IdColumn& file_ids, const CRead_db& pdir,
+                 const DirectiveColumns& dirs, const Version& version) {
+  // 1: still to be written into the current file; -1: not.
+  std::vector<int> mask;
+  try {
+    mask.resize(static_cast<size_t>(dirs.rows));
+  } catch (const std::bad_alloc&) {
+    throw CGException("Tolvane::Out of memory");
+  }
+  std::vector<std::string> input_paths;
+  for (int i = 0; i < file_ids.rows; ++i)
+    input_paths.push_back(settings.for_path + require_text(files, "files", "T_filename", i));
+
+  CSourceCopier copier;
+  std::set<std::string> written;
+  for (int f = 0; f < file_ids.rows; ++f) {
+    if (mark_rows_of_file(file_ids.ids[f], version.id, dirs.files, dirs.versions, dirs.rows, mask)) {
+      const std::string source_name = require_text(files, "files", "T_filename", f);
+      const std::string output_path = settings.ftxm_path + output_file_name(source_name, version.suffix);
+      check_output(output_path, input_paths, written);
+      copier.Open(input_paths[static_cast<size_t>(f)], output_path);
+      copy_with_directives(copier, pdir, dirs.lines, dirs.rows, mask);
+    }
+    copier.Close();
+  }
+}
+
 int generate(const RunSettings& settings) {
   if (!file_readable(settings.database_name)) throw CGException("File not found ", settings.database_name);
-
   const std::string base_name = database_base_name(settings.database_name);
   if (db_open(base_name) != 0) throw CGException("Can't open file ", base_name);
 
@@ -101,74 +191,37 @@ int generate(const RunSettings& settings) {
   CRead_db pdir;
 
   files.ReadTable("files");
-  int file_rows = 0;
-  const int* file_ids = require_column(files, "files", "id", file_rows);
+  IdColumn file_ids;
+  file_ids.ids = require_column(files, "files", "id", file_ids.rows);
   pvers.ReadTable("pvers");
-  int version_rows = 0;
-  const int* version_ids = require_column(pvers, "pvers", "id", version_rows);
+  IdColumn version_ids;
+  version_ids.ids = require_column(pvers, "pvers", "id", version_ids.rows);
 
-  int version_row = -1;
-  for (int i = 0; i < version_rows; ++i) {
-    if (settings.version_name == require_text(pvers, "pvers", "T_ident", i)) {
-      version_row = i;
-      break;
-    }
-  }
-  if (version_row < 0 || version_ids[version_row] < 0) {
+  const Version version = find_version(pvers, version_ids, settings.version_name);
+  if (version.row < 0 || version.id < 0) {
     std::printf("Incorrect parameter Parallel scheme name%s\n", settings.version_name.c_str());
     db_close();
     return EXIT_NOT_PARALLEL;
   }
-  const int version_id = version_ids[version_row];
-  const std::string suffix = version_suffix(require_text(pvers, "pvers", "T_ident", version_row));
 
+  require_pdir_table();
   if (pdir.IsEmpty()) {
     db_close();
     return EXIT_NOT_PARALLEL;
   }
   pdir.ReadTable("pdir");
-  int rows = 0;
-  const int* dir_versions = require_column(pdir, "pdir", "pver", rows);
-  const int* dir_files = require_column(pdir, "pdir", "file", rows);
-  const int* dir_lines = require_column(pdir, "pdir", "line", rows);
-
-  // 1: still to be written into the current file; -1: not.
-  std::vector<int> mask;
-  try {
-    mask.resize(static_cast<size_t>(rows));
-  } catch (const std::bad_alloc&) {
-    throw CGException("Tolvane::Out of memory");
+  DirectiveColumns dirs;
+  dirs.versions = require_column(pdir, "pdir", "pver", dirs.rows);
+  dirs.files = require_column(pdir, "pdir", "file", dirs.rows);
+  dirs.lines = require_column(pdir, "pdir", "line", dirs.rows);
+  if (report_bad_rows(dirs, files, file_ids, version_ids, version.id) > 0) {
+    db_close();
+    return EXIT_GENERATOR_ERROR;
   }
 
-  CSourceCopier copier;
-  std::set<std::string> written;
-  std::vector<std::string> input_paths;  // filled at the first file written
-  bool skipped = false;
-  for (int f = 0; f < file_rows; ++f) {
-    if (mark_rows_of_file(file_ids[f], version_id, dir_files, dir_versions, rows, mask)) {
-      const std::string source_name = require_text(files, "files", "T_filename", f);
-      // A row without a usable line (a NULL one reads as -1) would shift
-      // every directive after it.
-      for (int r = 0; r < rows; ++r) {
-        if (mask[r] == 1 && dir_lines[r] < 1) {
-          std::printf("Directive without a valid line skipped: pdir row %d, file %s\n", r + 1, source_name.c_str());
-          mask[r] = -1;
-          skipped = true;
-        }
-      }
-      const std::string input_path = settings.for_path + source_name;
-      const std::string output_path = settings.ftxm_path + output_file_name(source_name, suffix);
-      if (input_paths.empty())
-        for (int i = 0; i < file_rows; ++i)
-          input_paths.push_back(settings.for_path + require_text(files, "files", "T_filename", i));
-      check_output(output_path, input_paths, written);
-      copier.Open(input_path, output_path);
-      copy_with_directives(copier, pdir, dir_lines, rows, mask);
-    }
-    copier.Close();
-  }
+  write_files(settings, files, file_ids, pdir, dirs, version);
   db_close();
-  return skipped ? EXIT_GENERATOR_ERROR : EXIT_OK;
+  return EXIT_OK;
 }
 
 }  // namespace

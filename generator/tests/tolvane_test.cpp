@@ -113,16 +113,48 @@ TEST_F(TolvaneTest, LinesBeyond32000AreWritten) {
   EXPECT_NE(out.find("      L32000\n!TXM$ LATE\n      L32001\n"), std::string::npos);
 }
 
-TEST_F(TolvaneTest, RowWithoutLineIsReportedAndDoesNotShiftTheOthers) {
-  make_database("prog", {{1, "a.for"}}, kVersions,
-                {{1, "NULL", 1, "!TXM$ LOST"}, {1, "0", 1, "!TXM$ ZERO"}, {1, "3", 1, "!TXM$ THREE"}});
-  write_file("a.for", "1\n2\n3\n4\n");
-  RunResult r = run_tolvane({"prog.db", "scheme_1"});
-  EXPECT_EQ(r.status, -1);
-  EXPECT_EQ(r.out,
-            "Directive without a valid line skipped: pdir row 1, file a.for\n"
-            "Directive without a valid line skipped: pdir row 2, file a.for\n");
-  EXPECT_EQ(read_file("a_1.ftx"), "1\n2\n!TXM$ THREE\n3\n4\n");
+// A row that cannot be placed would be lost or shift the others: every
+// such row is reported, and nothing is written.
+TEST_F(TolvaneTest, RowsNamingNoFileVersionOrLineStopTheRunBeforeAnyFile) {
+  struct Case {
+    const char* name;
+    std::vector<DirRow> rows;
+    const char* change;  // SQL run on the database after the rows
+    std::string out;
+  };
+  const Case cases[] = {
+      {"lines NULL and 0 of the version",
+       {{1, "NULL", 1, "!TXM$ LOST"}, {1, "0", 1, "!TXM$ ZERO"}, {1, "3", 1, "!TXM$ THREE"}},
+       "",
+       "Directive without a valid line: pdir row 1, file a.for\n"
+       "Directive without a valid line: pdir row 2, file a.for\n"},
+      {"no line in another version's row only", {{1, "NULL", 2, "!TXM$ OTHER"}, {1, "9", 1, "!TXM$ NINE"}}, "",
+       "Error read file\n"},
+      {"file NULL", {{1, "2", 1, "!TXM$ A"}, {1, "3", 1, "!TXM$ B"}}, "UPDATE pdir SET file = NULL WHERE T_dir = '!TXM$ B'",
+       "Directive without a valid file: pdir row 2\n"},
+      {"file not in files", {{7, "2", 1, "!TXM$ A"}}, "", "Directive without a valid file: pdir row 1\n"},
+      {"version NULL", {{1, "2", 1, "!TXM$ A"}}, "UPDATE pdir SET pver = NULL",
+       "Directive without a valid version: pdir row 1\n"},
+      {"version not in pvers", {{1, "2", 1, "!TXM$ A"}, {2, "2", 5, "!TXM$ B"}}, "",
+       "Directive without a valid version: pdir row 2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    txm::testsupport::ScratchDir here{txm::testsupport::ScratchDir::enter};
+    make_database("prog", {{1, "a.for"}, {2, "b.for"}}, kVersions, c.rows);
+    if (*c.change) {
+      txm::progdb::db_open("prog");
+      ASSERT_EQ(txm::progdb::db_exec_raw(c.change), 0);
+      txm::progdb::db_close();
+    }
+    write_file("a.for", "1\n2\n3\n4\n");
+    write_file("b.for", "1\n2\n");
+    RunResult r = run_tolvane({"prog.db", "scheme_1"});
+    EXPECT_EQ(r.status, -1);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_TRUE(outputs().empty());
+    EXPECT_TRUE(temporary_outputs().empty());
+  }
 }
 
 TEST_F(TolvaneTest, Directories) {
@@ -202,7 +234,7 @@ TEST_F(TolvaneTest, ExitCodesAndMessages) {
          txm::progdb::db_exec_raw("DROP TABLE pdir;");
          txm::progdb::db_close();
        },
-       {"prog.db", "scheme_1"}, 1, ""},
+       {"prog.db", "scheme_1"}, -1, "Tolvane::Table pdir not found\n"},
       {"no rows of the version", standard, {"prog.db", "scheme_2"}, 0, ""},
       {"empty files", [] { make_database("prog", {}, kVersions, {{1, "2", 1, "!TXM$ X"}}); },
        {"prog.db", "scheme_1"}, -1, "CRead_db::Table is empty files\n"},
@@ -273,7 +305,9 @@ TEST_F(TolvaneTest, UnsafeOutputNamesAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     txm::testsupport::ScratchDir here{txm::testsupport::ScratchDir::enter};
-    make_database("prog", c.files, c.versions, {{1, "2", c.versions[0].id, "!TXM$ X"}, {2, "2", 1, "!TXM$ Y"}});
+    std::vector<DirRow> rows{{1, "2", c.versions[0].id, "!TXM$ X"}};
+    if (c.files.size() > 1) rows.push_back({2, "2", 1, "!TXM$ Y"});
+    make_database("prog", c.files, c.versions, rows);
     write_file("a.ftx", "source\n");
     write_file("a.for", "a\nb\n");
     write_file("a.f", "c\nd\n");
