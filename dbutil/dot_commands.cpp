@@ -11,6 +11,7 @@
 #include "dbutil/print_row.h"
 #include "dbutil/run_sql.h"
 #include "dbutil/script.h"
+#include "dbutil/script_file.h"
 
 namespace txm::dbutil {
 
@@ -178,14 +179,11 @@ bool do_read(ShellState& p, const std::string& name) {
                  name.c_str());
     return false;
   }
-  std::FILE* in = std::fopen(name.c_str(), "rb");
-  if (!in) {
-    std::fprintf(stderr, "can't open \"%s\"\n", name.c_str());
-    return false;
-  }
+  std::FILE* in = open_script_file(name);
+  if (!in) return false;
   ++p.read_depth;
   try {
-    process_sql_input(p, in);
+    process_sql_input(p, in, name);
   } catch (...) {
     --p.read_depth;
     std::fclose(in);

@@ -121,6 +121,13 @@ std::string insert_value_text(const ResultCell& cell) {
     }
     case SQLITE_BLOB:
       return sql_blob_literal(cell.text);
+    case SQLITE_TEXT:
+      // A quoted NUL would end the statement for SQLite, and a CR before a
+      // line break would go with the script's line end: such a text is
+      // written by its bytes.
+      if (cell.text.find_first_of(std::string("\0\r", 2)) != std::string::npos)
+        return "CAST(" + sql_blob_literal(cell.text) + " AS TEXT)";
+      break;
     default:
       break;
   }

@@ -1,5 +1,6 @@
 #include "dbutil/script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <new>
 
@@ -100,19 +101,58 @@ bool is_go_terminator(const std::string& line) {
   return false;
 }
 
-void process_sql_input(ShellState& p, std::FILE* in) {
+bool ends_inside_quote(const std::string& text) {
+  char close = 0;  // the character that ends the quoted token we are in
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (close) {
+      // A doubled quote closes and opens again: the same as staying inside.
+      if (c == close) close = 0;
+      continue;
+    }
+    if (c == '\'' || c == '"' || c == '`') {
+      close = c;
+    } else if (c == '[') {
+      close = ']';
+    } else if (c == '-' && i + 1 < text.size() && text[i + 1] == '-') {
+      i = text.find('\n', i);
+      if (i == std::string::npos) return false;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      i = text.find("*/", i + 2);
+      if (i == std::string::npos) return false;
+      ++i;
+    }
+  }
+  return close != 0;
+}
+
+void process_sql_input(ShellState& p, std::FILE* in, const std::string& name) {
   std::optional<std::string> pending;
+  bool pending_has_nul = false;
+  int line_number = 0;
   for (;;) {
     std::fflush(p.out);
     std::optional<std::string> line = read_input_line(p, pending.has_value(), in);
     if (!line) break;
+    ++line_number;
     if (p.echo_on) std::printf("%s\n", line->c_str());
+    // SQLite reads a statement up to its first NUL only, and the rest of the
+    // script would go with it: the statement is not run, the rest is.
+    if (line->find('\0') != std::string::npos) {
+      std::fprintf(stderr, "(ZEKT-utility) ERROR: NUL byte at line %d of \"%s\", statement skipped\n", line_number,
+                   name.c_str());
+      std::replace(line->begin(), line->end(), '\0', ' ');
+      if (!pending && ((*line)[0] == '.' || is_blank_or_comment(line->c_str()))) continue;
+      pending_has_nul = true;
+    }
     if (!pending && is_blank_or_comment(line->c_str())) continue;
     if (!pending && !line->empty() && (*line)[0] == '.') {
       if (run_dot_command(*line, p)) break;
       continue;
     }
-    if (is_go_terminator(*line)) *line = ";";
+    // Inside a string literal the line is data, as a dump writes a text
+    // that holds a line "go".
+    if (is_go_terminator(*line) && !(pending && ends_inside_quote(*pending))) *line = ";";
     try {
       if (!pending) {
         if (has_non_space(*line)) pending = *line;
@@ -125,11 +165,12 @@ void process_sql_input(ShellState& p, std::FILE* in) {
       throw ShellExit{1};
     }
     if (pending && line_ends_statement(*pending) && sqlite3_complete(pending->c_str())) {
-      run_statement(p, *pending);
+      if (!pending_has_nul) run_statement(p, *pending);
       pending.reset();
+      pending_has_nul = false;
     }
   }
-  if (pending && !is_blank_or_comment(pending->c_str())) {
+  if (pending && !pending_has_nul && !is_blank_or_comment(pending->c_str())) {
     std::fprintf(p.out, "Incomplete SQL: %s\n", pending->c_str());
   }
 }

@@ -27,6 +27,21 @@ TEST(ScriptLines, GoTerminator) {
   for (const Case& c : cases) EXPECT_EQ(is_go_terminator(c.line), c.go) << c.line;
 }
 
+TEST(ScriptLines, EndsInsideQuote) {
+  struct Case {
+    const char* text;
+    bool inside;
+  } cases[] = {{"INSERT INTO t VALUES('a", true},  {"INSERT INTO t VALUES('a')", false},
+               {"SELECT 'it''s", true},            {"SELECT 'it''s'", false},
+               {"SELECT \"na\nme", true},          {"SELECT [na", true},
+               {"SELECT `a` , `b", true},          {"SELECT x'00", true},
+               {"SELECT 1 -- it's", false},        {"SELECT 1 -- it's\n'", true},
+               {"SELECT /* it's */ 1", false},     {"SELECT /* it's", false},
+               {"SELECT '/*'", false},             {"SELECT '--' || '", true},
+               {"", false}};
+  for (const Case& c : cases) EXPECT_EQ(ends_inside_quote(c.text), c.inside) << c.text;
+}
+
 TEST(ScriptLines, EndsStatement) {
   EXPECT_TRUE(line_ends_statement("select 1;"));
   EXPECT_TRUE(line_ends_statement("select 1;  \t"));

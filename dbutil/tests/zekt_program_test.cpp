@@ -1,7 +1,10 @@
 // The ZEKT program: its command line, the dump and the replay of a dump.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "progdb/access.h"
 #include "zekt_runner.h"
@@ -51,6 +54,43 @@ TEST(ZektCommandLine, MissingScriptEndsWithOne) {
   auto r = dir.run({"a.db", "nope.sql"});
   EXPECT_EQ(r.err, std::string(kNewDatabase) + "can't open \"nope.sql\"\n");
   EXPECT_EQ(r.status, 1);
+}
+
+// Scripts are regular files of at most 64 MB: anything else would hang the
+// shell (a FIFO), feed it without end (a device) or read as empty (a
+// directory). On the command line the refusal ends with 1; inside a script
+// the script goes on.
+TEST(ZektCommandLine, ScriptThatIsNoRegularFileIsRefused) {
+  ZektDir dir;
+  std::filesystem::create_directory(dir.file("adir"));
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  {
+    std::ofstream big(dir.file("big.sql"));
+  }
+  std::filesystem::resize_file(dir.file("big.sql"), 64ull * 1024 * 1024 + 1);
+  dir.write("x.db", "");
+  struct Case {
+    std::string script;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"adir", "can't open \"adir\": not a regular file\n"},
+      {"fifo", "can't open \"fifo\": not a regular file\n"},
+      {"/dev/zero", "can't open \"/dev/zero\": not a regular file\n"},
+      {"/dev/null", "can't open \"/dev/null\": not a regular file\n"},
+      {"big.sql", "can't open \"big.sql\": larger than 64 MB\n"},
+      {"missing.sql", "can't open \"missing.sql\"\n"},
+  };
+  for (const Case& c : cases) {
+    auto r = dir.run({"x.db", c.script});
+    EXPECT_EQ(r.err, c.err) << c.script;
+    EXPECT_EQ(r.out, "") << c.script;
+    EXPECT_EQ(r.status, 1) << c.script;
+    r = dir.script("x.db", "SELECT 1;\n.read " + c.script + "\nSELECT 2;\n");
+    EXPECT_EQ(r.err, c.err) << c.script;
+    EXPECT_EQ(r.out, "1\n2\n") << c.script;
+    EXPECT_EQ(r.status, 0) << c.script;
+  }
 }
 
 TEST(ZektCommandLine, ThirdArgumentIgnoredAndBlankInScriptName) {
@@ -145,6 +185,34 @@ TEST(ZektDump, ReplayRebuildsTheSameDatabase) {
   EXPECT_EQ(replay.err, kNewDatabase);
   EXPECT_EQ(replay.status, 0);
   EXPECT_EQ(database_content(dir.file("copy.db")), database_content(dir.file("src.db")));
+  EXPECT_EQ(dir.run({"copy.db"}).out, dump.out);
+}
+
+// Texts that hold terminator lines, NUL bytes and CR LF line ends come back
+// byte for byte; NUL and CR are written by their bytes.
+TEST(ZektDump, TextsWithGoLinesAndNulBytesReplayUnchanged) {
+  ZektDir dir;
+  auto r = dir.script("src.db",
+                      "CREATE TABLE t(id, v);\n"
+                      "INSERT INTO t VALUES(1, 'a' || char(10) || 'go' || char(10) || 'b');\n"
+                      "INSERT INTO t VALUES(2, char(10) || '/' || char(10) || 'GO' || char(10));\n"
+                      "INSERT INTO t VALUES(3, CAST(x'61006200' AS TEXT));\n"
+                      "INSERT INTO t VALUES(4, 'a' || char(13, 10) || 'go' || char(13, 10));\n"
+                      "INSERT INTO t VALUES(5, x'00676f0a00');\n"
+                      "INSERT INTO t VALUES(6, 'go' || char(10) || 'it''s');\n");
+  ASSERT_EQ(r.out, "");
+  auto dump = dir.run({"src.db"});
+  ASSERT_EQ(dump.status, 0);
+  EXPECT_NE(dump.out.find("INSERT INTO t VALUES(1,'a\ngo\nb');\n"), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find("INSERT INTO t VALUES(3,CAST(X'61006200' AS TEXT));\n"), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find("INSERT INTO t VALUES(4,CAST(X'610d0a676f0d0a' AS TEXT));\n"), std::string::npos);
+  dir.write("dump.sql", dump.out);
+  auto replay = dir.run({"copy.db", "dump.sql"});
+  EXPECT_EQ(replay.out, "");
+  EXPECT_EQ(replay.err, kNewDatabase);
+  EXPECT_EQ(replay.status, 0);
+  EXPECT_EQ(database_content(dir.file("copy.db")), database_content(dir.file("src.db")));
+  EXPECT_NE(database_content(dir.file("copy.db")).find(std::string("3:a\0b\0;", 7)), std::string::npos);
   EXPECT_EQ(dir.run({"copy.db"}).out, dump.out);
 }
 

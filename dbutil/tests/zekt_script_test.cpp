@@ -1,6 +1,8 @@
 // Scripts run by ZEKT: statements, comments, terminators and dot commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "dbutil/dot_commands.h"
 #include "dbutil/script.h"
 #include "progdb/quote.h"
@@ -88,6 +90,54 @@ TEST(ZektScript, Table) {
     EXPECT_EQ(r.err, c.err) << c.name;
     EXPECT_EQ(r.status, 0) << c.name;
   }
+}
+
+// Each script against a fresh database file that exists already; status 0.
+template <size_t N>
+void expect_scripts(const ScriptCase (&cases)[N]) {
+  for (const ScriptCase& c : cases) {
+    ZektDir dir;
+    dir.write("x.db", "");
+    auto r = dir.script("x.db", c.script);
+    EXPECT_EQ(r.out, c.out) << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
+    EXPECT_EQ(r.status, 0) << c.name;
+  }
+}
+
+// Texts hold lines "go" and "/": inside a literal they are data.
+TEST(ZektScript, TerminatorLinesInsideLiteralsAreData) {
+  const ScriptCase cases[] = {
+      {"go in a text", "SELECT 'a\ngo\nb';\n", "a\ngo\nb\n", ""},
+      {"slash in a text", "SELECT length('\n/\n');\n", "3\n", ""},
+      {"go in a quoted name", "SELECT 1 AS \"x\ngo\n\";\n", "1\n", ""},
+      {"go after a closed text", "SELECT 'a''\nb'\ngo\nSELECT 2;\n", "a'\nb\n2\n", ""},
+      {"go after a quote in a comment", "SELECT 3 -- it's\ngo\n", "3\n", ""},
+  };
+  expect_scripts(cases);
+}
+
+// A NUL byte ends SQLite's reading of a statement: the statement that holds
+// it is reported by its line and not run, and the script goes on.
+TEST(ZektScript, NulByteSkipsItsStatementOnly) {
+  auto nul = [](std::string text) {
+    std::replace(text.begin(), text.end(), '@', '\0');
+    return text;
+  };
+  auto message = [](int line) {
+    return "(ZEKT-utility) ERROR: NUL byte at line " + std::to_string(line) + " of \"script.sql\", statement skipped\n";
+  };
+  const ScriptCase cases[] = {
+      {"in a literal", nul("SELECT 1;\nSELECT 'a@b';\nSELECT 2;\n"), "1\n2\n", message(2)},
+      {"after a statement on its line", nul("SELECT 1;@\nSELECT 2;\n"), "2\n", message(1)},
+      {"in the first line of three", nul("SELECT\n'@',\n3;\nSELECT 4;\n"), "4\n", message(2)},
+      {"in the last line of three", nul("SELECT\n5,\n6;@\nSELECT 7;\n"), "7\n", message(3)},
+      {"alone between statements", nul("SELECT 8;\n@@\nSELECT 9;\n"), "8\n9\n", message(2)},
+      {"in a dot command", nul(".mode@line\nSELECT 10 AS a;\n"), "10\n", message(1)},
+      {"in a statement left open", nul("SELECT 11;\nSELECT '@\n"), "11\n", message(2)},
+      {"two statements", nul("SELECT @1;\nSELECT 12;\nSELECT 1@;\n"), "12\n", message(1) + message(3)},
+  };
+  expect_scripts(cases);
 }
 
 TEST(ZektScript, LongLine) {
