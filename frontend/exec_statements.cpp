@@ -417,6 +417,23 @@ void UnitParser::assigned_goto(const std::string& rest) {
   jump_to_each(op, split_top_level(rest.substr(p + 1, rest.size() - p - 2)));
 }
 
+// An ENTRY is no executable statement: control passes it by. Its routine
+// is made after the unit's END.
+void UnitParser::entry_statement(const std::string& name, const std::vector<std::string>& args) {
+  if (is_entry_) return;
+  if (u_.kind == UnitKind::Program || u_.kind == UnitKind::BlockData)
+    fail(std::string("ENTRY in a ") + (u_.kind == UnitKind::Program ? "main program" : "BLOCK DATA unit"));
+  if (!blocks_.empty()) fail("ENTRY inside a DO loop or IF block");
+  for (const std::string& a : args) {
+    if (a == "*" && u_.kind == UnitKind::Function) fail("alternate return in a FUNCTION");
+  }
+  if (name == u_.name) fail("ENTRY '" + name + "' has the name of its unit");
+  for (const EntryPoint& e : entries_) {
+    if (e.name == name) fail("ENTRY '" + name + "' given twice");
+  }
+  entries_.push_back(EntryPoint{name, args, cur_});
+}
+
 // ASSIGN L TO K
 void UnitParser::assign_statement(const std::string& t) {
   size_t p = 6;

@@ -1,97 +1,108 @@
 #include "frontend/file_parser.h"
 
-#include <cstring>
 #include <memory>
 
 #include "frontend/error.h"
-#include "frontend/expr.h"
-#include "frontend/type_spec.h"
+#include "frontend/unit_header.h"
 #include "frontend/unit_parser.h"
 
 namespace txm::frontend {
 
 namespace {
 
-bool starts(const std::string& t, size_t p, const char* w) { return t.compare(p, std::strlen(w), w) == 0; }
-
-struct Header {
-  UnitKind kind = UnitKind::Program;
-  std::string name;
-  std::vector<std::string> args;
-  std::string result_type;
+// Where a unit lies among the items: its header (npos for a main program
+// without PROGRAM statement), its first executable statement and its END.
+struct UnitSpan {
+  size_t header = std::string::npos;
+  size_t first_exec = 0;
+  size_t end = 0;
 };
 
-std::vector<std::string> header_args(const SourceItem& it, const std::string& t, size_t p) {
-  std::vector<std::string> args;
-  if (p >= t.size()) return args;
-  if (t[p] != '(' || t.back() != ')')
-    throw FrontError(it.where_file, it.where_line, "malformed unit header");
-  std::string inner = t.substr(p + 1, t.size() - p - 2);
-  if (inner.empty()) return args;
-  size_t q = 0;
-  for (;;) {
-    if (q < inner.size() && inner[q] == '*') {
-      args.push_back("*");
-      ++q;
+class FileParser {
+ public:
+  FileParser(const std::vector<SourceItem>& items, FileModel& fm, std::vector<std::string>& warnings)
+      : items_(items), fm_(fm), warnings_(warnings) {}
+
+  void run(const std::string& path) {
+    size_t i = 0;
+    while (i < items_.size()) {
+      if (items_[i].is_comment) {
+        comments_.items.push_back(items_[i++]);
+        continue;
+      }
+      i = unit_at(i) + 1;
+    }
+    for (const SourceItem& c : comments_.items) {
+      warnings_.push_back(FrontError::format(c.where_file, c.where_line,
+                                             "warning: special comment not before a DO loop; dropped"));
+    }
+    if (fm_.units.empty()) throw FrontError(path, 0, "no program unit in the file");
+  }
+
+ private:
+  // Parses the unit that starts at item i, then the routines of its
+  // entries; returns the position of its END.
+  size_t unit_at(size_t i) {
+    fm_.units.emplace_back();
+    size_t unit_pos = fm_.units.size() - 1;
+    UnitParser unit(fm_.units.back(), comments_, warnings_);
+    UnitSpan span;
+    UnitHeader h;
+    const SourceItem& first = items_[i];
+    if (read_unit_header(first, h)) {
+      if (first.label) throw FrontError(first.where_file, first.where_line, "label on a unit header");
+      unit.begin(h.kind, h.name, first, h.args, h.result_type);
+      span.header = i++;
     } else {
-      std::string n = read_name(inner, q);
-      if (n.empty()) throw FrontError(it.where_file, it.where_line, "malformed dummy argument list");
-      args.push_back(n);
+      unit.begin(UnitKind::Program, "MAIN", first, {}, "");
     }
-    if (q >= inner.size()) return args;
-    if (inner[q] != ',') throw FrontError(it.where_file, it.where_line, "malformed dummy argument list");
-    ++q;
-  }
-}
-
-void name_only(const SourceItem& it, const std::string& t, size_t p, std::string& name) {
-  size_t q = p;
-  name = read_name(t, q);
-  if (q != t.size()) throw FrontError(it.where_file, it.where_line, "malformed unit header");
-}
-
-// A unit header at the start of a unit, or false.
-bool read_header(const SourceItem& it, Header& h) {
-  const std::string& t = it.text;
-  if (!top_level(t, '=').empty()) return false;
-  if (starts(t, 0, "PROGRAM") && t.size() > 7) {
-    h.kind = UnitKind::Program;
-    name_only(it, t, 7, h.name);
-    if (h.name.empty()) throw FrontError(it.where_file, it.where_line, "program name expected");
-    return true;
-  }
-  if (starts(t, 0, "BLOCKDATA")) {
-    h.kind = UnitKind::BlockData;
-    name_only(it, t, 9, h.name);
-    if (h.name.empty()) h.name = "BLOCKDATA";
-    return true;
-  }
-  if (starts(t, 0, "SUBROUTINE") && t.size() > 10) {
-    h.kind = UnitKind::Subroutine;
-    size_t p = 10;
-    h.name = read_name(t, p);
-    if (h.name.empty()) throw FrontError(it.where_file, it.where_line, "subroutine name expected");
-    h.args = header_args(it, t, p);
-    return true;
-  }
-  size_t p = 0;
-  std::string type_word;
-  read_type_spec(t, p, type_word);
-  if (starts(t, p, "FUNCTION")) {
-    size_t q = p + 8;
-    std::string name = read_name(t, q);
-    if (!function_header_at(t, p)) return false;
-    h.kind = UnitKind::Function;
-    h.name = name;
-    h.result_type = type_word;
-    h.args = header_args(it, t, q);
-    for (const std::string& a : h.args) {
-      if (a == "*") throw FrontError(it.where_file, it.where_line, "alternate return in a FUNCTION");
+    const SourceItem* last = &first;
+    for (;; ++i) {
+      if (i >= items_.size()) {
+        throw FrontError(last->where_file, last->where_line,
+                         "unit '" + fm_.units[unit_pos].name + "' has no END statement");
+      }
+      const SourceItem& it = items_[i];
+      if (it.is_comment) {
+        comments_.items.push_back(it);
+        continue;
+      }
+      last = &it;
+      bool was_sealed = unit.sealed();
+      bool ended = unit.statement(it);
+      if (!was_sealed && unit.sealed()) span.first_exec = i;
+      if (ended) break;
     }
-    return true;
+    span.end = i;
+    for (const EntryPoint& e : unit.entries()) entry_routine(fm_.units[unit_pos], span, e, unit.labels());
+    return i;
   }
-  return false;
-}
+
+  // The routine of an entry: the unit's declarations, then the statements
+  // after the ENTRY. Special comments and warnings belong to the unit and
+  // are not repeated.
+  void entry_routine(const UnitModel& whole, const UnitSpan& span, const EntryPoint& e, UnitLabels labels) {
+    fm_.units.emplace_back();
+    PendingComments none;
+    std::vector<std::string> repeated;
+    UnitParser entry(fm_.units.back(), none, repeated);
+    entry.entry_of(std::move(labels));
+    entry.begin(whole.kind, e.name, *e.item, e.args, "");
+    size_t entry_at = static_cast<size_t>(e.item - items_.data());
+    size_t decl_from = span.header == std::string::npos ? 0 : span.header + 1;
+    for (size_t i = decl_from; i < span.first_exec; ++i) {
+      if (!items_[i].is_comment) entry.statement(items_[i]);
+    }
+    for (size_t i = std::max(entry_at + 1, span.first_exec); i <= span.end; ++i) {
+      if (!items_[i].is_comment) entry.statement(items_[i]);
+    }
+  }
+
+  const std::vector<SourceItem>& items_;
+  FileModel& fm_;
+  std::vector<std::string>& warnings_;
+  PendingComments comments_;
+};
 
 }  // namespace
 
@@ -99,38 +110,7 @@ FileModel parse_source(const std::string& path, SourceLoader& loader, std::vecto
   std::vector<SourceItem> items = lex_source(path, loader);
   FileModel fm;
   fm.source = path;
-  PendingComments comments;
-  std::unique_ptr<UnitParser> unit;
-  const SourceItem* last = nullptr;
-  for (const SourceItem& it : items) {
-    if (it.is_comment) {
-      comments.items.push_back(it);
-      continue;
-    }
-    last = &it;
-    if (!unit) {
-      fm.units.emplace_back();
-      unit = std::make_unique<UnitParser>(fm.units.back(), comments, warnings);
-      Header h;
-      if (read_header(it, h)) {
-        if (it.label) throw FrontError(it.where_file, it.where_line, "label on a unit header");
-        unit->begin(h.kind, h.name, it, h.args, h.result_type);
-        continue;
-      }
-      unit->begin(UnitKind::Program, "MAIN", it, {}, "");
-    }
-    if (unit->statement(it)) unit.reset();
-  }
-  if (unit) {
-    int line = last ? last->where_line : 0;
-    std::string file = last ? last->where_file : path;
-    throw FrontError(file, line, "unit '" + fm.units.back().name + "' has no END statement");
-  }
-  for (const SourceItem& c : comments.items) {
-    warnings.push_back(FrontError::format(c.where_file, c.where_line,
-                                          "warning: special comment not before a DO loop; dropped"));
-  }
-  if (fm.units.empty()) throw FrontError(path, 0, "no program unit in the file");
+  FileParser(items, fm, warnings).run(path);
   return fm;
 }
 

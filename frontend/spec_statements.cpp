@@ -5,6 +5,7 @@
 
 #include "frontend/error.h"
 #include "frontend/type_spec.h"
+#include "frontend/unit_header.h"
 #include "frontend/unit_parser.h"
 
 namespace txm::frontend {
@@ -13,7 +14,7 @@ namespace {
 
 bool starts(const std::string& t, const char* w) { return t.compare(0, std::strlen(w), w) == 0; }
 
-const char* const kUnsupported[] = {"ENTRY",     "NAMELIST", "POINTER",   "ALLOCATABLE", "ALLOCATE",
+const char* const kUnsupported[] = {"NAMELIST", "POINTER",   "ALLOCATABLE", "ALLOCATE",
                                     "DEALLOCATE", "MODULE",  "USE",       "INTERFACE",   "CONTAINS",
                                     "SELECTCASE", "CASE",    "CYCLE",     "EXIT",        "WHERE",
                                     "PAUSE",    "STRUCTURE", "RECORD",      "TYPE",
@@ -61,7 +62,15 @@ void UnitParser::dispatch(const std::string& t, bool inner) {
       }
     }
   }
-  if (!inner && try_spec(t)) return;
+  if (!inner) {
+    std::string entry;
+    std::vector<std::string> args;
+    if (read_entry_header(*cur_, entry, args)) {
+      entry_statement(entry, args);
+      return;
+    }
+    if (try_spec(t)) return;
+  }
   for (const char* w : kUnsupported) {
     if (t == w || (starts(t, w) && !inner && std::strcmp(w, "TYPE") != 0 && std::strcmp(w, "USE") != 0))
       fail(std::string("unsupported statement ") + w);

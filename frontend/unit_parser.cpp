@@ -466,6 +466,29 @@ void UnitParser::close_loop(int loop) {
   if (item_count_[loop] == 1 && only_child_[loop] >= 0) u_.loops[only_child_[loop]].tightly = true;
 }
 
+UnitLabels UnitParser::labels() const {
+  UnitLabels l;
+  for (const auto& kv : label_oper_) l.statements.insert(kv.first);
+  for (const Assigned& a : assigned_) l.assigned.push_back(a.label);
+  return l;
+}
+
+void UnitParser::entry_of(UnitLabels whole) {
+  is_entry_ = true;
+  whole_ = std::move(whole);
+}
+
+// The operator of a jump's label; -1 for a label of the whole unit that an
+// entry's routine lacks.
+int UnitParser::jump_target(const Jump& j) const {
+  auto it = label_oper_.find(j.label);
+  if (it != label_oper_.end()) return it->second;
+  if (is_entry_ && whole_.statements.count(j.label)) return -1;
+  if (format_labels_.count(j.label))
+    throw FrontError(j.file, j.line, "label " + std::to_string(j.label) + " is a FORMAT statement");
+  throw FrontError(j.file, j.line, "label " + std::to_string(j.label) + " is not defined");
+}
+
 // Branch rows, and the loops that a jump or a RETURN leaves.
 void UnitParser::resolve_jumps(std::vector<bool>& exits) {
   auto mark_exits = [&](int from_loop, int to_loop) {
@@ -474,9 +497,11 @@ void UnitParser::resolve_jumps(std::vector<bool>& exits) {
       exits[l] = true;
     }
   };
+  std::vector<int> assigned = whole_.assigned;
   for (const Assigned& a : assigned_) {
-    if (!label_oper_.count(a.label) && !format_labels_.count(a.label))
+    if (!label_oper_.count(a.label) && !format_labels_.count(a.label) && !whole_.statements.count(a.label))
       throw FrontError(a.file, a.line, "label " + std::to_string(a.label) + " is not defined");
+    assigned.push_back(a.label);
   }
   std::vector<Jump> jumps;
   for (const Jump& j : jumps_) {
@@ -486,21 +511,16 @@ void UnitParser::resolve_jumps(std::vector<bool>& exits) {
     }
     // An assigned GOTO without list: every statement label of an ASSIGN.
     std::set<int> seen;
-    for (const Assigned& a : assigned_) {
-      if (label_oper_.count(a.label) && seen.insert(a.label).second)
-        jumps.push_back(Jump{j.from, a.label, j.file, j.line});
+    for (int label : assigned) {
+      bool statement = label_oper_.count(label) || whole_.statements.count(label);
+      if (statement && seen.insert(label).second) jumps.push_back(Jump{j.from, label, j.file, j.line});
     }
     if (seen.empty()) throw FrontError(j.file, j.line, "assigned GOTO without an ASSIGN of a statement label");
   }
   for (const Jump& j : jumps) {
-    auto it = label_oper_.find(j.label);
-    if (it == label_oper_.end()) {
-      if (format_labels_.count(j.label))
-        throw FrontError(j.file, j.line, "label " + std::to_string(j.label) + " is a FORMAT statement");
-      throw FrontError(j.file, j.line, "label " + std::to_string(j.label) + " is not defined");
-    }
-    u_.branches.push_back(BranchRec{j.from, it->second});
-    mark_exits(u_.opers[j.from].loop, u_.opers[it->second].loop);
+    int to = jump_target(j);
+    if (to >= 0) u_.branches.push_back(BranchRec{j.from, to});
+    mark_exits(u_.opers[j.from].loop, to >= 0 ? u_.opers[to].loop : -1);
   }
   for (int op : leaves_) mark_exits(u_.opers[op].loop, -1);
 }

@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,22 @@ struct Symbol {
   bool stmt_func = false;
 };
 
+// An ENTRY of the unit: a routine of its own, made of the unit's
+// declarations and the statements from the ENTRY on.
+struct EntryPoint {
+  std::string name;
+  std::vector<std::string> args;
+  const SourceItem* item = nullptr;
+};
+
+// What the routine of an entry needs of its whole unit: the statement
+// labels (a jump to one before the entry leaves the entry's routine) and
+// the labels of every ASSIGN.
+struct UnitLabels {
+  std::set<int> statements;
+  std::vector<int> assigned;
+};
+
 // Special comments waiting for the next executable statement.
 struct PendingComments {
   std::vector<SourceItem> items;
@@ -52,6 +69,15 @@ class UnitParser {
              const std::vector<std::string>& args, const std::string& result_type);
   // One statement; true when it was the unit's END.
   bool statement(const SourceItem& item);
+
+  // True once an executable statement (or END) was seen.
+  bool sealed() const { return sealed_; }
+  const std::vector<EntryPoint>& entries() const { return entries_; }
+  UnitLabels labels() const;
+  // Makes this the routine of an entry of a unit: ENTRY statements are
+  // passed over, and a jump to a label of the whole unit that this part
+  // lacks leaves the routine. Before begin.
+  void entry_of(UnitLabels whole);
 
  private:
   struct Block {
@@ -128,6 +154,8 @@ class UnitParser {
   void goto_statement(const std::string& t);
   void assigned_goto(const std::string& rest);
   void assign_statement(const std::string& t);
+  void entry_statement(const std::string& name, const std::vector<std::string>& args);
+  int jump_target(const Jump& j) const;
   int label_variable(const std::string& name);
   void resolve_jumps(std::vector<bool>& exits);
   void call_statement(const std::string& t);
@@ -153,6 +181,9 @@ class UnitParser {
   std::map<int, bool> format_labels_;
   std::vector<Jump> jumps_;
   std::vector<Assigned> assigned_;  // ASSIGN statements in source order
+  std::vector<EntryPoint> entries_;
+  bool is_entry_ = false;
+  UnitLabels whole_;  // of the unit whose entry this is
   std::vector<int> leaves_;  // RETURN and STOP operators
   std::vector<Candidate> candidates_;
   std::vector<double> cost_;        // per loop, in hundredths of a microsecond

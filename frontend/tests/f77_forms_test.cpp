@@ -79,5 +79,48 @@ TEST(F77Forms, AlternateReturns) {
   EXPECT_EQ(c.one("SELECT count(*) FROM operators WHERE line IN (11, 12)"), "2");
 }
 
+TEST(F77Forms, EntriesAreRoutinesOfTheirOwn) {
+  Chain c;
+  ASSERT_TRUE(c.build({"entry.for"})) << c.err;
+  // An entry's row: its own line and body, the declarations of its unit.
+  EXPECT_EQ(c.one("SELECT r.id || '|' || r.T_ident || '|' || r.line || '|' || r.last_var_line || '|' || l.line || "
+                  "'|' || l.last_line FROM routines r JOIN loops l ON l.id=r.root ORDER BY r.id"),
+            "1|ENT|1|2|1|6,2|INIT|7|8|7|18,3|SCALE|13|8|13|18,4|SUM|19|20|19|27,5|TOTAL|22|20|22|27");
+  EXPECT_EQ(c.one("SELECT d.pos || '|' || v.T_ident FROM dummies d JOIN vars v ON v.id=d.var WHERE d.routine=3 "
+                  "ORDER BY d.pos"),
+            "1|A,2|N,3|F");
+  EXPECT_EQ(c.one("SELECT T_ident || '|' || T_type FROM vars WHERE routine=5 ORDER BY id"),
+            "A|REAL,N|INTEGER,TOTAL|REAL,I|INTEGER");
+  EXPECT_EQ(c.one("SELECT d.array || '|' || e.T_text FROM dims d JOIN expressions e ON e.id=d.high JOIN vars v ON "
+                  "v.id=d.array WHERE v.routine=3"),
+            "7|N");
+  // Calls by the entry's name resolve to it.
+  EXPECT_EQ(c.one("SELECT r.T_ident FROM calls k JOIN routines r ON r.id=k.routine ORDER BY k.id"),
+            "INIT,SCALE,TOTAL");
+  // The body of SCALE is the second loop only; INIT's holds both.
+  EXPECT_EQ(c.one("SELECT group_concat(l.line) FROM looptree t JOIN loops l ON l.id=t.self WHERE t.parent=3"), "14");
+  EXPECT_EQ(c.one("SELECT group_concat(l.line) FROM looptree t JOIN loops l ON l.id=t.self WHERE t.parent=2"),
+            "9,14");
+  EXPECT_EQ(c.one("SELECT count(*) FROM operators o JOIN loops l ON l.id=o.loop WHERE l.id=3 OR "
+                  "l.id IN (SELECT self FROM looptree WHERE parent=3)"),
+            "5");
+  // GOTO 10 goes back before the entry: in INIT a branch, in SCALE none;
+  // both leave the loop. The sum of TOTAL is found in both routines.
+  EXPECT_EQ(branch_lines(c), "16|11");
+  EXPECT_EQ(c.one("SELECT r.T_ident || '|' || l.line || '|' || d.T_type FROM depends d JOIN loops l ON l.id=d.loop "
+                  "JOIN looptree t ON t.self=l.id JOIN routines r ON r.root=t.parent ORDER BY d.id"),
+            "INIT|14|EXIT,SCALE|14|EXIT,SUM|24|RED,TOTAL|24|RED");
+}
+
+TEST(F77Forms, TheChainRunsOnEveryForm) {
+  for (const char* source : {"stmtfunc.for", "assign.for", "altret.for", "entry.for"}) {
+    Chain c;
+    ASSERT_TRUE(c.build({source})) << source << "\n" << c.err;
+    EXPECT_EQ(c.run("Sorvik", "prog"), 0) << source << "\n" << c.out;
+    EXPECT_EQ(c.run("TXM_xp", "prog"), 0) << source << "\n" << c.out;
+    EXPECT_NE(c.out.find("End main"), std::string::npos) << source << "\n" << c.out;
+  }
+}
+
 }  // namespace
 }  // namespace txm::frontend
