@@ -7,11 +7,12 @@
 
 #include "progdb/access.h"
 #include "testsupport/db_query.h"
+#include "testsupport/files.h"
 #include "testsupport/scratch_dir.h"
 #include "visualizer/core/database.h"
 #include "visualizer/core/messages.h"
 
-namespace viscore_test {
+namespace txm::viscore::tests {
 
 // <base>.db in the current directory with every table of the schema, then
 // the statements of sql.
@@ -19,6 +20,11 @@ inline void make_db(const std::string& base, const std::string& sql) {
   txm::viscore::open_database(base);
   txm::viscore::close_database();
   if (!sql.empty()) txm::testsupport::build_db(base + ".db", sql);
+}
+
+// <base>.db with the rows of tests/fixtures/<name>.
+inline void make_fixture_db(const std::string& base, const std::string& name) {
+  make_db(base, txm::testsupport::read_file(std::string(TXM_TEST_SRC_DIR) + "/tests/fixtures/" + name));
 }
 
 // Collects the messages shown while it lives.
@@ -34,4 +40,4 @@ class Messages {
   txm::viscore::MessageSink old_;
 };
 
-}  // namespace viscore_test
+}  // namespace txm::viscore::tests

@@ -7,7 +7,7 @@
 #include "fixture_db.h"
 
 using txm::viscore::CReadControl;
-using viscore_test::make_db;
+using txm::viscore::tests::make_db;
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "fixture_db.h"
 
 using txm::viscore::CRead_db;
-using viscore_test::make_db;
-using viscore_test::Messages;
+using txm::viscore::tests::make_db;
+using txm::viscore::tests::Messages;
 
 namespace {
 
