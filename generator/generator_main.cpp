@@ -1,10 +1,10 @@
 #include "generator/generator_main.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <new>
 #include <set>
+#include <unordered_map>
 
 #include "generator/cg_exception.h"
 #include "generator/command_line.h"
@@ -91,10 +91,20 @@ bool mark_rows_of_file(int file_id, int version_id, const int* dir_files, const 
   return version_count > 0;
 }
 
+// The id column of a table, with the row of each id (the first of equal
+// ones) for the checks of pdir's rows.
 struct IdColumn {
   const int* ids = nullptr;
   int rows = 0;
-  bool holds(int id) const { return std::find(ids, ids + rows, id) != ids + rows; }
+  std::unordered_map<int, int> row_of;
+
+  void index() {
+    for (int r = rows - 1; r >= 0; --r) row_of[ids[r]] = r;
+  }
+  int find(int id) const {
+    auto it = row_of.find(id);
+    return it == row_of.end() ? -1 : it->second;
+  }
 };
 
 struct Version {
@@ -138,14 +148,14 @@ int report_bad_rows(const DirectiveColumns& dirs, const CRead_db& files, const I
                     const IdColumn& version_ids, int version_id) {
   int bad = 0;
   for (int r = 0; r < dirs.rows; ++r) {
-    if (!file_ids.holds(dirs.files[r])) {
+    const int f = file_ids.find(dirs.files[r]);
+    if (f < 0) {
       std::printf("Directive without a valid file: pdir row %d\n", r + 1);
       ++bad;
-    } else if (!version_ids.holds(dirs.versions[r])) {
+    } else if (version_ids.find(dirs.versions[r]) < 0) {
       std::printf("Directive without a valid version: pdir row %d\n", r + 1);
       ++bad;
     } else if (dirs.versions[r] == version_id && dirs.lines[r] < 1) {
-      int f = static_cast<int>(std::find(file_ids.ids, file_ids.ids + file_ids.rows, dirs.files[r]) - file_ids.ids);
       std::printf("Directive without a valid line: pdir row %d, file %s\n", r + 1,
                   require_text(files, "files", "T_filename", f));
       ++bad;
@@ -193,9 +203,11 @@ int generate(const RunSettings& settings) {
   files.ReadTable("files");
   IdColumn file_ids;
   file_ids.ids = require_column(files, "files", "id", file_ids.rows);
+  file_ids.index();
   pvers.ReadTable("pvers");
   IdColumn version_ids;
   version_ids.ids = require_column(pvers, "pvers", "id", version_ids.rows);
+  version_ids.index();
 
   const Version version = find_version(pvers, version_ids, settings.version_name);
   if (version.row < 0 || version.id < 0) {
