@@ -255,6 +255,9 @@ class Writer {
         db_insert("depends", sql_int(id) + ", " + sql_int(lu.loop_ids[d.loop]) + ", " + sql_text(d.type) + ", " +
                                  id_or_null(var_id(lu, d.var)) + ", NULL");
         if (d.type == "RED") db_insert("dep_redop", sql_int(id) + ", " + sql_text(d.redop));
+        // The location is one scalar: one element for its index.
+        if (d.type == "RED" && d.loc >= 0)
+          db_insert("dep_redloc", sql_int(id) + ", " + sql_int(var_id(lu, d.loc)) + ", 1");
       }
     }
   }

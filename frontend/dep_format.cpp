@@ -135,7 +135,7 @@ void write_unit(const UnitModel& u, std::string& out) {
   for (const ExprUseRec& e : u.expr_uses) Line("EXPRUSE").f(e.expr).f(e.usage).to(out);
   for (const IoRec& i : u.ios) Line("IO").f(i.oper).f(i.mode).to(out);
   for (const UserDirRec& d : u.userdirs) Line("USERDIR").f(d.oper).f(d.line).f(d.text).to(out);
-  for (const DependRec& d : u.depends) Line("DEP").f(d.loop).f(d.type).f(d.var).f(d.redop).to(out);
+  for (const DependRec& d : u.depends) Line("DEP").f(d.loop).f(d.type).f(d.var).f(d.redop).f(d.loc).to(out);
   Line("ENDUNIT").to(out);
 }
 
@@ -188,7 +188,7 @@ void check_unit(const UnitModel& u, const std::string& file, int line) {
   for (const UserDirRec& d : u.userdirs)
     if (!in(d.oper, no, false)) bad("userdir");
   for (const DependRec& d : u.depends)
-    if (!in(d.loop, nl, false) || !in(d.var, nv, true)) bad("depends");
+    if (!in(d.loop, nl, false) || !in(d.var, nv, true) || !in(d.loc, nv, true)) bad("depends");
 }
 
 }  // namespace
@@ -346,6 +346,7 @@ FileModel read_dep(const std::string& text, const std::string& dep_name) {
         d.type = f.str();
         d.var = f.idx();
         d.redop = f.str();
+        d.loc = f.idx();
         u->depends.push_back(d);
       } else if (tag == "ENDUNIT") {
         check_unit(*u, dep_name, line_no);

@@ -10,7 +10,7 @@
 namespace txm::frontend {
 
 constexpr const char* kDepMagic = "TXM-FRONTEND-DEP";
-constexpr int kDepVersion = 1;
+constexpr int kDepVersion = 2;
 
 std::string write_dep(const FileModel& model);
 // Throws FrontError(dep_name, line, ...) on a malformed or foreign file.

@@ -13,18 +13,6 @@ bool all_digits(const std::string& s) {
   return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// The operands of a chain of one associative operator, parentheses dropped.
-void chain(const Node& n, const std::string& op, std::vector<const Node*>& out) {
-  const Node* m = &n;
-  while (m->kind == Node::Paren) m = m->kids[0].get();
-  if (m->kind == Node::Binary && m->text == op) {
-    chain(*m->kids[0], op, out);
-    chain(*m->kids[1], op, out);
-  } else {
-    out.push_back(m);
-  }
-}
-
 // The items of a list separated by top-level commas.
 std::vector<std::string> split_top_level(const std::string& list) {
   std::vector<std::string> items;
@@ -36,21 +24,6 @@ std::vector<std::string> split_top_level(const std::string& list) {
     from = c + 1;
   }
   return items;
-}
-
-bool is_name(const Node* n, const std::string& s) { return n->kind == Node::Name && n->text == s; }
-
-// The terms of a sum with their signs, parentheses dropped.
-void terms(const Node* n, int sign, std::vector<std::pair<const Node*, int>>& out) {
-  while (n->kind == Node::Paren) n = n->kids[0].get();
-  if (n->kind == Node::Binary && (n->text == "+" || n->text == "-")) {
-    terms(n->kids[0].get(), sign, out);
-    terms(n->kids[1].get(), n->text == "+" ? sign : -sign, out);
-  } else if (n->kind == Node::Unary && (n->text == "+" || n->text == "-")) {
-    terms(n->kids[0].get(), n->text == "+" ? sign : -sign, out);
-  } else {
-    out.emplace_back(n, sign);
-  }
 }
 
 }  // namespace
@@ -120,6 +93,7 @@ void UnitParser::exec_statement(const std::string& t, bool inner) {
   } else if (t == "ENDIF") {
     if (blocks_.empty() || blocks_.back().is_do) fail("END IF without an IF block");
     new_oper();
+    close_if_block(blocks_.back());
     blocks_.pop_back();
   } else if (t == "ELSE" || starts(t, "ELSEIF(")) {
     if (blocks_.empty() || blocks_.back().is_do) fail("ELSE without an IF block");
@@ -207,60 +181,11 @@ void UnitParser::assignment(const std::string& t, size_t eq) {
   reads(*rhs, op, &uses);
   if (lhs->kind == Node::Name) {
     std::string redop = reduction_op(*rhs, s.name);
-    if (!redop.empty()) {
-      int w = 0, r = 0;
-      for (size_t uidx = op_first_usage_; uidx < u_.usages.size(); ++uidx) {
-        if (u_.usages[uidx].var != s.var) continue;
-        if (u_.usages[uidx].mode == 'W') ++w;
-        else ++r;
-      }
-      if (w == 1 && r == 1) candidates_.push_back(Candidate{op, s.var, redop});
-    }
+    int r = 0, w = 0;
+    count_uses(op, s.var, r, w);
+    if (!redop.empty() && w == 1 && r == 1) candidates_.push_back(Candidate{op, s.var, redop});
+    if_form_store(op, s, *rhs);
   }
-}
-
-std::string UnitParser::reduction_op(const Node& rhs, const std::string& s) {
-  const Node* n = &rhs;
-  while (n->kind == Node::Paren) n = n->kids[0].get();
-  if ((n->kind == Node::Binary && (n->text == "+" || n->text == "-")) ||
-      (n->kind == Node::Unary && (n->text == "+" || n->text == "-"))) {
-    std::vector<std::pair<const Node*, int>> ts;
-    terms(n, 1, ts);
-    for (const auto& t : ts) {
-      if (is_name(t.first, s)) return t.second > 0 ? "sum" : "";
-    }
-    return std::string();
-  }
-  static const char* const logical[][2] = {{"*", "prod"}, {".AND.", "and"}, {".OR.", "or"},
-                                            {".EQV.", "eqv"}, {".NEQV.", "neqv"}};
-  for (const auto& l : logical) {
-    if (n->kind == Node::Binary && n->text == l[0]) {
-      std::vector<const Node*> ops;
-      chain(*n, l[0], ops);
-      for (const Node* o : ops) {
-        if (is_name(o, s)) return l[1];
-      }
-      return std::string();
-    }
-  }
-  if (n->kind == Node::Apply) {
-    Symbol* f = find_sym(n->text);
-    if (!f || !f->intrinsic) return std::string();
-    static const char* const maxes[] = {"MAX", "MAX0", "AMAX1", "DMAX1", "AMAX0", "MAX1"};
-    static const char* const mins[] = {"MIN", "MIN0", "AMIN1", "DMIN1", "AMIN0", "MIN1"};
-    std::string kind;
-    for (const char* m : maxes) {
-      if (n->text == m) kind = "max";
-    }
-    for (const char* m : mins) {
-      if (n->text == m) kind = "min";
-    }
-    if (kind.empty()) return kind;
-    for (const auto& k : n->kids) {
-      if (is_name(k.get(), s)) return kind;
-    }
-  }
-  return std::string();
 }
 
 void UnitParser::do_statement(const std::string& t) {
@@ -342,6 +267,9 @@ void UnitParser::if_statement(const std::string& t, size_t close) {
     reads(*cond, op, nullptr);
     Block b;
     b.line = cur_->line;
+    b.watch.cmp = read_comparison(*cond);
+    b.watch.on = b.watch.cmp.valid;
+    b.watch.oper = op;
     blocks_.push_back(b);
     return;
   }
@@ -361,7 +289,9 @@ void UnitParser::if_statement(const std::string& t, size_t close) {
     int op = new_oper();
     reads(*cond, op, nullptr);
     inner_oper_ = op;
+    logical_cmp_ = read_comparison(*cond);
     dispatch(rest, true);
+    logical_cmp_ = Comparison();
     inner_oper_ = -1;
   }
 }

@@ -107,6 +107,7 @@ struct DependRec {
   std::string type;  // RED or EXIT
   int var = -1;
   std::string redop;  // lower case, RED only
+  int loc = -1;       // location scalar of maxloc and minloc
 };
 
 struct UnitModel {

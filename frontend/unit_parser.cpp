@@ -542,31 +542,12 @@ void UnitParser::finish() {
   }
   std::vector<bool> exits(u_.loops.size(), false);
   resolve_jumps(exits);
-  // Reductions: S used in the loop only by reduction statements of one kind.
-  std::vector<std::vector<int>> var_uses(u_.vars.size());
-  for (size_t i = 0; i < u_.usages.size(); ++i) var_uses[u_.usages[i].var].push_back(static_cast<int>(i));
-  std::map<std::pair<int, int>, std::string> reduction_at;  // (operator, var) -> operation
-  for (const Candidate& c : candidates_) reduction_at[std::make_pair(c.oper, c.var)] = c.redop;
-  std::set<std::pair<int, int>> red_done;  // (loop, var)
-  std::vector<std::vector<DependRec>> reds(u_.loops.size());
-  for (const Candidate& c : candidates_) {
-    for (int l = u_.opers[c.oper].loop; l > 0; l = u_.loops[l].parent) {
-      if (red_done.count(std::make_pair(l, c.var))) continue;
-      bool ok = true;
-      for (int uidx : var_uses[c.var]) {
-        int op = u_.usages[uidx].oper;
-        if (!in_subtree(u_.opers[op].loop, l)) continue;
-        auto d = reduction_at.find(std::make_pair(op, c.var));
-        if (d == reduction_at.end() || d->second != c.redop) ok = false;
-      }
-      if (!ok) break;  // an outer loop holds the inner one's other uses too
-      red_done.insert(std::make_pair(l, c.var));
-      reds[l].push_back(DependRec{l, "RED", c.var, c.redop});
-    }
-  }
+  std::vector<DependRec> reds = find_reductions();
   for (size_t l = 1; l < u_.loops.size(); ++l) {
     if (exits[l]) u_.depends.push_back(DependRec{static_cast<int>(l), "EXIT", -1, ""});
-    for (const DependRec& d : reds[l]) u_.depends.push_back(d);
+    for (const DependRec& d : reds) {
+      if (d.loop == static_cast<int>(l)) u_.depends.push_back(d);
+    }
   }
   for (size_t l = 0; l < u_.loops.size(); ++l) u_.loops[l].time = static_cast<long long>(std::ceil(cost_[l] / 100.0));
   // Attributes, in variable order.
@@ -596,7 +577,12 @@ bool UnitParser::statement(const SourceItem& item) {
   cur_ = &item;
   size_t before = u_.opers.size();
   size_t loops_before = u_.loops.size();
+  size_t depth = blocks_.size();
+  size_t stores = depth ? blocks_[depth - 1].watch.stores.size() : 0;
   dispatch(item.text, false);
+  // Any statement of a watched IF block but a scalar store spoils it.
+  if (depth && blocks_.size() >= depth && blocks_[depth - 1].watch.stores.size() == stores)
+    blocks_[depth - 1].watch.spoiled = true;
   if (ended_ || !item.label || u_.opers.size() == before || u_.loops.size() != loops_before) return ended_;
   // Close the DO loops that end on this label, innermost first.
   while (!blocks_.empty() && blocks_.back().is_do && blocks_.back().label == item.label) {

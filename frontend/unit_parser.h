@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frontend/expr.h"
+#include "frontend/if_reductions.h"
 #include "frontend/lexer.h"
 #include "frontend/stmt_functions.h"
 #include "frontend/unit_model.h"
@@ -80,12 +81,28 @@ class UnitParser {
   void entry_of(UnitLabels whole);
 
  private:
+  // A scalar stored by an IF block that may be a MAX or MIN reduction.
+  struct BlockStore {
+    int oper = -1;
+    int var = -1;
+    std::string value;  // text of the stored expression, parentheses dropped
+  };
+  // An IF block whose condition compares: a reduction when the block holds
+  // nothing but the store of the extreme (and of its location).
+  struct IfWatch {
+    bool on = false;
+    bool spoiled = false;  // another statement stands in the block
+    int oper = -1;
+    Comparison cmp;
+    std::vector<BlockStore> stores;
+  };
   struct Block {
     bool is_do = false;
     int loop = -1;
     int label = 0;  // DO terminal label, 0 for END DO
     int line = 0;
     bool seen_else = false;
+    IfWatch watch;
   };
   struct Jump {
     int from = -1;
@@ -102,6 +119,12 @@ class UnitParser {
     int oper = -1;
     int var = -1;
     std::string redop;
+    int loc = -1;  // location scalar of maxloc and minloc
+  };
+  struct LocStore {
+    int oper = -1;
+    int loc = -1;
+    int var = -1;  // the reduction variable whose location it stores
   };
 
   // core
@@ -164,6 +187,13 @@ class UnitParser {
   void io_list(const std::string& t, size_t from, int oper);
   void end_statement();
   std::string reduction_op(const Node& rhs, const std::string& s);
+  void if_form_store(int oper, const Symbol& s, const Node& rhs);
+  void close_if_block(const Block& b);
+  bool is_location(const std::string& value, const Comparison& cmp, const std::string& s) const;
+  bool numeric(const Symbol& s);
+  const Symbol* by_var(int var) const;
+  void count_uses(int oper, int var, int& reads, int& writes) const;
+  std::vector<DependRec> find_reductions() const;
 
   UnitModel& u_;
   PendingComments& comments_;
@@ -186,6 +216,8 @@ class UnitParser {
   UnitLabels whole_;  // of the unit whose entry this is
   std::vector<int> leaves_;  // RETURN and STOP operators
   std::vector<Candidate> candidates_;
+  std::vector<LocStore> loc_stores_;
+  Comparison logical_cmp_;  // condition of the logical IF being parsed
   std::vector<double> cost_;        // per loop, in hundredths of a microsecond
   std::vector<int> item_count_;     // per loop: statements of its own body
   std::vector<int> only_child_;     // per loop: the child loop when it is the only one

@@ -112,8 +112,23 @@ TEST(F77Forms, EntriesAreRoutinesOfTheirOwn) {
             "INIT|14|EXIT,SCALE|14|EXIT,SUM|24|RED,TOTAL|24|RED");
 }
 
+TEST(F77Forms, ReductionsWrittenWithIf) {
+  Chain c;
+  ASSERT_TRUE(c.build({"ifred.for"})) << c.err;
+  // Logical IF and IF block, each comparison and the mirrored operands;
+  // the location stored beside the extreme in either order, with its row.
+  // EMAX stores more than the element, FMAX's block stores into B as well,
+  // GMAX has an ELSE: no reduction.
+  EXPECT_EQ(c.one("SELECT l.line || '|' || v.T_ident || '|' || r.T_redop || COALESCE('|' || lv.T_ident || '|' || "
+                  "x.dims, '') FROM depends d JOIN loops l ON l.id=d.loop JOIN vars v ON v.id=d.var JOIN dep_redop r "
+                  "ON r.depend_id=d.id LEFT JOIN dep_redloc x ON x.depend_id=d.id LEFT JOIN vars lv ON lv.id=x.var_id "
+                  "ORDER BY d.id"),
+            "7|AMAX|max,7|AMIN|min,7|BMAX|max,7|BMIN|min,16|CMAX|maxloc|K|1,17|CMAX|maxloc|K|1,25|DMIN|minloc|L|1");
+  EXPECT_EQ(c.one("SELECT count(*) FROM depends WHERE T_type<>'RED'"), "0");
+}
+
 TEST(F77Forms, TheChainRunsOnEveryForm) {
-  for (const char* source : {"stmtfunc.for", "assign.for", "altret.for", "entry.for"}) {
+  for (const char* source : {"stmtfunc.for", "assign.for", "altret.for", "entry.for", "ifred.for"}) {
     Chain c;
     ASSERT_TRUE(c.build({source})) << source << "\n" << c.err;
     EXPECT_EQ(c.run("Sorvik", "prog"), 0) << source << "\n" << c.out;
