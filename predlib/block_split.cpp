@@ -39,8 +39,8 @@ SplitBounds SplitTemplateDim(const AMView& view, int k, int E, int c, int N) {
   for (int j = 0; j < c; ++j) S += q * weight(j);
   SplitBounds b;
   b.lo = static_cast<int>(S);
-  // Rounded down, the end of one block is the start of the next less one,
-  // also when a block holds less than one position.
+  // Rounded down, each block ends just before the next one starts, also
+  // when a block holds less than one position.
   b.hi = static_cast<int>(std::floor(S + q * weight(c) - 1));
   // Rounding of the summed weights must not cut off the end of the dimension.
   if (c == N - 1 || b.hi > E - 1) b.hi = E - 1;
