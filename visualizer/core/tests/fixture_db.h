@@ -19,7 +19,8 @@ namespace txm::viscore::tests {
 inline void make_db(const std::string& base, const std::string& sql) {
   txm::viscore::open_database(base);
   txm::viscore::close_database();
-  if (!sql.empty()) txm::testsupport::build_db(base + ".db", sql);
+  // One transaction: a fixture of many rows is written with one sync.
+  if (!sql.empty()) txm::testsupport::build_db(base + ".db", "BEGIN;\n" + sql + "\nCOMMIT;\n");
 }
 
 // <base>.db with the rows of tests/fixtures/<name>.
