@@ -20,7 +20,9 @@ bool is_operator(const std::string& token) {
   return token == "+" || token == "-" || token == "*" || token == "/";
 }
 
-bool is_number(const std::string& token) { return !token.empty() && std::isdigit(static_cast<unsigned char>(token[0])); }
+bool starts_with_digit(const std::string& token) {
+  return !token.empty() && std::isdigit(static_cast<unsigned char>(token[0]));
+}
 
 }  // namespace
 
@@ -65,7 +67,7 @@ bool eval_postfix(const std::string& text, float& value) {
         case '*': left *= right; break;
         default: left /= right; break;
       }
-    } else if (is_number(token)) {
+    } else if (starts_with_digit(token)) {
       stack.push_back(static_cast<float>(std::atoi(token.c_str())));
     } else {
       int v = 0;
