@@ -20,14 +20,6 @@ namespace {
 
 bool has_terms(const Expression* e) { return e && !e->monoms.empty(); }
 
-// Any term of the expression names the variable.
-bool names_var(const Expression* e, const std::string& name) {
-  if (!e || name.empty() || !e->linear) return false;
-  for (const Monom& m : e->monoms)
-    if (m.var_name == name) return true;
-  return false;
-}
-
 const Monom* constant_term(const Expression* e) {
   for (const Monom& m : e->monoms)
     if (m.var_name.empty()) return &m;

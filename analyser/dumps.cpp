@@ -5,9 +5,9 @@
 #include <string>
 
 #include "model/expressions.h"
-#include "model/fatal.h"
 #include "model/globals.h"
 #include "model/unit_dumps.h"
+#include "model/units.h"
 #include "model/usage_print.h"
 #include "model/vocabulary.h"
 #include "passes/assoc/associations.h"
@@ -57,12 +57,6 @@ void print_tree_bounds(const Loop* loop) {
     std::printf("%d", static_cast<int>(v));
   else
     std::printf("#CBC#");
-}
-
-const Routine* routine_of_loop(const Loop* loop) {
-  for (const Routine& r : routines)
-    if (r.id == loop->routine) return &r;
-  fatal_error("routine error\n");
 }
 
 void print_oper_lines(const Loop* loop) {
@@ -134,8 +128,8 @@ void print_loop_tree(const Loop* loop, int indent) {
   print_loop_indent(loop, indent);
   std::printf("loop (");
   print_tree_bounds(loop);
-  const Routine* r = routine_of_loop(loop);
-  std::printf(")   Line=%d   Time=%d   routine=%s", loop->line, loop->time, r->name.c_str());
+  const Routine& r = routine_of_loop(loop);
+  std::printf(")   Line=%d   Time=%d   routine=%s", loop->line, loop->time, r.name.c_str());
   std::printf("   usage:\n");
   for (const VarAccess& a : loop->var_access) {
     if (!a.var || a.var->rank == 0) continue;

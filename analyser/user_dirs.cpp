@@ -11,6 +11,7 @@
 #include "model/fatal.h"
 #include "model/globals.h"
 #include "model/table_rows.h"
+#include "model/units.h"
 #include "model/user_dir.h"
 #include "model/vocabulary.h"
 #include "progdb/access.h"
@@ -41,13 +42,6 @@ Loop* loop_with_header(int oper) {
   return nullptr;
 }
 
-Routine* routine_of(Loop* loop) {
-  while (loop->parent) loop = loop->parent;
-  for (Routine& r : routines)
-    if (r.root == loop) return &r;
-  return nullptr;
-}
-
 Var* var_of_routine(const Routine* r, const std::string& name) {
   for (Var& v : vars)
     if (v.routine == r->id && strcasecmp(v.name.c_str(), name.c_str()) == 0) return &v;
@@ -69,7 +63,7 @@ void handle_directive(int oper, const std::string& text) {
     std::printf("CPRG not before loop - should handle before\n");
     return;
   }
-  Routine* routine = routine_of(loop);
+  Routine* routine = routine_of_tree(loop);
   if (!routine) std::printf("Wrong work with user directive\n");
   std::string word;
   std::vector<std::string> args;

@@ -5,8 +5,8 @@
 #include "expert/section_print.h"
 #include "expert/sections.h"
 #include "model/expressions.h"
-#include "model/fatal.h"
 #include "model/globals.h"
+#include "model/units.h"
 #include "model/usage_print.h"
 
 namespace txm::expert {
@@ -25,12 +25,6 @@ void print_bound(Expression* e, const char* sep, bool show_text) {
     std::printf("## %s%s", e ? e->text.c_str() : "", sep);
   else
     std::printf("#CBC#%s", sep);
-}
-
-void check_unit(const Loop* loop) {
-  for (const Routine& u : routines)
-    if (u.id == loop->routine) return;
-  fatal_error("routine error\n");
 }
 
 template <typename F>
@@ -93,7 +87,7 @@ void print_loop_tree(const Loop* loop, int depth) {
   } else {
     std::printf("no_var, iter=%d", loop->iter);
   }
-  check_unit(loop);
+  routine_of_loop(loop);
   std::printf(")  ");
   if (loop->is_io) std::printf("io ");
   std::printf("Line=%d   Time=%d   oper_inside=", loop->line, loop->time);
@@ -141,7 +135,7 @@ void print_loop_depends(const Loop* loop, int depth) {
   if (!loop) return;
   print_loop_indent(loop, depth);
   std::printf("loop ");
-  check_unit(loop);
+  routine_of_loop(loop);
   print_loop_var(loop);
   const auto& deps = loop->depends;
   for (size_t j = 0; j < deps.size(); ++j) {
@@ -193,7 +187,7 @@ void print_loop_write_info(const Loop* loop, int depth) {
   }
   print_loop_indent(loop, depth);
   std::printf("loop ");
-  check_unit(loop);
+  routine_of_loop(loop);
   print_loop_var(loop);
   if (loop->parent) {
     bool first = true;
@@ -298,7 +292,7 @@ void print_loop_write_sectors(const Loop* loop, int depth) {
   if (!loop->tightly) {
     print_loop_indent(loop, depth);
     std::printf("loop ");
-    check_unit(loop);
+    routine_of_loop(loop);
     print_loop_var(loop);
     print_sections("WRITE:", loop->writes);
     print_sections("     READ:", loop->reads);

@@ -125,6 +125,13 @@ const char* expr_first_var_name(const Expression* e) {
   return nullptr;
 }
 
+bool names_var(const Expression* e, const std::string& name) {
+  if (!e || name.empty() || !e->linear) return false;
+  for (const Monom& m : e->monoms)
+    if (m.var_name == name) return true;
+  return false;
+}
+
 Var* expr_first_var(const Expression* e) {
   if (!e || !e->linear) return nullptr;
   for (const Monom& m : e->monoms)

@@ -35,6 +35,9 @@ bool task_value_of(const std::string& name, int& value);
 const char* expr_first_var_name(const Expression* e);
 // Variable of the first monom that has one; null when not linear or none.
 Var* expr_first_var(const Expression* e);
+// Whether any term of a linear expression, not only the first, names the
+// variable: A(K+I) in a loop over I is no access of a fixed element.
+bool names_var(const Expression* e, const std::string& name);
 // Coefficient of the first constant monom, 0 when there is none; -111 with
 // the flag cleared when the expression is not linear.
 int expr_const_term(const Expression* e, Flag& linear);

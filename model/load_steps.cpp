@@ -44,12 +44,6 @@ void read_task_values(const LoadSource& src) {
 
 }  // namespace
 
-Routine* find_routine(int id) {
-  for (Routine& r : routines)
-    if (r.id == id) return &r;
-  return nullptr;
-}
-
 void clear_model_lists() {
   task_variants.clear();
   loops.clear();
@@ -392,14 +386,6 @@ void read_commons(const LoadSource& src) {
     std::printf("\n");
   }
   if (src.form.blank_line_after_associates) std::printf("\n");
-}
-
-Routine* routine_of_tree(Loop* loop) {
-  while (loop && loop->parent) loop = loop->parent;
-  if (!loop) return nullptr;
-  for (Routine& u : routines)
-    if (u.root == loop) return &u;
-  return nullptr;
 }
 
 Loop* operator_loop(const LoadSource& src, const TableRows& t, int row, bool& reported) {

@@ -9,6 +9,7 @@
 
 #include "model/records.h"
 #include "model/table_rows.h"
+#include "model/units.h"
 
 namespace txm::model {
 
@@ -59,9 +60,6 @@ struct LoadSource {
   LoaderForm form;
 };
 
-// The first unit of the id.
-Routine* find_routine(int id);
-
 // Empties the model's lists before a load.
 void clear_model_lists();
 
@@ -95,8 +93,6 @@ void read_routines(const LoadSource& src);
 // name join one association group.
 void read_commons(const LoadSource& src);
 
-// The unit whose body tree holds the loop.
-Routine* routine_of_tree(Loop* loop);
 // The loop of an operators row; null, reported, for a NULL loop cell or an
 // unknown loop (the unknown one once per table).
 Loop* operator_loop(const LoadSource& src, const TableRows& t, int row, bool& reported);

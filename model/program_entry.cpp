@@ -7,6 +7,7 @@
 #include "model/fatal.h"
 #include "model/globals.h"
 #include "model/unit_dumps.h"
+#include "model/units.h"
 #include "progdb/file_probe.h"
 
 namespace txm::model {
@@ -50,12 +51,7 @@ void print_project_line() {
 }
 
 void find_main_routine() {
-  main_routine = -1;
-  for (size_t i = 0; i < routines.size(); ++i)
-    if (routines[i].id == 1) {
-      main_routine = static_cast<int>(i);
-      break;
-    }
+  main_routine = find_routine_pos(1);
   if (main_routine < 0) fatal_error("No main with id==1\n");
 }
 

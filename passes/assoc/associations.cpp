@@ -8,6 +8,7 @@
 #include "model/expressions.h"
 #include "model/fatal.h"
 #include "model/globals.h"
+#include "model/units.h"
 #include "model/usage_print.h"
 #include "passes/assoc/assoc_options.h"
 #include "passes/assoc/normalize.h"
@@ -41,12 +42,6 @@ std::vector<Var*> vars_of(int routine_id) {
   for (Var& v : vars)
     if (v.routine == routine_id) out.push_back(&v);
   return out;
-}
-
-Routine* find_main() {
-  for (Routine& r : routines)
-    if (r.id == 1) return &r;
-  return nullptr;
 }
 
 void print_member(const Var* v) {
@@ -338,7 +333,7 @@ Loop* find_loop_copy(int id, int k) {
 void build_associations() {
   association_offsets.clear();
   for (const auto& g : associations) association_offsets.emplace_back(g.size(), nullptr);
-  Routine* main_unit = find_main();
+  Routine* main_unit = find_routine(1);
   if (!main_unit) fatal_error("No main with id==1\n");
   first_calls.clear();
   for (Call& c : calls) first_calls.emplace(c.oper, &c);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <deque>
 
+#include "model/expressions.h"
 #include "model/globals.h"
 #include "passes/assoc/assoc_options.h"
 #include "progdb/access.h"
@@ -35,15 +36,6 @@ int next_id() {
     counter_started = true;
   }
   return ++last_usage_id;
-}
-
-// Any term, not only the first, names the variable: A(K+I) in a loop over I
-// is no access of a fixed element of the outer loop.
-bool names_var(const Expression* e, const std::string& name) {
-  if (!e || name.empty() || !e->linear) return false;
-  for (const Monom& m : e->monoms)
-    if (m.var_name == name) return true;
-  return false;
 }
 
 }  // namespace
