@@ -24,14 +24,6 @@ struct AnalyserState {
 
 AnalyserState& analyser_state();
 
-// The next id of a table the run writes: its largest id plus one, read once
-// and counted on from there.
-int next_row_id(const std::string& table);
-
-// The next usage id: one counter for the loop-variable accesses and the
-// copied accesses of the whole run.
-int next_usage_id();
-
 void reset_analyser_state();
 
 // Opens the program's database with the analyser's connection settings.

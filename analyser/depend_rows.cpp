@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "analyser/analyser_state.h"
+#include "model/row_ids.h"
 #include "model/usage_rows.h"
 #include "progdb/access.h"
 #include "progdb/quote.h"

@@ -10,6 +10,7 @@
 #include "analyser/user_dirs.h"
 #include "model/globals.h"
 #include "model/load_steps.h"
+#include "model/row_ids.h"
 #include "model/table_rows.h"
 #include "progdb/access.h"
 
@@ -162,7 +163,7 @@ void load_usages(const std::unordered_set<int>& io_opers) {
       if (a.mode == 'W' && a.var == l.var && a.oper == l.header_oper && a.index.empty()) present = true;
     if (present) continue;
     VarAccess a;
-    a.id = next_usage_id();
+    a.id = next_row_id("usage");
     a.var = l.var;
     a.mode = 'W';
     a.oper = l.header_oper;

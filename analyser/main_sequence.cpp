@@ -30,7 +30,6 @@ AssocOptions analyser_assoc_options() {
   o.trace = kAnalyserLogLevel > 1;
   o.single_iteration_to_first = false;
   o.that_as_own_record = false;
-  o.next_usage_id = next_usage_id;
   return o;
 }
 

@@ -10,6 +10,7 @@
 #include "analyser/depend_rows.h"
 #include "model/fatal.h"
 #include "model/globals.h"
+#include "model/row_ids.h"
 #include "model/table_rows.h"
 #include "model/units.h"
 #include "model/user_dir.h"

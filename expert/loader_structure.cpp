@@ -12,6 +12,7 @@
 #include "model/fatal.h"
 #include "model/load_steps.h"
 #include "model/read_table.h"
+#include "model/row_ids.h"
 #include "model/user_dir.h"
 #include "progdb/access.h"
 
@@ -62,7 +63,7 @@ const LoadSource& expert_source() {
                               find_expr_by_id,
                               find_routine,
                               [](int oper) { return loop_of_oper(oper); },
-                              [] { return static_cast<int>(db_max_id("expressions") + 1); },
+                              [] { return next_row_id("expressions"); },
                               LoaderForm{}};
   return src;
 }

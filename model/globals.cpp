@@ -1,5 +1,7 @@
 #include "model/globals.h"
 
+#include "model/row_ids.h"
+
 namespace txm::model {
 
 std::deque<Var> vars;
@@ -19,6 +21,7 @@ int main_routine = 0;
 const char* const dump_file_name = "xp_data.txt";
 
 void reset_globals() {
+  reset_row_ids();
   vars.clear();
   loops.clear();
   routines.clear();

@@ -17,8 +17,8 @@ struct AssocOptions {
   // Copying accesses up: `that` of a copy points at a record of its own
   // holding the innermost access, instead of at the access itself.
   bool that_as_own_record = true;
-  // Source of the ids of copied accesses; one counter for the whole run.
-  // Empty: the pass counts on from the largest id of table usage.
+  // Source of the ids of copied accesses. Empty: the run's usage counter
+  // (next_row_id), which the programs share with their own writers.
   std::function<int()> next_usage_id;
 };
 

@@ -5,37 +5,25 @@
 
 #include "model/expressions.h"
 #include "model/globals.h"
+#include "model/row_ids.h"
 #include "passes/assoc/assoc_options.h"
-#include "progdb/access.h"
 
 namespace txm::passes::assoc {
 
 using namespace model;
-using namespace progdb;
 
 namespace {
-
-// The run's counter when no id source is given: every copy gets an id of
-// its own.
-bool counter_started = false;
-int last_usage_id = -1;
 
 std::deque<VarAccess>& that_records() {
   static std::deque<VarAccess> store;
   return store;
 }
 
+// Every copy gets an id of its own: the run's usage counter unless the
+// options give another source.
 int next_id() {
   const AssocOptions& o = assoc_options();
-  if (o.next_usage_id) return o.next_usage_id();
-  if (!counter_started) {
-    bool was_open = db_is_open();
-    if (!was_open) db_open(prog_name);
-    last_usage_id = static_cast<int>(db_max_id("usage"));
-    if (!was_open) db_close();
-    counter_started = true;
-  }
-  return ++last_usage_id;
+  return o.next_usage_id ? o.next_usage_id() : next_row_id("usage");
 }
 
 }  // namespace
@@ -47,8 +35,6 @@ Expression* whole_range_expression() {
 }
 
 void reset_usages_up_state() {
-  counter_started = false;
-  last_usage_id = -1;
   that_records().clear();
 }
 

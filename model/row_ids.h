@@ -1,0 +1,16 @@
+// Ids of the rows a program adds to the database: one counter per table,
+// which starts after the largest id the table holds when first asked.
+#pragma once
+
+#include <string>
+
+namespace txm::model {
+
+// The next free id of the table; opens prog_name for the first look when
+// no database is open.
+int next_row_id(const std::string& table);
+
+// Forgets every counter (reset_globals() does this).
+void reset_row_ids();
+
+}  // namespace txm::model
