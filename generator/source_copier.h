@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "generator/pending_file.h"
+#include "progdb/pending_file.h"
 
 namespace txm::generator {
 
@@ -38,7 +38,7 @@ class CSourceCopier {
 
   std::ifstream input_;
   std::ofstream output_;
-  PendingFile pending_;  // the output's temporary file until Close
+  progdb::PendingFile pending_;  // the output's temporary file until Close
   std::string output_path_;
   int block_length_ = kBlock;
   char block_[kBlock] = {};

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace txm::generator {
+namespace txm::progdb {
 
 class PendingFile {
  public:
@@ -32,4 +32,4 @@ class PendingFile {
   std::string temporary_path_;
 };
 
-}  // namespace txm::generator
+}  // namespace txm::progdb

@@ -1,15 +1,16 @@
-#include "generator/pending_file.h"
+#include "progdb/pending_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
+#include "testsupport/files.h"
 #include "testsupport/scratch_dir.h"
-#include "test_support.h"
 
-using txm::generator::PendingFile;
-namespace tests = txm::generator::tests;
+using txm::progdb::PendingFile;
+using txm::testsupport::read_file;
+using txm::testsupport::write_file;
 namespace fs = std::filesystem;
 
 namespace {
@@ -20,20 +21,20 @@ class PendingFileTest : public ::testing::Test {
 };
 
 TEST_F(PendingFileTest, CommitReplacesTheFinalFileWithTheUsualPermissions) {
-  tests::write_file("a.ftx", "old\n");
+  write_file("a.ftx", "old\n");
   mode_t mask = umask(022);
   PendingFile file;
   ASSERT_TRUE(file.create("a.ftx"));
   EXPECT_EQ(fs::path(file.temporary_path()).parent_path(), fs::path());
   EXPECT_NE(file.temporary_path(), "a.ftx");
-  tests::write_file(file.temporary_path(), "new\n");
-  EXPECT_EQ(tests::read_file("a.ftx"), "old\n");
+  write_file(file.temporary_path(), "new\n");
+  EXPECT_EQ(read_file("a.ftx"), "old\n");
   std::string temporary = file.temporary_path();
   EXPECT_TRUE(file.commit());
   umask(mask);
   EXPECT_FALSE(file.pending());
   EXPECT_FALSE(fs::exists(temporary));
-  EXPECT_EQ(tests::read_file("a.ftx"), "new\n");
+  EXPECT_EQ(read_file("a.ftx"), "new\n");
   struct stat st {};
   ASSERT_EQ(stat("a.ftx", &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);

@@ -1,4 +1,4 @@
-#include "generator/pending_file.h"
+#include "progdb/pending_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace txm::generator {
+namespace txm::progdb {
 
 namespace {
 
@@ -51,4 +51,4 @@ void PendingFile::discard() {
   final_path_.clear();
 }
 
-}  // namespace txm::generator
+}  // namespace txm::progdb
