@@ -116,16 +116,20 @@ int add_depend_from_record(const Depend& record, Loop* loop) {
 }
 
 void db_write_var_access(const VarAccess& access, const Loop& loop) {
-  AnalyserState& st = analyser_state();
-  if (st.usage_ids.count(access.id) || st.usage_up_present) return;
-  write_usage_rows(access, loop, true);
-  st.usage_ids.insert(access.id);
-  bool linked = st.usage_up_ids.count(access.id) != 0;
-  std::printf("use->that=%d  %d\n", access.that ? access.that->id : 0, linked ? 1 : 0);
-  if (access.that && !linked) {
-    db_insert("usage_up", sql_int(access.id) + ", " + sql_int(access.that->id));
-    st.usage_up_ids.insert(access.id);
-  }
+  // The analyser keeps the ids of both tables itself; while usage_up held
+  // rows at the load no access is written.
+  static const UsageWriter writer{
+      [](const std::string& table, int id) {
+        const AnalyserState& st = analyser_state();
+        if (table == "usage") return st.usage_up_present || st.usage_ids.count(id) != 0;
+        return st.usage_up_ids.count(id) != 0;
+      },
+      [](const std::string& table, int id) {
+        AnalyserState& st = analyser_state();
+        (table == "usage" ? st.usage_ids : st.usage_up_ids).insert(id);
+      },
+      true, true};
+  model::db_write_var_access(access, loop, writer);
 }
 
 void write_reason_rows() {

@@ -41,10 +41,8 @@ void read_branches(std::vector<int>& from, std::vector<int>& to) {
 }
 
 void db_write_var_access(const VarAccess& access, const Loop& loop) {
-  if (db_id_exists("usage", access.id)) return;
-  write_usage_rows(access, loop, false);
-  if (access.that && !db_id_exists("usage_up", access.id))
-    db_insert("usage_up", sql_int(access.id) + ", " + sql_int(access.that->id));
+  static const UsageWriter writer{[](const std::string& table, int id) { return db_id_exists(table, id); }, {}};
+  model::db_write_var_access(access, loop, writer);
 }
 
 }  // namespace txm::expert

@@ -25,4 +25,16 @@ void write_usage_rows(const VarAccess& access, const Loop& loop, bool null_var_n
                          sql_text(access.mode == 'W' ? "WRITE" : "READ"));
 }
 
+void db_write_var_access(const VarAccess& access, const Loop& loop, const UsageWriter& writer) {
+  if (writer.written("usage", access.id)) return;
+  write_usage_rows(access, loop, writer.null_var_null);
+  if (writer.added) writer.added("usage", access.id);
+  if (!access.that && !writer.trace_link) return;
+  bool linked = writer.written("usage_up", access.id);
+  if (writer.trace_link) std::printf("use->that=%d  %d\n", access.that ? access.that->id : 0, linked ? 1 : 0);
+  if (!access.that || linked) return;
+  db_insert("usage_up", sql_int(access.id) + ", " + sql_int(access.that->id));
+  if (writer.added) writer.added("usage_up", access.id);
+}
+
 }  // namespace txm::model
