@@ -34,7 +34,10 @@ void CReadGeneralRouts::add_record(int f0, int f1, int f2, int f3) {
 }
 
 int CReadGeneralRouts::Read(const std::string& db_name) {
-  VIS_CHECK(open_database(db_name) == 0);
+  if (!VIS_CHECK(open_database(db_name) == 0)) {
+    Clear();
+    return 0;
+  }
   CRead_db program_atr, loops, looptree, calls, operators;
   file_rows_ = files_.ReadTable("files");
   routine_rows_ = routines_.ReadTable("routines");

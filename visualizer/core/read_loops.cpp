@@ -7,7 +7,10 @@
 namespace txm::viscore {
 
 void CReadLoops::Read(const std::string& db_name) {
-  VIS_CHECK(open_database(db_name) == 0);
+  if (!VIS_CHECK(open_database(db_name) == 0)) {
+    Clear();
+    return;
+  }
   loop_info_usages_.ReadTable("loop_info_usages");
   usage_.ReadTable("usage");
   looptree_.ReadTable("looptree");

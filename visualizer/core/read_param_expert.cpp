@@ -8,7 +8,12 @@
 namespace txm::viscore {
 
 int CReadParamExpert::Read(const std::string& db_name) {
-  VIS_CHECK(open_database(db_name) == 0);
+  current_variant_ = -1;
+  grid_search_row_ = -1;
+  if (!VIS_CHECK(open_database(db_name) == 0)) {
+    Clear();
+    return classes_rows_ = 0;
+  }
   classes_rows_ = classes_.ReadTable("classes");
   CRead_db* rest[] = {&classizes_, &vars_,      &routines_,         &machs_,           &grids_,
                       &griddims_,  &pvers_,     &loop_info_,        &loop_info_type_, &loop_info_usages_,
@@ -17,8 +22,6 @@ int CReadParamExpert::Read(const std::string& db_name) {
                          "griddims",  "pvers",          "loop_info",        "loop_info_type",
                          "loop_info_usages", "usage", "operators", "loop_info_schemes", "parperf"};
   for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i) rest[i]->ReadTable(names[i]);
-  current_variant_ = -1;
-  grid_search_row_ = -1;
   VIS_CHECK(close_database() == 0);
   return classes_rows_;
 }

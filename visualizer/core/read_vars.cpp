@@ -26,7 +26,10 @@ size_t find_whole(const std::string& text, const std::string& pattern, bool open
 
 void CReadVars::Read(const std::string& db_name) {
   current_pu_ = cursor_ = -1;
-  VIS_CHECK(open_database(db_name) == 0);
+  if (!VIS_CHECK(open_database(db_name) == 0)) {
+    Clear();
+    return;
+  }
   const std::pair<CRead_db*, const char*> tables[] = {
       {&files_, "files"},       {&vars_, "vars"},           {&routines_, "routines"}, {&dims_, "dims"},
       {&expressions_, "expressions"}, {&dummies_, "dummies"}, {&atr_, "atr"},         {&comid_, "comid"},
