@@ -1,8 +1,6 @@
 #include "frontend/lexer.h"
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 #include "frontend/error.h"
 
@@ -14,7 +12,43 @@ constexpr int kMaxIncludeDepth = 32;
 constexpr size_t kTextColumns = 66;  // columns 7 to 72
 constexpr size_t kMaxStatement = 20000;  // far beyond 255 continuation lines
 
+const char* const kFreeForm = "free-form source is not supported (the front end reads fixed-form Fortran 77)";
+
+// The usual names of free-form files.
+bool free_form_name(const std::string& path) {
+  size_t slash = path.rfind('/');
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+  std::string ext;
+  for (char c : path.substr(dot + 1)) ext += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == "f90" || ext == "f95" || ext == "f03" || ext == "f08";
+}
+
+// A first statement line written in free form: a letter or "&" in the
+// label field, or an "&" that continues the line.
+bool free_form_line(const std::string& line) {
+  size_t tab = line.find('\t');
+  size_t field = tab != std::string::npos && tab < 6 ? tab : std::min<size_t>(5, line.size());
+  for (size_t i = 0; i < field; ++i) {
+    char c = line[i];
+    if (std::isalpha(static_cast<unsigned char>(c)) || c == '&') return true;
+  }
+  char q = 0, last = 0;
+  for (char c : line) {
+    if (q) {
+      if (c == q) q = 0;
+    } else if (c == '\'' || c == '"') {
+      q = c;
+    } else if (c == '!') {
+      break;
+    }
+    if (c != ' ' && c != '\t') last = c;
+  }
+  return last == '&';
+}
+
 struct Pending {
+  bool statement_seen = false;  // in this file
   bool open = false;
   std::string raw;  // text of the initial line and its continuations
   int label = 0;
@@ -34,11 +68,13 @@ class Lexer {
     }
     if (static_cast<int>(stack_.size()) >= kMaxIncludeDepth)
       throw FrontError(from_file, from_line, "INCLUDE nested too deeply");
-    std::string content;
-    if (!loader_.load(path, content)) {
-      if (stack_.empty()) throw FrontError(path, 0, "cannot read the source file");
-      throw FrontError(from_file, from_line, "cannot open include file '" + path + "'");
+    std::string content, why;
+    if (!loader_.load(path, content, why)) {
+      std::string reason = why.empty() ? std::string() : ": " + why;
+      if (stack_.empty()) throw FrontError(path, 0, "cannot read the source file" + reason);
+      throw FrontError(from_file, from_line, "cannot open include file '" + path + "'" + reason);
     }
+    if (free_form_name(path)) throw FrontError(path, 1, kFreeForm);
     stack_.push_back(path);
     Pending pending;
     int line_no = 0;
@@ -81,6 +117,10 @@ class Lexer {
         else out_.push_back(std::move(item));
       }
       return;
+    }
+    if (!pending.statement_seen) {
+      pending.statement_seen = true;
+      if (free_form_line(line)) throw FrontError(path, line_no, kFreeForm);
     }
     std::string label_field;
     std::string text;
@@ -259,16 +299,6 @@ class Lexer {
 };
 
 }  // namespace
-
-bool DiskLoader::load(const std::string& path, std::string& content) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) return false;
-  content = s.str();
-  return true;
-}
 
 bool is_special_comment(const std::string& line) {
   size_t p = line[0] == '!' ? 1 : 0;

@@ -6,21 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "frontend/source_loader.h"
+
 namespace txm::frontend {
-
-// Where source text comes from: the disk for the programs, memory for the
-// fuzz target and tests.
-class SourceLoader {
- public:
-  virtual ~SourceLoader() = default;
-  // False when the file cannot be read.
-  virtual bool load(const std::string& path, std::string& content) = 0;
-};
-
-class DiskLoader : public SourceLoader {
- public:
-  bool load(const std::string& path, std::string& content) override;
-};
 
 struct SourceItem {
   bool is_comment = false;  // a special comment ("CPRG ...")

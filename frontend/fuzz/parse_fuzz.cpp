@@ -17,7 +17,7 @@ namespace {
 class BytesLoader : public txm::frontend::SourceLoader {
  public:
   explicit BytesLoader(std::string text) : text_(std::move(text)) {}
-  bool load(const std::string& path, std::string& content) override {
+  bool load(const std::string& path, std::string& content, std::string&) override {
     if (path != "a.for" && path != "inc.h") return false;
     content = path == "a.for" ? text_ : text_.substr(text_.size() / 2);
     return true;

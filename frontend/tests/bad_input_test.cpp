@@ -1,6 +1,9 @@
 // Bad input ends with "file:line: message", exit code 1 and nothing written.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <random>
 
 #include "chain.h"
@@ -97,6 +100,31 @@ TEST(BadInput, ParseProgramWritesNothingAndEndsWith1) {
   EXPECT_EQ(c.err, "missing.for: cannot read the source file\n");
 }
 
+TEST(BadInput, OnlyRegularFilesOfASaneSizeAreRead) {
+  Chain c;
+  ASSERT_EQ(::mkfifo(c.file("pipe.h").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir(c.file("dir.h").c_str(), 0700), 0);
+  c.write("big.h", "");
+  ASSERT_EQ(::truncate(c.file("big.h").c_str(), (off_t{64} << 20) + 1), 0);  // sparse
+  const struct {
+    const char* include;
+    const char* reason;
+  } cases[] = {
+      {"/dev/zero", "not a regular file"},
+      {"pipe.h", "not a regular file"},
+      {"dir.h", "a directory"},
+      {"big.h", "larger than 64 MB"},
+  };
+  for (const auto& k : cases) {
+    c.write("inc.for", std::string("      PROGRAM P\n      INCLUDE '") + k.include + "'\n      END\n");
+    EXPECT_EQ(c.parse("inc.for"), 1) << k.include;
+    EXPECT_EQ(c.err, std::string("inc.for:2: cannot open include file '") + k.include + "': " + k.reason + "\n");
+  }
+  EXPECT_EQ(c.parse("dir.h"), 1);
+  EXPECT_EQ(c.err, "dir.h: cannot read the source file: a directory\n");
+  EXPECT_FALSE(c.exists("prog.proj"));
+}
+
 TEST(BadInput, RandomBytesNeverCrashTheParser) {
   std::mt19937 rng(7);
   const std::string alphabet = " \t\n\n\n\n()=,+-*/.'\"!&:CDIOX0123456789\x01\xff";
@@ -129,6 +157,37 @@ TEST(BadInput, ParseOptions) {
   EXPECT_EQ(c.parse("p.for"), 0);
   EXPECT_EQ(c.read("prog.proj"), "p.for\n");
   EXPECT_TRUE(c.exists("p.dep"));
+}
+
+TEST(BadInput, ParseNeverOverwritesItsSource) {
+  Chain c;
+  const std::string source = "      PROGRAM P\n      END\n";
+  c.write("prog.dep", source);
+  EXPECT_EQ(c.run("parse", "-a p.proj prog.dep"), 1);
+  EXPECT_EQ(c.err, "parse: the work file prog.dep of prog.dep would overwrite the source itself\n");
+  c.write("p.for", source);
+  EXPECT_EQ(c.run("parse", "-a p.for p.for"), 1);
+  EXPECT_EQ(c.err, "parse: the project file p.for is the source itself\n");
+  EXPECT_EQ(c.read("prog.dep"), source);
+  EXPECT_EQ(c.read("p.for"), source);
+  EXPECT_FALSE(c.exists("p.proj"));
+  // A temporary name cannot meet the source either.
+  c.write("q.dep.tmp", source);
+  EXPECT_EQ(c.parse("q.dep.tmp"), 0) << c.err;
+  EXPECT_EQ(c.read("q.dep.tmp"), source);
+}
+
+TEST(BadInput, ParseWarnsWhenTwoSourcesShareAWorkFile) {
+  Chain c;
+  ASSERT_EQ(::mkdir(c.file("a").c_str(), 0700), 0);
+  c.write("a/x.for", "      PROGRAM P\n      END\n");
+  c.write("x.f", "      SUBROUTINE S\n      END\n");
+  ASSERT_EQ(c.parse("a/x.for"), 0);
+  EXPECT_EQ(c.err, "");
+  EXPECT_EQ(c.parse("x.f"), 0);
+  EXPECT_EQ(c.err, "parse: warning: a/x.for of prog.proj has the work file x.dep too; its model is replaced by "
+                   "that of x.f\n");
+  EXPECT_EQ(c.read("prog.proj"), "a/x.for\nx.f\n");
 }
 
 TEST(BadInput, MerrowRefusals) {

@@ -97,13 +97,42 @@ TEST(Lexer, BadInputEndsWithAPlacedMessage) {
     const char* message;
   } cases[] = {
       {"     &x=1\n", "a.for:1: continuation line without a statement"},
-      {"  x1  y=1\n", "a.for:1: invalid character in the label field"},
+      {"      x = 1\n  x1  y=1\n", "a.for:2: invalid character in the label field"},
       {"      s = 'open\n", "a.for:1: unterminated character constant"},
       {"      x = \x01\n", "a.for:1: invalid character in the statement"},
       {"      include 'a.for'\n", "a.for:1: INCLUDE loop: 'a.for'"},
       {"      include 'none.h'\n", "a.for:1: cannot open include file 'none.h'"},
   };
   for (const Case& c : cases) EXPECT_EQ(error_of(c.text), c.message) << c.text;
+}
+
+TEST(Lexer, FreeFormIsRefusedOnItsFirstLine) {
+  const std::string message = ": free-form source is not supported (the front end reads fixed-form Fortran 77)";
+  const struct {
+    const char* text;
+    int line;
+  } cases[] = {
+      {"program main\n  x = 1\nend program\n", 1},
+      {"! free form\n\n  implicit none\nend\n", 3},
+      {"module m\nend module\n", 1},
+      {"      subroutine s(a, &\n          b)\n      end\n", 1},
+      {"10 continue\nend\n", 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(error_of(c.text), "a.for:" + std::to_string(c.line) + message) << c.text;
+  // A free-form name, whatever it holds; fixed-form lines with "&" in a
+  // constant, a tab-format label or a comment are no sign of it.
+  tests::MemoryLoader l;
+  l.files["b.f90"] = "      end\n";
+  std::string got;
+  try {
+    lex_source("b.f90", l);
+  } catch (const FrontError& e) {
+    got = e.what();
+  }
+  EXPECT_EQ(got, "b.f90:1" + message);
+  EXPECT_EQ(error_of("      s = 'a &'\n      end\n"), "");
+  EXPECT_EQ(error_of("10\tcontinue\n      end ! &\n"), "");
+  EXPECT_EQ(error_of("c     &\n      end\n"), "");
 }
 
 TEST(Lexer, LongLinesAreCutAtColumn72) {

@@ -11,7 +11,7 @@ namespace txm::frontend::tests {
 class MemoryLoader : public SourceLoader {
  public:
   std::map<std::string, std::string> files;
-  bool load(const std::string& path, std::string& content) override {
+  bool load(const std::string& path, std::string& content, std::string&) override {
     auto it = files.find(path);
     if (it == files.end()) return false;
     content = it->second;
