@@ -23,40 +23,18 @@ void indent_by(int n) {
   for (int i = 0; i < n; ++i) std::printf(" ");
 }
 
-// The value as "%d", or the text after the marker when it cannot be computed.
-void print_bound(Expression* e, const char* unknown, bool trailing_blank) {
-  float v = calc_expr(e);
-  if (e && e->calculated)
-    std::printf(trailing_blank ? "%d " : "%d", static_cast<int>(v));
-  else
-    std::printf("%s %s ", unknown, e ? e->text.c_str() : "");
-}
-
-void print_bounds(const Loop* loop, const char* unknown) {
+// The bounds of a loop with a header, else "liniar"; the calls show the text
+// of a bound that cannot be computed, the tree marks it.
+void print_bounds(const Loop* loop, bool show_text) {
   if (!loop->first) {
     std::printf("liniar");
     return;
   }
-  print_bound(loop->first, unknown, true);
-  print_bound(loop->last, unknown, false);
-}
-
-// The bounds when they can be computed; "#CBC#" marks one that cannot.
-void print_tree_bounds(const Loop* loop) {
-  if (!loop->first) {
-    std::printf("liniar");
-    return;
-  }
-  float v = calc_expr(loop->first);
-  if (loop->first->calculated)
-    std::printf("%d ", static_cast<int>(v));
-  else
-    std::printf("#CBC# ");
-  v = calc_expr(loop->last);
-  if (loop->last && loop->last->calculated)
-    std::printf("%d", static_cast<int>(v));
-  else
-    std::printf("#CBC#");
+  BoundForm form;
+  form.show_text = show_text;
+  form.blank_after_last_text = true;
+  form.evaluate_missing = true;
+  print_loop_bounds(loop, form);
 }
 
 void print_oper_lines(const Loop* loop) {
@@ -91,7 +69,7 @@ void print_loop_calls(const Loop* loop, int indent) {
   if (!loop) return;
   print_loop_indent(loop, indent);
   std::printf("loop (");
-  print_bounds(loop, "##");
+  print_bounds(loop, true);
   std::printf(")   Line=%d   ", loop->line);
   print_oper_lines(loop);
   if (!associations_built()) {
@@ -127,7 +105,7 @@ void print_loop_tree(const Loop* loop, int indent) {
   if (!loop) return;
   print_loop_indent(loop, indent);
   std::printf("loop (");
-  print_tree_bounds(loop);
+  print_bounds(loop, false);
   const Routine& r = routine_of_loop(loop);
   std::printf(")   Line=%d   Time=%d   routine=%s", loop->line, loop->time, r.name.c_str());
   std::printf("   usage:\n");

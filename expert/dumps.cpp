@@ -8,24 +8,13 @@
 #include "model/globals.h"
 #include "model/units.h"
 #include "model/usage_print.h"
+#include "model/vocabulary.h"
 
 namespace txm::expert {
 
 using namespace model;
 
 namespace {
-
-// The value of a bound and sep; when it cannot be computed "#CBC#", or with
-// show_text "## " and its text.
-void print_bound(Expression* e, const char* sep, bool show_text) {
-  float v = e ? calc_expr(e) : 0.0f;
-  if (e && e->calculated)
-    std::printf("%d%s", static_cast<int>(v), sep);
-  else if (show_text)
-    std::printf("## %s%s", e ? e->text.c_str() : "", sep);
-  else
-    std::printf("#CBC#%s", sep);
-}
 
 template <typename F>
 void print_units(F per_loop) {
@@ -46,11 +35,6 @@ void print_loop_var(const Loop* loop) {
 const char* var_name_of(const Depend& d) { return d.var ? d.var->name.c_str() : d.var_name.c_str(); }
 
 }  // namespace
-
-std::string reduction_op_name(int code) {
-  static const char* const names[] = {"SUM", "PRODUCT", "MAX", "MIN", "AND", "OR", "EQV", "NEQV", "MAXLOC", "MINLOC"};
-  return code >= 0 && code <= 9 ? names[code] : "";
-}
 
 void print_vars() {
   int counts[10] = {0};
@@ -82,8 +66,7 @@ void print_loop_tree(const Loop* loop, int depth) {
   print_loop_indent(loop, depth);
   std::printf("loop (");
   if (loop->first) {
-    print_bound(loop->first, " ", false);
-    print_bound(loop->last, "", false);
+    print_loop_bounds(loop, BoundForm{});
   } else {
     std::printf("no_var, iter=%d", loop->iter);
   }
@@ -217,8 +200,7 @@ void print_loop_calls(const Loop* loop, int depth, bool associations_built) {
   print_loop_indent(loop, depth);
   std::printf("loop (");
   if (loop->first) {
-    print_bound(loop->first, " ", true);
-    print_bound(loop->last, "", true);
+    print_loop_bounds(loop, BoundForm{true});
   } else {
     std::printf("no_var, iter=%d", loop->iter);
   }

@@ -24,8 +24,4 @@ void print_all_loop_trees();
 void print_loop_write_sectors(const model::Loop* loop, int depth);
 void print_array_write_sectors();
 
-// Name of a reduction operation in directive text ("PRODUCT" for 1); empty
-// for any other code.
-std::string reduction_op_name(int code);
-
 }  // namespace txm::expert

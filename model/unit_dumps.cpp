@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "model/expressions.h"
 #include "model/globals.h"
 
 namespace txm::model {
@@ -18,6 +19,25 @@ void print_unit_header(const Routine& u) {
     if (u.dummies[k]) std::printf("%s", u.dummies[k]->name.c_str());
   }
   std::printf(")\n");
+}
+
+namespace {
+
+void print_bound(Expression* e, const char* sep, const char* text_sep, const BoundForm& form) {
+  float v = e || form.evaluate_missing ? calc_expr(e) : 0.0f;
+  if (e && e->calculated)
+    std::printf("%d%s", static_cast<int>(v), sep);
+  else if (form.show_text)
+    std::printf("## %s%s", e ? e->text.c_str() : "", text_sep);
+  else
+    std::printf("#CBC#%s", sep);
+}
+
+}  // namespace
+
+void print_loop_bounds(const Loop* loop, const BoundForm& form) {
+  print_bound(loop->first, " ", " ", form);
+  print_bound(loop->last, "", form.blank_after_last_text ? " " : "", form);
 }
 
 void print_task_variants() {

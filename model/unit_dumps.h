@@ -14,4 +14,16 @@ void print_loop_indent(const Loop* loop, int depth);
 // "routine::NAME(dummy,dummy)" and a newline.
 void print_unit_header(const Routine& u);
 
+// How a loop's bounds print where a dump differs.
+struct BoundForm {
+  // A bound that cannot be computed as "## " and its text (else "#CBC#").
+  bool show_text = false;
+  // With show_text, a blank after the text of the last bound too.
+  bool blank_after_last_text = false;
+  // A missing bound is evaluated as well, which reports it.
+  bool evaluate_missing = false;
+};
+// "first last" of a loop with a header, each bound as a whole number.
+void print_loop_bounds(const Loop* loop, const BoundForm& form);
+
 }  // namespace txm::model

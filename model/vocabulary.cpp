@@ -23,16 +23,29 @@ int depend_kind_code(const char* word) {
 }
 
 namespace {
-const char* const kReductionOps[10] = {"SUM", "PROD", "MAX", "MIN", "AND", "OR", "EQV", "NEQV", "MAXLOC", "MINLOC"};
+// By operation code: the database word and the directive name.
+const struct {
+  const char* word;
+  const char* name;
+} kReductionOps[] = {{"SUM", "SUM"}, {"PROD", "PRODUCT"}, {"MAX", "MAX"},   {"MIN", "MIN"},       {"AND", "AND"},
+                     {"OR", "OR"},   {"EQV", "EQV"},      {"NEQV", "NEQV"}, {"MAXLOC", "MAXLOC"}, {"MINLOC", "MINLOC"}};
+constexpr int kReductionOpCount = static_cast<int>(sizeof kReductionOps / sizeof kReductionOps[0]);
+
 }  // namespace
 
 int reduction_op_code(const char* word) {
   if (!word) return -1;
-  for (int k = 0; k < 10; ++k)
-    if (strcasecmp(word, kReductionOps[k]) == 0) return k;
+  for (int k = 0; k < kReductionOpCount; ++k)
+    if (strcasecmp(word, kReductionOps[k].word) == 0) return k;
   return -1;
 }
 
-std::string reduction_op_word(int code) { return code >= 0 && code < 10 ? kReductionOps[code] : ""; }
+std::string reduction_op_word(int code) {
+  return code >= 0 && code < kReductionOpCount ? kReductionOps[code].word : "";
+}
+
+std::string reduction_op_name(int code) {
+  return code >= 0 && code < kReductionOpCount ? kReductionOps[code].name : "";
+}
 
 }  // namespace txm::model

@@ -13,5 +13,8 @@ int reduction_op_code(const char* word);
 // The dep_redop.T_redop word of a reduction operation ("SUM" ... "MINLOC");
 // empty for any other code.
 std::string reduction_op_word(int code);
+// Name of a reduction operation in directive text ("PRODUCT" for 1); empty
+// for any other code.
+std::string reduction_op_name(int code);
 
 }  // namespace txm::model

@@ -10,6 +10,7 @@
 #include "model/globals.h"
 #include "model/list_print.h"
 #include "model/usage_print.h"
+#include "model/vocabulary.h"
 #include "passes/assoc/associations.h"
 #include "testsupport/scratch_dir.h"
 
