@@ -6,6 +6,7 @@
 
 #include "generator/cg_exception.h"
 #include "progdb/access.h"
+#include "testsupport/db_query.h"
 #include "testsupport/scratch_dir.h"
 #include "test_support.h"
 
@@ -67,6 +68,21 @@ TEST_F(GeneratorReadDbTest, MissingColumnLeavesThePointerAndIntegerColumnHasNoTe
   EXPECT_EQ(out, &sentinel);
   EXPECT_EQ(files.GetElement3("files", "id", 0), nullptr);
   EXPECT_STREQ(files.GetElement3("files", "T_filename", 2), "c.for");
+}
+
+// Only "T_" columns give texts here; a floating column gives none and
+// reads -1 as integers, as any text column does.
+TEST_F(GeneratorReadDbTest, FloatingColumnHasNoText) {
+  txm::progdb::db_close();
+  txm::testsupport::build_db("prog.db", "INSERT INTO parperf VALUES (1, 1, 1, 1, 1, '2.5', '1.5', '0', 'x');");
+  ASSERT_EQ(txm::progdb::db_open("prog"), 0);
+  CRead_db parperf;
+  parperf.ReadTable("parperf");
+  EXPECT_EQ(parperf.GetElement3("parperf", "F_partime", 0), nullptr);
+  EXPECT_STREQ(parperf.GetElement3("parperf", "T_file_pareff", 0), "x");
+  const int* times = nullptr;
+  ASSERT_EQ(parperf.GetAllArray2("parperf", "F_partime", times), 1);
+  EXPECT_EQ(times[0], -1);
 }
 
 TEST_F(GeneratorReadDbTest, Failures) {
