@@ -53,6 +53,9 @@ LoaderForm analyser_form() {
   f.null_expr_as_id_zero = true;
   f.priv_marks_var = true;
   f.read_dim = true;
+  f.operator_to_child_of_line = false;
+  f.operator_unit_before_check = false;
+  f.print_first_opers = true;
   return f;
 }
 
@@ -64,38 +67,9 @@ const LoadSource& analyser_source() {
                               find_routine,
                               loop_of_oper,
                               [] { return next_row_id("expressions"); },
-                              analyser_form()};
+                              analyser_form(),
+                              [](int oper, Loop* l) { loop_by_oper.emplace(oper, l); }};
   return src;
-}
-
-void load_operators() {
-  TableRows t = read_rows("operators");
-  bool reported = false;
-  for (int r = 0; r < t.rows; ++r) {
-    int id = t.as_int(r, 0);
-    int line = t.as_int(r, 2);
-    Loop* l = operator_loop(analyser_source(), t, r, reported);
-    if (!l) continue;
-    if (line < l->line) {
-      std::printf("ANALYZE ERROR: loop on line %d have inside operator, which is on line %d\n", l->line, line);
-      std::printf("So xp will ignore it\n");
-      continue;
-    }
-    l->oper_ids.push_back(id);
-    l->oper_lines.push_back(line);
-    loop_by_oper.emplace(id, l);
-    if (line == l->line && l->header_oper < 0) l->header_oper = id;
-    Routine* u = routine_of_tree(l);
-    if (!u) {
-      std::printf("Cannot find routine during line number calculation of the body\n");
-    } else if (u->first_oper_line < 0 || line < u->first_oper_line) {
-      u->first_oper_line = line;
-      u->first_oper = id;
-    }
-  }
-  for (const Routine& u : routines)
-    std::printf("routine %s   %d %d %d\n", u.name.c_str(), u.line, u.first_oper_line, u.first_oper);
-  std::printf("in DB %d operators\n", t.rows);
 }
 
 void load_io(std::unordered_set<int>& io_opers) {
@@ -242,7 +216,7 @@ void get_tables() {
   read_loop_tree(src);
   read_routines(src);
   read_commons(src);
-  load_operators();
+  read_operators(src);
   read_calls(src);
   std::unordered_set<int> io_opers;
   load_io(io_opers);

@@ -93,43 +93,6 @@ void load_expressions() {
   read_linear_terms(src, monom_list);
 }
 
-void load_operators() {
-  TableRows t = read_rows_cols("operators", 3);
-  bool reported = false;
-  for (int row = 0; row < t.rows; ++row) {
-    int id = t.as_int(row, 0);
-    int line = t.as_int(row, 2);
-    Loop* l = operator_loop(expert_source(), t, row, reported);
-    if (!l) continue;
-    Routine* u = routine_of_tree(l);
-    if (!u) std::printf("Cannot find routine during line number calculation of the body\n");
-    if (line < l->line) {
-      std::printf("ANALYZE ERROR: loop on line %d have inside operator, which is on line %d\n", l->line, line);
-      std::printf("So xp will ignore it\n");
-      continue;
-    }
-    if (u && (u->first_oper < 0 || line < u->first_oper_line)) {
-      u->first_oper_line = line;
-      u->first_oper = id;
-    }
-    Loop* owner = l;
-    for (Loop* c : l->children)
-      if (c->line == line) {
-        std::printf("ANALYZE ERROR: oper with loop decription on line %d belongs to outer loop\n", line);
-        owner = c;
-        break;
-      }
-    owner->oper_ids.push_back(id);
-    owner->oper_lines.push_back(line);
-    for (Loop& h : loops)
-      if (h.line == line) {
-        h.header_oper = id;
-        break;
-      }
-  }
-  std::printf("in DB %d operators\n", t.rows);
-}
-
 void load_user_dirs() {
   QueryResult r;
   read_table_cols("userdir", 3, r);
@@ -174,7 +137,7 @@ void load_structure(LoadState& st) {
   read_loop_tree(src);
   read_routines(src);
   read_commons(src);
-  load_operators();
+  read_operators(src);
   load_user_dirs();
   load_calls(st);
 }

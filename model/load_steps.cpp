@@ -401,6 +401,63 @@ Loop* operator_loop(const LoadSource& src, const TableRows& t, int row, bool& re
   return l;
 }
 
+namespace {
+
+Routine* unit_of_operator(Loop* loop) {
+  Routine* u = routine_of_tree(loop);
+  if (!u) std::printf("Cannot find routine during line number calculation of the body\n");
+  return u;
+}
+
+}  // namespace
+
+void read_operators(const LoadSource& src) {
+  const LoaderForm& f = src.form;
+  TableRows t = src.read("operators", 3);
+  bool reported = false;
+  for (int row = 0; row < t.rows; ++row) {
+    int id = t.as_int(row, 0);
+    int line = t.as_int(row, 2);
+    Loop* l = operator_loop(src, t, row, reported);
+    if (!l) continue;
+    Routine* u = f.operator_unit_before_check ? unit_of_operator(l) : nullptr;
+    if (line < l->line) {
+      std::printf("ANALYZE ERROR: loop on line %d have inside operator, which is on line %d\n", l->line, line);
+      std::printf("So xp will ignore it\n");
+      continue;
+    }
+    Loop* owner = l;
+    if (f.operator_to_child_of_line)
+      for (Loop* c : l->children)
+        if (c->line == line) {
+          std::printf("ANALYZE ERROR: oper with loop decription on line %d belongs to outer loop\n", line);
+          owner = c;
+          break;
+        }
+    owner->oper_ids.push_back(id);
+    owner->oper_lines.push_back(line);
+    if (src.operator_added) src.operator_added(id, owner);
+    if (f.operator_to_child_of_line) {
+      for (Loop& h : loops)
+        if (h.line == line) {
+          h.header_oper = id;
+          break;
+        }
+    } else if (line == l->line && l->header_oper < 0) {
+      l->header_oper = id;
+    }
+    if (!f.operator_unit_before_check) u = unit_of_operator(l);
+    if (u && (u->first_oper_line < 0 || line < u->first_oper_line)) {
+      u->first_oper_line = line;
+      u->first_oper = id;
+    }
+  }
+  if (f.print_first_opers)
+    for (const Routine& u : routines)
+      std::printf("routine %s   %d %d %d\n", u.name.c_str(), u.line, u.first_oper_line, u.first_oper);
+  std::printf("in DB %d operators\n", t.rows);
+}
+
 std::unordered_map<int, std::vector<Expression*>> index_lists(const LoadSource& src, const TableRows& ix) {
   std::unordered_map<int, std::vector<Expression*>> lists;
   for (int row = 0; row < ix.rows; ++row)

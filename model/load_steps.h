@@ -44,6 +44,15 @@ struct LoaderForm {
   bool priv_marks_var = false;
   // depends: dim from the row (else left 0).
   bool read_dim = false;
+  // operators: an operator on the line of a child loop belongs to the child
+  // (reported), and the first loop of its line takes it as header (else the
+  // loop of the row, whose header it is when on the loop's line).
+  bool operator_to_child_of_line = true;
+  // operators: the unit is looked up, and a missing one reported, before
+  // the line is checked (else after the operator is added).
+  bool operator_unit_before_check = true;
+  // operators: every unit's line and first operator are printed.
+  bool print_first_opers = false;
 };
 
 struct LoadSource {
@@ -58,6 +67,8 @@ struct LoadSource {
   // The id of a ":" expression the loader adds.
   int (*new_expr_id)();
   LoaderForm form;
+  // Told of every operator added to a loop (may be null).
+  void (*operator_added)(int oper, Loop* loop) = nullptr;
 };
 
 // Empties the model's lists before a load.
@@ -93,6 +104,9 @@ void read_routines(const LoadSource& src);
 // name join one association group.
 void read_commons(const LoadSource& src);
 
+// The operators rows into the operator lists of their loops, the loops'
+// header operators and the units' first operators.
+void read_operators(const LoadSource& src);
 // The loop of an operators row; null, reported, for a NULL loop cell or an
 // unknown loop (the unknown one once per table).
 Loop* operator_loop(const LoadSource& src, const TableRows& t, int row, bool& reported);
