@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "frontend/quotes.h"
+
 namespace txm::frontend {
 
 namespace {
@@ -318,37 +320,16 @@ NodePtr clone_node(const Node& n) {
 }
 
 size_t matching_paren(const std::string& text, size_t open) {
-  int depth = 0;
-  char q = 0;
-  for (size_t i = open; i < text.size(); ++i) {
-    char c = text[i];
-    if (q) {
-      if (c == q) q = 0;
-      continue;
-    }
-    if (c == '\'' || c == '"') q = c;
-    else if (c == '(') ++depth;
-    else if (c == ')' && --depth == 0) return i;
-  }
-  return std::string::npos;
+  return scan_outside_constants(text, open, std::string::npos,
+                                [&text](size_t i, int depth) { return text[i] == ')' && depth == 1; });
 }
 
 std::vector<size_t> top_level(const std::string& text, char ch, size_t from, size_t to) {
   std::vector<size_t> out;
-  int depth = 0;
-  char q = 0;
-  if (to > text.size()) to = text.size();
-  for (size_t i = from; i < to; ++i) {
-    char c = text[i];
-    if (q) {
-      if (c == q) q = 0;
-      continue;
-    }
-    if (c == '\'' || c == '"') q = c;
-    else if (c == '(') ++depth;
-    else if (c == ')') --depth;
-    else if (c == ch && depth == 0) out.push_back(i);
-  }
+  scan_outside_constants(text, from, to, [&](size_t i, int depth) {
+    if (text[i] == ch && depth == 0) out.push_back(i);
+    return false;
+  });
   return out;
 }
 

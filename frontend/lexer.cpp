@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "frontend/error.h"
+#include "frontend/quotes.h"
 
 namespace txm::frontend {
 
@@ -33,15 +34,10 @@ bool free_form_line(const std::string& line) {
     char c = line[i];
     if (std::isalpha(static_cast<unsigned char>(c)) || c == '&') return true;
   }
-  char q = 0, last = 0;
+  QuoteState q;
+  char last = 0;
   for (char c : line) {
-    if (q) {
-      if (c == q) q = 0;
-    } else if (c == '\'' || c == '"') {
-      q = c;
-    } else if (c == '!') {
-      break;
-    }
+    if (!q.in_constant(c) && c == '!') break;
     if (c != ' ' && c != '\t') last = c;
   }
   return last == '&';
@@ -175,30 +171,17 @@ class Lexer {
 
   // The quote character open at the end of text, or 0.
   static char open_quote(const std::string& text) {
-    char q = 0;
-    for (char c : text) {
-      if (q) {
-        if (c == q) q = 0;  // a doubled quote closes and reopens
-      } else if (c == '\'' || c == '"') {
-        q = c;
-      }
-    }
-    return q;
+    QuoteState q;
+    for (char c : text) q.in_constant(c);
+    return q.open();
   }
   static bool in_string(const std::string& text) { return open_quote(text) != 0; }
 
   // Drops a "!" comment from a line's text, minding constants open before it.
   static std::string strip_comment(const std::string& before, const std::string& text) {
-    char q = open_quote(before);
+    QuoteState q(open_quote(before));
     for (size_t i = 0; i < text.size(); ++i) {
-      char c = text[i];
-      if (q) {
-        if (c == q) q = 0;
-      } else if (c == '\'' || c == '"') {
-        q = c;
-      } else if (c == '!') {
-        return text.substr(0, i);
-      }
+      if (!q.in_constant(text[i]) && text[i] == '!') return text.substr(0, i);
     }
     return text;
   }
@@ -214,21 +197,19 @@ class Lexer {
   void flush_statement(const std::string& path, Pending& pending) {
     std::string text;
     text.reserve(pending.raw.size());
-    char q = 0;
+    QuoteState q;
     for (char c : pending.raw) {
       if (c == '\0') throw FrontError(path, pending.where_line, "invalid character in the statement");
-      if (q) {
+      if (q.in_constant(c)) {
         text += c;
-        if (c == q) q = 0;
         continue;
       }
       if (c == ' ' || c == '\t') continue;
       unsigned char u = static_cast<unsigned char>(c);
       if (u < 0x20 || u > 0x7e) throw FrontError(path, pending.where_line, "invalid character in the statement");
-      if (c == '\'' || c == '"') q = c;
       text += static_cast<char>(std::toupper(u));
     }
-    if (q) throw FrontError(path, pending.where_line, "unterminated character constant");
+    if (q.open()) throw FrontError(path, pending.where_line, "unterminated character constant");
     if (text.empty()) {
       if (pending.label) throw FrontError(path, pending.where_line, "label without a statement");
       return;

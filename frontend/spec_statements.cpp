@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "frontend/error.h"
+#include "frontend/quotes.h"
 #include "frontend/type_spec.h"
 #include "frontend/unit_header.h"
 #include "frontend/unit_parser.h"
@@ -402,39 +403,11 @@ void UnitParser::data_names(const std::string& t, size_t from, size_t to) {
 void UnitParser::data_statement(const std::string& t, size_t p) {
   while (p < t.size()) {
     // name list up to a "/" outside parentheses, then the constants up to the next "/"
-    size_t slash = std::string::npos;
-    int depth = 0;
-    char q = 0;
-    for (size_t i = p; i < t.size(); ++i) {
-      char c = t[i];
-      if (q) {
-        if (c == q) q = 0;
-      } else if (c == '\'' || c == '"') {
-        q = c;
-      } else if (c == '(') {
-        ++depth;
-      } else if (c == ')') {
-        --depth;
-      } else if (c == '/' && depth == 0) {
-        slash = i;
-        break;
-      }
-    }
+    size_t slash =
+        scan_outside_constants(t, p, t.size(), [&t](size_t i, int depth) { return t[i] == '/' && depth == 0; });
     if (slash == std::string::npos || slash == p) fail("malformed DATA statement");
     data_names(t, p, slash);
-    size_t end = std::string::npos;
-    q = 0;
-    for (size_t i = slash + 1; i < t.size(); ++i) {
-      char c = t[i];
-      if (q) {
-        if (c == q) q = 0;
-      } else if (c == '\'' || c == '"') {
-        q = c;
-      } else if (c == '/') {
-        end = i;
-        break;
-      }
-    }
+    size_t end = scan_outside_constants(t, slash + 1, t.size(), [&t](size_t i, int) { return t[i] == '/'; });
     if (end == std::string::npos) fail("malformed DATA statement");
     p = end + 1;
     if (p < t.size() && t[p] == ',') ++p;
