@@ -92,13 +92,15 @@ void UnitParser::exec_statement(const std::string& t, bool inner) {
     }
   } else if (t == "ENDIF") {
     if (blocks_.empty() || blocks_.back().is_do) fail("END IF without an IF block");
-    new_oper();
+    int end = new_oper();
+    if_block_transfers(blocks_.back().arms, end);
     close_if_block(blocks_.back());
     blocks_.pop_back();
   } else if (t == "ELSE" || starts(t, "ELSEIF(")) {
     if (blocks_.empty() || blocks_.back().is_do) fail("ELSE without an IF block");
     if (blocks_.back().seen_else) fail("ELSE after ELSE");
     int op = new_oper();
+    blocks_.back().arms.push_back(op);
     if (t == "ELSE") {
       blocks_.back().seen_else = true;
     } else {
@@ -270,6 +272,7 @@ void UnitParser::if_statement(const std::string& t, size_t close) {
     b.watch.cmp = read_comparison(*cond);
     b.watch.on = b.watch.cmp.valid;
     b.watch.oper = op;
+    b.arms.push_back(op);
     blocks_.push_back(b);
     return;
   }
@@ -293,6 +296,16 @@ void UnitParser::if_statement(const std::string& t, size_t close) {
     dispatch(rest, true);
     logical_cmp_ = Comparison();
     inner_oper_ = -1;
+    guarded_.push_back(op);
+  }
+}
+
+// An IF block's control transfers: each condition to the next arm (or to
+// END IF), and the end of each part to END IF.
+void UnitParser::if_block_transfers(const std::vector<int>& arms, int end) {
+  for (size_t k = 0; k < arms.size(); ++k) {
+    u_.branches.push_back(BranchRec{arms[k], k + 1 < arms.size() ? arms[k + 1] : end});
+    if (k > 0 && k + 1 < arms.size()) u_.branches.push_back(BranchRec{arms[k], end});
   }
 }
 

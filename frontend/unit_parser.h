@@ -103,6 +103,7 @@ class UnitParser {
     int line = 0;
     bool seen_else = false;
     IfWatch watch;
+    std::vector<int> arms;  // operators of IF ... THEN, ELSE IF and ELSE
   };
   struct Jump {
     int from = -1;
@@ -175,6 +176,7 @@ class UnitParser {
   void do_statement(const std::string& t);
   void if_statement(const std::string& t, size_t close);
   void goto_statement(const std::string& t);
+  void if_block_transfers(const std::vector<int>& arms, int end);
   void assigned_goto(const std::string& rest);
   void assign_statement(const std::string& t);
   void entry_statement(const std::string& name, const std::vector<std::string>& args);
@@ -215,6 +217,7 @@ class UnitParser {
   bool is_entry_ = false;
   UnitLabels whole_;  // of the unit whose entry this is
   std::vector<int> leaves_;  // RETURN and STOP operators
+  std::vector<int> guarded_;  // logical IF operators whose statement may not run
   std::vector<Candidate> candidates_;
   std::vector<LocStore> loc_stores_;
   Comparison logical_cmp_;  // condition of the logical IF being parsed

@@ -58,10 +58,11 @@ TEST(ProgramRows, JacobiWithParameterSizes) {
   EXPECT_EQ(c.one("SELECT count(*) FROM operators WHERE line=29"), "0");
   EXPECT_EQ(c.one("SELECT l.line FROM operators o JOIN loops l ON l.id=o.loop WHERE o.line IN (20, 21, 33)"),
             "20,20,1");
-  // The GOTO out of the IT loop; PRINT is output of mode 3.
+  // The IF block's transfers (to ELSE, then to ENDIF), the GOTO out of the IT
+  // loop and its logical IF passing over it; PRINT is output of mode 3.
   EXPECT_EQ(c.one("SELECT a.line, b.line FROM branches r JOIN operators a ON a.id=r.self JOIN operators b ON "
                   "b.id=r.next"),
-            "30|32");
+            "11|13,13|15,30|32,30|31");
   EXPECT_EQ(c.one("SELECT o.line, i.mode FROM io i JOIN operators o ON o.id=i.oper"), "28|3");
   // B(I,J) = (A(I-1,J) + ...) / 4: one write, four reads with their subscripts.
   EXPECT_EQ(c.one("SELECT u.T_mode, group_concat(e.T_text, ',') FROM usage u JOIN operators o ON o.id=u.oper JOIN "
@@ -201,13 +202,14 @@ TEST(ProgramRows, JumpsOutOfLoopsAndBackwardGoto) {
   ASSERT_TRUE(c.build({"jumps.for"})) << c.err;
   EXPECT_NE(c.err.find("no main program; 'JUMPS' takes id 1"), std::string::npos);
   EXPECT_EQ(c.one("SELECT count(*) FROM program_atr"), "0");
-  // GOTO 30 leaves both loops, GOTO 20 the inner one, STOP its loop.
+  // GOTO 30 leaves both loops, GOTO 20 the inner one, STOP its loop; each
+  // logical IF also passes over its statement.
   EXPECT_EQ(c.one("SELECT l.line FROM depends d JOIN loops l ON l.id=d.loop WHERE d.T_type='EXIT' ORDER BY l.line"),
             "4,5,13");
   EXPECT_EQ(c.one("SELECT count(*) FROM depends WHERE var IS NOT NULL"), "0");
   EXPECT_EQ(c.one("SELECT a.line, b.line FROM branches r JOIN operators a ON a.id=r.self JOIN operators b ON "
                   "b.id=r.next ORDER BY a.id, b.id"),
-            "6|10,7|9,12|11,16|17,16|18,17|18,17|19");
+            "6|7,6|10,7|8,7|9,12|11,12|13,14|15,16|17,16|18,17|18,17|19");
 }
 
 TEST(ProgramRows, EdgeForms) {
