@@ -1,5 +1,7 @@
 #include "analyser/analyser_state.h"
 
+#include "analyser/privacy.h"
+#include "analyser/storage.h"
 #include "model/globals.h"
 #include "progdb/access.h"
 
@@ -21,8 +23,16 @@ int open_program_db() {
   return rc;
 }
 
+void close_program_db() {
+  // Back to the default mode removes the kept journal file.
+  if (db_is_open()) db_exec_raw("PRAGMA journal_mode=DELETE;");
+  db_close();
+}
+
 void reset_analyser_state() {
   analyser_state() = AnalyserState{};
+  reset_privacy();
+  reset_storage();
 }
 
 }  // namespace txm::analyser

@@ -1,11 +1,14 @@
 #include "analyser/dependence.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unordered_map>
 #include <vector>
 
 #include "analyser/analyser_state.h"
 #include "analyser/depend_rows.h"
+#include "analyser/privacy.h"
+#include "analyser/storage.h"
 #include "model/expressions.h"
 #include "model/globals.h"
 #include "model/usage_print.h"
@@ -48,6 +51,15 @@ bool user_keeps_scalar(const Loop* loop, const Var* var) {
   return false;
 }
 
+// Any term names a variable the loop writes: such an index is unknown
+// across iterations.
+bool names_varying(const Expression* e, const VaryingNames& varying) {
+  if (!e || varying.empty()) return false;
+  for (const Monom& m : e->monoms)
+    if (!m.var_name.empty() && varying.count(m.var_name)) return true;
+  return false;
+}
+
 // The first dimension whose index in the access runs with the loop variable.
 int loop_dimension(const Loop* loop, const VarAccess& w) {
   int rank = w.var->rank;
@@ -57,8 +69,9 @@ int loop_dimension(const Loop* loop, const VarAccess& w) {
     std::printf("\n");
     return -1;
   }
-  for (int d = 0; d < rank; ++d)
+  for (int d = 0; d < rank; ++d) {
     if (names_var(w.index[static_cast<size_t>(d)], loop->var_name)) return d;
+  }
   return -1;
 }
 
@@ -104,7 +117,17 @@ int find_offset(const VarAccess& w, const VarAccess& x, int dim, bool& ok) {
   return 0;
 }
 
-bool proved_independent(const Loop* loop, const VarAccess& w, const VarAccess& x) {
+VaryingNames varying_names(const Loop* loop) {
+  VaryingNames out;
+  for (const VarAccess& a : loop->var_access)
+    if (a.var && a.var->rank == 0 && a.mode != 'R' && a.var->name != loop->var_name) out.insert(a.var->name);
+  return out;
+}
+
+bool proved_independent(const Loop* loop, const VarAccess& w, const VarAccess& x, const VaryingNames& varying) {
+  // Two variables that share storage are compared as one storage whose
+  // distance is not known.
+  if (w.var != x.var) return false;
   int rank = w.var ? w.var->rank : 0;
   // A whole-array access (fewer indexes than the rank) may touch any element.
   if (static_cast<int>(w.index.size()) < rank || static_cast<int>(x.index.size()) < rank) return false;
@@ -116,6 +139,7 @@ bool proved_independent(const Loop* loop, const VarAccess& w, const VarAccess& x
     const Expression* xe = x.index[static_cast<size_t>(d)];
     const Expression* we = w.index[static_cast<size_t>(d)];
     if (!expr_first_var_name(xe) || names_var(xe, lv) || names_var(we, lv)) continue;
+    if (names_varying(xe, varying) || names_varying(we, varying)) continue;
     bool ok = false;
     int off = find_offset(w, x, d, ok);
     if (ok && off != 0) return true;
@@ -124,6 +148,8 @@ bool proved_independent(const Loop* loop, const VarAccess& w, const VarAccess& x
   // only within one iteration.
   for (int d = 0; d < rank; ++d) {
     if (!names_var(x.index[static_cast<size_t>(d)], lv)) continue;
+    if (names_varying(x.index[static_cast<size_t>(d)], varying) || names_varying(w.index[static_cast<size_t>(d)], varying))
+      continue;
     bool ok = false;
     int off = find_offset(w, x, d, ok);
     if (ok && off == 0) return true;
@@ -139,31 +165,48 @@ void analyse_loop(Loop* loop) {
     // The accesses of each variable, in list order.
     std::unordered_map<const Var*, std::vector<size_t>> of_var;
     for (size_t i = 0; i < loop->var_access.size(); ++i) of_var[loop->var_access[i].var].push_back(i);
+    VaryingNames varying = varying_names(loop);
+    // The accesses of var and of every variable sharing storage with it.
+    std::unordered_map<const Var*, std::vector<size_t>> storage_of;
+    auto same_storage = [&](const Var* var) -> const std::vector<size_t>& {
+      auto it = storage_of.find(var);
+      if (it != storage_of.end()) return it->second;
+      std::vector<size_t> all = of_var[var];
+      for (const auto& [other, at] : of_var)
+        if (may_share_storage(var, other)) all.insert(all.end(), at.begin(), at.end());
+      std::sort(all.begin(), all.end());
+      return storage_of.emplace(var, std::move(all)).first->second;
+    };
     for (size_t i = 0; i < loop->var_access.size(); ++i) {
       const VarAccess& w = loop->var_access[i];
       if (w.mode != 'W' || !w.var) continue;
       Var* var = w.var;
       if (var->rank == 0) {
         add_depend_usage(VAR_DEP_IS, 12, loop, var, -1, w, false);
-        if (!user_keeps_scalar(loop, var)) add_depend_usage(DEP_PRIV, RED_NONE, loop, var, -1, w, true);
+        if (!user_keeps_scalar(loop, var) && scalar_private(loop, var))
+          add_depend_usage(DEP_PRIV, RED_NONE, loop, var, -1, w, true);
         continue;
       }
-      if (loop_dimension(loop, w) < 0) {
+      int d = loop_dimension(loop, w);
+      if (d < 0) {
         add_depend_usage(VAR_DEP_IS, 12, loop, var, -1, w, true);
         continue;
       }
-      const std::vector<size_t>& same = of_var[var];
+      // The loop's index moves with a variable the loop writes: one write
+      // can touch one element in several iterations.
+      if (names_varying(w.index[static_cast<size_t>(d)], varying)) add_depend_usage(VAR_DEP_IS, 12, loop, var, -1, w, true);
+      const std::vector<size_t>& same = same_storage(var);
       for (size_t j : same) {
         const VarAccess& x = loop->var_access[j];
         if (j == i || x.mode != 'R') continue;
-        if (proved_independent(loop, w, x)) continue;
+        if (proved_independent(loop, w, x, varying)) continue;
         add_depend_usages(VAR_DEP_IS, RED_REGULAR, loop, var, -1, w, x, true);
         std::printf("out FLOW ANTI RW!! loop=%d var=%s dim=%d\n", loop->line, var->name.c_str(), var->rank);
       }
       for (size_t j : same) {
         const VarAccess& x = loop->var_access[j];
         if (j == i || x.mode != 'W') continue;
-        if (proved_independent(loop, w, x)) continue;
+        if (proved_independent(loop, w, x, varying)) continue;
         add_depend_usages(VAR_DEP_IS, 12, loop, var, -1, w, x, true);
         std::printf("out depend!! loop=%d var=%s dim=%d\n", loop->line, var->name.c_str(), var->rank);
       }
@@ -174,12 +217,13 @@ void analyse_loop(Loop* loop) {
 }
 
 void analyse_all_loops() {
+  build_storage_map();
   open_program_db();
   for (Routine& r : routines) {
     if (!r.root) continue;
     for (Loop* c : r.root->children) analyse_loop(c);
   }
-  db_close();
+  close_program_db();
 }
 
 }  // namespace txm::analyser

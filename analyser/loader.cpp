@@ -7,6 +7,8 @@
 
 #include "analyser/analyser_state.h"
 #include "analyser/depend_rows.h"
+#include "analyser/privacy.h"
+#include "analyser/storage.h"
 #include "analyser/user_dirs.h"
 #include "model/globals.h"
 #include "model/load_steps.h"
@@ -216,17 +218,19 @@ void get_tables() {
   read_loop_tree(src);
   read_routines(src);
   read_commons(src);
+  read_common_layouts();
   read_operators(src);
   read_calls(src);
   std::unordered_set<int> io_opers;
   load_io(io_opers);
   link_call_branches(src);
+  read_control_transfers();
   user_directive_pass();
   load_usages(io_opers);
   read_arguments(src);
   load_depends();
   reductions_up_tight_nests();
-  db_close();
+  close_program_db();
 }
 
 }  // namespace txm::analyser

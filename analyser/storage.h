@@ -1,0 +1,28 @@
+// Variables that can share storage: members of one EQUIVALENCE or
+// association group, and variables of one COMMON block laid out differently
+// by two declarations whose byte ranges meet.
+#pragma once
+
+#include "model/records.h"
+
+namespace txm::analyser {
+
+// Reads the COMMON layouts (comdecl, comvars) over the open database.
+void read_common_layouts();
+
+// Byte ranges of the layouts and the groups, from the model as it stands
+// (bounds evaluated in the default task variant); run before the analysis.
+void build_storage_map();
+
+// True when a and b are two variables whose elements can be one storage.
+bool may_share_storage(const model::Var* a, const model::Var* b);
+
+// A variable that shares storage with another one.
+bool shares_storage(const model::Var* v);
+
+// A variable of a COMMON block.
+bool in_common(const model::Var* v);
+
+void reset_storage();
+
+}  // namespace txm::analyser
