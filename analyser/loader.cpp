@@ -206,6 +206,7 @@ void get_tables() {
   read_vars(src);
   for (Var& v : vars) var_by_id.emplace(v.id, &v);
   read_equivalences(src);
+  note_equivalences();
   read_task_variants(src);
   std::vector<Monom> monoms = read_monoms(src);
   read_expressions(src);

@@ -86,9 +86,20 @@ void read_common_layouts() {
   }
 }
 
+void note_equivalences() {
+  group_of.clear();
+  for (size_t g = 0; g < associations.size(); ++g) {
+    int members = 0;
+    for (size_t m = 0; m < associations[g].size(); ++m)
+      if (associations[g][m] && (m == 0 || associations[g][m] != associations[g][0])) ++members;
+    if (members < 2) continue;
+    for (Var* v : associations[g])
+      if (v) group_of.emplace(v, static_cast<int>(g));
+  }
+}
+
 void build_storage_map() {
   places.clear();
-  group_of.clear();
   std::unordered_map<int, Var*> by_id;
   for (Var& v : vars) by_id.emplace(v.id, &v);
   for (const auto& [def, layout] : layouts) {
@@ -104,14 +115,6 @@ void build_storage_map() {
       places[it->second] = p;
       at = size < 0 ? -1 : at + size;
     }
-  }
-  for (size_t g = 0; g < associations.size(); ++g) {
-    int members = 0;
-    for (size_t m = 0; m < associations[g].size(); ++m)
-      if (associations[g][m] && (m == 0 || associations[g][m] != associations[g][0])) ++members;
-    if (members < 2) continue;
-    for (Var* v : associations[g])
-      if (v) group_of.emplace(v, static_cast<int>(g));
   }
 }
 

@@ -7,10 +7,14 @@
 
 namespace txm::analyser {
 
+// Notes the EQUIVALENCE groups: run when the loader has seeded the
+// association groups with them, before COMMON and calls add theirs.
+void note_equivalences();
+
 // Reads the COMMON layouts (comdecl, comvars) over the open database.
 void read_common_layouts();
 
-// Byte ranges of the layouts and the groups, from the model as it stands
+// Byte ranges of the layouts, from the model as it stands
 // (bounds evaluated in the default task variant); run before the analysis.
 void build_storage_map();
 

@@ -56,7 +56,8 @@ TEST(F77Forms, AssignAndAssignedGoto) {
   ASSERT_TRUE(c.build({"assign.for"})) << c.err;
   // With a list: its labels. Without: every statement label of an ASSIGN
   // in the unit (30 and 40; 100 is a FORMAT).
-  EXPECT_EQ(branch_lines(c), "8|11,8|14,9|14,9|11,13|11,13|14");
+  // Each logical IF also passes over its GOTO.
+  EXPECT_EQ(branch_lines(c), "8|11,8|14,9|14,9|11,13|11,13|14,8|9,9|10");
   // Both GOTOs leave the DO loop.
   EXPECT_EQ(c.one("SELECT l.line || '|' || d.T_type FROM depends d JOIN loops l ON l.id=d.loop"), "6|EXIT");
   EXPECT_EQ(accesses(c, 4), "K|WRITE|");
@@ -73,7 +74,8 @@ TEST(F77Forms, AlternateReturns) {
             "1|X(I),2|I");
   EXPECT_EQ(c.one("SELECT d.pos || '|' || v.T_ident FROM dummies d JOIN vars v ON v.id=d.var ORDER BY d.pos"),
             "1|Y,2|K");
-  EXPECT_EQ(branch_lines(c), "4|7,4|8");
+  // The logical IFs of CHK pass over their RETURNs.
+  EXPECT_EQ(branch_lines(c), "4|7,4|8,11|12,12|13");
   EXPECT_EQ(c.one("SELECT l.line || '|' || d.T_type FROM depends d JOIN loops l ON l.id=d.loop"), "3|EXIT");
   // RETURN 1 is a RETURN: it reads nothing but its constant.
   EXPECT_EQ(c.one("SELECT count(*) FROM operators WHERE line IN (11, 12)"), "2");
@@ -106,7 +108,8 @@ TEST(F77Forms, EntriesAreRoutinesOfTheirOwn) {
             "5");
   // GOTO 10 goes back before the entry: in INIT a branch, in SCALE none;
   // both leave the loop. The sum of TOTAL is found in both routines.
-  EXPECT_EQ(branch_lines(c), "16|11");
+  // The logical IF passes over the GOTO in both.
+  EXPECT_EQ(branch_lines(c), "16|11,16|17,16|17");
   EXPECT_EQ(c.one("SELECT r.T_ident || '|' || l.line || '|' || d.T_type FROM depends d JOIN loops l ON l.id=d.loop "
                   "JOIN looptree t ON t.self=l.id JOIN routines r ON r.root=t.parent ORDER BY d.id"),
             "INIT|14|EXIT,SCALE|14|EXIT,SUM|24|RED,TOTAL|24|RED");
