@@ -7,6 +7,9 @@ namespace txm::viscore {
 
 std::string CReadLoops::GetColumnText(int kind) const {
   const bool root = loop_var_ == -1;
+  // Without a current loop only the unit's dummy arguments have a text.
+  const bool loop_kind = (kind >= 1 && kind <= 4) || (kind >= 11 && kind <= 19 && kind != 17);
+  if (loop_id_ == -1 && loop_kind) return std::string();
   switch (kind) {
     case 1: return loop_var_ == -1 ? std::string() : var_name(loop_var_);
     case 2: return loop_first_ == -1 ? std::string() : expression_text(loop_first_);

@@ -72,7 +72,13 @@ int CReadLoops::SetCurrentPU(int routine_id) {
   if (!VIS_CHECK(row >= 0 && routines_.Int("line", row) != -1)) return 0;
   current_pu_ = routine_id;
   current_line_ = routines_.Int("line", row);
-  SetCurrentLoop(routines_.Int("root", row));
+  const int root = routines_.Int("root", row);
+  if (root == -1) {
+    // A unit without a body has no loops to walk.
+    loop_id_ = loop_row_ = loop_var_ = loop_first_ = loop_last_ = loop_step_ = -1;
+    return 1;
+  }
+  SetCurrentLoop(root);
   return 1;
 }
 

@@ -46,6 +46,20 @@ TEST_F(VisReadLoopsTest, WalkerVisitsEachChildOnceAndClimbs) {
   EXPECT_EQ(m.seen.size(), 1u);
 }
 
+TEST_F(VisReadLoopsTest, UnitWithoutARootLoopHasNoLoopsToWalk) {
+  txm::testsupport::build_db("prog.db", "INSERT INTO routines VALUES (3, 'NOBODY', 1, 30, NULL, NULL);");
+  r.Clear();
+  r.Read("prog");
+  r.SetCurrentPU(1);
+  r.GetNextLoop(0);
+  Messages m;
+  EXPECT_EQ(r.SetCurrentPU(3), 1);
+  EXPECT_EQ(r.current_loop(), -1);
+  EXPECT_EQ(r.GetNextLoop(0), -1);
+  EXPECT_EQ(r.GetColumnText(13), "");
+  EXPECT_TRUE(m.seen.empty());
+}
+
 TEST_F(VisReadLoopsTest, RootLoopOfANestedLoopAndOfARootLoop) {
   int root = 0;
   r.GetRootLoop(11, root);
