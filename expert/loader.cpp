@@ -17,9 +17,9 @@ using namespace progdb;
 void get_tables() {
   clear_model_lists();
   db_open(prog_name);
-  loader::LoadState st;
-  loader::load_structure(st);
-  loader::load_uses(st);
+  LoadState st;
+  load_structure(st);
+  load_uses(st);
   db_close();
 }
 
@@ -30,7 +30,7 @@ void read_branches(std::vector<int>& from, std::vector<int>& to) {
   for (int row = 0; row < r.rows; ++row)
     for (int col = 0; col < 2; ++col) {
       size_t k = 0;
-      const Loop* l = loader::loop_of_oper(loader::icell(r, row, col), &k);
+      const Loop* l = loop_of_oper(icell(r, row, col), &k);
       if (!l || k >= l->oper_lines.size()) {
         std::printf("TXM_XP ERROR - make all jump\n");
         continue;

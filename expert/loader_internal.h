@@ -10,7 +10,6 @@
 #include "progdb/cells.h"
 
 namespace txm::expert {
-namespace loader {
 
 // Work lists that live only while the model is loaded.
 struct LoadState {
@@ -34,5 +33,4 @@ const model::LoadSource& expert_source();
 void load_structure(LoadState& st);
 void load_uses(LoadState& st);
 
-}  // namespace loader
 }  // namespace txm::expert

@@ -20,7 +20,6 @@ namespace txm::expert {
 
 using namespace model;
 using namespace progdb;
-namespace loader {
 
 Var* find_var(int id) {
   for (Var& v : vars)
@@ -142,5 +141,4 @@ void load_structure(LoadState& st) {
   load_calls(st);
 }
 
-}  // namespace loader
 }  // namespace txm::expert

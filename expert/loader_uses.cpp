@@ -19,8 +19,6 @@ namespace txm::expert {
 using namespace model;
 using namespace progdb;
 
-namespace loader {
-
 namespace {
 
 bool contains(const std::vector<int>& list, int value) {
@@ -248,7 +246,5 @@ void load_uses(LoadState& st) {
   derive_write_flags();
   load_user_depends();
 }
-
-}  // namespace loader
 
 }  // namespace txm::expert
