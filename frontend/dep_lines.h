@@ -1,0 +1,46 @@
+// The line format of the work file: a tag, then tab-separated fields with
+// "\\", tab and line breaks escaped inside them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace txm::frontend {
+
+// One record being written.
+class Line {
+ public:
+  explicit Line(const char* tag) : s_(tag) {}
+  Line& f(const std::string& v);
+  Line& f(long long v) { return f(std::to_string(v)); }
+  Line& f(int v) { return f(std::to_string(v)); }
+  Line& f(bool v) { return f(std::string(v ? "1" : "0")); }
+  // A count, then the items.
+  Line& list(const std::vector<int>& v);
+  void to(std::string& out) const;
+
+ private:
+  std::string s_;
+};
+
+// One record being read; every misfit throws FrontError(file, line, ...).
+class Fields {
+ public:
+  Fields(const std::string& line, const std::string& file, int line_no);
+  const std::string& tag() const { return f_[0]; }
+  [[noreturn]] void bad(const std::string& why) const;
+  const std::string& str();
+  long long num();
+  int idx();  // a local index, -1 for none
+  bool flag() { return num() != 0; }
+  std::vector<int> list();
+  void done() const;  // no field left
+
+ private:
+  std::vector<std::string> f_;
+  size_t i_ = 1;
+  std::string file_;
+  int line_;
+};
+
+}  // namespace txm::frontend
