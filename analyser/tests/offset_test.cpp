@@ -4,16 +4,17 @@
 #include "analyser/dependence.h"
 #include "model/globals.h"
 #include "model/tests/build_model.h"
+#include "model/tests/model_test.h"
 
 using namespace txm::analyser;
 using namespace txm::model;
 
 namespace {
 
-class SorvikOffset : public ::testing::Test {
+class SorvikOffset : public txm::model::tests::ModelTest {
  protected:
   void SetUp() override {
-    reset_globals();
+    ModelTest::SetUp();
     i_ = &txm::model::tests::add_var(1, "I");
     k_ = &txm::model::tests::add_var(2, "K");
     a_ = &txm::model::tests::add_var(3, "A", 1, 1);

@@ -5,6 +5,7 @@
 #include "expert/globals.h"
 #include "model/globals.h"
 #include "model/tests/build_model.h"
+#include "model/tests/model_test.h"
 #include "testsupport/files.h"
 #include "testsupport/scratch_dir.h"
 
@@ -13,10 +14,10 @@ using namespace txm::model;
 
 namespace {
 
-class ConfigFiles : public ::testing::Test {
+class ConfigFiles : public txm::model::tests::ModelTest {
  protected:
   void SetUp() override {
-    reset_globals();
+    ModelTest::SetUp();
     reset_expert_globals();
     txm::model::tests::add_var(1, "N", 1);
     txm::model::tests::add_var(2, "N", 2);
@@ -28,7 +29,7 @@ class ConfigFiles : public ::testing::Test {
     task_variants.push_back(t);
   }
   void TearDown() override {
-    reset_globals();
+    ModelTest::TearDown();
     reset_expert_globals();
   }
 };

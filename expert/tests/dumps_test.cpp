@@ -9,6 +9,7 @@
 #include "expert/tests/fixture_db.h"
 #include "model/globals.h"
 #include "model/list_print.h"
+#include "model/tests/model_test.h"
 #include "model/usage_print.h"
 #include "model/vocabulary.h"
 #include "passes/assoc/associations.h"
@@ -20,10 +21,10 @@ using namespace txm::model;
 
 namespace {
 
-class Dumps : public ::testing::Test {
+class Dumps : public txm::model::tests::ModelTest {
  protected:
   void SetUp() override {
-    reset_globals();
+    ModelTest::SetUp();
     ASSERT_TRUE(txm::expert::tests::make_db("fix", txm::expert::tests::fixture_sql()));
     prog_name = "fix";
     testing::internal::CaptureStdout();
@@ -31,7 +32,6 @@ class Dumps : public ::testing::Test {
     testing::internal::GetCapturedStdout();
     set_routine_ids();
   }
-  void TearDown() override { reset_globals(); }
 
   template <typename F>
   static std::string output(F f) {

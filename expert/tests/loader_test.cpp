@@ -7,6 +7,7 @@
 #include "expert/tests/fixture_db.h"
 #include "model/expressions.h"
 #include "model/globals.h"
+#include "model/tests/model_test.h"
 #include "model/text_dump.h"
 #include "progdb/cells.h"
 #include "testsupport/scratch_dir.h"
@@ -17,16 +18,13 @@ using namespace txm::progdb;
 
 namespace {
 
-class Loader : public ::testing::Test {
+class Loader : public txm::model::tests::ModelTest {
  protected:
   void SetUp() override {
-    reset_globals();
-    reset_text_dump_state();
-    text_dump_mode = false;
+    ModelTest::SetUp();
     ASSERT_TRUE(txm::expert::tests::make_db("fix", txm::expert::tests::fixture_sql()));
     prog_name = "fix";
   }
-  void TearDown() override { reset_globals(); }
 
   std::string load() {
     testing::internal::CaptureStdout();

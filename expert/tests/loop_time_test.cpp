@@ -4,6 +4,7 @@
 
 #include "model/globals.h"
 #include "model/tests/build_model.h"
+#include "model/tests/model_test.h"
 
 using namespace txm::expert;
 using namespace txm::model;
@@ -13,14 +14,13 @@ using txm::model::tests::set_default_task;
 
 namespace {
 
-class LoopTime : public ::testing::Test {
+class LoopTime : public txm::model::tests::ModelTest {
  protected:
   void SetUp() override {
-    reset_globals();
+    ModelTest::SetUp();
     n = &add_var(1, "N");
     set_default_task({{"N", 100}, {"M", 8}});
   }
-  void TearDown() override { reset_globals(); }
   Var* n = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include "expert/section_print.h"
 #include "model/globals.h"
 #include "model/tests/build_model.h"
+#include "model/tests/model_test.h"
 #include "model/usage_print.h"
 
 using namespace txm::expert;
@@ -14,10 +15,10 @@ using txm::model::tests::add_var;
 
 namespace {
 
-class Sections : public ::testing::Test {
+class Sections : public txm::model::tests::ModelTest {
  protected:
   void SetUp() override {
-    reset_globals();
+    ModelTest::SetUp();
     a = &add_var(1, "A", 1, 1);
     b = &add_var(2, "B", 1, 1);
     i = &add_var(3, "I");
@@ -41,7 +42,6 @@ class Sections : public ::testing::Test {
     nest.step = one;
     body.children.push_back(&nest);
   }
-  void TearDown() override { reset_globals(); }
 
   void use(Var* v, char mode, int oper, std::initializer_list<Expression*> index) {
     VarAccess x;

@@ -8,6 +8,7 @@
 #include "expert/tests/fixture_db.h"
 #include "model/globals.h"
 #include "model/read_table.h"
+#include "model/tests/model_test.h"
 #include "testsupport/scratch_dir.h"
 
 using namespace txm::expert;
@@ -16,18 +17,11 @@ using namespace txm::progdb;
 
 namespace {
 
-class TextDump : public ::testing::Test {
+class TextDump : public txm::model::tests::ModelTest {
  protected:
   void SetUp() override {
-    reset_globals();
-    reset_text_dump_state();
-    text_dump_mode = false;
+    ModelTest::SetUp();
     prog_name = "t";
-  }
-  void TearDown() override {
-    text_dump_mode = false;
-    reset_text_dump_state();
-    reset_globals();
   }
   txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
 };

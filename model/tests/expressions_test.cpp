@@ -4,6 +4,7 @@
 
 #include "model/globals.h"
 #include "model/tests/build_model.h"
+#include "model/tests/model_test.h"
 
 using namespace txm::model;
 using txm::model::tests::add_linear;
@@ -13,17 +14,16 @@ using txm::model::tests::set_default_task;
 
 namespace {
 
-class Expressions : public ::testing::Test {
+class Expressions : public txm::model::tests::ModelTest {
  protected:
   void SetUp() override {
-    reset_globals();
+    ModelTest::SetUp();
     n = &add_var(1, "N");
     i = &add_var(2, "I");
     j = &add_var(3, "J");
     k = &add_var(4, "K");
     set_default_task({{"N", 100}, {"M", 8}});
   }
-  void TearDown() override { reset_globals(); }
   Var* n = nullptr;
   Var* i = nullptr;
   Var* j = nullptr;

@@ -2,6 +2,7 @@
 
 #include "model/globals.h"
 #include "model/tests/build_model.h"
+#include "model/tests/model_test.h"
 #include "passes/assoc/assoc_options.h"
 #include "passes/assoc/associations.h"
 #include "passes/assoc/normalize.h"
@@ -11,10 +12,10 @@ using namespace txm::model;
 
 namespace {
 
-class AssocMerge : public ::testing::Test {
+class AssocMerge : public txm::model::tests::ModelTest {
  protected:
   void SetUp() override {
-    reset_globals();
+    ModelTest::SetUp();
     reset_assoc_state();
     AssocOptions o;
     o.trace = false;

@@ -4,6 +4,7 @@
 
 #include "model/globals.h"
 #include "model/tests/build_model.h"
+#include "model/tests/model_test.h"
 #include "passes/assoc/assoc_options.h"
 #include "passes/assoc/associations.h"
 #include "passes/assoc/usages_up.h"
@@ -14,10 +15,10 @@ using namespace txm::model;
 namespace {
 
 // Routine 1's body holds a loop over I holding loops over J and over K = 5, 5.
-class AssocUsagesUp : public ::testing::Test {
+class AssocUsagesUp : public txm::model::tests::ModelTest {
  protected:
   void SetUp() override {
-    reset_globals();
+    ModelTest::SetUp();
     reset_assoc_state();
     reset_usages_up_state();
     i_ = &txm::model::tests::add_var(1, "I");
