@@ -8,25 +8,21 @@
 #include <vector>
 
 #include "progdb/access.h"
+#include "progdb/schema.h"
 #include "progdb/quote.h"
 #include "testsupport/db_query.h"
 #include "testsupport/run_program.h"
+#include "testsupport/test_db.h"
 
 namespace txm::analyser::tests {
 
-// A new database with the built-in schema; rows are sent as they are added.
+// A new database with the built-in schema; the rows are written when it is
+// closed or goes out of scope.
 class ProgramDb {
  public:
-  explicit ProgramDb(const std::string& base) : base_(base) {
-    progdb::db_set_options(progdb::DbOptions{});
-    progdb::db_open(base_);
-  }
-  ~ProgramDb() { close(); }
-  void close() {
-    if (open_) progdb::db_close();
-    open_ = false;
-  }
-  void row(const std::string& table, const std::string& values) { progdb::db_insert(table, values); }
+  explicit ProgramDb(const std::string& base) : db_(base + ".db", progdb::schema_statements) {}
+  void close() { db_.write(); }
+  void row(const std::string& table, const std::string& values) { db_.row(table, values); }
   // An expression with its linear terms (coefficient, variable id or 0 for
   // the constant) and a postfix text; returns its id.
   int linear(const std::string& text, std::initializer_list<std::pair<int, int>> terms,
@@ -53,8 +49,7 @@ class ProgramDb {
   }
 
  private:
-  std::string base_;
-  bool open_ = true;
+  testsupport::TestDb db_;
   int expr_id_ = 0;
   int monom_id_ = 0;
   int usage_id_ = 0;

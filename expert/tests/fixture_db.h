@@ -1,20 +1,24 @@
-// Builds the test databases from SQL text with the access layer.
+// The expert's test databases: the built-in schema and the rows of an SQL
+// script.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
-#include "model/globals.h"
-#include "progdb/access.h"
+#include "progdb/schema.h"
 #include "testsupport/files.h"
+#include "testsupport/test_db.h"
 
 namespace txm::expert::tests {
 
 // A new database base.db with the schema and the rows of the script.
 inline bool make_db(const std::string& base, const std::string& sql) {
-  if (progdb::db_open(base) != 0) return false;
-  int rc = progdb::db_exec_raw(sql);
-  progdb::db_close();
-  return rc == 0;
+  try {
+    testsupport::TestDb(base + ".db", progdb::schema_statements).sql(sql).write();
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+  return true;
 }
 
 inline std::string fixture_sql() { return testsupport::read_file(std::string(TXM_TEST_SRC_DIR) + "/fixture.sql"); }

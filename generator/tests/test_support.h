@@ -10,8 +10,10 @@
 
 #include "progdb/access.h"
 #include "progdb/quote.h"
+#include "progdb/schema.h"
 #include "testsupport/files.h"
 #include "testsupport/run_program.h"
+#include "testsupport/test_db.h"
 
 namespace txm::generator::tests {
 
@@ -33,15 +35,12 @@ struct DirRow {
 // Creates <base>.db with the built-in schema and the given rows.
 inline void make_database(const std::string& base, const std::vector<FileRow>& files,
                           const std::vector<VersionRow>& versions, const std::vector<DirRow>& dirs) {
-  progdb::db_set_options(progdb::DbOptions{});
-  progdb::db_open(base);
-  for (const FileRow& f : files) progdb::db_insert("files", progdb::sql_int(f.id) + ", " + progdb::sql_text(f.name));
-  for (const VersionRow& v : versions)
-    progdb::db_insert("pvers", progdb::sql_int(v.id) + ", " + progdb::sql_text(v.ident) + ", " + progdb::sql_text(""));
+  testsupport::TestDb db(base + ".db", progdb::schema_statements);
+  for (const FileRow& f : files) db.row("files", {f.id, f.name});
+  for (const VersionRow& v : versions) db.row("pvers", {v.id, v.ident, ""});
   for (const DirRow& d : dirs)
-    progdb::db_insert("pdir", progdb::sql_int(d.file) + ", " + d.line + ", NULL, " + progdb::sql_int(d.pver) + ", " +
-                                  progdb::sql_text(d.text));
-  progdb::db_close();
+    db.row("pdir", std::to_string(d.file) + ", " + d.line + ", NULL, " + std::to_string(d.pver) + ", " +
+                       testsupport::SqlValue(d.text).sql);
 }
 
 using testsupport::read_file;
