@@ -1,5 +1,6 @@
 #include "frontend/file_parser.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "frontend/error.h"
@@ -96,6 +97,8 @@ class FileParser {
     for (size_t i = std::max(entry_at + 1, span.first_exec); i <= span.end; ++i) {
       if (!items_[i].is_comment) entry.statement(items_[i]);
     }
+    // Its declarations end where the unit's do, even when it has none.
+    fm_.units.back().last_var_line = whole.last_var_line;
   }
 
   const std::vector<SourceItem>& items_;

@@ -130,6 +130,19 @@ TEST(F77Forms, ReductionsWrittenWithIf) {
   EXPECT_EQ(c.one("SELECT count(*) FROM depends WHERE T_type<>'RED'"), "0");
 }
 
+TEST(F77Forms, AnEntryOfAUnitWithoutDeclarations) {
+  Chain c;
+  c.write("e.for",
+          "      SUBROUTINE S(X)\n"
+          "      X = 1.0\n"
+          "      ENTRY T(X)\n"
+          "      X = X + 1.0\n"
+          "      END\n");
+  ASSERT_TRUE(c.build({"e.for"})) << c.err;
+  EXPECT_EQ(c.one("SELECT T_ident || '|' || line || '|' || last_var_line FROM routines ORDER BY id"), "S|1|1,T|3|1");
+  EXPECT_EQ(c.one("SELECT o.line FROM operators o WHERE o.loop=2"), "4,5");
+}
+
 TEST(F77Forms, TheChainRunsOnEveryForm) {
   for (const char* source : {"stmtfunc.for", "assign.for", "altret.for", "entry.for", "ifred.for"}) {
     Chain c;
