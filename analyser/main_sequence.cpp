@@ -28,7 +28,6 @@ namespace {
 AssocOptions analyser_assoc_options() {
   AssocOptions o;
   o.trace = kAnalyserLogLevel > 1;
-  o.single_iteration_to_first = false;
   o.that_as_own_record = false;
   return o;
 }

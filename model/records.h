@@ -93,6 +93,8 @@ struct Expression {
   Flag linear = 0;
   std::vector<Monom> monoms;
   Flag calculated = 1;
+  // Made by a pass (an index formed from two others): no row holds it yet.
+  Flag unsaved = 0;
 };
 
 struct VarAccess {

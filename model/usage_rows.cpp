@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "model/expression_rows.h"
 #include "model/usage_print.h"
 #include "progdb/access.h"
 #include "progdb/quote.h"
@@ -15,6 +16,8 @@ void write_usage_rows(const VarAccess& access, const Loop& loop, bool null_var_n
   std::printf("add to db usage ");
   print_usage(access);
   std::printf("\n");
+  for (Expression* e : access.index)
+    if (e) write_made_expression(*e);
   for (size_t i = 0; i < access.index.size(); ++i) {
     const Expression* e = access.index[i];
     db_insert("indexes", sql_int(access.id) + ", " + sql_int(static_cast<long long>(i) + 1) + ", " +

@@ -223,6 +223,45 @@ const std::vector<Case>& cases() {
        "      END\n",
        {"3|PRIV|T"},
        {"3|PRIV|K"}},
+      {"element_passed_for_an_array",
+       "      PROGRAM P\n"
+       "      REAL A(100)\n"
+       "      DO 10 J = 1, 90\n"
+       "        CALL SUB(A(J))\n"
+       "   10 CONTINUE\n"
+       "      END\n"
+       "      SUBROUTINE SUB(X)\n"
+       "      REAL X(3)\n"
+       "      DO 20 I = 1, 3\n"
+       "        X(I) = 1.0\n"
+       "   20 CONTINUE\n"
+       "      END\n",
+       {"3|OUT|A"},
+       {}},
+      {"one_trip_child_substituted",
+       "      PROGRAM P\n"
+       "      REAL A(40)\n"
+       "      DO 10 I = 1, 10\n"
+       "        DO 20 K = 5, 5\n"
+       "          A(I+2*K) = A(I+2*K+1)\n"
+       "   20   CONTINUE\n"
+       "   10 CONTINUE\n"
+       "      END\n",
+       {"3|FLOW|A", "3|REG|A"},
+       {}},
+      {"indirect_index_widened",
+       "      PROGRAM P\n"
+       "      REAL A(10)\n"
+       "      INTEGER IDX(10)\n"
+       "      DO 10 I = 1, 10\n"
+       "        DO 20 K = 1, 10\n"
+       "          A(IDX(K)) = A(IDX(K)) + 1.0\n"
+       "   20   CONTINUE\n"
+       "   10 CONTINUE\n"
+       "      END\n",
+       {"4|OUT|A", "5|OUT|A"},
+       {},
+       "4|OUT|A", {":"}},
   };
   return table;
 }
@@ -251,6 +290,17 @@ TEST_P(SorvikSoundness, BlockingRows) {
   if (!c.row_of_indexes.empty()) {
     EXPECT_EQ(indexes_of("p.db", c.row_of_indexes), c.indexes) << c.name;
   }
+  // Every access row fits its variable, and its indexes name stored expressions.
+  EXPECT_EQ(query("p.db", "SELECT count(*) FROM usage u JOIN vars v ON v.id = u.var JOIN indexes x ON x.use = u.id "
+                          "WHERE x.ind > v.dims OR x.ind < 1"),
+            std::vector<std::string>{"0"})
+      << c.name;
+  EXPECT_EQ(query("p.db", "SELECT count(*) FROM indexes WHERE expr NOT IN (SELECT id FROM expressions)"),
+            std::vector<std::string>{"0"})
+      << c.name;
+  EXPECT_EQ(query("p.db", "SELECT count(*) FROM dep_usage WHERE usage_id NOT IN (SELECT id FROM usage)"),
+            std::vector<std::string>{"0"})
+      << c.name;
   EXPECT_FALSE(std::filesystem::exists("p.db-journal")) << c.name;
 }
 

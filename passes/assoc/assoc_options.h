@@ -10,10 +10,6 @@ namespace txm::passes::assoc {
 struct AssocOptions {
   // Trace lines of the pass on standard output.
   bool trace = true;
-  // Copying accesses up: an index over a child loop that runs one iteration
-  // (first and last bounds of equal text) becomes the child's first bound
-  // instead of ":".
-  bool single_iteration_to_first = true;
   // Copying accesses up: `that` of a copy points at a record of its own
   // holding the innermost access, instead of at the access itself.
   bool that_as_own_record = true;

@@ -11,6 +11,7 @@
 #include "model/units.h"
 #include "model/usage_print.h"
 #include "passes/assoc/assoc_options.h"
+#include "passes/assoc/index_forms.h"
 #include "passes/assoc/normalize.h"
 #include "passes/assoc/text_match.h"
 
@@ -52,8 +53,8 @@ void print_member(const Var* v) {
 }
 
 // Links the formal array parameter f with the actual argument a of a call
-// made in loop L.
-void associate_argument(Loop* L, Var* f, Expression* a) {
+// made in loop L; the actual's access when f now stands for it.
+const VarAccess* associate_argument(Loop* L, Var* f, Expression* a) {
   int main_arg_ptr = -1;
   std::string name;
   bool simple;
@@ -101,7 +102,7 @@ void associate_argument(Loop* L, Var* f, Expression* a) {
   } else {
     name = a->text;
   }
-  if (!simple) return;
+  if (!simple) return nullptr;
 
   for (size_t i = var_stack.size(); i-- > 0;) {
     Var* s = var_stack[i];
@@ -117,7 +118,7 @@ void associate_argument(Loop* L, Var* f, Expression* a) {
       s = v;
       break;
     }
-  if (!s || s == f) return;
+  if (!s || s == f) return nullptr;
   assoc_trace("match %d.%s  %d.%s\n", s->routine, s->name.c_str(), f->routine, f->name.c_str());
   VarAccess* actual = main_arg_ptr >= 0 ? &L->var_access[static_cast<size_t>(main_arg_ptr)] : nullptr;
   for (size_t g = 0; g < associations.size(); ++g) {
@@ -127,12 +128,13 @@ void associate_argument(Loop* L, Var* f, Expression* a) {
       association_offsets[g].push_back(actual);
       assoc_trace("associate_offset_push\n");
     }
-    return;
+    return actual;
   }
   associations.push_back({s, f});
   association_offsets.push_back({nullptr, actual});
   assoc_trace("main_arg_ptr=%d\n", main_arg_ptr);
   assoc_trace("associate_offset_new_line\n");
+  return actual;
 }
 
 // A dummy-sized bound of the callee's arrays takes the caller's size when
@@ -164,18 +166,28 @@ void merge_call(Loop* L, Loop* R, Call* call, int line) {
     return;
   }
   assoc_trace("\n");
+  // This call's actuals stand for the formals while its body is merged.
+  std::vector<std::pair<const Var*, std::pair<bool, const VarAccess*>>> saved;
+  auto& bound = actual_bindings();
   for (size_t p = 0; p < callee->dummies.size(); ++p) {
     Var* f = callee->dummies[p];
     if (!f || f->rank == 0) continue;
+    auto was = bound.find(f);
+    saved.push_back({f, {was != bound.end(), was != bound.end() ? was->second : nullptr}});
     Expression* a = p < call->args.size() ? call->args[p] : nullptr;
-    if (!a) continue;  // fewer actual arguments than formals
-    associate_argument(L, f, a);
+    bound[f] = a ? associate_argument(L, f, a) : nullptr;  // fewer actual arguments than formals: none
   }
   std::vector<Var*> callee_vars = vars_of(callee->id);
   var_stack.insert(var_stack.end(), callee_vars.begin(), callee_vars.end());
   call_path.push_back(callee);
   Loop* C = loop_info_up_calls(callee->root);
   call_path.pop_back();
+  for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+    if (it->second.first)
+      bound[it->first] = it->second.second;
+    else
+      bound.erase(it->first);
+  }
   for (Loop* child : C->children) {
     child->parent = R;
     R->children.push_back(child);
@@ -265,6 +277,8 @@ void reset_assoc_state() {
   first_calls.clear();
   merged_loops().clear();
   normalized_expressions().clear();
+  actual_bindings().clear();
+  reset_index_forms();
 }
 
 void set_loop_routine(Loop* loop, int routine_id) {

@@ -2,6 +2,8 @@
 
 #include "model/expressions.h"
 #include "model/globals.h"
+#include "passes/assoc/index_forms.h"
+#include "passes/assoc/usages_up.h"
 
 namespace txm::passes::assoc {
 
@@ -79,35 +81,82 @@ Expression* copy_expr_normalized(const Expression* e) {
   return &r;
 }
 
-void bind_usage_to_assoc(VarAccess& x) {
-  VarAccess* actual = nullptr;
-  bool found = false;
-  for (size_t g = 0; g < associations.size() && !found; ++g) {
-    for (size_t j = 0; j < associations[g].size(); ++j) {
-      if (associations[g][j] != x.var) continue;
-      if (g < association_offsets.size() && j < association_offsets[g].size()) actual = association_offsets[g][j];
-      found = true;
-      break;
-    }
-  }
-  if (Var* outer = outermost_associate(x.var)) x.var = outer;
-
-  size_t k = 0;
-  if (actual) {
-    while (k < x.index.size() && k < actual->index.size() && actual->index[k] && actual->index[k]->text == "1") {
-      x.index[k] = copy_expr_normalized(x.index[k]);
-      ++k;
-    }
-    // The actual argument's further indexes replace or extend the formal's.
-    for (; k < actual->index.size(); ++k) {
-      Expression* e = copy_expr_normalized(actual->index[k]);
-      if (k < x.index.size())
-        x.index[k] = e;
-      else
-        x.index.push_back(e);
-    }
-  }
-  for (; k < x.index.size(); ++k) x.index[k] = copy_expr_normalized(x.index[k]);
+std::unordered_map<const Var*, const VarAccess*>& actual_bindings() {
+  static std::unordered_map<const Var*, const VarAccess*> bound;
+  return bound;
 }
+
+namespace {
+
+// The actual argument's access for a formal array: the call being merged
+// when it bound one, else the association group's offset.
+const VarAccess* actual_of(const Var* formal) {
+  auto b = actual_bindings().find(formal);
+  if (b != actual_bindings().end()) return b->second;
+  for (size_t g = 0; g < associations.size(); ++g)
+    for (size_t j = 0; j < associations[g].size(); ++j)
+      if (associations[g][j] == formal)
+        return g < association_offsets.size() && j < association_offsets[g].size() ? association_offsets[g][j] : nullptr;
+  return nullptr;
+}
+
+bool bound_is_one(const Var* v, size_t d) {
+  return d >= v->low.size() || !v->low[d] || is_one(v->low[d]);
+}
+
+bool same_extent(const Var* a, const Var* b, size_t d) {
+  if (d >= a->low.size() || d >= a->hi.size() || d >= b->low.size() || d >= b->hi.size()) return false;
+  if (!a->low[d] || !a->hi[d] || !b->low[d] || !b->hi[d]) return false;
+  if (a->hi[d]->text == b->hi[d]->text && a->low[d]->text == b->low[d]->text) return true;
+  float ea = calc_expr(a->hi[d]) - calc_expr(a->low[d]);
+  bool known = a->hi[d]->calculated && a->low[d]->calculated;
+  float eb = calc_expr(b->hi[d]) - calc_expr(b->low[d]);
+  return known && b->hi[d]->calculated && b->low[d]->calculated && ea == eb;
+}
+
+void bind_with_depth(VarAccess& x, int depth);
+
+// The formal's index moved to the actual element: X(I) of a dummy passed
+// A(J) is A(J+I-1). Exact for lower bounds 1 and leading extents equal to
+// the actual's; any other index is the whole range.
+void map_through_actual(VarAccess& x, const Var* formal, const VarAccess& actual_in, int depth) {
+  VarAccess base = actual_in;
+  bind_with_depth(base, depth + 1);  // the actual in terms of the outermost variable
+  int rank = x.var ? x.var->rank : 0;
+  size_t r = static_cast<size_t>(formal->rank);
+  size_t R = static_cast<size_t>(rank);
+  std::vector<Expression*> from = base.index;
+  bool exact = base.var == x.var && x.index.size() == r && r <= R && (from.empty() || from.size() == R);
+  for (size_t d = 0; exact && d < r; ++d) exact = bound_is_one(formal, d) && (d + 1 == r || same_extent(formal, x.var, d));
+  std::vector<Expression*> out;
+  for (size_t d = 0; exact && d < R; ++d) {
+    Expression* at = from.empty() ? nullptr : from[d];
+    if (d >= r) {
+      out.push_back(at ? at : whole_range_expression());
+      continue;
+    }
+    Expression* own = copy_expr_normalized(x.index[d]);
+    Expression* e = !at || is_one(at) ? own : linear_sum(at, own, -1);
+    if (!e) exact = false;
+    out.push_back(e);
+  }
+  if (!exact) out.assign(R, whole_range_expression());
+  x.index = out;
+}
+
+void bind_with_depth(VarAccess& x, int depth) {
+  const Var* formal = x.var;
+  const VarAccess* actual = depth < 32 ? actual_of(formal) : nullptr;
+  if (Var* outer = outermost_associate(x.var)) x.var = outer;
+  if (actual && formal && formal->rank > 0 && !x.index.empty()) {
+    map_through_actual(x, formal, *actual, depth);
+    return;
+  }
+  for (Expression*& e : x.index) e = copy_expr_normalized(e);
+}
+
+}  // namespace
+
+void bind_usage_to_assoc(VarAccess& x) { bind_with_depth(x, 0); }
 
 }  // namespace txm::passes::assoc

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <unordered_map>
 
 #include "model/records.h"
 
@@ -18,8 +19,14 @@ model::Var* outermost_associate(const model::Var* v);
 model::Expression* copy_expr_normalized(const model::Expression* e);
 
 // Re-binds an access of a copied loop to the outermost associate of its
-// variable and maps its indexes through the actual argument's access.
+// variable and maps its indexes through the actual argument's access: the
+// formal's index moved by the actual element's where that is exact, the
+// whole range ":" in every dimension where it is not.
 void bind_usage_to_assoc(model::VarAccess& access);
+
+// The actual argument access of each formal array of the calls being merged
+// (null: the call passes no access for it); set and restored per call.
+std::unordered_map<const model::Var*, const model::VarAccess*>& actual_bindings();
 
 // Owner of the expressions made by copy_expr_normalized.
 std::deque<model::Expression>& normalized_expressions();

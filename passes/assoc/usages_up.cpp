@@ -1,5 +1,6 @@
 #include "passes/assoc/usages_up.h"
 
+#include <cctype>
 #include <cstdio>
 #include <deque>
 
@@ -7,6 +8,7 @@
 #include "model/globals.h"
 #include "model/row_ids.h"
 #include "passes/assoc/assoc_options.h"
+#include "passes/assoc/index_forms.h"
 
 namespace txm::passes::assoc {
 
@@ -28,6 +30,28 @@ int next_id() {
 
 }  // namespace
 
+namespace {
+
+bool name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
+
+// The expression names the variable in a term, or anywhere in a non-linear
+// form (its postfix operands, else its text).
+bool mentions(const Expression* e, const std::string& name) {
+  if (!e || name.empty()) return false;
+  for (const Monom& m : e->monoms)
+    if (m.var_name == name) return true;
+  if (e->linear && !e->monoms.empty()) return false;
+  const std::string& t = e->has_postfix ? e->postfix : e->text;
+  for (size_t at = t.find(name); at != std::string::npos; at = t.find(name, at + 1)) {
+    bool starts = at == 0 || !name_char(t[at - 1]);
+    bool ends = at + name.size() >= t.size() || !name_char(t[at + name.size()]);
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 Expression* whole_range_expression() {
   for (size_t i = expressions.size(); i-- > 0;)
     if (expressions[i].text == ":") return &expressions[i];
@@ -44,8 +68,9 @@ void usages_up(Loop* P) {
   const AssocOptions& o = assoc_options();
   for (Loop* C : P->children) {
     usages_up(C);
-    Expression* widened = whole;
-    if (o.single_iteration_to_first && C->first && C->last && C->first->text == C->last->text) widened = C->first;
+    // A child of one iteration gives its variable its first value; any other
+    // index that names the child's variable, linear or not, is its range.
+    bool one_trip = C->var && C->first && C->last && C->first->text == C->last->text;
     size_t n = C->var_access.size();
     for (size_t i = 0; i < n; ++i) {
       VarAccess& x = C->var_access[i];
@@ -58,8 +83,11 @@ void usages_up(Loop* P) {
         copy.that = inner;
       }
       copy.that_loop = x.that_loop ? x.that_loop : C;
-      for (Expression*& e : copy.index)
-        if (names_var(e, C->var_name)) e = widened;
+      for (Expression*& e : copy.index) {
+        if (!mentions(e, C->var_name)) continue;
+        Expression* fixed = one_trip ? substituted(e, C->var, C->first) : nullptr;
+        e = fixed ? fixed : whole;
+      }
       copy.id = next_id();
       P->var_access.push_back(copy);
       int rank = copy.var ? copy.var->rank : 0;

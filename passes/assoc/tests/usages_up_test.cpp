@@ -60,7 +60,6 @@ class AssocUsagesUp : public txm::model::tests::ModelTest {
   void use_options(bool expert) {
     AssocOptions o;
     o.trace = false;
-    o.single_iteration_to_first = expert;
     o.that_as_own_record = expert;
     o.next_usage_id = [this] { return ++counter_; };
     set_assoc_options(o);
@@ -86,19 +85,35 @@ TEST_F(AssocUsagesUp, IndexNamingTheInnerVariableInAnyTermIsWidened) {
   EXPECT_TRUE(body_->var_access.empty());
 }
 
-TEST_F(AssocUsagesUp, SingleIterationChildGivesItsFirstBoundInTheExpertsForm) {
+TEST_F(AssocUsagesUp, SingleIterationChildGivesItsFirstValueInBothForms) {
   Expression* ek = &txm::model::tests::add_linear(11, {{1, k_}}, "K");
-  add_access(single_, 1, {ek, ek});
-  use_options(true);
-  all_usages_up();
-  EXPECT_EQ(outer_->var_access[0].index[0], five_);
-  EXPECT_NE(outer_->var_access[0].that, &single_->var_access[0]);
-  EXPECT_EQ(outer_->var_access[0].that->id, 1);
+  Expression* ik = &txm::model::tests::add_linear(12, {{1, i_}, {2, k_}}, "I+2*K");
+  add_access(single_, 1, {ek, ik});
+  for (bool expert : {true, false}) {
+    outer_->var_access.clear();
+    use_options(expert);
+    all_usages_up();
+    const VarAccess& c = outer_->var_access[0];
+    EXPECT_EQ(c.index[0]->text, "5");
+    EXPECT_EQ(c.index[1]->text, "I+10");  // not the bound alone
+    EXPECT_TRUE(c.index[1]->unsaved);
+    EXPECT_EQ(c.that->id, 1);
+    EXPECT_EQ(c.that == &single_->var_access[0], !expert);
+  }
+}
 
-  outer_->var_access.clear();
+TEST_F(AssocUsagesUp, NonLinearIndexOfTheChildsVariableIsWidened) {
   use_options(false);
+  Expression& idx = txm::model::tests::add_linear(11, {}, "IDX(J)");
+  idx.linear = 0;
+  idx.has_postfix = true;
+  idx.postfix = "J;IDX;()";
+  Expression& other = txm::model::tests::add_linear(12, {}, "IDX(JJ)");
+  other.linear = 0;
+  add_access(inner_, 1, {&idx, &other});
   all_usages_up();
   EXPECT_EQ(outer_->var_access[0].index[0], whole_);
+  EXPECT_EQ(outer_->var_access[0].index[1], &other);  // JJ is not J
 }
 
 TEST_F(AssocUsagesUp, CopiesOfTheWholeRunHaveIdsOfTheirOwn) {
