@@ -1,7 +1,14 @@
-// User directives written as dependence rows marked as the user's.
+// User directives written as dependence rows marked as the user's: a table
+// of cases, each the directive texts before the loop over I and the rows
+// and messages they give.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "analyser/tests/one_loop.h"
+#include "progdb/quote.h"
 #include "testsupport/scratch_dir.h"
 
 using namespace txm::analyser::tests;
@@ -18,125 +25,104 @@ void add_tight_inner(OneLoop& p) {
   p.db.row("operators", "5, 3, 5");
 }
 
-std::vector<std::string> user_rows(const std::string& db) {
-  return query(db, "SELECT d.id, d.loop, d.T_type, d.var FROM depends d, dep_user u WHERE u.depend_id = d.id ORDER BY d.id");
+// A(I) written, A(I-1) read in the loop over I.
+void add_flow_on_a(OneLoop& p) {
+  int im1 = p.db.linear("I-1", {{1, I}, {-1, 0}}, "I;1;-");
+  p.db.usage(3, A, "WRITE", {p.i});
+  p.db.usage(3, A, "READ", {im1});
 }
 
-TEST(SorvikDirectives, IndependOnTwoDimensionalArrayOverTightPair) {
+void add_scalar_write(OneLoop& p) { p.db.usage(3, S, "WRITE", {}); }
+
+const char* const kUserRows =
+    "SELECT d.id, d.loop, d.T_type, d.var FROM depends d, dep_user u WHERE u.depend_id = d.id ORDER BY d.id";
+
+struct Rows {
+  std::string sql;
+  std::vector<std::string> rows;
+};
+
+struct DirectiveCase {
+  const char* name;
+  // Directive texts on operator oper (2, the loop's header, unless given).
+  std::vector<std::string> directives;
+  std::vector<std::string> user_rows;
+  std::vector<Rows> more;          // other queries after the run
+  std::vector<std::string> trace;  // lines in the output
+  void (*more_rows)(OneLoop&) = nullptr;
+  int status = 0;
+  int oper = 2;
+};
+
+void run_case(const DirectiveCase& c) {
+  SCOPED_TRACE(c.name);
   txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   {
     OneLoop p("prog");
-    add_tight_inner(p);
-    p.db.row("userdir", "2, 3, 'CPRG independ(B)'");
+    if (c.more_rows) c.more_rows(p);
+    for (const std::string& d : c.directives)
+      p.db.row("userdir", std::to_string(c.oper) + ", " + std::to_string(c.oper + 1) + ", " + txm::progdb::sql_text(d));
   }
   RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(user_rows("prog.db"),
-            (std::vector<std::string>{"0|2|NO_DEP|4", "1|2|NO_DEP|4", "2|3|NO_DEP|4", "3|3|NO_DEP|4"}));
-  EXPECT_TRUE(contains(r.out, "  user_dir independ\n"));
+  ASSERT_EQ(r.status, c.status) << r.out;
+  EXPECT_EQ(query("prog.db", kUserRows), c.user_rows);
+  for (const Rows& q : c.more) EXPECT_EQ(query("prog.db", q.sql), q.rows) << q.sql;
+  for (const std::string& line : c.trace) EXPECT_TRUE(contains(r.out, line)) << line << "\n" << r.out;
 }
 
-TEST(SorvikDirectives, PrivateAndMaxlocReductionWithItsLocation) {
-  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
-  {
-    OneLoop p("prog");
-    p.db.row("userdir", "2, 3, 'CPRG private(S)'");
-    p.db.row("userdir", "2, 3, 'CPRG reduction(M(maxloc), L, 1)'");
-    p.db.usage(3, S, "WRITE", {});
-  }
-  RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(user_rows("prog.db"), (std::vector<std::string>{"0|2|PRIV|5", "1|2|RED|8"}));
-  EXPECT_EQ(query("prog.db", "SELECT depend_id, T_redop FROM dep_redop"), std::vector<std::string>{"1|MAXLOC"});
-  EXPECT_EQ(query("prog.db", "SELECT depend_id, var_id, dims FROM dep_redloc"), std::vector<std::string>{"1|9|1"});
-  // The user's PRIV stands for the analysis' one: S gets its OUT only.
-  EXPECT_EQ(query("prog.db", "SELECT T_type FROM depends WHERE var=5 ORDER BY id"),
-            (std::vector<std::string>{"PRIV", "OUT"}));
-}
-
-TEST(SorvikDirectives, OperationWordInAnyCaseAndUnknownOperation) {
-  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
-  {
-    OneLoop p("prog");
-    p.db.row("userdir", "2, 3, 'CPRG reduction(S, sum, K, xor)'");
-  }
-  RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(user_rows("prog.db"), (std::vector<std::string>{"0|2|RED|5", "1|2|RED|7"}));
-  EXPECT_EQ(query("prog.db", "SELECT depend_id, T_redop FROM dep_redop"), std::vector<std::string>{"0|SUM"});
-}
-
-TEST(SorvikDirectives, PrivateAllIsWrittenAsPrivAll) {
-  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
-  {
-    OneLoop p("prog");
-    p.db.row("userdir", "2, 3, 'CPRG private_all(S)'");
-  }
-  RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(user_rows("prog.db"), std::vector<std::string>{"0|2|PRIV_ALL|5"});
-}
-
-TEST(SorvikDirectives, NameOfNoVariableAndReductionWithoutOperationAreSkipped) {
-  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
-  {
-    OneLoop p("prog");
-    p.db.row("userdir", "2, 3, 'CPRG private(Q, S)'");
-    p.db.row("userdir", "2, 3, 'CPRG reduction(S)'");
-    p.db.row("userdir", "2, 3, 'CPRG reduction(M, MINLOC)'");
-  }
-  RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(user_rows("prog.db"), std::vector<std::string>{"0|2|PRIV|5"});
-  EXPECT_TRUE(contains(r.out, "Wrong work with user directive - search name Q\n"));
-  EXPECT_TRUE(contains(r.out, "Wrong work with user directive - no operation for S\n"));
-  EXPECT_TRUE(contains(r.out, "Wrong work with user directive - no location for M\n"));
-}
-
-TEST(SorvikDirectives, StopsOnUnknownWordAndOnLocationOfNoVariable) {
-  struct Case {
-    const char* dir;
-    const char* message;
-  } cases[] = {{"CPRG Private(S)", "unknown directive\n"},
-               {"CPRG reduction(M, MAXLOC, QQ, 1)", "wrong work with userdir\n"}};
-  for (const Case& c : cases) {
-    txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
-    {
-      OneLoop p("prog");
-      p.db.row("userdir", "2, 3, " + txm::progdb::sql_text(c.dir));
-    }
-    RunResult r = run_sorvik("prog");
-    EXPECT_EQ(r.status, 1) << c.dir;
-    EXPECT_TRUE(contains(r.out, c.message)) << r.out;
-    EXPECT_TRUE(user_rows("prog.db").empty());
-  }
-}
-
-TEST(SorvikDirectives, DirectiveBeforeNoLoopIsPassedOver) {
-  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
-  {
-    OneLoop p("prog");
-    p.db.row("userdir", "3, 4, 'CPRG private(S)'");
-  }
-  RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.status, 0);
-  EXPECT_TRUE(contains(r.out, "CPRG not before loop - should handle before\n"));
-  EXPECT_TRUE(user_rows("prog.db").empty());
-}
-
-TEST(SorvikDirectives, UserIndependSuppressesFlow) {
-  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
-  {
-    OneLoop p("prog");
-    int im1 = p.db.linear("I-1", {{1, I}, {-1, 0}}, "I;1;-");
-    p.db.row("userdir", "2, 3, 'CPRG independ(A)'");
-    p.db.usage(3, A, "WRITE", {p.i});
-    p.db.usage(3, A, "READ", {im1});
-  }
-  RunResult r = run_sorvik("prog");
-  ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(query("prog.db", "SELECT T_type FROM depends WHERE var=3"), std::vector<std::string>{"NO_DEP"});
-  EXPECT_TRUE(contains(r.out, "Analyzer found depend (type=REG) loop=3 var=A but user set INDEPEND\n"));
+TEST(SorvikDirectives, Table) {
+  const DirectiveCase cases[] = {
+      {"independ on a two-dimensional array over a tight pair",
+       {"CPRG independ(B)"},
+       {"0|2|NO_DEP|4", "1|2|NO_DEP|4", "2|3|NO_DEP|4", "3|3|NO_DEP|4"},
+       {},
+       {"  user_dir independ\n"},
+       add_tight_inner},
+      {"private and a maxloc reduction with its location",
+       {"CPRG private(S)", "CPRG reduction(M(maxloc), L, 1)"},
+       {"0|2|PRIV|5", "1|2|RED|8"},
+       {{"SELECT depend_id, T_redop FROM dep_redop", {"1|MAXLOC"}},
+        {"SELECT depend_id, var_id, dims FROM dep_redloc", {"1|9|1"}},
+        // The user's PRIV stands for the analysis' one: S gets its OUT only.
+        {"SELECT T_type FROM depends WHERE var=5 ORDER BY id", {"PRIV", "OUT"}}},
+       {},
+       add_scalar_write},
+      {"operation word in any case, and an unknown operation",
+       {"CPRG reduction(S, sum, K, xor)"},
+       {"0|2|RED|5", "1|2|RED|7"},
+       {{"SELECT depend_id, T_redop FROM dep_redop", {"0|SUM"}}},
+       {}},
+      {"private_all is written as PRIV_ALL", {"CPRG private_all(S)"}, {"0|2|PRIV_ALL|5"}, {}, {}},
+      {"a name of no variable and a reduction without operation are skipped",
+       {"CPRG private(Q, S)", "CPRG reduction(S)", "CPRG reduction(M, MINLOC)"},
+       {"0|2|PRIV|5"},
+       {},
+       {"Wrong work with user directive - search name Q\n", "Wrong work with user directive - no operation for S\n",
+        "Wrong work with user directive - no location for M\n"}},
+      {"stops on an unknown word", {"CPRG Private(S)"}, {}, {}, {"unknown directive\n"}, nullptr, 1},
+      {"stops on a location of no variable",
+       {"CPRG reduction(M, MAXLOC, QQ, 1)"},
+       {},
+       {},
+       {"wrong work with userdir\n"},
+       nullptr,
+       1},
+      {"a directive before no loop is passed over",
+       {"CPRG private(S)"},
+       {},
+       {},
+       {"CPRG not before loop - should handle before\n"},
+       nullptr,
+       0,
+       3},
+      {"a user independ suppresses the flow",
+       {"CPRG independ(A)"},
+       {"0|2|NO_DEP|3"},
+       {{"SELECT T_type FROM depends WHERE var=3", {"NO_DEP"}}},
+       {"Analyzer found depend (type=REG) loop=3 var=A but user set INDEPEND\n"},
+       add_flow_on_a},
+  };
+  for (const DirectiveCase& c : cases) run_case(c);
 }
 
 }  // namespace

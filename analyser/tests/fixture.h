@@ -25,7 +25,7 @@ class ProgramDb {
   void row(const std::string& table, const std::string& values) { db_.row(table, values); }
   // An expression with its linear terms (coefficient, variable id or 0 for
   // the constant) and a postfix text; returns its id.
-  int linear(const std::string& text, std::initializer_list<std::pair<int, int>> terms,
+  int linear(const std::string& text, const std::vector<std::pair<int, int>>& terms,
              const std::string& postfix = "") {
     int id = ++expr_id_;
     row("expressions", std::to_string(id) + ", " + progdb::sql_text(text));
@@ -39,7 +39,7 @@ class ProgramDb {
     return id;
   }
   // A usage with its index expressions; returns its id.
-  int usage(int oper, int var, const char* mode, std::initializer_list<int> index) {
+  int usage(int oper, int var, const char* mode, const std::vector<int>& index) {
     int id = ++usage_id_;
     row("usage", std::to_string(id) + ", " + std::to_string(oper) + ", " + std::to_string(var) + ", " +
                      progdb::sql_text_or_null(mode));
