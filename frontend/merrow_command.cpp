@@ -1,7 +1,5 @@
 #include <deque>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "frontend/commands.h"
@@ -10,6 +8,7 @@
 #include "frontend/error.h"
 #include "frontend/linker.h"
 #include "frontend/project_list.h"
+#include "frontend/source_loader.h"
 
 namespace txm::frontend {
 
@@ -34,11 +33,13 @@ int run_merrow(int argc, char** argv) {
     std::deque<FileModel> files;
     for (const std::string& name : names) {
       std::string dep = dep_name_of(name);
-      std::ifstream in(dep, std::ios::binary);
-      if (!in) throw FrontError("Merrow", 0, "missing " + dep + " of " + name + "; run parse on it first");
-      std::ostringstream s;
-      s << in.rdbuf();
-      files.push_back(read_dep(s.str(), dep));
+      std::string text, why;
+      DiskLoader disk;
+      if (!disk.load(dep, text, why)) {
+        if (why.empty()) throw FrontError("Merrow", 0, "missing " + dep + " of " + name + "; run parse on it first");
+        throw FrontError("Merrow", 0, "cannot read " + dep + " of " + name + ": " + why);
+      }
+      files.push_back(read_dep(text, dep));
       if (files.back().source != name)
         throw FrontError(dep, 0, "holds the model of " + files.back().source + ", not of " + name);
     }

@@ -1,23 +1,32 @@
 #include "frontend/project_list.h"
 
 #include <fstream>
-#include <sstream>
+
+#include "frontend/source_loader.h"
 
 namespace txm::frontend {
 
 bool read_project_list(const std::string& path, std::vector<std::string>& names) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string line;
-  while (std::getline(in, line)) {
+  std::string text, why;
+  DiskLoader disk;
+  if (!disk.load(path, text, why)) return false;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t e = text.find('\n', pos);
+    if (e == std::string::npos) e = text.size();
+    std::string line = text.substr(pos, e - pos);
+    pos = e + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!line.empty()) names.push_back(line);
   }
-  return !in.bad();
+  return true;
 }
 
 bool add_to_project_list(const std::string& path, const std::string& name) {
   std::vector<std::string> names;
+  std::string text, why;
+  DiskLoader disk;
+  if (!disk.load(path, text, why) && !why.empty()) return false;  // a directory, a device, too large
   read_project_list(path, names);
   for (const std::string& n : names) {
     if (n == name) return true;

@@ -124,6 +124,16 @@ TEST(BadInput, OnlyRegularFilesOfASaneSizeAreRead) {
   EXPECT_EQ(c.parse("dir.h"), 1);
   EXPECT_EQ(c.err, "dir.h: cannot read the source file: a directory\n");
   EXPECT_FALSE(c.exists("prog.proj"));
+  // The project list and the work files likewise.
+  EXPECT_EQ(c.run("Merrow", "/dev/zero"), 1);
+  EXPECT_EQ(c.err, "Merrow: cannot read /dev/zero\n");
+  c.write("p.for", "      PROGRAM P\n      END\n");
+  EXPECT_EQ(c.parse("p.for", "dir.h"), 1);
+  EXPECT_EQ(c.err, "parse: cannot write dir.h\n");
+  c.write("d.proj", "dir.for\n");
+  ASSERT_EQ(::mkdir(c.file("dir.dep").c_str(), 0700), 0);
+  EXPECT_EQ(c.run("Merrow", "d.proj"), 1);
+  EXPECT_EQ(c.err, "Merrow: cannot read dir.dep of dir.for: a directory\n");
 }
 
 TEST(BadInput, RandomBytesNeverCrashTheParser) {
