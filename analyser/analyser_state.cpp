@@ -1,5 +1,6 @@
 #include "analyser/analyser_state.h"
 
+#include "analyser/depend_rows.h"
 #include "analyser/privacy.h"
 #include "analyser/storage.h"
 #include "model/globals.h"
@@ -32,6 +33,7 @@ void close_program_db() {
 void reset_analyser_state() {
   analyser_state() = AnalyserState{};
   reset_privacy();
+  reset_depend_rows();
   reset_storage();
 }
 

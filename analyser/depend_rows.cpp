@@ -1,6 +1,8 @@
 #include "analyser/depend_rows.h"
 
 #include <cstdio>
+#include <set>
+#include <tuple>
 
 #include "analyser/analyser_state.h"
 #include "model/row_ids.h"
@@ -23,7 +25,15 @@ bool user_independ(const Loop* loop, const Var* var) {
   return false;
 }
 
+// Dependences recorded in this run by loop id: the merged copies of a loop
+// share its id, so a dependence met along many call paths is one row.
+std::set<std::tuple<int, int, int, const Var*>>& recorded_by_id() {
+  static std::set<std::tuple<int, int, int, const Var*>> seen;
+  return seen;
+}
+
 bool recorded(const Loop* loop, int kind, int sub, const Var* var) {
+  if (recorded_by_id().count(std::make_tuple(loop->id, kind, sub, var))) return true;
   for (const Depend& d : loop->depends)
     if (d.kind == kind && d.sub == sub && d.var == var) return true;
   return false;
@@ -90,6 +100,7 @@ int add_depend(int kind, int sub, Loop* loop, Var* var, int dim, bool maybe) {
   }
   d.id = id;
   loop->depends.push_back(d);
+  recorded_by_id().insert(std::make_tuple(loop->id, kind, sub, var));
   if (maybe) db_insert("dep_maybe", sql_int(id));
   return id;
 }
@@ -110,6 +121,8 @@ void add_depend_usages(int kind, int sub, Loop* loop, Var* var, int dim, const V
   db_insert("dep_usage", sql_int(id) + ", " + sql_int(first.id));
   db_insert("dep_usage", sql_int(id) + ", " + sql_int(second.id));
 }
+
+void reset_depend_rows() { recorded_by_id().clear(); }
 
 int add_depend_from_record(const Depend& record, Loop* loop) {
   return add_depend(record.kind, record.sub, loop, record.var, -1, record.maybe != 0);

@@ -21,6 +21,9 @@ void add_depend_usages(int kind, int sub, model::Loop* loop, model::Var* var, in
                        const model::VarAccess& second, bool maybe);
 int add_depend_from_record(const model::Depend& record, model::Loop* loop);
 
+// Forgets the dependences recorded in this run (tests run several models).
+void reset_depend_rows();
+
 // Writes one access (its indexes, its usage row on the loop's header
 // operator and its usage_up link) unless usage holds its id already.
 void db_write_var_access(const model::VarAccess& access, const model::Loop& loop);

@@ -438,11 +438,10 @@ void read_operators(const LoadSource& src) {
     owner->oper_lines.push_back(line);
     if (src.operator_added) src.operator_added(id, owner);
     if (f.operator_to_child_of_line) {
-      for (Loop& h : loops)
-        if (h.line == line) {
-          h.header_oper = id;
-          break;
-        }
+      // The loop of this line in the operator's own tree: a loop on the same
+      // line of another file is another loop.
+      Loop* h = owner->line == line ? owner : l->line == line ? l : nullptr;
+      if (h) h->header_oper = id;
     } else if (line == l->line && l->header_oper < 0) {
       l->header_oper = id;
     }

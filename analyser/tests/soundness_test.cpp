@@ -301,6 +301,11 @@ TEST_P(SorvikSoundness, BlockingRows) {
   EXPECT_EQ(query("p.db", "SELECT count(*) FROM dep_usage WHERE usage_id NOT IN (SELECT id FROM usage)"),
             std::vector<std::string>{"0"})
       << c.name;
+  // One row per dependence, however many call paths reach the loop.
+  EXPECT_EQ(query("p.db", "SELECT count(*) FROM (SELECT count(*) AS n FROM depends WHERE T_type IN ('FLOW', 'ANTI', "
+                          "'REG', 'OUT', 'PRIV') GROUP BY loop, T_type, var) WHERE n > 1"),
+            std::vector<std::string>{"0"})
+      << c.name;
   EXPECT_FALSE(std::filesystem::exists("p.db-journal")) << c.name;
 }
 
