@@ -13,19 +13,6 @@ bool all_digits(const std::string& s) {
   return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// The items of a list separated by top-level commas.
-std::vector<std::string> split_top_level(const std::string& list) {
-  std::vector<std::string> items;
-  size_t from = 0;
-  std::vector<size_t> commas = top_level(list, ',');
-  commas.push_back(list.size());
-  for (size_t c : commas) {
-    items.push_back(list.substr(from, c - from));
-    from = c + 1;
-  }
-  return items;
-}
-
 }  // namespace
 
 void UnitParser::exec_statement(const std::string& t, bool inner) {
@@ -300,66 +287,6 @@ void UnitParser::if_statement(const std::string& t, size_t close) {
   }
 }
 
-// An IF block's control transfers: each condition to the next arm (or to
-// END IF), and the end of each part to END IF.
-void UnitParser::if_block_transfers(const std::vector<int>& arms, int end) {
-  for (size_t k = 0; k < arms.size(); ++k) {
-    u_.branches.push_back(BranchRec{arms[k], k + 1 < arms.size() ? arms[k + 1] : end});
-    if (k > 0 && k + 1 < arms.size()) u_.branches.push_back(BranchRec{arms[k], end});
-  }
-}
-
-void UnitParser::goto_statement(const std::string& t) {
-  std::string rest = t.substr(4);
-  if (all_digits(rest)) {
-    int op = new_oper();
-    jump_to(op, rest);
-    return;
-  }
-  if (!rest.empty() && rest[0] == '(') {
-    size_t close = matching_paren(rest, 0);
-    if (close == std::string::npos) fail("malformed computed GOTO");
-    std::string labels = rest.substr(1, close - 1);
-    size_t p = close + 1;
-    if (p < rest.size() && rest[p] == ',') ++p;
-    if (p >= rest.size()) fail("malformed computed GOTO");
-    NodePtr sel = parse_node(rest.substr(p));
-    int op = new_oper();
-    reads(*sel, op, nullptr);
-    jump_to_each(op, split_top_level(labels));
-    return;
-  }
-  assigned_goto(rest);
-}
-
-// The integer scalar of ASSIGN and assigned GOTO.
-int UnitParser::label_variable(const std::string& name) {
-  if (name.empty()) fail("label variable expected");
-  Symbol& s = sym(name);
-  if (s.is_array || s.is_param || type_of(s).compare(0, 7, "INTEGER") != 0)
-    fail("'" + name + "' cannot hold a label: an integer variable is needed");
-  return ensure_var(s);
-}
-
-// GOTO K [[,] (L1, L2, ...)]: to the labels of the list, or to every label
-// that the unit's ASSIGN statements name (known at END).
-void UnitParser::assigned_goto(const std::string& rest) {
-  size_t p = 0;
-  std::string name = read_name(rest, p);
-  if (name.empty()) fail("malformed GOTO statement");
-  int v = label_variable(name);
-  int op = new_oper();
-  add_usage(op, v, 'R');
-  if (p == rest.size()) {
-    jumps_.push_back(Jump{op, 0, cur_->where_file, cur_->where_line});
-    return;
-  }
-  if (rest[p] == ',') ++p;
-  if (p >= rest.size() || rest[p] != '(' || matching_paren(rest, p) != rest.size() - 1)
-    fail("malformed assigned GOTO");
-  jump_to_each(op, split_top_level(rest.substr(p + 1, rest.size() - p - 2)));
-}
-
 // An ENTRY is no executable statement: control passes it by. Its routine
 // is made after the unit's END.
 void UnitParser::entry_statement(const std::string& name, const std::vector<std::string>& args) {
@@ -375,23 +302,6 @@ void UnitParser::entry_statement(const std::string& name, const std::vector<std:
     if (e.name == name) fail("ENTRY '" + name + "' given twice");
   }
   entries_.push_back(EntryPoint{name, args, cur_});
-}
-
-// ASSIGN L TO K
-void UnitParser::assign_statement(const std::string& t) {
-  size_t p = 6;
-  size_t s0 = p;
-  while (p < t.size() && t[p] >= '0' && t[p] <= '9') ++p;
-  if (p == s0 || p - s0 > 5 || t.compare(p, 2, "TO") != 0) fail("malformed ASSIGN statement");
-  int label = std::stoi(t.substr(s0, p - s0));
-  p += 2;
-  size_t q = p;
-  std::string name = read_name(t, q);
-  if (q != t.size()) fail("malformed ASSIGN statement");
-  int v = label_variable(name);
-  int op = new_oper();
-  add_usage(op, v, 'W');
-  assigned_.push_back(Assigned{label, cur_->where_file, cur_->where_line});
 }
 
 void UnitParser::call_statement(const std::string& t) {

@@ -333,4 +333,16 @@ std::vector<size_t> top_level(const std::string& text, char ch, size_t from, siz
   return out;
 }
 
+std::vector<std::string> split_top_level(const std::string& list) {
+  std::vector<std::string> items;
+  size_t from = 0;
+  std::vector<size_t> commas = top_level(list, ',');
+  commas.push_back(list.size());
+  for (size_t c : commas) {
+    items.push_back(list.substr(from, c - from));
+    from = c + 1;
+  }
+  return items;
+}
+
 }  // namespace txm::frontend

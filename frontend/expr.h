@@ -54,5 +54,7 @@ size_t matching_paren(const std::string& text, size_t open);
 // Top-level positions (outside parentheses and constants) of character c.
 std::vector<size_t> top_level(const std::string& text, char c, size_t from = 0,
                               size_t to = std::string::npos);
+// The items of a list separated by top-level commas.
+std::vector<std::string> split_top_level(const std::string& list);
 
 }  // namespace txm::frontend

@@ -316,21 +316,6 @@ void UnitParser::io_item(const Node& n, int oper, std::vector<int>* uses) {
   reads(n, oper, uses);
 }
 
-void UnitParser::jump_to(int oper, const std::string& label_text) {
-  if (label_text.empty() || label_text.size() > 5 ||
-      label_text.find_first_not_of("0123456789") != std::string::npos)
-    fail("label expected, not \"" + label_text.substr(0, 20) + "\"");
-  jumps_.push_back(Jump{oper, std::stoi(label_text), cur_->where_file, cur_->where_line});
-}
-
-// One branch row per label, a label named twice once.
-void UnitParser::jump_to_each(int oper, const std::vector<std::string>& labels) {
-  std::set<std::string> seen;
-  for (const std::string& l : labels) {
-    if (seen.insert(l).second) jump_to(oper, l);
-  }
-}
-
 bool UnitParser::in_subtree(int loop, int ancestor) const {
   for (int l = loop; l >= 0; l = u_.loops[l].parent) {
     if (l == ancestor) return true;
@@ -464,68 +449,6 @@ void UnitParser::close_loop(int loop) {
   LoopRec& l = u_.loops[loop];
   l.last_line = cur_->line;
   if (item_count_[loop] == 1 && only_child_[loop] >= 0) u_.loops[only_child_[loop]].tightly = true;
-}
-
-UnitLabels UnitParser::labels() const {
-  UnitLabels l;
-  for (const auto& kv : label_oper_) l.statements.insert(kv.first);
-  for (const Assigned& a : assigned_) l.assigned.push_back(a.label);
-  return l;
-}
-
-void UnitParser::entry_of(UnitLabels whole) {
-  is_entry_ = true;
-  whole_ = std::move(whole);
-}
-
-// The operator of a jump's label; -1 for a label of the whole unit that an
-// entry's routine lacks.
-int UnitParser::jump_target(const Jump& j) const {
-  auto it = label_oper_.find(j.label);
-  if (it != label_oper_.end()) return it->second;
-  if (is_entry_ && whole_.statements.count(j.label)) return -1;
-  if (format_labels_.count(j.label))
-    throw FrontError(j.file, j.line, "label " + std::to_string(j.label) + " is a FORMAT statement");
-  throw FrontError(j.file, j.line, "label " + std::to_string(j.label) + " is not defined");
-}
-
-// Branch rows, and the loops that a jump or a RETURN leaves.
-void UnitParser::resolve_jumps(std::vector<bool>& exits) {
-  auto mark_exits = [&](int from_loop, int to_loop) {
-    for (int l = from_loop; l > 0; l = u_.loops[l].parent) {
-      if (to_loop >= 0 && in_subtree(to_loop, l)) break;
-      exits[l] = true;
-    }
-  };
-  std::vector<int> assigned = whole_.assigned;
-  for (const Assigned& a : assigned_) {
-    if (!label_oper_.count(a.label) && !format_labels_.count(a.label) && !whole_.statements.count(a.label))
-      throw FrontError(a.file, a.line, "label " + std::to_string(a.label) + " is not defined");
-    assigned.push_back(a.label);
-  }
-  std::vector<Jump> jumps;
-  for (const Jump& j : jumps_) {
-    if (j.label != 0) {
-      jumps.push_back(j);
-      continue;
-    }
-    // An assigned GOTO without list: every statement label of an ASSIGN.
-    std::set<int> seen;
-    for (int label : assigned) {
-      bool statement = label_oper_.count(label) || whole_.statements.count(label);
-      if (statement && seen.insert(label).second) jumps.push_back(Jump{j.from, label, j.file, j.line});
-    }
-    if (seen.empty()) throw FrontError(j.file, j.line, "assigned GOTO without an ASSIGN of a statement label");
-  }
-  for (const Jump& j : jumps) {
-    int to = jump_target(j);
-    if (to >= 0) u_.branches.push_back(BranchRec{j.from, to});
-    mark_exits(u_.opers[j.from].loop, to >= 0 ? u_.opers[to].loop : -1);
-  }
-  for (int op : leaves_) mark_exits(u_.opers[op].loop, -1);
-  // A logical IF passes over its statement when the condition fails.
-  for (int op : guarded_)
-    if (op + 1 < static_cast<int>(u_.opers.size())) u_.branches.push_back(BranchRec{op, op + 1});
 }
 
 void UnitParser::finish() {
