@@ -48,14 +48,8 @@ struct DependenceCase {
   void (*more_rows)(OneLoop&) = nullptr;
 };
 
-// Loop 3 over S at lines 6 to 8 with both bounds N; operator 5 its statement.
-void add_loop_of_equal_bounds(OneLoop& p) {
-  p.db.row("loops", "3, 6, 8, 0, 1, " + std::to_string(p.n) + ", " + std::to_string(p.n) + ", " +
-                        std::to_string(p.one));
-  p.db.row("looptree", "3, 1, 0");
-  p.db.row("operators", "4, 3, 6");
-  p.db.row("operators", "5, 3, 7");
-}
+// Loop 3 over I at lines 6 to 8 with both bounds N; operator 5 its statement.
+void add_loop_of_equal_bounds(OneLoop& p) { p.add_loop(3, 6, 8, I, p.n, p.n, 1, 0, 4); }
 
 const Expr kIm1{"I-1", {{1, I}, {-1, 0}}, "I;1;-"};
 const Expr kJ{"J", {{1, J}}, ""};

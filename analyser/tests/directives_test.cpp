@@ -17,13 +17,7 @@ namespace {
 
 // Loop 3 over J (lines 4 to 5) tightly nested in loop 2; operator 4 its
 // header, operator 5 its statement.
-void add_tight_inner(OneLoop& p) {
-  p.db.row("loops", "3, 4, 5, 0, 6, " + std::to_string(p.one) + ", " + std::to_string(p.n) + ", " +
-                        std::to_string(p.one));
-  p.db.row("looptree", "3, 2, 1");
-  p.db.row("operators", "4, 3, 4");
-  p.db.row("operators", "5, 3, 5");
-}
+void add_tight_inner(OneLoop& p) { p.add_loop(3, 4, 5, J, p.one, p.n, 2, 1, 4); }
 
 // A(I) written, A(I-1) read in the loop over I.
 void add_flow_on_a(OneLoop& p) {

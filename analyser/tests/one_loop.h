@@ -37,6 +37,18 @@ struct OneLoop {
     db.row("operators", "2, 2, 3");
     db.row("operators", "3, 2, 4");
   }
+
+  // Loop id over var from line to last_line with bounds first and last
+  // (step 1), below parent (tight: tightly nested); operator header on its
+  // first line, operator header + 1 on the next.
+  void add_loop(int id, int line, int last_line, int var, int first, int last, int parent, int tight, int header) {
+    auto s = [](int v) { return std::to_string(v); };
+    db.row("loops", s(id) + ", " + s(line) + ", " + s(last_line) + ", 0, " + s(var) + ", " + s(first) + ", " +
+                        s(last) + ", " + s(one));
+    db.row("looptree", s(id) + ", " + s(parent) + ", " + s(tight));
+    db.row("operators", s(header) + ", " + s(id) + ", " + s(line));
+    db.row("operators", s(header + 1) + ", " + s(id) + ", " + s(line + 1));
+  }
 };
 
 }  // namespace txm::analyser::tests

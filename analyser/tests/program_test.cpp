@@ -26,13 +26,7 @@ std::string to_cp1251(const std::string& utf8) {
 
 // Loop 3 over J (lines 4 to 5) nested in loop 2; operator 4 its header,
 // operator 5 its statement.
-void add_inner(OneLoop& p, bool tight) {
-  p.db.row("loops", "3, 4, 5, 0, 6, " + std::to_string(p.one) + ", " + std::to_string(p.n) + ", " +
-                        std::to_string(p.one));
-  p.db.row("looptree", std::string("3, 2, ") + (tight ? "1" : "0"));
-  p.db.row("operators", "4, 3, 4");
-  p.db.row("operators", "5, 3, 5");
-}
+void add_inner(OneLoop& p, bool tight) { p.add_loop(3, 4, 5, J, p.one, p.n, 2, tight ? 1 : 0, 4); }
 
 TEST(SorvikProgram, MissingDatabaseGivesUsageAndCreatesNothing) {
   txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
