@@ -28,6 +28,8 @@ class AMView : public Space {
   int DelDA(DArray* array);
   const std::vector<DArray*>& GetArrays() const { return arrays_; }
   void DissAM(VM* machine, const std::vector<int>& axis, const std::vector<int>& params);
+  // Redistributes on the view's own machine; the time unless new_view is set.
+  double RDisAM(const std::vector<int>& axis, const std::vector<int>& params, int new_view);
 
   // Rules: entries 0..t-1 for template dimensions, t..t+m-1 for the machine's.
   const std::vector<DistRule>& GetDistRules() const { return rules_; }

@@ -17,6 +17,8 @@ DArray::DArray(const DArray& o)
     : Space(o), elem_size_(o.elem_size_), view_(o.view_), rules_(o.rules_),
       replicated_(o.replicated_) {}
 
+DArray::DArray(const DArray& o, AMView* view) : DArray(o) { view_ = view; }
+
 DArray& DArray::operator=(const DArray& o) {
   if (this == &o) return *this;
   Space::operator=(o);

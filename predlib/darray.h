@@ -20,6 +20,9 @@ class DArray : public Space {
   // copy has no shadow widths.
   DArray(const DArray& other);
   DArray& operator=(const DArray& other);
+  // A copy of the array's state that points at another view (the old state
+  // of a redistributed view).
+  DArray(const DArray& other, AMView* view);
   ~DArray() = default;
 
   bool IsAligned() const { return view_ != nullptr; }
@@ -40,6 +43,21 @@ class DArray : public Space {
   // The machine dimension over which array dimension d (from 1) is
   // block-distributed, 0 when none; direction -1 when it runs against it.
   int GetMapDim(int d, int& direction) const;
+  // Realignment; the redistribution time in seconds, 0 for a new array.
+  double RAlnDA(AMView* view, const std::vector<int>& axis, const std::vector<int>& coef,
+                const std::vector<int>& cons, int new_array);
+  double RAlnDA(const DArray* target, const std::vector<int>& axis, const std::vector<int>& coef,
+                const std::vector<int>& cons, int new_array);
+  // Time of copying a section of one array into a section of another, and of
+  // a section between the array and memory that is not distributed; init -1
+  // takes the whole dimension.
+  static double ArrayCopy(const DArray* src, std::vector<int> src_init, std::vector<int> src_last,
+                          std::vector<int> src_step, const DArray* dst, std::vector<int> dst_init,
+                          std::vector<int> dst_last, std::vector<int> dst_step);
+  double ArrayCopy(std::vector<int> init, std::vector<int> last, std::vector<int> step,
+                   int buffer) const;
+  // Redistributes the view the array is aligned on.
+  double RDisAM(const std::vector<int>& axis, const std::vector<int>& params, int new_view);
   int GetSectionSize(const std::vector<int>& init, const std::vector<int>& last,
                      const std::vector<int>& step) const;
 
