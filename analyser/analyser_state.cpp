@@ -17,10 +17,10 @@ AnalyserState& analyser_state() {
 }
 
 int open_program_db() {
+  // Inside a run the run's connection and transaction are used; alone, each
+  // insert commits by itself and the journal is kept between them.
   int rc = db_open(prog_name);
-  // Every insert still commits by itself; the journal is only not made and
-  // removed anew for each one.
-  if (rc == 0) db_exec_raw("PRAGMA journal_mode=PERSIST;");
+  if (rc == 0 && !db_run_active()) db_exec_raw("PRAGMA journal_mode=PERSIST;");
   return rc;
 }
 

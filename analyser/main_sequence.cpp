@@ -9,6 +9,7 @@
 #include "analyser/loader.h"
 #include "model/globals.h"
 #include "model/program_entry.h"
+#include "model/program_run.h"
 #include "model/text_dump.h"
 #include "passes/assoc/assoc_options.h"
 #include "passes/assoc/associations.h"
@@ -44,10 +45,11 @@ int run_sorvik(int argc, char** argv) {
 
   DbOptions db;
   db.debug_prints = true;
-  db.synchronous_off = true;  // each insert still commits by itself
+  db.synchronous_off = true;
   db.schema = analyser_schema_statements();
   db_set_options(db);
   set_assoc_options(analyser_assoc_options());
+  if (!begin_program_run()) return 1;
 
   print_project_line();
   if (text_dump_mode && !file_readable(dump_file_name)) dump_db_to_text();
@@ -69,7 +71,7 @@ int run_sorvik(int argc, char** argv) {
   print_depend_info();
   if (!routines.empty()) print_loop_tree(routines.front().root, 0);
   std::fflush(stdout);
-  return 0;
+  return end_program_run() ? 0 : 1;
 }
 
 }  // namespace txm::analyser

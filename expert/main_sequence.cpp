@@ -9,6 +9,7 @@
 #include "expert/loader.h"
 #include "model/globals.h"
 #include "model/program_entry.h"
+#include "model/program_run.h"
 #include "model/text_dump.h"
 #include "passes/assoc/associations.h"
 #include "passes/assoc/usages_up.h"
@@ -27,6 +28,7 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
   associations.clear();
 
   if (!enter_program(argc, argv, settings.text_dump_mode)) return 1;  // callers take 0 for success
+  if ((!settings.text_dump_mode || file_readable(prog_name + ".db")) && !begin_program_run()) return 1;
   print_project_line();
 
   text_dump_mode = settings.text_dump_mode;
@@ -70,7 +72,7 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
   for (int p : best_proc_set) std::printf("%d ", p);
   std::printf("\n");
   std::fflush(stdout);
-  return 0;
+  return end_program_run() ? 0 : 1;
 }
 
 }  // namespace txm::expert

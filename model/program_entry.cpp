@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "model/fatal.h"
 #include "model/globals.h"
@@ -33,8 +35,12 @@ bool enter_program(int argc, char** argv, bool text_dump) {
     prog_dir.clear();
   } else {
     split_prog_path(argv[1], prog_dir, prog_name);
+    // A directory that cannot be entered ends the run: the database of the
+    // current directory is not the one asked for.
     if (!prog_dir.empty() && chdir(prog_dir.c_str()) != 0) {
-      // A failed change is ignored: the database is looked for here.
+      std::printf("Cannot change to directory %s: %s\n", prog_dir.c_str(), std::strerror(errno));
+      std::fflush(stdout);
+      return false;
     }
   }
   if (!file_readable(prog_name + ".db") && !text_dump) {

@@ -12,7 +12,7 @@ void split_prog_path(const char* arg, std::string& dir, std::string& name);
 // prog_dir and prog_name from the first argument ("test" without one), the
 // change into the directory, and the test that <prog_name>.db is there.
 // False after the usage text when it is not (text-dump mode needs no
-// database).
+// database), or after a message when the directory cannot be entered.
 bool enter_program(int argc, char** argv, bool text_dump);
 
 // Prints the project line and "Get_tables" before the model is read.

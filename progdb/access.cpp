@@ -20,6 +20,11 @@ struct LayerState {
   std::unique_ptr<std::ofstream> log;
   DbOptions options;
   StatementObserver observer;
+  FailureHandler on_failure;
+  std::string error_text;
+  // A run's connection, held from db_run_begin to db_run_commit.
+  bool run_active = false;
+  std::string run_name;
   // Last result: owned texts, then the pointer table into them.
   std::vector<std::string> texts;
   std::vector<const char*> table;
@@ -45,7 +50,40 @@ int exec(const std::string& sql) {
   LayerState& s = state();
   if (s.observer) s.observer(sql);
   if (!s.db) return SQLITE_MISUSE;
-  return sqlite3_exec(s.db, sql.c_str(), nullptr, nullptr, nullptr);
+  int rc = sqlite3_exec(s.db, sql.c_str(), nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) s.error_text = sqlite3_errmsg(s.db);
+  return rc;
+}
+
+// A row the schema does not take (a table or column of another schema
+// version, a key already present) is skipped; any other code means the
+// database refuses writes as such (read-only, locked, full, damaged).
+bool row_skipped(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_ERROR:
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+    case SQLITE_TOOBIG:
+    case SQLITE_RANGE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void report_failure(bool write, const std::string& table) {
+  LayerState& s = state();
+  if (s.on_failure) s.on_failure(DbFailure{write, table, s.error_text});
+}
+
+// The table a select reads, for the message of a failed read.
+std::string table_of_select(const std::string& what) {
+  size_t from = what.find(" FROM ");
+  if (from == std::string::npos) return what;
+  size_t begin = what.find_first_not_of(' ', from + 6);
+  if (begin == std::string::npos) return what;
+  size_t end = what.find_first_of(" ;", begin);
+  return what.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
 }
 
 // A cell as text in the form the writers used: REAL cells come back from
@@ -75,18 +113,24 @@ bool cell_to_text(sqlite3_stmt* st, int col, std::string& out) {
 
 // Runs every statement of the text like a table query: the header of the
 // first statement that yields columns, then the rows of all statements
-// with that many columns. A failure reads as an empty result.
-void run_table_query(const std::string& sql, QueryResult& result) {
+// with that many columns. A failure reads as an empty result; false when
+// it failed for another reason than a table or column the database lacks.
+bool run_table_query(const std::string& sql, QueryResult& result) {
   LayerState& s = state();
   std::vector<std::string> header;
   std::vector<std::string> texts;
   std::vector<bool> present;
   int columns = 0;
   bool failed = false;
+  bool fault = false;
   const char* tail = sql.c_str();
   while (tail && *tail && !failed) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(s.db, tail, -1, &st, &tail) != SQLITE_OK) {
+    int prc = sqlite3_prepare_v2(s.db, tail, -1, &st, &tail);
+    if (prc != SQLITE_OK) {
+      s.error_text = sqlite3_errmsg(s.db);
+      // Older schemas lack tables and columns: those read as empty.
+      fault = prc != SQLITE_ERROR;
       failed = true;
       break;
     }
@@ -105,11 +149,14 @@ void run_table_query(const std::string& sql, QueryResult& result) {
         texts.push_back(std::move(text));
       }
     }
-    if (rc != SQLITE_DONE) failed = true;
+    if (rc != SQLITE_DONE) {
+      s.error_text = sqlite3_errmsg(s.db);
+      failed = fault = true;
+    }
     sqlite3_finalize(st);
   }
   // Like a table query: a failure, or a result without rows, has no header.
-  if (failed || texts.empty()) return;
+  if (failed || texts.empty()) return !fault;
   s.texts = std::move(header);
   size_t header_count = s.texts.size();
   s.texts.insert(s.texts.end(), std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
@@ -122,6 +169,7 @@ void run_table_query(const std::string& sql, QueryResult& result) {
   result.rows = columns ? static_cast<int>((s.texts.size() - header_count) / columns) : 0;
   result.table = s.table.empty() ? nullptr : s.table.data();
   result.cells = result.rows ? s.table.data() + header_count : nullptr;
+  return true;
 }
 
 }  // namespace
@@ -140,21 +188,32 @@ bool db_is_open() { return state().db != nullptr; }
 
 int db_open(const std::string& base_name) {
   LayerState& s = state();
+  if (s.run_active) {
+    if (base_name == s.run_name) return 0;
+    s.error_text = "another database is open for this run";
+    return 1;
+  }
   if (s.db) db_close();
   const std::string db_name = base_name + ".db";
   const bool is_new = !file_readable(db_name);
 
   if (s.options.sql_log_enabled) s.log = std::make_unique<std::ofstream>(base_name + ".deb", std::ios::trunc);
 
-  if (s.options.read_only && is_new) return 1;
+  if (s.options.read_only && is_new) {
+    s.error_text = "no such file";
+    return 1;
+  }
   int flags = s.options.read_only ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(db_name.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    s.error_text = db ? sqlite3_errmsg(db) : "out of memory";
     sqlite3_close(db);
     return 1;
   }
-  // SQLite opens any file; a file that is no database fails at its first read.
-  if (!is_new && sqlite3_exec(db, "PRAGMA schema_version;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+  // SQLite opens any file; a file that is no database fails at its first
+  // read. The schema's own table is read whole, so that a cut file shows too.
+  if (!is_new && sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    s.error_text = sqlite3_errmsg(db);
     sqlite3_close(db);
     return 1;
   }
@@ -183,12 +242,17 @@ int db_open(const std::string& base_name) {
 }
 
 int db_commit_begin() {
+  if (state().run_active) return 0;  // the run commits once, at its end
   exec(std::string("commit;\n") + "begin transaction;\n");
   return 0;
 }
 
 int db_close() {
   LayerState& s = state();
+  if (s.run_active) {  // the run's connection stays
+    free_result();
+    return 0;
+  }
   if (s.log) {
     *s.log << "COMMIT;\n";
     s.log.reset();
@@ -205,8 +269,17 @@ long long db_insert(const std::string& table, const std::string& values) {
   LayerState& s = state();
   std::string sql = "INSERT INTO " + table + "\tVALUES ( " + values + " ) ;";
   log_line(sql);
-  exec(sql);
-  return s.db ? sqlite3_last_insert_rowid(s.db) : 0;
+  if (!s.db) {
+    s.error_text = "no database is open";
+    report_failure(true, table);
+    return -1;
+  }
+  int rc = exec(sql);
+  if (rc != SQLITE_OK) {
+    if (!row_skipped(rc)) report_failure(true, table);
+    return -1;
+  }
+  return sqlite3_last_insert_rowid(s.db);
 }
 
 long long db_insert_rows(const std::string& table, const std::vector<std::string>& rows) {
@@ -231,7 +304,7 @@ int db_select(const std::string& what, QueryResult& result) {
   if (!s.db) return 1;
   free_result();
   if (s.observer) s.observer(sql);
-  run_table_query(sql, result);
+  if (!run_table_query(sql, result)) report_failure(false, table_of_select(what));
   return 0;
 }
 
@@ -282,6 +355,61 @@ int db_exec_raw(const std::string& sql) {
   LayerState& s = state();
   if (!s.db) return SQLITE_MISUSE;
   return sqlite3_exec(s.db, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+std::string db_failure_message(const DbFailure& failure) {
+  return std::string(failure.write ? "Cannot write into table " : "Cannot read table ") + failure.table + ": " +
+         failure.reason + "\n";
+}
+
+void db_set_failure_handler(FailureHandler handler) { state().on_failure = std::move(handler); }
+
+const std::string& db_error_text() { return state().error_text; }
+
+bool db_run_active() { return state().run_active; }
+
+int db_run_begin(const std::string& base_name) {
+  LayerState& s = state();
+  if (s.run_active) db_run_abandon();
+  int rc = db_open(base_name);
+  if (rc != 0) return rc;
+  if (!s.db) return 1;  // the SQL log only
+  // A new file comes with its transaction open.
+  if (sqlite3_get_autocommit(s.db) && exec("begin transaction;\n") != SQLITE_OK) {
+    db_close();
+    return 1;
+  }
+  s.run_active = true;
+  s.run_name = base_name;
+  return 0;
+}
+
+int db_run_commit() {
+  LayerState& s = state();
+  if (!s.run_active) return 0;
+  s.run_active = false;
+  if (!s.db) return 0;
+  free_result();
+  int rc = exec("commit;\n");
+  if (rc != SQLITE_OK) {
+    std::string reason = s.error_text;
+    exec("rollback;\n");
+    s.error_text = reason;
+  }
+  sqlite3_close(s.db);
+  s.db = nullptr;
+  return rc;
+}
+
+void db_run_abandon() {
+  LayerState& s = state();
+  if (!s.run_active) return;
+  s.run_active = false;
+  if (!s.db) return;
+  free_result();
+  exec("rollback;\n");
+  sqlite3_close(s.db);
+  s.db = nullptr;
 }
 
 }  // namespace txm::progdb

@@ -51,22 +51,28 @@ const DbOptions& db_options();
 using StatementObserver = std::function<void(const std::string&)>;
 void db_set_statement_observer(StatementObserver observer);
 
-// 0 on success, 1 when the database cannot be opened; on a new file the
-// SQLite code of the first schema entry that fails.
+// 0 on success, 1 when the database cannot be opened (db_error_text() then
+// holds SQLite's reason); on a new file the SQLite code of the first schema
+// entry that fails.
 int db_open(const std::string& base_name);
 int db_commit_begin();
 int db_close();
 bool db_is_open();
 
 // Sends "INSERT INTO <table>\tVALUES ( <values> ) ;". Returns the row id of
-// the last row inserted on this connection; a failing insert is ignored.
+// the last row inserted on this connection; -1 when the row is not written.
+// A row the schema does not take (a missing table, a wrong number of
+// values, a key already present) is skipped; a database that refuses the
+// write itself (read-only, locked, full, damaged) goes to the failure handler.
 long long db_insert(const std::string& table, const std::string& values);
 // Several rows in one statement, "INSERT INTO <table>\tVALUES ( <a> ), ( <b> ) ;":
 // a writer of a whole new database saves parsing one statement per row.
 long long db_insert_rows(const std::string& table, const std::vector<std::string>& rows);
 
 // Sends " SELECT <what> ;". 0 after a query (a failing one reads as empty),
-// 1 when no database is open or the SQL log is on.
+// 1 when no database is open or the SQL log is on. A missing table or
+// column reads as empty; a read that fails for another reason (a locked,
+// damaged or foreign file) also goes to the failure handler.
 int db_select(const std::string& what, QueryResult& result);
 int db_select_all(const std::string& table, QueryResult& result);
 
@@ -81,5 +87,36 @@ int db_delete_rowid(const std::string& table, long long rowid);
 // Runs one statement outside the recorded texts (table creation by the
 // front end, pragmas). 0 on success, the SQLite code otherwise.
 int db_exec_raw(const std::string& sql);
+
+// A statement the database refused: the table (or the statement's text)
+// and SQLite's reason.
+struct DbFailure {
+  bool write = true;
+  std::string table;
+  std::string reason;
+};
+
+// "Cannot write into table <t>: <reason>\n" or "Cannot read table ...".
+std::string db_failure_message(const DbFailure& failure);
+
+// Called for every refused write and failed read; the programs that must
+// not go on past one stop in it. None by default.
+using FailureHandler = std::function<void(const DbFailure&)>;
+void db_set_failure_handler(FailureHandler handler);
+
+// SQLite's reason for the last failure of an open, a write or a read.
+const std::string& db_error_text();
+
+// One connection and one transaction for a whole run: db_run_begin opens
+// the database and begins the transaction; until db_run_commit the steps'
+// own db_open and db_close of that name only mark where they use it, so a
+// run that stops or is killed before the commit leaves the file as it was.
+// 0 on success; 1 (open) or the SQLite code (commit) otherwise, with the
+// reason in db_error_text().
+int db_run_begin(const std::string& base_name);
+int db_run_commit();
+// Rolls the run's transaction back and closes the database.
+void db_run_abandon();
+bool db_run_active();
 
 }  // namespace txm::progdb

@@ -48,7 +48,8 @@ TEST(SorvikProgram, DirectoryInTheArgument) {
   EXPECT_TRUE(contains(r.out, "DB read done\n"));
 }
 
-TEST(SorvikProgram, NoMainUnitStopsAfterTheLoaderRows) {
+// A stop rolls back what the loader wrote: no ":" row is left behind.
+TEST(SorvikProgram, NoMainUnitStopsAndKeepsNoLoaderRow) {
   txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   {
     ProgramDb db("prog");
@@ -57,7 +58,7 @@ TEST(SorvikProgram, NoMainUnitStopsAfterTheLoaderRows) {
   RunResult r = run_sorvik("prog");
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(contains(r.out, "No main with id==1\n"));
-  EXPECT_EQ(query("prog.db", "SELECT id, T_text FROM expressions"), std::vector<std::string>{"0|:"});
+  EXPECT_TRUE(query("prog.db", "SELECT id, T_text FROM expressions").empty());
 }
 
 TEST(SorvikProgram, TenReasonRowsByteForByte) {
