@@ -174,7 +174,8 @@ void reductions_up_tight_nests() {
     for (size_t i = 0; i < l.depends.size(); ++i) {
       if (l.depends[i].kind != DEP_RED) continue;
       Depend rec = l.depends[i];
-      for (Loop* cur = &l; cur->tightly && cur->parent; cur = cur->parent) {
+      size_t up = 0;
+      for (Loop* cur = &l; cur->tightly && cur->parent && up++ <= loops.size(); cur = cur->parent) {
         bool found = false;
         for (const Depend& x : cur->parent->depends)
           if (x.kind == rec.kind && x.sub == rec.sub && x.var == rec.var) found = true;

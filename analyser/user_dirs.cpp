@@ -58,7 +58,7 @@ void append_down_tight_chain(Loop* loop, const Depend& d) {
   }
 }
 
-void handle_directive(int oper, const std::string& text) {
+void handle_directive(int oper, int line, const std::string& text) {
   Loop* loop = loop_with_header(oper);
   if (!loop) {
     std::printf("CPRG not before loop - should handle before\n");
@@ -78,7 +78,7 @@ void handle_directive(int oper, const std::string& text) {
   for (const DirectiveWord& w : kWords)
     if (word == w.word) kind = w.kind;
   if (kind == -1) return;
-  if (kind == -2) fatal_error("unknown directive\n");
+  if (kind == -2) fatal_error("unknown directive at line " + std::to_string(line) + "\n");
   if (!routine) return;
 
   for (size_t i = 0; i < args.size();) {
@@ -164,7 +164,7 @@ std::string user_depend_type(int kind, int sub) {
 
 void user_directive_pass() {
   TableRows t = read_rows("userdir");
-  for (int r = 0; r < t.rows; ++r) handle_directive(t.as_int(r, 0), t.cell(r, 2) ? t.cell(r, 2) : "");
+  for (int r = 0; r < t.rows; ++r) handle_directive(t.as_int(r, 0), t.as_int(r, 1), t.cell(r, 2) ? t.cell(r, 2) : "");
   write_user_rows();
 }
 

@@ -1,5 +1,6 @@
 #include "model/load_steps.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unordered_map>
 
@@ -18,6 +19,52 @@ namespace {
 
 Expression* expr_of_cell(const LoadSource& src, const TableRows& t, int row, int col) {
   return t.is_null(row, col) ? nullptr : src.expr(t.as_int(row, col));
+}
+
+// Fortran allows at most 15 dimensions; a count beyond is no array.
+constexpr int kMaxRank = 15;
+
+// The dims rows of every array id.
+std::unordered_map<int, int> dims_rows_per_var(const LoadSource& src) {
+  std::unordered_map<int, int> count;
+  TableRows t = src.read("dims", 4);
+  for (int row = 0; row < t.rows; ++row) ++count[t.as_int(row, 0)];
+  return count;
+}
+
+// A count of dimensions outside any sensible range, or more dimensions
+// than bounds rows, would be walked without end: the variable is left out.
+bool rank_usable(const Var& v, const std::unordered_map<int, int>& dims_rows) {
+  if (v.rank < 0 || v.rank > kMaxRank) {
+    std::printf("variable %s (id=%d): %d dimensions out of range, skipped\n", v.name.c_str(), v.id, v.rank);
+    return false;
+  }
+  auto it = dims_rows.find(v.id);
+  int given = it == dims_rows.end() ? 0 : it->second;
+  if (v.rank > given) {
+    std::printf("variable %s (id=%d): %d dimensions but %d dims rows, skipped\n", v.name.c_str(), v.id, v.rank, given);
+    return false;
+  }
+  return true;
+}
+
+// Reports the first loop found on a cycle of parents and ends the run: every
+// later walk up or down the trees relies on there being none.
+void stop_at_loop_tree_cycle() {
+  std::unordered_map<const Loop*, char> state;  // 1 on the path climbed now, 2 known to reach a root
+  for (const Loop& start : loops) {
+    std::vector<const Loop*> path;
+    for (const Loop* l = &start; l; l = l->parent) {
+      char& st = state[l];
+      if (st == 2) break;
+      if (st == 1) {
+        fatal_error("loop tree cycle at loop " + std::to_string(l->id) + "\n");
+      }
+      st = 1;
+      path.push_back(l);
+    }
+    for (const Loop* l : path) state[l] = 2;
+  }
 }
 
 void read_task_values(const LoadSource& src) {
@@ -70,6 +117,7 @@ Var* var_of_cell(const LoadSource& src, const TableRows& t, int row, int col, bo
 void read_vars(const LoadSource& src) {
   std::printf("in DB %d comm blocks\n", src.read("comid", 1).rows);
   TableRows t = src.read("vars", 5);
+  std::unordered_map<int, int> dims_rows = dims_rows_per_var(src);
   int arrays = 0, total_dims = 0;
   for (int row = 0; row < t.rows; ++row) {
     Var v;
@@ -78,6 +126,7 @@ void read_vars(const LoadSource& src) {
     v.routine = t.as_int(row, 2);
     v.type = t.cell(row, 3) ? t.cell(row, 3) : "";
     v.rank = t.as_int(row, 4);
+    if (!rank_usable(v, dims_rows)) continue;
     v.elem_size = v.type == "REAL*8" ? 8 : 4;
     v.assoc_group = static_cast<int>(vars.size()) + 1;
     if (src.form.clear_priv) v.priv = 0;
@@ -258,11 +307,17 @@ void read_loop_tree(const LoadSource& src) {
       std::printf("no such parent loop id, but is in looptree\n");
       continue;
     }
+    // A later row for the loop moves it: it stays the child of one parent.
+    if (l->parent) {
+      std::vector<Loop*>& old = l->parent->children;
+      old.erase(std::remove(old.begin(), old.end(), l), old.end());
+    }
     l->parent = p;
     l->tightly = tight;
     p->children.push_back(l);
     if (tight) p->time = 0;
   }
+  stop_at_loop_tree_cycle();
 }
 
 void read_routines(const LoadSource& src) {

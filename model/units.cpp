@@ -17,7 +17,7 @@ Routine* find_routine(int id) {
 }
 
 Routine* routine_of_tree(Loop* loop) {
-  while (loop && loop->parent) loop = loop->parent;
+  for (size_t up = 0; loop && loop->parent && up <= loops.size(); ++up) loop = loop->parent;
   if (!loop) return nullptr;
   for (Routine& u : routines)
     if (u.root == loop) return &u;

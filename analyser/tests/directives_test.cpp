@@ -93,7 +93,7 @@ TEST(SorvikDirectives, Table) {
        {},
        {"Wrong work with user directive - search name Q\n", "Wrong work with user directive - no operation for S\n",
         "Wrong work with user directive - no location for M\n"}},
-      {"stops on an unknown word", {"CPRG Private(S)"}, {}, {}, {"unknown directive\n"}, nullptr, 1},
+      {"stops on an unknown word", {"CPRG Private(S)"}, {}, {}, {"unknown directive at line 3\n"}, nullptr, 1},
       {"stops on a location of no variable",
        {"CPRG reduction(M, MAXLOC, QQ, 1)"},
        {},
