@@ -1,6 +1,9 @@
 #include "expert/config_files.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -74,6 +77,27 @@ struct WordStream {
   }
 };
 
+// The whole text as a number; false for a text that is none (or too large).
+bool whole_int(const std::string& text, long min, long max, long& value) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  long v = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || v < min || v > max) return false;
+  value = v;
+  return true;
+}
+
+bool whole_double(const std::string& text, double& value) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  double v = std::strtod(text.c_str(), &end);
+  if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
 }  // namespace
 
 void read_tasks(const std::vector<std::string>& words) {
@@ -112,9 +136,15 @@ void read_tasks(const std::vector<std::string>& words) {
           value_text = w.substr(1);
         }
       }
-      int value = std::atoi(value_text.c_str());
+      long value = 0;
+      if (!whole_int(value_text, INT_MIN, INT_MAX, value)) {
+        std::printf("task %s: value '%s' of %s is no number, skipped\n", t.name.c_str(), value_text.c_str(),
+                    name.c_str());
+        have = take(cur);
+        continue;
+      }
       for (Var& v : vars)
-        if (v.name == name) t.values.push_back({name, &v, value});
+        if (v.name == name) t.values.push_back({name, &v, static_cast<int>(value)});
       ++assignments;
       have = take(cur);
     }
@@ -128,7 +158,11 @@ void read_machines(const std::vector<std::string>& words, Machine& m) {
   std::string cur;
   bool have = take(cur);
   while (have) {
+    const Machine before = m;  // what a machine left out takes the next one back to
     m.name = cur;
+    auto no_number = [&m](const std::string& word) {
+      std::printf("machine %s: '%s' is no number, skipped\n", m.name.c_str(), word.c_str());
+    };
     for (;;) {
       std::string w;
       if (!take(w)) {
@@ -140,20 +174,31 @@ void read_machines(const std::vector<std::string>& words, Machine& m) {
       std::string val = eq == std::string::npos ? std::string() : w.substr(eq + 1);
       if (key == "comm_type") {
         m.comm_type = val == "myrinet" ? 2 : 0;
-      } else if (key == "TStart") {
-        m.TStart = std::atof(val.c_str());
-      } else if (key == "TByte") {
-        m.TByte = std::atof(val.c_str());
-      } else if (key == "proc_num") {
-        m.proc_num = std::atoi(val.c_str());
-      } else if (key == "proc_perf") {
-        m.proc_perf = static_cast<int>(std::atol(val.c_str()));
+      } else if (key == "TStart" || key == "TByte") {
+        double x = 0;
+        if (whole_double(val, x))
+          (key == "TStart" ? m.TStart : m.TByte) = x;
+        else
+          no_number(w);
+      } else if (key == "proc_num" || key == "proc_perf") {
+        long x = 0;
+        if (whole_int(val, LONG_MIN, LONG_MAX, x))
+          (key == "proc_num" ? m.proc_num : m.proc_perf) = static_cast<int>(std::clamp<long>(x, INT_MIN, INT_MAX));
+        else
+          no_number(w);
+        if (key == "proc_num") continue;
         have = take(cur);
         break;
       } else {
         cur = w;
         break;
       }
+    }
+    if (m.proc_num < 1 || m.proc_perf < 1) {
+      std::printf("machine %s: proc_num %d and proc_perf %d must be 1 or more, machine skipped\n", m.name.c_str(),
+                  m.proc_num, m.proc_perf);
+      m = before;
+      continue;
     }
     machines.push_back(m);
   }

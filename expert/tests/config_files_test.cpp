@@ -48,7 +48,9 @@ TEST_F(ConfigFiles, TaskWordStreams) {
       {"t1 N=10 t2 N=20", {"t1", "N=20"}, {2, 0}, {10, -1}, "Task 1 1 \nTask 0 1 \n"},
       {"t1 N=10 stop t2 N=20", {"t1", "t2"}, {2, 2}, {10, 20}, "Task 1 1 \nTask 1 1 \n"},
       {"t1 N=10\n", {"t1"}, {2}, {10}, "Task 1 1 \n"},
-      {"t1 N=abc Z=3", {"t1"}, {2}, {0}, "Task 2 1 \n"},  // no number gives 0; Z is nobody
+      {"t1 N=abc Z=3", {"t1"}, {0}, {-1}, "task t1: value 'abc' of N is no number, skipped\nTask 1 1 \n"},  // Z is nobody
+      {"t1 N = 12x M=4", {"t1"}, {1}, {4}, "task t1: value '12x' of N is no number, skipped\nTask 1 1 \n"},
+      {"t1 N=99999999999", {"t1"}, {0}, {-1}, "task t1: value '99999999999' of N is no number, skipped\nTask 0 1 \n"},
       {"t1 M =", {"t1"}, {0}, {-1}, "Task 0 1 \n"},
       {"", {}, {}, {}, ""},
   };
@@ -121,6 +123,49 @@ TEST_F(ConfigFiles, MachineWordStreams) {
       EXPECT_EQ(m.proc_perf, e.proc_perf) << c.text;
     }
   }
+}
+
+// A value that is no number keeps the field of the machine before; a machine
+// without processors, or processors of no speed, is left out.
+TEST_F(ConfigFiles, BadMachineValuesAreReportedAndSkipped) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> names;
+    int proc_num_of_last;
+    double tstart_of_last;
+    const char* trace;
+  };
+  const Case cases[] = {
+      {"m TStart=fast proc_perf=10", {"m"}, 512, 7.0, "machine m: 'TStart=fast' is no number, skipped\n"},
+      {"m TByte=1e999 proc_num=4x proc_perf=10", {"m"}, 512, 7.0,
+       "machine m: 'TByte=1e999' is no number, skipped\nmachine m: 'proc_num=4x' is no number, skipped\n"},
+      {"m proc_num=0 proc_perf=10", {}, 0, 0,
+       "machine m: proc_num 0 and proc_perf 10 must be 1 or more, machine skipped\n"},
+      {"m proc_num=-3 TStart=1 proc_perf=10 n TStart=2 proc_perf=5", {"n"}, 512, 2.0,
+       "machine m: proc_num -3 and proc_perf 10 must be 1 or more, machine skipped\n"},
+      {"m proc_num=8 proc_perf=0 n TStart=3", {"n"}, 512, 3.0,
+       "machine m: proc_num 8 and proc_perf 0 must be 1 or more, machine skipped\n"},
+      {"m proc_perf=", {"m"}, 512, 7.0, "machine m: 'proc_perf=' is no number, skipped\n"},
+  };
+  for (const Case& c : cases) {
+    machines.clear();
+    Machine record = builtin_machine();
+    testing::internal::CaptureStdout();
+    read_machines(split_words(c.text), record);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.trace) << c.text;
+    ASSERT_EQ(machines.size(), c.names.size()) << c.text;
+    for (size_t k = 0; k < c.names.size(); ++k) EXPECT_EQ(machines[k].name, c.names[k]) << c.text;
+    if (machines.empty()) continue;
+    EXPECT_EQ(machines.back().proc_num, c.proc_num_of_last) << c.text;
+    EXPECT_DOUBLE_EQ(machines.back().TStart, c.tstart_of_last) << c.text;
+  }
+  // Files whose machines are all left out fall back to the built-in one.
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
+  txm::testsupport::write_file("a.cms", "none proc_num=0 proc_perf=1");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(read_machine_files(), 1);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(machines[0].name, "default");
 }
 
 TEST_F(ConfigFiles, FilesOfTheDirectory) {
