@@ -70,4 +70,31 @@ void build_db(const std::string& db_file, const std::string& sql) {
   }
 }
 
+long long count_rows(const std::string& db_file, const std::string& table) {
+  Handle h;
+  if (sqlite3_open_v2(db_file.c_str(), &h.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    fail("cannot open", db_file, h.db);
+  sqlite3_stmt* st = nullptr;
+  std::string sql = "SELECT count(*) FROM \"" + table + "\"";
+  if (sqlite3_prepare_v2(h.db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) fail("bad query on", db_file, h.db);
+  long long n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+  sqlite3_finalize(st);
+  return n;
+}
+
+WriteLock::WriteLock(const std::string& db_file) {
+  Handle h;
+  if (sqlite3_open_v2(db_file.c_str(), &h.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    fail("cannot open", db_file, h.db);
+  if (sqlite3_exec(h.db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK) fail("cannot lock", db_file, h.db);
+  db_ = h.db;
+  h.db = nullptr;
+}
+
+WriteLock::~WriteLock() {
+  auto* db = static_cast<sqlite3*>(db_);
+  sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+
 }  // namespace txm::testsupport

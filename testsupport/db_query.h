@@ -23,4 +23,21 @@ std::vector<std::string> query_lines(const std::string& db_file, const std::stri
 // std::runtime_error with SQLite's message when a statement fails.
 void build_db(const std::string& db_file, const std::string& sql);
 
+// The number of rows of the table, read over a connection that may write:
+// a journal that a killed writer left is rolled back first.
+long long count_rows(const std::string& db_file, const std::string& table);
+
+// A second connection holding the database's write lock while it lives,
+// as another program in the middle of its writes would.
+class WriteLock {
+ public:
+  explicit WriteLock(const std::string& db_file);
+  ~WriteLock();
+  WriteLock(const WriteLock&) = delete;
+  WriteLock& operator=(const WriteLock&) = delete;
+
+ private:
+  void* db_ = nullptr;
+};
+
 }  // namespace txm::testsupport

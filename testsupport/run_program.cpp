@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,14 +21,19 @@ void close_fd(int& fd) {
 }
 
 // Reads both pipes until they close; a merged run has no error pipe.
-void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
+void drain(int out_fd, int err_fd, std::string& out, std::string& err, pid_t pid, const RunOptions& options) {
   char buf[4096];
+  bool killed = false;
   while (out_fd >= 0 || err_fd >= 0) {
+    if (options.kill_when && !killed && options.kill_when()) {
+      kill(pid, options.kill_signal);
+      killed = true;
+    }
     pollfd fds[2];
     nfds_t n = 0;
     if (out_fd >= 0) fds[n++] = {out_fd, POLLIN, 0};
     if (err_fd >= 0) fds[n++] = {err_fd, POLLIN, 0};
-    if (poll(fds, n, -1) < 0) {
+    if (poll(fds, n, options.kill_when && !killed ? 1 : -1) < 0) {
       if (errno == EINTR) continue;
       break;
     }
@@ -92,12 +98,13 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     close_fd(err_pipe[0]);
     return result;
   }
-  drain(out_pipe[0], err_pipe[0], result.out, result.err);
+  drain(out_pipe[0], err_pipe[0], result.out, result.err, pid, options);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return result;
   }
   if (WIFEXITED(status)) result.status = static_cast<int8_t>(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;
 }
 

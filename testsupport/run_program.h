@@ -2,6 +2,7 @@
 // are (no shell), standard input empty, and catches what it writes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@ struct RunResult {
   int status = -1;  // exit status as a signed 8-bit value; not_exited otherwise
   std::string out;  // standard output (with standard error when merged)
   std::string err;  // standard error unless merged
+  int signal = 0;   // the signal that ended it, 0 when it exited
 };
 
 // Status of a program that could not be started or did not exit.
@@ -19,6 +21,10 @@ constexpr int not_exited = -1000;
 struct RunOptions {
   std::string dir;            // where it runs; empty: the current directory
   bool merge_stderr = false;  // standard error into out, in the order written
+  // Asked every millisecond while the program runs; once it says yes the
+  // program gets kill_signal (a run cut off part-way).
+  std::function<bool()> kill_when;
+  int kill_signal = 15;
 };
 
 // The program directory: $TXM_BIN_DIR, else the build's own.
