@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "model/fatal.h"
 #include "model/globals.h"
@@ -23,6 +24,10 @@ Expression* expr_of_cell(const LoadSource& src, const TableRows& t, int row, int
 
 // Fortran allows at most 15 dimensions; a count beyond is no array.
 constexpr int kMaxRank = 15;
+
+// Ids of the vars rows left out by read_vars: their equivalences are
+// passed over, not taken for a broken database.
+std::unordered_set<int> skipped_var_ids;
 
 // The dims rows of every array id.
 std::unordered_map<int, int> dims_rows_per_var(const LoadSource& src) {
@@ -118,6 +123,7 @@ void read_vars(const LoadSource& src) {
   std::printf("in DB %d comm blocks\n", src.read("comid", 1).rows);
   TableRows t = src.read("vars", 5);
   std::unordered_map<int, int> dims_rows = dims_rows_per_var(src);
+  skipped_var_ids.clear();
   int arrays = 0, total_dims = 0;
   for (int row = 0; row < t.rows; ++row) {
     Var v;
@@ -126,7 +132,10 @@ void read_vars(const LoadSource& src) {
     v.routine = t.as_int(row, 2);
     v.type = t.cell(row, 3) ? t.cell(row, 3) : "";
     v.rank = t.as_int(row, 4);
-    if (!rank_usable(v, dims_rows)) continue;
+    if (!rank_usable(v, dims_rows)) {
+      skipped_var_ids.insert(v.id);
+      continue;
+    }
     v.elem_size = v.type == "REAL*8" ? 8 : 4;
     v.assoc_group = static_cast<int>(vars.size()) + 1;
     if (src.form.clear_priv) v.priv = 0;
@@ -150,6 +159,7 @@ void read_equivalences(const LoadSource& src) {
   for (int row = 0; row < ev.rows; ++row) {
     auto g = group_of.find(ev.as_int(row, 0));
     Var* v = src.var(ev.as_int(row, 1));
+    if (!v && skipped_var_ids.count(ev.as_int(row, 1))) continue;
     if (g == group_of.end() || !v) fatal_error("smth wrong\n");
     if (g->second >= associations.size()) {
       std::printf("should not to be\n");

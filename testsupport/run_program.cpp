@@ -25,7 +25,7 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err, pid_t pid
   char buf[4096];
   bool killed = false;
   while (out_fd >= 0 || err_fd >= 0) {
-    if (options.kill_when && !killed && options.kill_when()) {
+    if (options.kill_when && !killed && options.kill_when(out)) {
       kill(pid, options.kill_signal);
       killed = true;
     }

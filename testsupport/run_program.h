@@ -21,9 +21,9 @@ constexpr int not_exited = -1000;
 struct RunOptions {
   std::string dir;            // where it runs; empty: the current directory
   bool merge_stderr = false;  // standard error into out, in the order written
-  // Asked every millisecond while the program runs; once it says yes the
-  // program gets kill_signal (a run cut off part-way).
-  std::function<bool()> kill_when;
+  // Asked every millisecond, with the output so far, while the program runs;
+  // once it says yes the program gets kill_signal (a run cut off part-way).
+  std::function<bool(const std::string& out)> kill_when;
   int kill_signal = 15;
 };
 

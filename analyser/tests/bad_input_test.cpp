@@ -170,7 +170,7 @@ TEST(SorvikBadInput, RunKilledPartWayLeavesTheRowCounts) {
     std::map<std::string, long long> before = row_counts("prog.db");
     ASSERT_FALSE(dir.exists("prog.db-journal"));
     txm::testsupport::RunOptions options{"", true};
-    options.kill_when = [&dir] { return dir.exists("prog.db-journal"); };
+    options.kill_when = [&dir](const std::string&) { return dir.exists("prog.db-journal"); };
     options.kill_signal = sig;
     RunResult r = txm::testsupport::run_program("Sorvik", {"prog"}, options);
     ASSERT_EQ(r.signal, sig) << "the run ended before it was cut off: " << r.status;
