@@ -2,10 +2,13 @@
 
 #include "visualizer/core/messages.h"
 #include "visualizer/core/read_control.h"
+#include "visualizer/core/tool_process.h"
 
 namespace txm::viscore {
 
-FrameState::FrameState(FrameViews* views) : views_(views ? views : &default_views_) {}
+FrameState::FrameState(FrameViews* views) : views_(views ? views : &default_views_) {
+  app_.tools_dir = own_executable_directory();
+}
 
 void FrameState::SetState(char mode, const std::string& name) {
   if (mode != 'A' && mode != 'D' && mode != 'E' && mode != 'I' && mode != 'P') return;

@@ -40,7 +40,7 @@ class FrameViews {
 struct AppTexts {
   std::string project_path;  // New project: without the extension; Open project: the .vpr path
   std::string db_name;       // <db_name>.db relative to the current directory
-  std::string tools_dir;     // the tools' directory, with a final "/"
+  std::string tools_dir;     // the tools' directory, with a final "/": the program's own by default
 };
 
 class FrameState {

@@ -9,6 +9,7 @@
 #include "visualizer/core/frame_state.h"
 #include "visualizer/core/project_files.h"
 #include "visualizer/core/spec_comment_types.h"
+#include "visualizer/core/tool_process.h"
 #include "visualizer/core/ui_flags.h"
 
 namespace {
@@ -84,6 +85,7 @@ TEST_F(CommandStateTest, EventsEnableTheirCommands) {
   }
   EXPECT_EQ(s.app().db_name, "prog");
   EXPECT_EQ(s.project_tree().Files(), std::vector<std::string>{"prog.for"});
+  EXPECT_EQ(s.app().tools_dir, own_executable_directory());
 }
 
 TEST_F(CommandStateTest, ADatabaseWithVersionsOffersGeneratorUntilACommentIsSaved) {
