@@ -113,14 +113,13 @@ class Linker {
     }
   }
 
-  // The expert gives an operator to the first loop whose line equals the
-  // operator's line, and the last such operator wins. So: the first DO loop
-  // of a line must come first among the loops of that line (a body on a DO
-  // line goes last), and its header must be the last operator of that line.
+  // Loop rows in an order the loaders read well: the first DO loop of a line
+  // first among the loops of that line (a body on a DO line goes last), and
+  // its header the last operator of that line. Loops of one line in two
+  // files are told apart by the loaders, which look in the operator's tree.
   void order_loop_rows() {
     const int unit_count = static_cast<int>(p_.units.size());
     std::set<int> do_lines;
-    int shared_lines = 0;
     for (int i = 0; i < unit_count; ++i) {
       const UnitModel& u = *p_.units[i].unit;
       for (size_t l = 1; l < u.loops.size(); ++l) {
@@ -129,17 +128,9 @@ class Linker {
         auto it = first_do_.find(line);
         if (it == first_do_.end()) {
           first_do_[line] = {i, static_cast<int>(l)};
-        } else if (p_.units[it->second.first].file_id != p_.units[i].file_id && ++shared_lines <= 10) {
-          p_.warnings.push_back("Merrow: warning: DO loops on line " + std::to_string(line) + " of " +
-                                p_.files[p_.units[it->second.first].file_id - 1] + " and of " +
-                                p_.files[p_.units[i].file_id - 1] +
-                                "; the expert finds only the first by its line");
         }
       }
     }
-    if (shared_lines > 10)
-      p_.warnings.push_back("Merrow: warning: " + std::to_string(shared_lines - 10) +
-                            " more DO loops share their line with a DO loop of another file");
     std::vector<Key> late_bodies;
     for (int i = 0; i < unit_count; ++i) {
       if (do_lines.count(p_.units[i].unit->loops[0].line)) late_bodies.emplace_back(i, 0);

@@ -413,3 +413,46 @@ TEST_F(Loader, ReadBranches) {
 }
 
 }  // namespace
+
+namespace {
+
+// A unit of a second file whose DO loop stands on line 12, as MAIN's DO 20
+// does, with its own loop directive: each loop keeps its header and count.
+class LoaderTwoFiles : public txm::model::tests::ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    std::string more =
+        "INSERT INTO files VALUES(2, 'other.for');\n"
+        "INSERT INTO routines VALUES(4, 'OTHER', 2, 1, 2, 7);\n"
+        "INSERT INTO loops VALUES(7, 1, 20, 0, NULL, NULL, NULL, NULL);\n"
+        "INSERT INTO loops VALUES(8, 12, 14, 1, 5, 1, 6, 1);\n"
+        "INSERT INTO looptree VALUES(7, NULL, 0);\n"
+        "INSERT INTO looptree VALUES(8, 7, 0);\n"
+        "INSERT INTO operators VALUES(30, 8, 12);\n"
+        "INSERT INTO operators VALUES(31, 8, 13);\n"
+        "INSERT INTO userdir VALUES(30, 11, 'cprg loop(40)');\n";
+    ASSERT_TRUE(txm::expert::tests::make_db("two", txm::expert::tests::fixture_sql() + more));
+    prog_name = "two";
+  }
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
+};
+
+TEST_F(LoaderTwoFiles, LoopsOfOneLineInTwoFilesKeepTheirHeaders) {
+  testing::internal::CaptureStdout();
+  get_tables();
+  testing::internal::GetCapturedStdout();
+  Loop* main_loop = nullptr;
+  Loop* other = nullptr;
+  for (Loop& l : loops) {
+    if (l.id == 4) main_loop = &l;
+    if (l.id == 8) other = &l;
+  }
+  ASSERT_TRUE(main_loop && other);
+  EXPECT_EQ(main_loop->header_oper, 7);
+  EXPECT_EQ(other->header_oper, 30);
+  EXPECT_EQ(main_loop->iter, 25);
+  EXPECT_EQ(other->iter, 40);
+}
+
+}  // namespace

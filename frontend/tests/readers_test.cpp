@@ -62,7 +62,8 @@ TEST(Readers, LoopHeadersAreFoundByLineAcrossFiles) {
   // Ids keep their meaning whatever the row order: bodies carry the unit's id.
   EXPECT_EQ(c.one("SELECT id, root FROM routines WHERE T_ident='T'"), "3|3");
 
-  // Two DO loops on one line in two files: the expert can tell only the first.
+  // Two DO loops on one line in two files: the loaders find a header in the
+  // operator's own loop tree, so nothing is to be warned about.
   c.write("d.for",
           "      SUBROUTINE D\n"
           "      REAL Z(10)\n"
@@ -71,7 +72,7 @@ TEST(Readers, LoopHeadersAreFoundByLineAcrossFiles) {
           "   30 CONTINUE\n"
           "      END\n");
   ASSERT_TRUE(c.build({"d.for"})) << c.err;
-  EXPECT_NE(c.err.find("Merrow: warning: DO loops on line 3 of a.for and of d.for"), std::string::npos) << c.err;
+  EXPECT_EQ(c.err.find("warning"), std::string::npos) << c.err;
 }
 
 TEST(Readers, RoutinesFileByFileAndLibraryLast) {
