@@ -34,6 +34,11 @@ TEST(BadInput, ParseRefusesWithAPlacedMessage) {
       {"      SUBROUTINE S\n      F(X, Y) = X\n      Z = F(1.0)\n      END\n",
        "a.for:3: statement function 'F' takes 2 arguments, not 1"},
       {"      SUBROUTINE S\n      F(X, X) = X\n      END\n", "a.for:2: dummy argument 'X' given twice"},
+      {"      SUBROUTINE S\n      F(X) = X*X\n      G(X) = F(F(F(F(X))))\n      H(X) = G(G(G(G(X))))\n      END\n",
+       "a.for:4: statement function references expand too far"},
+      {"      SUBROUTINE S\n      F(X) = X + 1\n      G(X) = F(F(F(F(F(X)))))\n      H(X) = G(G(G(G(G(X)))))\n"
+       "      K(X) = H(H(H(H(H(X)))))\n      Y = K(K(Y))\n      END\n",
+       "a.for:6: statement function references nested too deeply"},
       {"      SUBROUTINE S\n      F(X) = X\n      Z = F\n      END\n",
        "a.for:3: 'F' is a statement function, not a variable"},
       {"      PROGRAM P\n      ENTRY T\n      END\n", "a.for:2: ENTRY in a main program"},
