@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -130,8 +131,12 @@ bool insert_lines(const std::string& source, const std::vector<LineDirective>& d
 
 bool SourceRewrite::Prepare(const std::string& path, const std::vector<LineDirective>& directives,
                             std::string& error) {
-  path_ = path;
-  std::ifstream in(path, std::ios::binary);
+  // A source reached through a link is rewritten where it lives; renaming
+  // onto the link would leave the real file without its comments.
+  std::error_code ec;
+  std::filesystem::path real = std::filesystem::canonical(path, ec);
+  path_ = ec ? path : real.string();
+  std::ifstream in(path_, std::ios::binary);
   if (!in) {
     error = "cannot read " + path;
     return false;
@@ -149,7 +154,7 @@ bool SourceRewrite::Prepare(const std::string& path, const std::vector<LineDirec
     return false;
   }
   if (inserted_ == 0) return true;
-  if (!pending_.create(path)) {
+  if (!pending_.create(path_)) {
     error = "cannot write beside " + path;
     return false;
   }
@@ -162,7 +167,7 @@ bool SourceRewrite::Prepare(const std::string& path, const std::vector<LineDirec
     return false;
   }
   struct stat st {};
-  if (stat(path.c_str(), &st) == 0) chmod(pending_.temporary_path().c_str(), st.st_mode & 07777);
+  if (stat(path_.c_str(), &st) == 0) chmod(pending_.temporary_path().c_str(), st.st_mode & 07777);
   return true;
 }
 

@@ -1,11 +1,15 @@
 #include "quillon/source_insert.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "quillon/comment_rows.h"
+#include "testsupport/scratch_dir.h"
 
 namespace {
 
@@ -105,6 +109,42 @@ TEST(DirectiveText, EveryKindAsTheAnalyserReadsIt) {
     EXPECT_EQ(txm::quillon::directive_text(c.kind, c.var, c.op, c.loc, c.dims, error), c.text) << c.kind << " " << c.var;
     EXPECT_EQ(error.empty(), *c.text != 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+using txm::quillon::SourceRewrite;
+namespace fs = std::filesystem;
+
+TEST(SourceRewrite, ALinkedSourceIsRewrittenWhereItLivesWithItsPermissions) {
+  txm::testsupport::ScratchDir dir;
+  dir.write("real.for", "      DO 10 I = 1, 2\n   10 CONTINUE\n");
+  chmod(dir.file("real.for").c_str(), 0640);
+  fs::create_symlink("real.for", dir.file("link.for"));
+  SourceRewrite rewrite;
+  std::string error;
+  ASSERT_TRUE(rewrite.Prepare(dir.file("link.for"), {{1, "CPRG private(I)"}}, error)) << error;
+  EXPECT_EQ(dir.read("real.for"), "      DO 10 I = 1, 2\n   10 CONTINUE\n");
+  ASSERT_TRUE(rewrite.Commit(error)) << error;
+  EXPECT_TRUE(fs::is_symlink(dir.file("link.for")));
+  EXPECT_EQ(dir.read("real.for"), "CPRG private(I)\n      DO 10 I = 1, 2\n   10 CONTINUE\n");
+  EXPECT_EQ(fs::status(dir.file("real.for")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+
+TEST(SourceRewrite, ARefusedFileLeavesNothingBehind) {
+  txm::testsupport::ScratchDir dir;
+  dir.write("a.for", "      X = 1\n");
+  SourceRewrite rewrite;
+  std::string error;
+  EXPECT_FALSE(rewrite.Prepare(dir.file("a.for"), {{1, "CPRG private(X)"}}, error));
+  EXPECT_FALSE(rewrite.Prepare(dir.file("missing.for"), {{1, "CPRG private(X)"}}, error));
+  EXPECT_EQ(error, "cannot read " + dir.file("missing.for"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+  EXPECT_EQ(dir.read("a.for"), "      X = 1\n");
 }
 
 }  // namespace

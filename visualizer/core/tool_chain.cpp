@@ -39,6 +39,9 @@ std::string ToolChain::project_name() const {
 }
 
 void ToolChain::enter_project_directory() {
+  const std::string& path = state_.app().project_path;
+  // A project path without a directory names a project of the current one.
+  if (path.find('/') == std::string::npos) return;
   std::string dir = project_directory();
   // A project at the root of the file system has "/" as its directory.
   VIS_CHECK(chdir(dir.empty() ? "/" : dir.c_str()) == 0);

@@ -280,8 +280,8 @@ TEST_F(ToolChainTest, OneCommandAtATime) {
   EXPECT_FALSE(state.CommandEnabled(ID_INDICATOR_TOOL_TIME));
 }
 
-// The real front end, Sorvik and the expert on a small project with a blank
-// in its name.
+// The real front end, Sorvik, the expert and Quillon on a small project
+// with a blank in its name.
 TEST_F(ToolChainTest, TheRealChainAnalysesASmallProject) {
   state.app().tools_dir = txm::testsupport::bin_dir() + "/";
   project.write("my prog.for",
@@ -304,6 +304,26 @@ TEST_F(ToolChainTest, TheRealChainAnalysesASmallProject) {
   finish(chain.OnToolsExpert());
   EXPECT_EQ(state.OutputLines().back(), kC) << ::testing::PrintToString(state.OutputLines());
   EXPECT_TRUE(state.flags().expertDone);
+
+  // A reduction saved as the comment dialog saves it, then Insert comments
+  // with the real Quillon and a new analysis that reads it from the source.
+  std::string db = project.file("my prog.db");
+  std::string loop = txm::testsupport::query_lines(db, "SELECT id FROM loops WHERE line = 4").at(0);
+  std::string s = txm::testsupport::query_lines(db, "SELECT id FROM vars WHERE upper(T_ident) = 'S'").at(0);
+  txm::testsupport::build_db(db, "INSERT INTO depends VALUES (9000, " + loop + ", 'RED', " + s +
+                                     ", 0); INSERT INTO dep_user VALUES (9000); "
+                                     "INSERT INTO dep_redop VALUES (9000, 'SUM');");
+  state.CommentSaved();
+  finish(chain.OnToolsCommentInsertion());
+  EXPECT_TRUE(state.OutputLines().empty()) << ::testing::PrintToString(state.OutputLines());
+  EXPECT_FALSE(project.exists("my prog.db"));
+  EXPECT_NE(project.read("my prog.for").find("CPRG reduction(S, SUM)\n      DO 10 I"), std::string::npos);
+  ASSERT_TRUE(state.CommandEnabled(ID_TOOLS_ANALIZER));
+  finish(chain.OnToolsAnalizer());
+  ASSERT_EQ(state.OutputLines().back(), kA) << ::testing::PrintToString(state.OutputLines());
+  EXPECT_EQ(txm::testsupport::query_lines(db, "SELECT d.T_type, r.T_redop, coalesce(d.dim, 'NULL') FROM dep_user u "
+                                              "JOIN depends d ON d.id = u.depend_id JOIN dep_redop r ON r.depend_id = d.id"),
+            Lines{"RED|SUM|NULL"});
 }
 
 }  // namespace
