@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <utility>
 
 #include "testsupport/db_query.h"
@@ -23,6 +24,7 @@ SqlValue::SqlValue(const char* text) : sql(text ? quoted(text) : std::string("NU
 SqlValue::SqlValue(const std::string& text) : sql(quoted(text)) {}
 
 TestDb::TestDb(std::string file, const char* const* schema) : file_(std::move(file)) {
+  if (std::filesystem::exists(file_)) return;  // as the access layer: the schema comes with a new file
   for (int i = 0; schema && schema[i]; ++i) pending_ += std::string(schema[i]) + "\n";
 }
 

@@ -22,7 +22,8 @@ struct SqlValue {
 class TestDb {
  public:
   // The database file, created when missing; schema (a null-ended list of
-  // statements, such as the built-in one) runs before the first rows.
+  // statements, such as the built-in one) runs before the first rows when
+  // the file is new.
   explicit TestDb(std::string file, const char* const* schema = nullptr);
   // Writes what is not written yet; a failure then ends the test program.
   ~TestDb();

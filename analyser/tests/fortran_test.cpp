@@ -29,7 +29,8 @@ int front_end(const std::string& base, const std::string& source) {
 std::vector<std::string> rows_by_line(const std::string& db, const std::string& var) {
   return query(db,
                "SELECT l.line, d.T_type FROM depends d, loops l, vars v WHERE l.id = d.loop AND v.id = d.var AND "
-               "v.T_ident = " + txm::progdb::sql_text(var) + " AND d.id NOT IN (SELECT depend_id FROM dep_user) ORDER BY d.id");
+               "v.T_ident = " + txm::progdb::sql_text(var) +
+                   " AND d.id NOT IN (SELECT depend_id FROM dep_user) ORDER BY d.id");
 }
 
 TEST(SorvikFortran, StencilLoopsAndDirectives) {

@@ -7,6 +7,7 @@
 #include "testsupport/files.h"
 #include "testsupport/run_program.h"
 #include "testsupport/scratch_dir.h"
+#include "testsupport/test_db.h"
 
 using namespace txm::testsupport;
 
@@ -54,4 +55,18 @@ TEST(TestSupportDb, NullIsTellableFromItsText) {
   EXPECT_THROW(query_rows(db, "SELECT nosuch FROM t"), std::runtime_error);
   EXPECT_THROW(query_rows(dir.file("missing.db"), "SELECT 1"), std::runtime_error);
   EXPECT_THROW(build_db(db, "INSERT INTO nosuch VALUES (1);"), std::runtime_error);
+}
+
+TEST(TestSupportDb, BuilderWritesSchemaOnlyIntoANewFileAndQuotesCells) {
+  ScratchDir dir;
+  std::string db = dir.file("b.db");
+  const char* const schema[] = {"CREATE TABLE t(a, b, c);", nullptr};
+  TestDb(db, schema).row("t", {1, "it's", nullptr}).row("t", "2, 'x', NULL").write();
+  EXPECT_EQ(query_lines(db, "SELECT a, b, c FROM t ORDER BY a"), (std::vector<std::string>{"1|it's|NULL", "2|x|NULL"}));
+  // The file is there now: the schema is not run again.
+  TestDb(db, schema).row("t", {3, std::string("y"), 4}).write();
+  EXPECT_EQ(query_lines(db, "SELECT count(*) FROM t"), std::vector<std::string>{"3"});
+  TestDb bad(db);
+  bad.sql("INSERT INTO nosuch VALUES (1);");
+  EXPECT_THROW(bad.write(), std::runtime_error);
 }

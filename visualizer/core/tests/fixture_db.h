@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "progdb/access.h"
+#include "progdb/schema.h"
 #include "testsupport/db_query.h"
 #include "testsupport/files.h"
 #include "testsupport/scratch_dir.h"
+#include "testsupport/test_db.h"
 #include "visualizer/core/database.h"
 #include "visualizer/core/messages.h"
 
@@ -17,10 +19,7 @@ namespace txm::viscore::tests {
 // <base>.db in the current directory with every table of the schema, then
 // the statements of sql.
 inline void make_db(const std::string& base, const std::string& sql) {
-  txm::viscore::open_database(base);
-  txm::viscore::close_database();
-  // One transaction: a fixture of many rows is written with one sync.
-  if (!sql.empty()) txm::testsupport::build_db(base + ".db", "BEGIN;\n" + sql + "\nCOMMIT;\n");
+  txm::testsupport::TestDb(base + ".db", txm::progdb::schema_statements).sql(sql).write();
 }
 
 // <base>.db with the rows of tests/fixtures/<name>.
