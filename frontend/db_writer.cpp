@@ -287,9 +287,28 @@ void write_database(const LinkedProgram& program, const std::string& base) {
   struct stat st;
   if (stat(name.c_str(), &st) == 0 && std::remove(name.c_str()) != 0)
     throw FrontError("Merrow", 0, "cannot remove the old database " + name);
-  if (db_open(base) != 0 || !db_is_open()) throw FrontError("Merrow", 0, "cannot create the database " + name);
-  Writer(program).run();
-  db_close();
+  if (db_run_begin(base) != 0 || !db_is_open()) {
+    std::string reason = db_error_text();
+    std::remove(name.c_str());
+    throw FrontError("Merrow", 0, "cannot create the database " + name + ": " + reason);
+  }
+  // A row the database refuses ends the build, and no file that looks
+  // whole is left behind.
+  db_set_failure_handler([](const DbFailure& f) {
+    std::string text = db_failure_message(f);
+    text.pop_back();  // the line end
+    throw FrontError("Merrow", 0, text);
+  });
+  try {
+    Writer(program).run();
+    if (db_run_commit() != 0) throw FrontError("Merrow", 0, "cannot commit the database " + name + ": " + db_error_text());
+  } catch (...) {
+    db_set_failure_handler(nullptr);
+    db_run_abandon();
+    std::remove(name.c_str());
+    throw;
+  }
+  db_set_failure_handler(nullptr);
 }
 
 }  // namespace txm::frontend

@@ -372,7 +372,15 @@ int db_run_begin(const std::string& base_name) {
   LayerState& s = state();
   if (s.run_active) db_run_abandon();
   int rc = db_open(base_name);
-  if (rc != 0) return rc;
+  if (rc != 0) {
+    if (s.db) {  // a schema entry failed: nothing of it is kept
+      std::string reason = s.error_text;
+      sqlite3_close(s.db);
+      s.db = nullptr;
+      s.error_text = reason;
+    }
+    return rc;
+  }
   if (!s.db) return 1;  // the SQL log only
   // A new file comes with its transaction open.
   if (sqlite3_get_autocommit(s.db) && exec("begin transaction;\n") != SQLITE_OK) {
