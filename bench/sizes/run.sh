@@ -13,7 +13,7 @@ trap 'rm -f "$out"' EXIT
 printf '%-7s %-8s %10s %10s %8s\n' loops program seconds peak_MB rows
 for units in "${sizes[@]}"; do
   work=$(mktemp -d "${TMPDIR:-/tmp}/txm_sizes.XXXXXX")
-  "$bin/gen_fortran" "$work" "$units" 8 4 >/dev/null
+  "$bin/gen_fortran" "$work" "$units" 8 $((units < 4 ? units : 4)) >/dev/null
   (
     cd "$work"
     for f in *.f; do "$bin/parse" -lgstd -a bench.proj "$f" >/dev/null 2>&1; done
