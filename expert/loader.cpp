@@ -16,6 +16,7 @@ using namespace progdb;
 
 void get_tables() {
   clear_model_lists();
+  forget_oper_index();
   db_open(prog_name);
   LoadState st;
   load_structure(st);

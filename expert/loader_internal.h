@@ -22,6 +22,8 @@ inline bool is_null(const progdb::QueryResult& r, int row, int col) { return r.c
 model::Var* find_var(int id);
 int find_var_pos(int id);
 model::Loop* find_loop(int id);
+// Forgets the operator index of loop_of_oper (the lists were cleared).
+void forget_oper_index();
 // The first loop whose operators hold oper; its position in oper_ids.
 model::Loop* loop_of_oper(int oper, size_t* index = nullptr);
 // Line of the operator in its loop; -1 when no loop holds it.

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "expert/loader.h"
@@ -11,6 +13,7 @@
 #include "model/expressions.h"
 #include "model/fatal.h"
 #include "model/load_steps.h"
+#include "model/id_index.h"
 #include "model/read_table.h"
 #include "model/row_ids.h"
 #include "model/user_dir.h"
@@ -21,32 +24,51 @@ namespace txm::expert {
 using namespace model;
 using namespace progdb;
 
-Var* find_var(int id) {
-  for (Var& v : vars)
-    if (v.id == id) return &v;
-  return nullptr;
+Var* find_var(int id) { return indexed_var(id); }
+
+int find_var_pos(int id) { return indexed_var_pos(id); }
+
+Loop* find_loop(int id) { return indexed_loop(id); }
+
+namespace {
+
+// Operator id -> its loop (the first in load order) and its position there.
+std::unordered_map<int, std::pair<Loop*, size_t>> oper_at;
+size_t opers_indexed = 0;
+
+size_t oper_count() {
+  size_t n = 0;
+  for (const Loop& l : loops) n += l.oper_ids.size();
+  return n;
 }
 
-int find_var_pos(int id) {
-  for (size_t i = 0; i < vars.size(); ++i)
-    if (vars[i].id == id) return static_cast<int>(i);
-  return -1;
-}
-
-Loop* find_loop(int id) {
+void index_opers() {
+  oper_at.clear();
   for (Loop& l : loops)
-    if (l.id == id) return &l;
-  return nullptr;
+    for (size_t k = 0; k < l.oper_ids.size(); ++k) oper_at.emplace(l.oper_ids[k], std::make_pair(&l, k));
+  opers_indexed = oper_count();
+}
+
+}  // namespace
+
+void forget_oper_index() {
+  oper_at.clear();
+  opers_indexed = 0;
 }
 
 Loop* loop_of_oper(int oper, size_t* index) {
-  for (Loop& l : loops)
-    for (size_t k = 0; k < l.oper_ids.size(); ++k)
-      if (l.oper_ids[k] == oper) {
-        if (index) *index = k;
-        return &l;
-      }
-  return nullptr;
+  auto it = oper_at.find(oper);
+  bool stale = it != oper_at.end() && (it->second.second >= it->second.first->oper_ids.size() ||
+                                       it->second.first->oper_ids[it->second.second] != oper);
+  if (it == oper_at.end() || stale) {
+    // Operators were added since the index was made (or the lists refilled).
+    if (!stale && oper_count() == opers_indexed) return nullptr;
+    index_opers();
+    it = oper_at.find(oper);
+    if (it == oper_at.end()) return nullptr;
+  }
+  if (index) *index = it->second.second;
+  return it->second.first;
 }
 
 int oper_line(int oper) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "expert/loader.h"
@@ -117,19 +118,17 @@ void load_io() {
   }
 }
 
-template <typename F>
-void for_each_depend_with_id(int id, F f) {
-  for (Loop& l : loops)
-    for (Depend& d : l.depends)
-      if (d.id == id) f(l, d);
-}
-
 void load_depends() {
   const LoadSource& src = expert_source();
   TableRows depends = read_rows_cols("depends", 5);
   read_depends(src, depends);
 
-  // REG rows mark the flow and anti dependences of their var as regular.
+  // REG rows mark the flow and anti dependences of their var as regular;
+  // those of each loop and variable are gathered once.
+  std::unordered_map<const Loop*, std::unordered_map<const Var*, std::vector<Depend*>>> flow_anti;
+  for (Loop& l : loops)
+    for (Depend& d : l.depends)
+      if (d.kind == DEP_FLOW || d.kind == DEP_ANTI) flow_anti[&l][d.var].push_back(&d);
   bool var_reported = false;
   for (int row = 0; row < depends.rows; ++row) {
     const char* type = depends.cell(row, 2);
@@ -141,15 +140,19 @@ void load_depends() {
       std::printf("no such loop id, but is in depends\n");
       continue;
     }
-    for (Depend& d : l->depends)
-      if ((d.kind == DEP_FLOW || d.kind == DEP_ANTI) && d.var == v) {
-        d.sub = RED_REGULAR;
-        std::printf("loop %d mark as regular\n", l->line);
-      }
+    auto of_loop = flow_anti.find(l);
+    if (of_loop == flow_anti.end()) continue;
+    auto of_var = of_loop->second.find(v);
+    if (of_var == of_loop->second.end()) continue;
+    for (Depend* d : of_var->second) {
+      d->sub = RED_REGULAR;
+      std::printf("loop %d mark as regular\n", l->line);
+    }
   }
 
   read_reduction_ops(src);
 
+  DependsById by_id;
   QueryResult r;
   read_table_cols("dep_redloc", 3, r);
   for (int row = 0; row < r.rows; ++row) {
@@ -159,16 +162,16 @@ void load_depends() {
       continue;
     }
     int dims = icell(r, row, 2);
-    for_each_depend_with_id(icell(r, row, 0), [&](Loop&, Depend& d) {
-      d.loc_var = v;
-      d.loc_dims = dims;
-    });
+    for (Depend* d : by_id.of(icell(r, row, 0))) {
+      d->loc_var = v;
+      d->loc_dims = dims;
+    }
   }
 
   read_table_cols("dep_usage", 2, r);
   for (int row = 0; row < r.rows; ++row) {
     int use = icell(r, row, 1);
-    for_each_depend_with_id(icell(r, row, 0), [&](Loop&, Depend& d) { d.usages.push_back(use); });
+    for (Depend* d : by_id.of(icell(r, row, 0))) d->usages.push_back(use);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/globals.h"
+#include "model/id_index.h"
 
 namespace txm::model {
 
@@ -155,11 +156,7 @@ int expr_const_term(const Expression* e) {
   return expr_const_term(e, linear);
 }
 
-Expression* find_expr_by_id(int id) {
-  for (Expression& e : expressions)
-    if (e.id == id) return &e;
-  return nullptr;
-}
+Expression* find_expr_by_id(int id) { return indexed_expr(id); }
 
 Var* find_var_by_name(const std::string& name) {
   for (Var& v : vars)

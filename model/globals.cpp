@@ -1,5 +1,7 @@
 #include "model/globals.h"
 
+#include "model/id_index.h"
+
 #include "model/row_ids.h"
 
 namespace txm::model {
@@ -22,6 +24,7 @@ const char* const dump_file_name = "xp_data.txt";
 
 void reset_globals() {
   reset_row_ids();
+  forget_id_indexes();
   vars.clear();
   loops.clear();
   routines.clear();

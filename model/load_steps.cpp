@@ -7,6 +7,7 @@
 
 #include "model/fatal.h"
 #include "model/globals.h"
+#include "model/id_index.h"
 #include "model/list_print.h"
 #include "model/vocabulary.h"
 #include "progdb/cells.h"
@@ -97,6 +98,7 @@ void read_task_values(const LoadSource& src) {
 }  // namespace
 
 void clear_model_lists() {
+  forget_id_indexes();
   task_variants.clear();
   loops.clear();
   expressions.clear();
@@ -653,14 +655,23 @@ void read_depends(const LoadSource& src, const TableRows& t) {
 
 void read_reduction_ops(const LoadSource& src) {
   TableRows t = src.read("dep_redop", 2);
+  DependsById by_id;
   for (int row = 0; row < t.rows; ++row) {
     int code = reduction_op_code(t.cell(row, 1));
     if (code < 0) continue;  // a word of no known operation
-    int id = t.as_int(row, 0);
-    for (Loop& l : loops)
-      for (Depend& d : l.depends)
-        if (d.id == id) d.sub = code;
+    for (Depend* d : by_id.of(t.as_int(row, 0))) d->sub = code;
   }
+}
+
+DependsById::DependsById() {
+  for (Loop& l : loops)
+    for (Depend& d : l.depends) at_[d.id].push_back(&d);
+}
+
+const std::vector<Depend*>& DependsById::of(int id) const {
+  static const std::vector<Depend*> none;
+  auto it = at_.find(id);
+  return it == at_.end() ? none : it->second;
 }
 
 }  // namespace txm::model

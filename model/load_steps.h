@@ -130,4 +130,15 @@ void read_depends(const LoadSource& src, const TableRows& t);
 // The reduction operation of every depend named in dep_redop.
 void read_reduction_ops(const LoadSource& src);
 
+// The Depend records of every loop by id, in loop order then record order,
+// as the model holds them when made.
+class DependsById {
+ public:
+  DependsById();
+  const std::vector<Depend*>& of(int id) const;
+
+ private:
+  std::unordered_map<int, std::vector<Depend*>> at_;
+};
+
 }  // namespace txm::model

@@ -1,0 +1,70 @@
+#include "model/id_index.h"
+
+#include <deque>
+#include <unordered_map>
+
+#include "model/globals.h"
+
+namespace txm::model {
+
+namespace {
+
+// Positions by id over a list that only grows between clears; a position
+// whose record has another id tells that the list was refilled.
+template <typename T>
+class IdIndex {
+ public:
+  explicit IdIndex(std::deque<T>& items) : items_(items) {}
+  int find(int id) {
+    if (items_.size() < seen_) forget();
+    for (; seen_ < items_.size(); ++seen_) at_.emplace(items_[seen_].id, seen_);
+    auto it = at_.find(id);
+    if (it == at_.end()) return -1;
+    if (items_[it->second].id != id) {
+      forget();
+      return find(id);
+    }
+    return static_cast<int>(it->second);
+  }
+  T* get(int id) {
+    int pos = find(id);
+    return pos < 0 ? nullptr : &items_[static_cast<size_t>(pos)];
+  }
+  void forget() {
+    at_.clear();
+    seen_ = 0;
+  }
+
+ private:
+  std::deque<T>& items_;
+  std::unordered_map<int, size_t> at_;
+  size_t seen_ = 0;
+};
+
+IdIndex<Var>& var_index() {
+  static IdIndex<Var> i(vars);
+  return i;
+}
+IdIndex<Loop>& loop_index() {
+  static IdIndex<Loop> i(loops);
+  return i;
+}
+IdIndex<Expression>& expr_index() {
+  static IdIndex<Expression> i(expressions);
+  return i;
+}
+
+}  // namespace
+
+Var* indexed_var(int id) { return var_index().get(id); }
+int indexed_var_pos(int id) { return var_index().find(id); }
+Loop* indexed_loop(int id) { return loop_index().get(id); }
+Expression* indexed_expr(int id) { return expr_index().get(id); }
+
+void forget_id_indexes() {
+  var_index().forget();
+  loop_index().forget();
+  expr_index().forget();
+}
+
+}  // namespace txm::model

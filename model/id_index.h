@@ -1,0 +1,18 @@
+// Look-ups by id of the model's records through indexes, first record of an
+// id winning, as a walk in load order would find it.
+#pragma once
+
+#include "model/records.h"
+
+namespace txm::model {
+
+Var* indexed_var(int id);
+// Position in vars; -1 when no variable has the id.
+int indexed_var_pos(int id);
+Loop* indexed_loop(int id);
+Expression* indexed_expr(int id);
+
+// Forgets the indexes (the lists were cleared).
+void forget_id_indexes();
+
+}  // namespace txm::model
