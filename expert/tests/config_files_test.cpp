@@ -11,18 +11,22 @@
 
 using namespace txm::expert;
 using namespace txm::model;
+using txm::model::tests::add_var;
+using txm::model::tests::ModelTest;
+using txm::testsupport::ScratchDir;
+using txm::testsupport::write_file;
 
 namespace {
 
-class ConfigFiles : public txm::model::tests::ModelTest {
+class ConfigFiles : public ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
     reset_expert_globals();
-    txm::model::tests::add_var(1, "N", 1);
-    txm::model::tests::add_var(2, "N", 2);
-    txm::model::tests::add_var(3, "M", 1);
-    txm::model::tests::add_var(4, "K", 1);
+    add_var(1, "N", 1);
+    add_var(2, "N", 2);
+    add_var(3, "M", 1);
+    add_var(4, "K", 1);
     TaskVariant t;
     t.name = "default";
     t.values.push_back({"N", &vars[0], 5});
@@ -160,8 +164,8 @@ TEST_F(ConfigFiles, BadMachineValuesAreReportedAndSkipped) {
     EXPECT_DOUBLE_EQ(machines.back().TStart, c.tstart_of_last) << c.text;
   }
   // Files whose machines are all left out fall back to the built-in one.
-  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
-  txm::testsupport::write_file("a.cms", "none proc_num=0 proc_perf=1");
+  ScratchDir dir{ScratchDir::enter};
+  write_file("a.cms", "none proc_num=0 proc_perf=1");
   testing::internal::CaptureStdout();
   EXPECT_EQ(read_machine_files(), 1);
   testing::internal::GetCapturedStdout();
@@ -169,7 +173,7 @@ TEST_F(ConfigFiles, BadMachineValuesAreReportedAndSkipped) {
 }
 
 TEST_F(ConfigFiles, FilesOfTheDirectory) {
-  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
+  ScratchDir dir{ScratchDir::enter};
   EXPECT_EQ(read_machine_files(), 1);
   EXPECT_EQ(machines[0].name, "default");
   EXPECT_DOUBLE_EQ(machines[0].TStart, 7.0);
@@ -179,9 +183,9 @@ TEST_F(ConfigFiles, FilesOfTheDirectory) {
   EXPECT_EQ(machines[0].comm_type, 0);
 
   // Read in name order: the last file gives the current machine.
-  txm::testsupport::write_file("b.cms", "second TStart=1 proc_perf=2");
-  txm::testsupport::write_file("a.cms", "first comm_type=myrinet proc_perf=5");
-  txm::testsupport::write_file("c.txt", "other proc_perf=1");
+  write_file("b.cms", "second TStart=1 proc_perf=2");
+  write_file("a.cms", "first comm_type=myrinet proc_perf=5");
+  write_file("c.txt", "other proc_perf=1");
   EXPECT_EQ(read_machine_files(), 2);
   EXPECT_EQ(machines[0].name, "first");
   EXPECT_EQ(machines[1].name, "second");
@@ -190,12 +194,12 @@ TEST_F(ConfigFiles, FilesOfTheDirectory) {
   // Machine files that describe nothing fall back to the built-in machine.
   std::remove("a.cms");
   std::remove("b.cms");
-  txm::testsupport::write_file("empty.cms", "\n");
+  write_file("empty.cms", "\n");
   EXPECT_EQ(read_machine_files(), 1);
   EXPECT_EQ(machines[0].name, "default");
 
-  txm::testsupport::write_file("b.cts", "second M=2");
-  txm::testsupport::write_file("a.cts", "first N=1");
+  write_file("b.cts", "second M=2");
+  write_file("a.cts", "first N=1");
   testing::internal::CaptureStdout();
   read_task_files();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Task 1 1 \nTask 1 1 \n");

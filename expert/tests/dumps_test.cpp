@@ -18,14 +18,19 @@
 using namespace txm::expert;
 using namespace txm::passes::assoc;
 using namespace txm::model;
+using txm::expert::tests::fixture_sql;
+using txm::expert::tests::make_db;
+using txm::model::tests::ModelTest;
+using txm::testsupport::read_file;
+using txm::testsupport::ScratchDir;
 
 namespace {
 
-class Dumps : public txm::model::tests::ModelTest {
+class Dumps : public ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
-    ASSERT_TRUE(txm::expert::tests::make_db("fix", txm::expert::tests::fixture_sql()));
+    ASSERT_TRUE(make_db("fix", fixture_sql()));
     prog_name = "fix";
     testing::internal::CaptureStdout();
     get_tables();
@@ -44,7 +49,7 @@ class Dumps : public txm::model::tests::ModelTest {
       if (l.id == id) return &l;
     return nullptr;
   }
-  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
+  ScratchDir dir{ScratchDir::enter};
 };
 
 TEST_F(Dumps, Vars) {
@@ -164,7 +169,7 @@ TEST_F(DumpsDeath, LoopOutsideAnyUnit) {
         std::exit(0);
       },
       testing::ExitedWithCode(1), "");
-  std::string out = txm::testsupport::read_file("stop.txt");
+  std::string out = read_file("stop.txt");
   EXPECT_EQ(out.substr(out.size() - 14), "routine error\n");
 }
 

@@ -15,14 +15,19 @@
 using namespace txm::expert;
 using namespace txm::model;
 using namespace txm::progdb;
+using txm::expert::tests::fixture_sql;
+using txm::expert::tests::make_db;
+using txm::model::tests::ModelTest;
+using txm::testsupport::read_file;
+using txm::testsupport::ScratchDir;
 
 namespace {
 
-class Loader : public txm::model::tests::ModelTest {
+class Loader : public ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
-    ASSERT_TRUE(txm::expert::tests::make_db("fix", txm::expert::tests::fixture_sql()));
+    ASSERT_TRUE(make_db("fix", fixture_sql()));
     prog_name = "fix";
   }
 
@@ -42,7 +47,7 @@ class Loader : public txm::model::tests::ModelTest {
       if (l.id == id) return &l;
     return nullptr;
   }
-  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
+  ScratchDir dir{ScratchDir::enter};
 };
 
 bool has(const std::string& out, const std::string& line) { return out.find(line) != std::string::npos; }
@@ -319,7 +324,7 @@ TEST_F(Loader, NoDefaultTask) {
 
 TEST_F(Loader, EmptyDatabaseLoadsEmpty) {
   std::remove("fix.db");
-  txm::expert::tests::make_db("fix", "");
+  make_db("fix", "");
   std::string out = load();
   EXPECT_TRUE(has(out, "no task variants (classes) in such DB\n"));
   EXPECT_TRUE(has(out, "in DB 0 loops\n"));
@@ -345,7 +350,7 @@ TEST_F(LoaderDeath, StopsEndWithOne) {
   };
   for (const Case& c : cases) {
     std::remove("fix.db");
-    ASSERT_TRUE(txm::expert::tests::make_db("fix", txm::expert::tests::fixture_sql() + c.sql));
+    ASSERT_TRUE(make_db("fix", fixture_sql() + c.sql));
     EXPECT_EXIT(
         {
           std::freopen("stop.txt", "w", stdout);
@@ -354,7 +359,7 @@ TEST_F(LoaderDeath, StopsEndWithOne) {
         },
         testing::ExitedWithCode(1), "")
         << c.sql;
-    std::string out = txm::testsupport::read_file("stop.txt");
+    std::string out = read_file("stop.txt");
     EXPECT_EQ(out.substr(out.size() - std::string(c.message).size()), c.message) << c.sql;
   }
 }
@@ -418,7 +423,7 @@ namespace {
 
 // A unit of a second file whose DO loop stands on line 12, as MAIN's DO 20
 // does, with its own loop directive: each loop keeps its header and count.
-class LoaderTwoFiles : public txm::model::tests::ModelTest {
+class LoaderTwoFiles : public ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
@@ -432,10 +437,10 @@ class LoaderTwoFiles : public txm::model::tests::ModelTest {
         "INSERT INTO operators VALUES(30, 8, 12);\n"
         "INSERT INTO operators VALUES(31, 8, 13);\n"
         "INSERT INTO userdir VALUES(30, 11, 'cprg loop(40)');\n";
-    ASSERT_TRUE(txm::expert::tests::make_db("two", txm::expert::tests::fixture_sql() + more));
+    ASSERT_TRUE(make_db("two", fixture_sql() + more));
     prog_name = "two";
   }
-  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
+  ScratchDir dir{ScratchDir::enter};
 };
 
 TEST_F(LoaderTwoFiles, LoopsOfOneLineInTwoFilesKeepTheirHeaders) {

@@ -9,16 +9,20 @@
 #include "testsupport/run_program.h"
 #include "testsupport/scratch_dir.h"
 
+using txm::testsupport::build_db;
+using txm::testsupport::run_program;
+using txm::testsupport::RunOptions;
+using txm::testsupport::ScratchDir;
+using txm::testsupport::split_args;
+
 namespace {
 
 using txm::testsupport::RunResult;
 
 // Runs the built program in the current directory.
-RunResult run(const std::string& args) {
-  return txm::testsupport::run_program("TXM_xp", txm::testsupport::split_args(args), txm::testsupport::RunOptions{"", true});
-}
+RunResult run(const std::string& args) { return run_program("TXM_xp", split_args(args), RunOptions{"", true}); }
 
-void make_empty_db(const std::string& file) { txm::testsupport::build_db(file, "PRAGMA user_version=1;"); }
+void make_empty_db(const std::string& file) { build_db(file, "PRAGMA user_version=1;"); }
 
 }  // namespace
 
@@ -41,7 +45,7 @@ TEST(ExpertPath, SplitsAtLastSlashFromIndexOne) {
 }
 
 TEST(ExpertRun, MissingDatabasePrintsUsageAndFails) {
-  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
+  ScratchDir dir{ScratchDir::enter};
   RunResult r = run("");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out,
@@ -53,7 +57,7 @@ TEST(ExpertRun, MissingDatabasePrintsUsageAndFails) {
 }
 
 TEST(ExpertRun, DatabaseWithoutTablesStopsAtMissingMain) {
-  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
+  ScratchDir dir{ScratchDir::enter};
   make_empty_db("test.db");
   RunResult r = run("");
   EXPECT_EQ(r.status, 1);
@@ -63,7 +67,7 @@ TEST(ExpertRun, DatabaseWithoutTablesStopsAtMissingMain) {
 }
 
 TEST(ExpertRun, ArgumentWithDirectoryChangesIntoIt) {
-  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
+  ScratchDir dir{ScratchDir::enter};
   std::filesystem::create_directory("proj");
   make_empty_db("proj/prog.db");
   RunResult r = run("proj/prog");

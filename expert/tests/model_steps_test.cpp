@@ -12,6 +12,14 @@
 #include "testsupport/run_program.h"
 #include "testsupport/scratch_dir.h"
 
+using txm::expert::tests::make_db;
+using txm::testsupport::run_program;
+using txm::testsupport::RunOptions;
+using txm::testsupport::RunResult;
+using txm::testsupport::ScratchDir;
+using txm::testsupport::split_args;
+using txm::testsupport::write_file;
+
 namespace {
 
 using txm::testsupport::read_file;
@@ -19,12 +27,11 @@ using txm::testsupport::read_file;
 void make_fixture_db(const std::string& base) {
   std::string sql = read_file(std::string(TXM_SOURCE_ROOT) + "/expert/tests/fixture.sql");
   ASSERT_FALSE(sql.empty());
-  ASSERT_TRUE(txm::expert::tests::make_db(base, sql));
+  ASSERT_TRUE(make_db(base, sql));
 }
 
 std::string run_program(const std::string& args, int& status) {
-  txm::testsupport::RunResult r =
-      txm::testsupport::run_program("TXM_xp", txm::testsupport::split_args(args), txm::testsupport::RunOptions{"", true});
+  RunResult r = run_program("TXM_xp", split_args(args), RunOptions{"", true});
   status = r.status;
   return r.out;
 }
@@ -33,7 +40,7 @@ std::string run_program(const std::string& args, int& status) {
 size_t at(const std::string& out, const std::string& text) { return out.find(text); }
 
 TEST(ExpertModelSteps, LoadsAndDumpsTheFixture) {
-  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
+  ScratchDir dir{ScratchDir::enter};
   make_fixture_db("fix");
   int status = -1;
   std::string out = run_program("fix", status);
@@ -60,11 +67,11 @@ TEST(ExpertModelSteps, LoadsAndDumpsTheFixture) {
 }
 
 TEST(ExpertModelSteps, MachineAndTaskFiles) {
-  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
+  ScratchDir dir{ScratchDir::enter};
   make_fixture_db("fix");
-  txm::testsupport::write_file("a.cms", "first TStart=1 proc_perf=2\n");
-  txm::testsupport::write_file("b.cms", "big comm_type=myrinet TStart=20 TByte=0.01 proc_num=64 proc_perf=1000\n");
-  txm::testsupport::write_file("small.cts", "small N=8\n");
+  write_file("a.cms", "first TStart=1 proc_perf=2\n");
+  write_file("b.cms", "big comm_type=myrinet TStart=20 TByte=0.01 proc_num=64 proc_perf=1000\n");
+  write_file("small.cts", "small N=8\n");
   int status = -1;
   std::string out = run_program("fix", status);
   EXPECT_NE(at(out, "Task 1 1 \n"), std::string::npos) << out;
@@ -74,7 +81,7 @@ TEST(ExpertModelSteps, MachineAndTaskFiles) {
 }
 
 TEST(ExpertModelSteps, TextDumpModeWritesOnceThenReads) {
-  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
+  ScratchDir dir{ScratchDir::enter};
   make_fixture_db("fix");
   txm::expert::ExpertSettings settings;
   settings.text_dump_mode = true;
@@ -103,7 +110,7 @@ TEST(ExpertModelSteps, TextDumpModeWritesOnceThenReads) {
   size_t p = dump.find("'9' 'K'");
   ASSERT_NE(p, std::string::npos);
   dump.replace(p, 7, "'9' 'Q'");
-  txm::testsupport::write_file("xp_data.txt", dump);
+  write_file("xp_data.txt", dump);
   EXPECT_EXIT(run_in_child("run2.txt"), exited, "");
   out = read_file("run2.txt");
   EXPECT_NE(at(out, "8 addr=9 var 2.Q "), std::string::npos) << out;

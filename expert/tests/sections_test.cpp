@@ -11,11 +11,14 @@
 using namespace txm::expert;
 using namespace txm::model;
 using txm::model::tests::add_linear;
+using txm::model::tests::add_postfix;
 using txm::model::tests::add_var;
+using txm::model::tests::ModelTest;
+using txm::model::tests::set_default_task;
 
 namespace {
 
-class Sections : public txm::model::tests::ModelTest {
+class Sections : public ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
@@ -24,8 +27,8 @@ class Sections : public txm::model::tests::ModelTest {
     i = &add_var(3, "I");
     n = &add_var(4, "N");
     k = &add_var(5, "K");
-    txm::model::tests::set_default_task({{"N", 50}});
-    colon = &txm::model::tests::add_postfix(100, "", ":");
+    set_default_task({{"N", 50}});
+    colon = &add_postfix(100, "", ":");
     colon->has_postfix = false;
     one = &add_linear(1, {{1, nullptr}}, "1");
     nn = &add_linear(2, {{1, n}}, "N");

@@ -14,25 +14,30 @@
 using namespace txm::expert;
 using namespace txm::model;
 using namespace txm::progdb;
+using txm::expert::tests::fixture_sql;
+using txm::expert::tests::make_db;
+using txm::model::tests::ModelTest;
+using txm::testsupport::read_file;
+using txm::testsupport::ScratchDir;
 
 namespace {
 
-class TextDump : public txm::model::tests::ModelTest {
+class TextDump : public ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
     prog_name = "t";
   }
-  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
+  ScratchDir dir{ScratchDir::enter};
 };
 
 TEST_F(TextDump, WritesAndReadsBack) {
-  ASSERT_TRUE(txm::expert::tests::make_db("t",
-                                "INSERT INTO vars VALUES(1, 'A', NULL, 'REAL', 0);"
-                                "INSERT INTO vars VALUES(2, 'two words', 1, 'it''s', 1);"
-                                "INSERT INTO userdir VALUES(3, 4, 'cprg loop(25)');"));
+  ASSERT_TRUE(make_db("t",
+                      "INSERT INTO vars VALUES(1, 'A', NULL, 'REAL', 0);"
+                      "INSERT INTO vars VALUES(2, 'two words', 1, 'it''s', 1);"
+                      "INSERT INTO userdir VALUES(3, 4, 'cprg loop(25)');"));
   dump_db_to_text();
-  std::string text = txm::testsupport::read_file(dump_file_name);
+  std::string text = read_file(dump_file_name);
   EXPECT_EQ(text.rfind("comid\n\nvars\n'1' 'A' NULL 'REAL' '0' \n'2' 'two words' '1' 'it''s' '1' \n\nclasses\n\n", 0),
             0u)
       << text;
@@ -86,7 +91,7 @@ TEST_F(TextDump, MalformedCells) {
 }
 
 TEST_F(TextDump, LoaderReadsTheDump) {
-  ASSERT_TRUE(txm::expert::tests::make_db("t", txm::expert::tests::fixture_sql()));
+  ASSERT_TRUE(make_db("t", fixture_sql()));
   dump_db_to_text();
   text_dump_mode = true;
   testing::internal::CaptureStdout();

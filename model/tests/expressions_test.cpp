@@ -10,11 +10,12 @@ using namespace txm::model;
 using txm::model::tests::add_linear;
 using txm::model::tests::add_postfix;
 using txm::model::tests::add_var;
+using txm::model::tests::ModelTest;
 using txm::model::tests::set_default_task;
 
 namespace {
 
-class Expressions : public txm::model::tests::ModelTest {
+class Expressions : public ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();

@@ -9,10 +9,14 @@
 
 using namespace txm::passes::assoc;
 using namespace txm::model;
+using txm::model::tests::add_linear;
+using txm::model::tests::add_postfix;
+using txm::model::tests::add_var;
+using txm::model::tests::ModelTest;
 
 namespace {
 
-class AssocMerge : public txm::model::tests::ModelTest {
+class AssocMerge : public ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
@@ -52,20 +56,20 @@ class AssocMerge : public txm::model::tests::ModelTest {
     calls.push_back(c);
   }
   Expression* arg(int id, const std::string& text) {
-    Expression& e = txm::model::tests::add_postfix(id, text, text);
+    Expression& e = add_postfix(id, text, text);
     return &e;
   }
 };
 
 // X(I) of a unit called with A(1,J) stands for A(I,J).
 TEST_F(AssocMerge, FormalIndexesMappedThroughTheActualElement) {
-  Var& a = txm::model::tests::add_var(1, "A", 1, 2);
-  Var& x = txm::model::tests::add_var(2, "X", 2, 1);
-  Var& i = txm::model::tests::add_var(3, "I", 2);
-  Var& j = txm::model::tests::add_var(4, "J", 1);
-  Expression* one = &txm::model::tests::add_linear(1, {{1, nullptr}}, "1");
-  Expression* ei = &txm::model::tests::add_linear(2, {{1, &i}}, "I");
-  Expression* ej = &txm::model::tests::add_linear(3, {{1, &j}}, "J");
+  Var& a = add_var(1, "A", 1, 2);
+  Var& x = add_var(2, "X", 2, 1);
+  Var& i = add_var(3, "I", 2);
+  Var& j = add_var(4, "J", 1);
+  Expression* one = &add_linear(1, {{1, nullptr}}, "1");
+  Expression* ei = &add_linear(2, {{1, &i}}, "I");
+  Expression* ej = &add_linear(3, {{1, &j}}, "J");
   VarAccess actual;
   actual.var = &a;
   actual.index = {one, ej};
@@ -84,9 +88,9 @@ TEST_F(AssocMerge, FormalIndexesMappedThroughTheActualElement) {
 }
 
 TEST_F(AssocMerge, PostfixOperandOfNoStackedVariableIsKept) {
-  Var& n = txm::model::tests::add_var(1, "N", 1);
+  Var& n = add_var(1, "N", 1);
   var_stack = {&n};
-  Expression& e = txm::model::tests::add_postfix(1, "N;Q;+;2;*", "(N+Q)*2");
+  Expression& e = add_postfix(1, "N;Q;+;2;*", "(N+Q)*2");
   Expression* c = copy_expr_normalized(&e);
   EXPECT_EQ(c->postfix, "N;Q;+;2;*;");
   EXPECT_EQ(c->text, "(N+Q)*2");
@@ -94,8 +98,8 @@ TEST_F(AssocMerge, PostfixOperandOfNoStackedVariableIsKept) {
 }
 
 TEST_F(AssocMerge, CalledBodyMergedOncePerCallAndArrayAssociated) {
-  Var& a = txm::model::tests::add_var(1, "A", 1, 1);
-  Var& x = txm::model::tests::add_var(2, "X", 2, 1);
+  Var& a = add_var(1, "A", 1, 1);
+  Var& x = add_var(2, "X", 2, 1);
   Loop& main_body = add_loop(1, 1, nullptr);
   Loop& outer = add_loop(2, 2, &main_body);
   Loop& sub_body = add_loop(10, 10, nullptr);
@@ -138,9 +142,9 @@ TEST_F(AssocMerge, CalledBodyMergedOncePerCallAndArrayAssociated) {
 }
 
 TEST_F(AssocMerge, RecursionAndMissingArgumentsEnd) {
-  txm::model::tests::add_var(1, "A", 1, 1);
-  Var& x = txm::model::tests::add_var(2, "X", 2, 1);
-  Var& y = txm::model::tests::add_var(3, "Y", 2, 1);
+  add_var(1, "A", 1, 1);
+  Var& x = add_var(2, "X", 2, 1);
+  Var& y = add_var(3, "Y", 2, 1);
   Loop& main_body = add_loop(1, 1, nullptr);
   Loop& sub_body = add_loop(10, 10, nullptr);
   add_loop(11, 11, &sub_body);

@@ -6,6 +6,8 @@
 
 using namespace txm::passes::assoc;
 using namespace txm::model;
+using txm::model::tests::add_linear;
+using txm::model::tests::add_var;
 
 namespace {
 
@@ -26,11 +28,11 @@ TEST(AssocTextMatch, StrDiff) {
 
 TEST(AssocTextMatch, ArgumentNamesTheAccessOfItsArrayOnly) {
   reset_globals();
-  Var& a = txm::model::tests::add_var(1, "A", 1, 2);
-  Var& ab = txm::model::tests::add_var(2, "AB", 1, 1);
-  Var& i = txm::model::tests::add_var(3, "I");
-  Expression* one = &txm::model::tests::add_linear(1, {{1, nullptr}}, "1");
-  Expression* ei = &txm::model::tests::add_linear(2, {{1, &i}}, "I");
+  Var& a = add_var(1, "A", 1, 2);
+  Var& ab = add_var(2, "AB", 1, 1);
+  Var& i = add_var(3, "I");
+  Expression* one = &add_linear(1, {{1, nullptr}}, "1");
+  Expression* ei = &add_linear(2, {{1, &i}}, "I");
   VarAccess x;
   x.var = &a;
   x.index = {one, ei};

@@ -11,23 +11,26 @@
 
 using namespace txm::passes::assoc;
 using namespace txm::model;
+using txm::model::tests::add_linear;
+using txm::model::tests::add_var;
+using txm::model::tests::ModelTest;
 
 namespace {
 
 // Routine 1's body holds a loop over I holding loops over J and over K = 5, 5.
-class AssocUsagesUp : public txm::model::tests::ModelTest {
+class AssocUsagesUp : public ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
     reset_assoc_state();
     reset_usages_up_state();
-    i_ = &txm::model::tests::add_var(1, "I");
-    j_ = &txm::model::tests::add_var(2, "J");
-    k_ = &txm::model::tests::add_var(3, "K");
-    a_ = &txm::model::tests::add_var(4, "A", 1, 2);
-    whole_ = &txm::model::tests::add_linear(9, {}, ":");
+    i_ = &add_var(1, "I");
+    j_ = &add_var(2, "J");
+    k_ = &add_var(3, "K");
+    a_ = &add_var(4, "A", 1, 2);
+    whole_ = &add_linear(9, {}, ":");
     whole_->linear = 0;
-    five_ = &txm::model::tests::add_linear(10, {{5, nullptr}}, "5");
+    five_ = &add_linear(10, {{5, nullptr}}, "5");
     body_ = add_loop(1, nullptr, nullptr);
     outer_ = add_loop(2, body_, i_);
     inner_ = add_loop(3, outer_, j_);
@@ -72,8 +75,8 @@ class AssocUsagesUp : public txm::model::tests::ModelTest {
 
 TEST_F(AssocUsagesUp, IndexNamingTheInnerVariableInAnyTermIsWidened) {
   use_options(false);
-  Expression* ij = &txm::model::tests::add_linear(11, {{1, i_}, {1, j_}}, "I+J");
-  Expression* ei = &txm::model::tests::add_linear(12, {{1, i_}}, "I");
+  Expression* ij = &add_linear(11, {{1, i_}, {1, j_}}, "I+J");
+  Expression* ei = &add_linear(12, {{1, i_}}, "I");
   add_access(inner_, 1, {ij, ei});
   all_usages_up();
   ASSERT_EQ(outer_->var_access.size(), 1u);
@@ -86,8 +89,8 @@ TEST_F(AssocUsagesUp, IndexNamingTheInnerVariableInAnyTermIsWidened) {
 }
 
 TEST_F(AssocUsagesUp, SingleIterationChildGivesItsFirstValueInBothForms) {
-  Expression* ek = &txm::model::tests::add_linear(11, {{1, k_}}, "K");
-  Expression* ik = &txm::model::tests::add_linear(12, {{1, i_}, {2, k_}}, "I+2*K");
+  Expression* ek = &add_linear(11, {{1, k_}}, "K");
+  Expression* ik = &add_linear(12, {{1, i_}, {2, k_}}, "I+2*K");
   add_access(single_, 1, {ek, ik});
   for (bool expert : {true, false}) {
     outer_->var_access.clear();
@@ -104,11 +107,11 @@ TEST_F(AssocUsagesUp, SingleIterationChildGivesItsFirstValueInBothForms) {
 
 TEST_F(AssocUsagesUp, NonLinearIndexOfTheChildsVariableIsWidened) {
   use_options(false);
-  Expression& idx = txm::model::tests::add_linear(11, {}, "IDX(J)");
+  Expression& idx = add_linear(11, {}, "IDX(J)");
   idx.linear = 0;
   idx.has_postfix = true;
   idx.postfix = "J;IDX;()";
-  Expression& other = txm::model::tests::add_linear(12, {}, "IDX(JJ)");
+  Expression& other = add_linear(12, {}, "IDX(JJ)");
   other.linear = 0;
   add_access(inner_, 1, {&idx, &other});
   all_usages_up();
@@ -118,7 +121,7 @@ TEST_F(AssocUsagesUp, NonLinearIndexOfTheChildsVariableIsWidened) {
 
 TEST_F(AssocUsagesUp, CopiesOfTheWholeRunHaveIdsOfTheirOwn) {
   use_options(false);
-  Expression* ej = &txm::model::tests::add_linear(11, {{1, j_}}, "J");
+  Expression* ej = &add_linear(11, {{1, j_}}, "J");
   add_access(inner_, 1, {ej, ej});
   add_access(single_, 2, {ej, ej});
   Loop* deeper = add_loop(5, inner_, k_);
