@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "visualizer/core/messages.h"
 #include "visualizer/core/read_control.h"
