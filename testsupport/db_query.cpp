@@ -82,6 +82,14 @@ long long count_rows(const std::string& db_file, const std::string& table) {
   return n;
 }
 
+std::map<std::string, long long> count_all_rows(const std::string& db_file) {
+  std::map<std::string, long long> counts;
+  count_rows(db_file, "sqlite_master");  // first, so that the read-only query below finds no journal
+  for (const std::string& t : query_lines(db_file, "SELECT name FROM sqlite_master WHERE type = 'table'"))
+    counts[t] = count_rows(db_file, t);
+  return counts;
+}
+
 WriteLock::WriteLock(const std::string& db_file) {
   Handle h;
   if (sqlite3_open_v2(db_file.c_str(), &h.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)

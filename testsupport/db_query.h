@@ -2,6 +2,7 @@
 // access layer under test.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ void build_db(const std::string& db_file, const std::string& sql);
 // The number of rows of the table, read over a connection that may write:
 // a journal that a killed writer left is rolled back first.
 long long count_rows(const std::string& db_file, const std::string& table);
+// count_rows of every table of the file, by table name.
+std::map<std::string, long long> count_all_rows(const std::string& db_file);
 
 // A second connection holding the database's write lock while it lives,
 // as another program in the middle of its writes would.

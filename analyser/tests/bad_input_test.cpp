@@ -16,15 +16,6 @@ using txm::testsupport::ScratchDir;
 
 namespace {
 
-// Rows per table of the file.
-std::map<std::string, long long> row_counts(const std::string& db_file) {
-  std::map<std::string, long long> counts;
-  txm::testsupport::count_rows(db_file, "sqlite_master");  // rolls back what a killed run left
-  for (const std::string& t : query(db_file, "SELECT name FROM sqlite_master WHERE type = 'table'"))
-    counts[t] = txm::testsupport::count_rows(db_file, t);
-  return counts;
-}
-
 struct BadInput {
   const char* what;
   const char* sql;      // applied to the one-loop database
@@ -55,11 +46,11 @@ TEST(SorvikBadInput, DatabasesChangedBySql) {
     ScratchDir dir{ScratchDir::enter};
     { OneLoop p("prog"); }
     txm::testsupport::build_db("prog.db", c.sql);
-    std::map<std::string, long long> before = row_counts("prog.db");
+    std::map<std::string, long long> before = txm::testsupport::count_all_rows("prog.db");
     RunResult r = run_sorvik("prog");
     EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.out;
     EXPECT_TRUE(contains(r.out, c.message)) << c.what << "\n" << r.out;
-    if (c.status != 0) EXPECT_EQ(row_counts("prog.db"), before) << c.what;
+    if (c.status != 0) EXPECT_EQ(txm::testsupport::count_all_rows("prog.db"), before) << c.what;
   }
 }
 
@@ -119,13 +110,13 @@ TEST(SorvikBadInput, CommandLines) {
       {"missing/prog", "Cannot change to directory missing: No such file or directory\n"},
       {"plain/prog", "Cannot change to directory plain: Not a directory\n"},
   };
-  std::map<std::string, long long> before = row_counts("prog.db");
+  std::map<std::string, long long> before = txm::testsupport::count_all_rows("prog.db");
   for (const Case& c : cases) {
     RunResult r = run_sorvik(c.arg);
     EXPECT_EQ(r.status, 1) << c.arg;
     EXPECT_EQ(r.out, c.out) << c.arg;
   }
-  EXPECT_EQ(row_counts("prog.db"), before);
+  EXPECT_EQ(txm::testsupport::count_all_rows("prog.db"), before);
 }
 
 TEST(SorvikBadInput, WriteRefusedByAnotherConnectionsLock) {
@@ -134,7 +125,7 @@ TEST(SorvikBadInput, WriteRefusedByAnotherConnectionsLock) {
     OneLoop p("prog");
     p.db.usage(3, A, "WRITE", {p.i});
   }
-  std::map<std::string, long long> before = row_counts("prog.db");
+  std::map<std::string, long long> before = txm::testsupport::count_all_rows("prog.db");
   {
     txm::testsupport::WriteLock lock("prog.db");
     RunResult r = run_sorvik("prog");
@@ -142,11 +133,11 @@ TEST(SorvikBadInput, WriteRefusedByAnotherConnectionsLock) {
     EXPECT_TRUE(contains(r.out, "Cannot write into table expressions: database is locked\n")) << r.out;
     EXPECT_FALSE(contains(r.out, "DB read done"));
   }
-  EXPECT_EQ(row_counts("prog.db"), before);
+  EXPECT_EQ(txm::testsupport::count_all_rows("prog.db"), before);
   // Once the lock is gone the same run goes through.
   RunResult r = run_sorvik("prog");
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_NE(row_counts("prog.db"), before);
+  EXPECT_NE(txm::testsupport::count_all_rows("prog.db"), before);
 }
 
 // Many loops, so that the run is still writing when the signal comes.
@@ -167,13 +158,13 @@ TEST(SorvikBadInput, RunKilledPartWayLeavesTheRowCounts) {
         p.db.usage(oper + 1, A, "READ", {p.i});
       }
     }
-    std::map<std::string, long long> before = row_counts("prog.db");
+    std::map<std::string, long long> before = txm::testsupport::count_all_rows("prog.db");
     ASSERT_FALSE(dir.exists("prog.db-journal"));
     txm::testsupport::RunOptions options{"", true};
     options.kill_when = [&dir](const std::string&) { return dir.exists("prog.db-journal"); };
     options.kill_signal = sig;
     RunResult r = txm::testsupport::run_program("Sorvik", {"prog"}, options);
     ASSERT_EQ(r.signal, sig) << "the run ended before it was cut off: " << r.status;
-    EXPECT_EQ(row_counts("prog.db"), before) << sig;
+    EXPECT_EQ(txm::testsupport::count_all_rows("prog.db"), before) << sig;
   }
 }

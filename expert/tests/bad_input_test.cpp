@@ -24,15 +24,6 @@ RunResult run(const std::string& args) {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-std::map<std::string, long long> row_counts(const std::string& db_file) {
-  std::map<std::string, long long> counts;
-  txm::testsupport::count_rows(db_file, "sqlite_master");  // rolls back what a killed run left
-  for (const std::string& t :
-       txm::testsupport::query_lines(db_file, "SELECT name FROM sqlite_master WHERE type = 'table'"))
-    counts[t] = txm::testsupport::count_rows(db_file, t);
-  return counts;
-}
-
 // The fixture program as prog.db, changed by the SQL.
 void make_prog(const std::string& sql) {
   ASSERT_TRUE(txm::expert::tests::make_db("prog", txm::expert::tests::fixture_sql()));
@@ -44,11 +35,11 @@ void make_prog(const std::string& sql) {
 TEST(ExpertBadInput, WholeFixtureRunWritesRows) {
   ScratchDir dir{ScratchDir::enter};
   make_prog("");
-  std::map<std::string, long long> before = row_counts("prog.db");
+  std::map<std::string, long long> before = txm::testsupport::count_all_rows("prog.db");
   RunResult r = run("prog");
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(contains(r.out, "End main"));
-  EXPECT_NE(row_counts("prog.db"), before);
+  EXPECT_NE(txm::testsupport::count_all_rows("prog.db"), before);
 }
 
 TEST(ExpertBadInput, DatabasesChangedBySql) {
@@ -70,11 +61,11 @@ TEST(ExpertBadInput, DatabasesChangedBySql) {
   for (const auto& c : cases) {
     ScratchDir dir{ScratchDir::enter};
     make_prog(c.sql);
-    std::map<std::string, long long> before = row_counts("prog.db");
+    std::map<std::string, long long> before = txm::testsupport::count_all_rows("prog.db");
     RunResult r = run("prog");
     EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.out;
     EXPECT_TRUE(contains(r.out, c.message)) << c.what << "\n" << r.out;
-    if (c.status != 0) EXPECT_EQ(row_counts("prog.db"), before) << c.what;
+    if (c.status != 0) EXPECT_EQ(txm::testsupport::count_all_rows("prog.db"), before) << c.what;
   }
 }
 
@@ -92,19 +83,19 @@ TEST(ExpertBadInput, FilesThatAreNoDatabaseAndCommandLines) {
       {"missing/prog", head + "Cannot change to directory missing: No such file or directory\n"},
       {"plain/prog", head + "Cannot change to directory plain: Not a directory\n"},
   };
-  std::map<std::string, long long> before = row_counts("prog.db");
+  std::map<std::string, long long> before = txm::testsupport::count_all_rows("prog.db");
   for (const auto& c : cases) {
     RunResult r = run(c.args);
     EXPECT_EQ(r.status, 1) << c.args;
     EXPECT_EQ(r.out, c.out) << c.args;
   }
-  EXPECT_EQ(row_counts("prog.db"), before);
+  EXPECT_EQ(txm::testsupport::count_all_rows("prog.db"), before);
 }
 
 TEST(ExpertBadInput, WriteRefusedByAnotherConnectionsLock) {
   ScratchDir dir{ScratchDir::enter};
   make_prog("");
-  std::map<std::string, long long> before = row_counts("prog.db");
+  std::map<std::string, long long> before = txm::testsupport::count_all_rows("prog.db");
   {
     txm::testsupport::WriteLock lock("prog.db");
     RunResult r = run("prog");
@@ -112,7 +103,7 @@ TEST(ExpertBadInput, WriteRefusedByAnotherConnectionsLock) {
     EXPECT_TRUE(contains(r.out, "Cannot write into table expressions: database is locked\n")) << r.out;
     EXPECT_FALSE(contains(r.out, "End main"));
   }
-  EXPECT_EQ(row_counts("prog.db"), before);
+  EXPECT_EQ(txm::testsupport::count_all_rows("prog.db"), before);
 }
 
 // Many more loops, so that the run is still going when the signal comes.
@@ -124,7 +115,7 @@ TEST(ExpertBadInput, RunKilledPartWayLeavesTheRowCounts) {
   for (int sig : {SIGTERM, SIGKILL}) {
     ScratchDir dir{ScratchDir::enter};
     make_prog(more_loops);
-    std::map<std::string, long long> before = row_counts("prog.db");
+    std::map<std::string, long long> before = txm::testsupport::count_all_rows("prog.db");
     ASSERT_FALSE(dir.exists("prog.db-journal"));
     txm::testsupport::RunOptions options{"", true};
     // The loader has written its ":" expression by then.
@@ -132,6 +123,6 @@ TEST(ExpertBadInput, RunKilledPartWayLeavesTheRowCounts) {
     options.kill_signal = sig;
     RunResult r = txm::testsupport::run_program("TXM_xp", {"prog"}, options);
     ASSERT_EQ(r.signal, sig) << "the run ended before it was cut off: " << r.status;
-    EXPECT_EQ(row_counts("prog.db"), before) << sig;
+    EXPECT_EQ(txm::testsupport::count_all_rows("prog.db"), before) << sig;
   }
 }
