@@ -2,16 +2,20 @@
 
 #include "model/globals.h"
 #include "model/tests/build_model.h"
+#include "model/tests/model_test.h"
 #include "passes/assoc/text_match.h"
 
 using namespace txm::passes::assoc;
 using namespace txm::model;
+using txm::model::tests::ModelTest;
 using txm::model::tests::add_linear;
 using txm::model::tests::add_var;
 
 namespace {
 
-TEST(AssocTextMatch, IsNumber) {
+class AssocTextMatch : public ModelTest {};
+
+TEST_F(AssocTextMatch, IsNumber) {
   EXPECT_TRUE(is_number("0"));
   EXPECT_TRUE(is_number("120"));
   EXPECT_FALSE(is_number(""));
@@ -19,15 +23,14 @@ TEST(AssocTextMatch, IsNumber) {
   EXPECT_FALSE(is_number("-1"));
 }
 
-TEST(AssocTextMatch, StrDiff) {
+TEST_F(AssocTextMatch, StrDiff) {
   EXPECT_EQ(str_diff("abc", "abc"), 0);
   EXPECT_EQ(str_diff("abd", "abc"), 1);
   EXPECT_LT(str_diff("ab", "abc"), 0);
   EXPECT_GT(str_diff("abc", "ab"), 0);
 }
 
-TEST(AssocTextMatch, ArgumentNamesTheAccessOfItsArrayOnly) {
-  reset_globals();
+TEST_F(AssocTextMatch, ArgumentNamesTheAccessOfItsArrayOnly) {
   Var& a = add_var(1, "A", 1, 2);
   Var& ab = add_var(2, "AB", 1, 1);
   Var& i = add_var(3, "I");
