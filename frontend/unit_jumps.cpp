@@ -110,6 +110,7 @@ void UnitParser::assign_statement(const std::string& t) {
 UnitLabels UnitParser::labels() const {
   UnitLabels l;
   for (const auto& kv : label_oper_) l.statements.insert(kv.first);
+  for (const auto& kv : format_labels_) l.formats.insert(kv.first);
   for (const Assigned& a : assigned_) l.assigned.push_back(a.label);
   return l;
 }
@@ -140,7 +141,9 @@ void UnitParser::resolve_jumps(std::vector<bool>& exits) {
   };
   std::vector<int> assigned = whole_.assigned;
   for (const Assigned& a : assigned_) {
-    if (!label_oper_.count(a.label) && !format_labels_.count(a.label) && !whole_.statements.count(a.label))
+    bool known = label_oper_.count(a.label) || format_labels_.count(a.label) || whole_.statements.count(a.label) ||
+                 whole_.formats.count(a.label);
+    if (!known)
       throw FrontError(a.file, a.line, "label " + std::to_string(a.label) + " is not defined");
     assigned.push_back(a.label);
   }

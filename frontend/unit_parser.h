@@ -48,10 +48,11 @@ struct EntryPoint {
 };
 
 // What the routine of an entry needs of its whole unit: the statement
-// labels (a jump to one before the entry leaves the entry's routine) and
-// the labels of every ASSIGN.
+// labels (a jump to one before the entry leaves the entry's routine), the
+// FORMAT labels and the labels of every ASSIGN.
 struct UnitLabels {
   std::set<int> statements;
+  std::set<int> formats;
   std::vector<int> assigned;
 };
 

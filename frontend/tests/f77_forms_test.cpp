@@ -141,6 +141,17 @@ TEST(F77Forms, AnEntryOfAUnitWithoutDeclarations) {
   ASSERT_TRUE(c.build({"e.for"})) << c.err;
   EXPECT_EQ(c.one("SELECT T_ident || '|' || line || '|' || last_var_line FROM routines ORDER BY id"), "S|1|1,T|3|1");
   EXPECT_EQ(c.one("SELECT o.line FROM operators o WHERE o.loop=2"), "4,5");
+  // A FORMAT before the ENTRY serves the entry's ASSIGN.
+  c.write("f.for",
+          "      SUBROUTINE F(K)\n"
+          "      WRITE (6, 100) K\n"
+          "  100 FORMAT (I5)\n"
+          "      ENTRY G(K)\n"
+          "      ASSIGN 100 TO L\n"
+          "      WRITE (6, L) K\n"
+          "      END\n");
+  ASSERT_TRUE(c.build({"f.for"})) << c.err;
+  EXPECT_EQ(c.one("SELECT T_ident FROM routines WHERE line=4"), "G");
 }
 
 TEST(F77Forms, TheChainRunsOnEveryForm) {
