@@ -117,14 +117,11 @@ void load_expressions() {
 void load_user_dirs() {
   QueryResult r;
   read_table_cols("userdir", 3, r);
+  std::unordered_map<int, Loop*> by_header;
+  for (Loop& c : loops) by_header.emplace(c.header_oper, &c);
   for (int row = 0; row < r.rows; ++row) {
-    int oper = icell(r, row, 0);
-    Loop* l = nullptr;
-    for (Loop& c : loops)
-      if (c.header_oper == oper) {
-        l = &c;
-        break;
-      }
+    auto found = by_header.find(icell(r, row, 0));
+    Loop* l = found == by_header.end() ? nullptr : found->second;
     std::string word;
     std::vector<std::string> args;
     parse_user_dir(cell_text(r.cell(row, 2)), 0, word, args);

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -65,16 +66,28 @@ void load_usages(const LoadState& st) {
 
   QueryResult r;
   read_table_cols("usage_up", 2, r);
+  // Each row takes from every loop its first access of the id: a count per
+  // id, applied in one pass over each loop's accesses.
+  std::unordered_map<int, int> removals;
   for (int row = 0; row < r.rows; ++row) {
     int use_up = icell(r, row, 0);
     std::printf("delete usage_up access id=%d\n", use_up);
-    for (Loop& l : loops)
-      for (auto it2 = l.var_access.begin(); it2 != l.var_access.end(); ++it2)
-        if (it2->id == use_up) {
-          l.var_access.erase(it2);
-          break;
-        }
+    ++removals[use_up];
   }
+  if (!removals.empty())
+    for (Loop& l : loops) {
+      std::unordered_map<int, int> taken;
+      std::deque<VarAccess> kept;
+      for (VarAccess& a : l.var_access) {
+        auto it2 = removals.find(a.id);
+        if (it2 != removals.end() && taken[a.id] < it2->second) {
+          ++taken[a.id];
+          continue;
+        }
+        kept.push_back(std::move(a));
+      }
+      l.var_access.swap(kept);
+    }
 
   for (Loop& l : loops)
     for (const VarAccess& a : l.var_access)
@@ -201,21 +214,31 @@ void derive_write_flags() {
 void load_user_depends() {
   QueryResult r;
   read_table_cols("dep_user", 1, r);
+  // The loops holding a record of each id, in load order; records are only
+  // taken away below, so the first of them that still holds it is the one.
+  std::unordered_map<int, std::vector<Loop*>> holders;
+  for (Loop& c : loops)
+    for (const Depend& k : c.depends) {
+      std::vector<Loop*>& h = holders[k.id];
+      if (h.empty() || h.back() != &c) h.push_back(&c);
+    }
   for (int row = 0; row < r.rows; ++row) {
     int id = icell(r, row, 0);
     Loop* l = nullptr;
     Depend* d = nullptr;
-    for (Loop& c : loops) {
-      for (Depend& k : c.depends)
-        if (k.id == id) {
-          d = &k;
+    auto held = holders.find(id);
+    if (held != holders.end())
+      for (Loop* c : held->second) {
+        for (Depend& k : c->depends)
+          if (k.id == id) {
+            d = &k;
+            break;
+          }
+        if (d) {
+          l = c;
           break;
         }
-      if (d) {
-        l = &c;
-        break;
       }
-    }
     if (!d) {
       std::printf("smth wrong\n");
       continue;

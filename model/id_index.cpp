@@ -49,6 +49,10 @@ IdIndex<Loop>& loop_index() {
   static IdIndex<Loop> i(loops);
   return i;
 }
+IdIndex<Routine>& routine_index() {
+  static IdIndex<Routine> i(routines);
+  return i;
+}
 IdIndex<Expression>& expr_index() {
   static IdIndex<Expression> i(expressions);
   return i;
@@ -60,11 +64,13 @@ Var* indexed_var(int id) { return var_index().get(id); }
 int indexed_var_pos(int id) { return var_index().find(id); }
 Loop* indexed_loop(int id) { return loop_index().get(id); }
 Expression* indexed_expr(int id) { return expr_index().get(id); }
+int indexed_routine_pos(int id) { return routine_index().find(id); }
 
 void forget_id_indexes() {
   var_index().forget();
   loop_index().forget();
   expr_index().forget();
+  routine_index().forget();
 }
 
 }  // namespace txm::model

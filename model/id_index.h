@@ -11,6 +11,8 @@ Var* indexed_var(int id);
 int indexed_var_pos(int id);
 Loop* indexed_loop(int id);
 Expression* indexed_expr(int id);
+// Position in routines; -1 when no unit has the id.
+int indexed_routine_pos(int id);
 
 // Forgets the indexes (the lists were cleared).
 void forget_id_indexes();

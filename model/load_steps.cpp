@@ -562,30 +562,30 @@ void read_calls(const LoadSource& src) {
 
 void link_call_branches(const LoadSource& src) {
   TableRows t = src.read("branches", 3);
+  std::unordered_map<int, std::vector<Call*>> calls_on;
+  for (Call& c : calls) calls_on[c.oper].push_back(&c);
+  std::unordered_set<int> loop_starts;
+  for (const Loop& l : loops)
+    if (!l.oper_ids.empty()) loop_starts.insert(l.oper_ids[0]);
   int chain = 1;
   for (int row = 0; row < t.rows; ++row) {
     int self = t.as_int(row, 0), next = t.as_int(row, 1);
-    for (Call& c : calls)
-      if (c.oper == self) c.branch_link = chain;
+    auto on = calls_on.find(self);
+    if (on != calls_on.end())
+      for (Call* c : on->second) c->branch_link = chain;
     chain = self;
-    for (const Loop& l : loops)
-      if (!l.oper_ids.empty() && l.oper_ids[0] == next) {
-        chain = next;
-        break;
-      }
+    if (loop_starts.count(next)) chain = next;
   }
 }
 
 void read_arguments(const LoadSource& src) {
   TableRows t = src.read("arguments", 3);
+  std::unordered_map<int, Call*> by_id;
+  for (Call& k : calls) by_id.emplace(k.id, &k);
   for (int row = 0; row < t.rows; ++row) {
-    Call* c = nullptr;
-    for (Call& k : calls)
-      if (k.id == t.as_int(row, 0)) {
-        c = &k;
-        break;
-      }
-    if (!c) continue;
+    auto found = by_id.find(t.as_int(row, 0));
+    if (found == by_id.end()) continue;
+    Call* c = found->second;
     int expr_id = t.as_int(row, 2);
     Expression* e = t.is_null(row, 2) && !src.form.null_expr_as_id_zero ? nullptr : src.expr(expr_id);
     if (!e) std::printf("error Analyzer - no expr with id=%d\n", expr_id);
@@ -593,14 +593,13 @@ void read_arguments(const LoadSource& src) {
   }
 
   TableRows eu = src.read("expr_usage", 2);
+  std::unordered_map<int, Call*> holding;  // expression id -> first call with it among its arguments
+  for (Call& k : calls)
+    for (const Expression* e : k.args)
+      if (e) holding.emplace(e->id, &k);
   for (int row = 0; row < eu.rows; ++row) {
-    int expr_id = eu.as_int(row, 0);
-    Call* c = nullptr;
-    for (Call& k : calls) {
-      for (const Expression* e : k.args)
-        if (e && e->id == expr_id) c = &k;
-      if (c) break;
-    }
+    auto found = holding.find(eu.as_int(row, 0));
+    Call* c = found == holding.end() ? nullptr : found->second;
     if (!c) {
       std::printf("smth wrong\n");
       continue;

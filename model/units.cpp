@@ -2,14 +2,11 @@
 
 #include "model/fatal.h"
 #include "model/globals.h"
+#include "model/id_index.h"
 
 namespace txm::model {
 
-int find_routine_pos(int id) {
-  for (size_t i = 0; i < routines.size(); ++i)
-    if (routines[i].id == id) return static_cast<int>(i);
-  return -1;
-}
+int find_routine_pos(int id) { return indexed_routine_pos(id); }
 
 Routine* find_routine(int id) {
   int k = find_routine_pos(id);

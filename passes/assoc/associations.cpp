@@ -278,6 +278,7 @@ void reset_assoc_state() {
   merged_loops().clear();
   normalized_expressions().clear();
   actual_bindings().clear();
+  bindings_only() = false;
   reset_index_forms();
 }
 
@@ -354,7 +355,9 @@ void build_associations() {
   var_stack = vars_of(main_unit->id);
   if (main_unit->root) {
     call_path.assign(1, main_unit);
+    bindings_only() = true;
     main_unit->root = loop_info_up_calls(main_unit->root);
+    bindings_only() = false;
     call_path.clear();
   }
   first_calls.clear();

@@ -86,6 +86,11 @@ std::unordered_map<const Var*, const VarAccess*>& actual_bindings() {
   return bound;
 }
 
+bool& bindings_only() {
+  static bool only = false;
+  return only;
+}
+
 namespace {
 
 // The actual argument's access for a formal array: the call being merged
@@ -93,6 +98,7 @@ namespace {
 const VarAccess* actual_of(const Var* formal) {
   auto b = actual_bindings().find(formal);
   if (b != actual_bindings().end()) return b->second;
+  if (bindings_only()) return nullptr;
   for (size_t g = 0; g < associations.size(); ++g)
     for (size_t j = 0; j < associations[g].size(); ++j)
       if (associations[g][j] == formal)

@@ -27,6 +27,9 @@ void bind_usage_to_assoc(model::VarAccess& access);
 // The actual argument access of each formal array of the calls being merged
 // (null: the call passes no access for it); set and restored per call.
 std::unordered_map<const model::Var*, const model::VarAccess*>& actual_bindings();
+// While set (the merge of the calls runs), a formal without a binding has
+// no actual access; else the association groups' offsets are asked.
+bool& bindings_only();
 
 // Owner of the expressions made by copy_expr_normalized.
 std::deque<model::Expression>& normalized_expressions();
