@@ -6,6 +6,7 @@ namespace txm::predlib {
 
 class Block;
 class DArray;
+class LoopBlock;
 class ShadowDim;
 class VM;
 
@@ -37,6 +38,11 @@ class CommCost {
   void CopyUpdateDistr(const DArray& da, const Block& section, int proc);
   // A change of distribution from the old to the new state of an array.
   void Update(const DArray& old_state, const DArray& new_state);
+
+  // The pipelined execution of an ACROSS loop over the processors' blocks,
+  // booked on CurrInterval; this matrix is the loop's ACROSS group's.
+  void ModelAcross(double loop_time, int iter_count, std::vector<LoopBlock>& blocks,
+                   int elem_size);
 
   std::vector<std::vector<int>> Transfer;
 

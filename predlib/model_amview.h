@@ -1,0 +1,17 @@
+#pragma once
+
+#include <vector>
+
+#include "predlib/object_tables.h"
+
+namespace txm::predlib {
+
+PSInfoEntry* FindProcSystem(int id);
+AMViewEntry* FindAMView(int id);
+
+// The view's weights from the powers of the processor system's machine
+// (currentVM for 0): one per coordinate of every machine dimension, scaling
+// the given ones.
+void SetProcWeights(int ps_id, int view_id, const std::vector<double>& weights);
+
+}  // namespace txm::predlib

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "predlib/object_tables.h"
+
+namespace txm::predlib {
+
+// The array's entry, or null.
+DArrayEntry* FindArray(int id);
+
+}  // namespace txm::predlib
