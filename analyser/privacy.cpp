@@ -10,6 +10,7 @@
 #include "analyser/storage.h"
 #include "model/globals.h"
 #include "model/table_rows.h"
+#include "model/units.h"
 
 namespace txm::analyser {
 
@@ -43,10 +44,19 @@ void collect(const Loop* l, std::vector<const Loop*>& out) {
 }
 
 // The original loops of the unit (its body as loaded, not a merged copy).
+std::unordered_map<int, std::vector<const Loop*>> roots_by_unit;
+bool roots_known = false;
+
 std::vector<const Loop*> unit_loops(int routine_id) {
+  if (!roots_known) {
+    for (const Loop& l : loops)
+      if (!l.parent) roots_by_unit[l.routine].push_back(&l);
+    roots_known = true;
+  }
   std::vector<const Loop*> out;
-  for (const Loop& l : loops)
-    if (l.routine == routine_id && !l.parent) collect(&l, out);
+  auto it = roots_by_unit.find(routine_id);
+  if (it != roots_by_unit.end())
+    for (const Loop* root : it->second) collect(root, out);
   return out;
 }
 
@@ -223,11 +233,10 @@ bool exposed_in_iteration(UnitGraph& g, const Loop* loop, const Var* var) {
 }
 
 bool is_dummy(const Var* var) {
-  for (const Routine& r : routines) {
-    if (r.id != var->routine) continue;
-    for (const Var* d : r.dummies)
-      if (d == var) return true;
-  }
+  const Routine* r = find_routine(var->routine);
+  if (!r) return false;
+  for (const Var* d : r->dummies)
+    if (d == var) return true;
   return false;
 }
 
@@ -255,6 +264,8 @@ bool decide(const Loop* loop, const Var* var) {
 void reset_privacy() {
   transfers.clear();
   graphs.clear();
+  roots_by_unit.clear();
+  roots_known = false;
   original_by_id.clear();
   answers.clear();
 }

@@ -1,9 +1,13 @@
 #include "analyser/user_dirs.h"
 
-#include <strings.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "analyser/analyser_state.h"
@@ -37,16 +41,32 @@ const DirectiveWord kWords[] = {
     {"independ", DEP_NO_DEP},       {"loop", -1},                {"equal", -1},
 };
 
+// Look-ups of the pass, made when it starts: the first loop of a header
+// operator, the first variable of a unit's name (without regard to case).
+std::unordered_map<int, Loop*> by_header;
+std::map<std::pair<int, std::string>, Var*> by_unit_name;
+
+std::string upper(const std::string& s) {
+  std::string out = s;
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+void index_loops_and_vars() {
+  by_header.clear();
+  by_unit_name.clear();
+  for (Loop& l : loops) by_header.emplace(l.header_oper, &l);
+  for (Var& v : vars) by_unit_name.emplace(std::make_pair(v.routine, upper(v.name)), &v);
+}
+
 Loop* loop_with_header(int oper) {
-  for (Loop& l : loops)
-    if (l.header_oper == oper) return &l;
-  return nullptr;
+  auto it = by_header.find(oper);
+  return it == by_header.end() ? nullptr : it->second;
 }
 
 Var* var_of_routine(const Routine* r, const std::string& name) {
-  for (Var& v : vars)
-    if (v.routine == r->id && strcasecmp(v.name.c_str(), name.c_str()) == 0) return &v;
-  return nullptr;
+  auto it = by_unit_name.find(std::make_pair(r->id, upper(name)));
+  return it == by_unit_name.end() ? nullptr : it->second;
 }
 
 // Into the loop and down the chain of single tightly nested children.
@@ -163,6 +183,7 @@ std::string user_depend_type(int kind, int sub) {
 }
 
 void user_directive_pass() {
+  index_loops_and_vars();
   TableRows t = read_rows("userdir");
   for (int r = 0; r < t.rows; ++r) handle_directive(t.as_int(r, 0), t.as_int(r, 1), t.cell(r, 2) ? t.cell(r, 2) : "");
   write_user_rows();
