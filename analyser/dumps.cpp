@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "model/expressions.h"
 #include "model/globals.h"
@@ -151,6 +153,17 @@ void print_loop_depends(const Loop* loop, int indent) {
     std::printf("   Line=%d   ", loop->line);
   std::printf("   depends: ");
   std::set<const Var*> regular_seen, no_prr_seen;
+  // The loop's reductions, reduction locations and private variables, met
+  // once rather than once per output record.
+  std::unordered_map<const Var*, const Depend*> first_red;
+  std::unordered_set<const Var*> loc_used, private_vars;
+  for (const Depend& x : loop->depends) {
+    if (x.kind == DEP_RED) {
+      first_red.emplace(x.var, &x);
+      loc_used.insert(x.loc_var);
+    }
+    if (x.kind == DEP_PRIV) private_vars.insert(x.var);
+  }
   for (const Depend& d : loop->depends) {
     if (d.kind == DEP_EXIT) {
       std::printf("EXIT  ");
@@ -159,13 +172,9 @@ void print_loop_depends(const Loop* loop, int indent) {
     if (d.kind != VAR_DEP_IS) continue;
     const char* name = d.var_name.c_str();
     if (d.sub == 12) {
-      const Depend* red = nullptr;
-      bool loc_use = false, priv = false;
-      for (const Depend& x : loop->depends) {
-        if (x.kind == DEP_RED && x.var == d.var && !red) red = &x;
-        if (x.kind == DEP_RED && x.loc_var == d.var) loc_use = true;
-        if (x.kind == DEP_PRIV && x.var == d.var) priv = true;
-      }
+      auto r = first_red.find(d.var);
+      const Depend* red = r == first_red.end() ? nullptr : r->second;
+      bool loc_use = loc_used.count(d.var) != 0, priv = private_vars.count(d.var) != 0;
       if (red) {
         std::printf("OUTred('%s' %s", name, reduction_op_word(red->sub).c_str());
         if ((red->sub == RED_MAXLOC || red->sub == RED_MINLOC) && red->loc_var)

@@ -1,6 +1,10 @@
 #include "expert/dumps.h"
 
 #include <cstdio>
+#include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "expert/section_print.h"
 #include "expert/sections.h"
@@ -121,34 +125,45 @@ void print_loop_depends(const Loop* loop, int depth) {
   routine_of_loop(loop);
   print_loop_var(loop);
   const auto& deps = loop->depends;
+  // Per variable: the first record that keeps an OUT from being plain (a
+  // reduction of it or with it as location, or its PRIV), and its reductions;
+  // gathered once, so the dump is linear in the loop's records.
+  std::unordered_map<const Var*, size_t> first_keeper;
+  std::unordered_map<const Var*, std::vector<size_t>> reductions;
+  for (size_t k = 0; k < deps.size(); ++k) {
+    const Depend& o = deps[k];
+    if (o.kind == DEP_RED) {
+      first_keeper.emplace(o.var, k);
+      first_keeper.emplace(o.loc_var, k);
+      reductions[o.var].push_back(k);
+    } else if (o.kind == DEP_PRIV) {
+      first_keeper.emplace(o.var, k);
+    }
+  }
+  std::set<std::pair<int, const Var*>> flow_seen;
   for (size_t j = 0; j < deps.size(); ++j) {
     const Depend& d = deps[j];
     if (j == 0) std::printf("   depends: ");
     if (d.kind == DEP_OUT) {
-      size_t k = 0;
-      for (; k < deps.size(); ++k) {
-        const Depend& o = deps[k];
-        if ((o.kind == DEP_RED && (o.var == d.var || o.loc_var == d.var)) || (o.kind == DEP_PRIV && o.var == d.var))
-          break;
-      }
-      if (k < deps.size()) {
-        for (size_t m = k; m < deps.size(); ++m) {
-          const Depend& o = deps[m];
-          if (o.kind != DEP_RED || o.var != d.var) continue;
-          std::printf("OUTred('%s' %s", var_name_of(d), reduction_op_name(o.sub).c_str());
-          if ((o.sub == RED_MAXLOC || o.sub == RED_MINLOC) && o.loc_var)
-            std::printf(" %s %d", o.loc_var->name.c_str(), o.loc_dims);
-          std::printf(") ");
-        }
+      auto keeper = first_keeper.find(d.var);
+      if (keeper != first_keeper.end()) {
+        auto reds = reductions.find(d.var);
+        if (reds != reductions.end())
+          for (size_t m : reds->second) {
+            if (m < keeper->second) continue;
+            const Depend& o = deps[m];
+            std::printf("OUTred('%s' %s", var_name_of(d), reduction_op_name(o.sub).c_str());
+            if ((o.sub == RED_MAXLOC || o.sub == RED_MINLOC) && o.loc_var)
+              std::printf(" %s %d", o.loc_var->name.c_str(), o.loc_dims);
+            std::printf(") ");
+          }
       } else if (d.var) {
         std::printf("OUTno_prr('%s') ", d.var->name.c_str());
       }
     }
     if (d.kind == VAR_DEP_IS && (d.sub == RED_REGULAR || d.sub == RED_NONE)) {
-      bool earlier = false;
-      for (size_t k = 0; k < j; ++k)
-        earlier = earlier || (deps[k].kind == VAR_DEP_IS && deps[k].sub == d.sub && deps[k].var == d.var);
-      if (!earlier) std::printf(d.sub == RED_REGULAR ? "FLOWreg('%s') " : "FLOWno_prr('%s') ", var_name_of(d));
+      if (flow_seen.insert(std::make_pair(d.sub, d.var)).second)
+        std::printf(d.sub == RED_REGULAR ? "FLOWreg('%s') " : "FLOWno_prr('%s') ", var_name_of(d));
     }
     if (d.kind == DEP_EXIT) std::printf("EXIT  ");
   }
@@ -174,15 +189,12 @@ void print_loop_write_info(const Loop* loop, int depth) {
   print_loop_var(loop);
   if (loop->parent) {
     bool first = true;
-    const auto& acc = loop->var_access;
-    for (size_t k = 0; k < acc.size(); ++k) {
-      const VarAccess& a = acc[k];
+    std::set<std::pair<const Var*, char>> seen;
+    for (const VarAccess& a : loop->var_access) {
       if (a.var->rank == 0 || a.mode == 'R') continue;
       if (first) std::printf("   WRITE:");
       first = false;
-      bool earlier = false;
-      for (size_t m = 0; m < k; ++m) earlier = earlier || (acc[m].var == a.var && acc[m].mode == a.mode);
-      if (!earlier) std::printf(" %d.%s", a.var->routine, a.var->name.c_str());
+      if (seen.insert(std::make_pair(a.var, a.mode)).second) std::printf(" %d.%s", a.var->routine, a.var->name.c_str());
     }
   }
   std::printf("\n");
