@@ -30,7 +30,6 @@ struct UnitGraph {
   std::vector<const Loop*> header_of;         // loop whose header the node is
   std::vector<bool> guarded;                  // the node transfers control: its writes may not happen
   std::unordered_map<int, std::pair<int, int>> range;  // loop id -> first and last node
-  std::unordered_map<int, int> exit_of;       // loop id -> node after the loop, -1 at the end
   std::unordered_map<const Var*, std::vector<bool>> live_in;
 };
 
@@ -122,7 +121,6 @@ UnitGraph& graph_of(int routine_id) {
       p = p->parent;
     }
     exits[l] = after;
-    g->exit_of[l->id] = after;
   }
   // Innermost loop ending at each node: control goes back to its header.
   std::vector<const Loop*> ends(static_cast<size_t>(n), nullptr);
@@ -255,8 +253,14 @@ bool decide(const Loop* loop, const Var* var) {
   if (g.opers.empty() || exposed_in_iteration(g, original, var)) return false;
   const std::vector<bool>& live = live_in(g, var);
   if (live[0]) return false;  // read before set in the unit: a value kept from an earlier call
-  int after = g.exit_of.count(original->id) ? g.exit_of[original->id] : -1;
-  return after < 0 || !live[static_cast<size_t>(after)];
+  // Used after the loop: live where control goes on leaving it, at its end
+  // or by a jump out of it.
+  auto r = g.range.find(original->id);
+  if (r == g.range.end()) return false;
+  for (int i = r->second.first; i <= r->second.second; ++i)
+    for (int s : g.succ[static_cast<size_t>(i)])
+      if ((s < r->second.first || s > r->second.second) && live[static_cast<size_t>(s)]) return false;
+  return true;
 }
 
 }  // namespace

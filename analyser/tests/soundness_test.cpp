@@ -115,6 +115,19 @@ const std::vector<Case>& cases() {
        "      END\n",
        {"3|OUT|T"},
        {"3|PRIV|T"}},
+      {"last_value_used_after_a_jump_out",
+       "      PROGRAM P\n"
+       "      REAL A(10), T\n"
+       "      DO 10 I = 1, 10\n"
+       "        T = A(I)\n"
+       "        IF (T .GT. 5.0) GOTO 20\n"
+       "        A(I) = T\n"
+       "   10 CONTINUE\n"
+       "      STOP\n"
+       "   20 PRINT *, T\n"
+       "      END\n",
+       {"3|OUT|T"},
+       {"3|PRIV|T"}},
       {"common_counter_through_a_call",
        "      PROGRAM P\n"
        "      COMMON /CNT/ N\n"
