@@ -45,6 +45,27 @@ struct AlignArrayParams : CallParams {  // 12; 41 adds NewSign
   int NewSign = 0;
 };
 
+struct CopyArrayParams : CallParams {  // 6, 7
+  int FromArrayID = 0;  // 0: from a buffer
+  int ToArrayID = 0;    // 0: into a buffer
+  std::vector<int> FromInitIndexArray, FromLastIndexArray, FromStepArray;
+  std::vector<int> ToInitIndexArray, ToLastIndexArray, ToStepArray;
+  int CopyFlagID = 0;  // 7: the asynchronous copy's ID, which its wait names
+};
+
+struct CreatePSParams : CallParams {  // 77 by index ranges, 78 by sizes
+  int PSID = 0;
+  std::vector<int> InitIndexArray;
+  std::vector<int> LastIndexArray;
+  std::vector<int> SizeArray;
+};
+
+struct AMParams : CallParams {  // 10, 13, 82, 83, 85
+  int AMID = 0;
+  int PSID = 0;
+  std::vector<int> SizeArray;
+};
+
 struct DistributeAMViewParams : CallParams {  // 27
   int AMViewID = 0;
   int PSID = 0;

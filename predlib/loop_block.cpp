@@ -6,6 +6,7 @@
 #include "predlib/block_split.h"
 #include "predlib/par_loop.h"
 #include "predlib/stop.h"
+#include "predlib/strided.h"
 #include "predlib/vm.h"
 
 namespace txm::predlib {
@@ -89,6 +90,19 @@ bool LoopBlock::operator==(const LoopBlock& o) const {
   for (int i = 0; i < GetRank(); ++i)
     if (LSDim[i] != o.LSDim[i]) return false;
   return true;
+}
+
+int CommonIterations(const LoopBlock& a, const LoopBlock& b) {
+  if (a.IsEmpty() || b.IsEmpty() || a.GetRank() != b.GetRank()) return 0;
+  int count = 1;
+  for (int i = 0; i < a.GetRank(); ++i) {
+    const LoopRange& x = a.LSDim[i];
+    const LoopRange& y = b.LSDim[i];
+    const Progression p = IntersectStrided(x.Lower, x.Upper, x.Step, y.Lower, y.Upper, y.Step);
+    if (p.step == 0 || (p.step > 0 ? p.hi < p.lo : p.hi > p.lo)) return 0;
+    count *= (p.hi - p.lo) / p.step + 1;
+  }
+  return count;
 }
 
 }  // namespace txm::predlib

@@ -27,4 +27,7 @@ class LoopBlock {
   std::vector<LoopRange> LSDim;
 };
 
+// Iterations the two blocks have in common; 0 for blocks of different ranks.
+int CommonIterations(const LoopBlock& a, const LoopBlock& b);
+
 }  // namespace txm::predlib

@@ -2,12 +2,43 @@
 #include "predlib/model_amview.h"
 
 #include <cmath>
+#include <memory>
 
 #include "predlib/rts_call.h"
 #include "predlib/state.h"
 #include "predlib/vm.h"
 
 namespace txm::predlib {
+
+int CurrAMID = 0;
+std::vector<int> AMStack;
+int CurrPSID = 0;
+
+namespace {
+
+// The machines of the processor systems; the table entries only point at them.
+std::vector<std::unique_ptr<VM>> SystemMachines;
+
+VM* Keep(std::unique_ptr<VM> vm) {
+  SystemMachines.push_back(std::move(vm));
+  return SystemMachines.back().get();
+}
+
+// The machine of an abstract machine's processor system, or null.
+VM* MachineOfAM(int am_id) {
+  AMInfoEntry* am = AMInfo.Find(am_id);
+  PSInfoEntry* ps = am ? PSInfo.Find(am->PS_ID) : nullptr;
+  return ps ? ps->vm : nullptr;
+}
+
+}  // namespace
+
+void ResetProcSystems() {
+  CurrAMID = 0;
+  AMStack.clear();
+  CurrPSID = 0;
+  SystemMachines.clear();
+}
 
 PSInfoEntry* FindProcSystem(int id) { return PSInfo.Find(id); }
 
@@ -76,12 +107,85 @@ void RtsCall::SetMultiples() {
   if (AMViewEntry* e = FindAMView(p.AMViewID)) e->view->SetMultiples(p.Multiples);
 }
 
+void RtsCall::CreatePSByRanges() {
+  const auto& p = Get<CreatePSParams>();
+  std::vector<int> sizes;
+  for (size_t i = 0; i < p.InitIndexArray.size() && i < p.LastIndexArray.size(); ++i)
+    sizes.push_back(p.LastIndexArray[i] - p.InitIndexArray[i] + 1);
+  VM* vm = Keep(std::make_unique<VM>(p.InitIndexArray, sizes, currentVM));
+  PSInfo.Add(p.PSID).vm = vm;
+}
+
+void RtsCall::CreatePSBySizes() {
+  const auto& p = Get<CreatePSParams>();
+  VM* vm = Keep(std::make_unique<VM>(p.SizeArray, currentVM));
+  *currentVM = *vm;
+  PSInfo.Add(p.PSID).vm = vm;
+}
+
+void RtsCall::DeletePS() { PSInfo.Remove(Get<IdParams>().ID); }
+
+void RtsCall::CreateAM() {
+  const int id = Get<AMParams>().AMID;
+  if (!AMInfo.Find(id)) AMInfo.Add(id);
+  if (CurrAMID != 0) return;
+  CurrAMID = id;
+  if (CurrPSID == 0) return;
+  AMInfo.Find(id)->PS_ID = CurrPSID;
+  if (!PSInfo.Find(CurrPSID)) PSInfo.Add(CurrPSID);
+  PSInfo.Find(CurrPSID)->vm = currentVM;
+}
+
+void RtsCall::CreateAMEntry() { AMInfo.Add(Get<AMParams>().AMID); }
+
+void RtsCall::MapAM() {
+  const int ps = Get<AMParams>().PSID;
+  AMInfoEntry* am = AMInfo.Find(CurrAMID);
+  PredictorAssert(am != nullptr, "am != NULL", "modelmps_am");
+  PredictorAssert(currentVM != nullptr, "currentVM != NULL", "modelmps_am");
+  am->PS_ID = ps;
+  if (!PSInfo.Find(ps)) PSInfo.Add(ps).vm = currentVM;
+  CurrPSID = ps;
+}
+
+void RtsCall::SetAMProcSystem() {
+  const auto& p = Get<AMParams>();
+  AMInfoEntry* am = AMInfo.Find(p.AMID);
+  PredictorAssert(am != nullptr, "am != NULL", "modelmps_am");
+  am->PS_ID = p.PSID;
+}
+
+void RtsCall::PushAM() {
+  AMStack.push_back(CurrAMID);
+  CurrAMID = Get<AMParams>().AMID;
+  currentVM = MachineOfAM(CurrAMID);
+  PredictorAssert(currentVM != nullptr, "currentVM != NULL", "modelmps_am");
+}
+
+void RtsCall::PopAM() {
+  if (AMStack.empty()) return;
+  CurrAMID = AMStack.back();
+  AMStack.pop_back();
+  // Back at the bottom, the machine of the candidate grid.
+  VM* vm = MachineOfAM(CurrAMID);
+  currentVM = vm ? vm : RootVM;
+}
+
 void RtsCall::ModelAMCall() {
   switch (code) {
     case 11: CreateAMView(); break;
     case 27: DistributeAMView(); break;
     case 26: DeleteAMView(); break;
     case 3: SetMultiples(); break;
+    case 10: CreateAM(); break;
+    case 13: MapAM(); break;
+    case 77: CreatePSByRanges(); break;
+    case 78: CreatePSBySizes(); break;
+    case 79: DeletePS(); break;
+    case 82: SetAMProcSystem(); break;
+    case 83: PushAM(); break;
+    case 84: PopAM(); break;
+    case 85: CreateAMEntry(); break;
     case 42: break;
     default: ModelDefaultCall(); break;
   }

@@ -6,6 +6,16 @@
 
 namespace txm::predlib {
 
+// The current abstract machine (0: none yet), the ones pushed before it,
+// and the current processor system.
+extern int CurrAMID;
+extern std::vector<int> AMStack;
+extern int CurrPSID;
+
+// Forgets the processor systems and abstract machines and frees the
+// machines cut for them.
+void ResetProcSystems();
+
 PSInfoEntry* FindProcSystem(int id);
 AMViewEntry* FindAMView(int id);
 

@@ -72,6 +72,9 @@ void RtsCall::RealignArray() {
 
 void RtsCall::ModelArrayCall() {
   switch (code) {
+    case 6: CopyArray(); break;
+    case 7: StartCopy(); break;
+    case 8: WaitCopy(); break;
     case 9: CreateArray(); break;
     case 12: AlignArray(); break;
     case 18: DeleteArray(); break;

@@ -1,5 +1,6 @@
 #include "predlib/object_tables.h"
 
+#include "predlib/model_amview.h"
 #include "predlib/model_parloop.h"
 #include "predlib/model_shadow.h"
 
@@ -31,6 +32,7 @@ void ResetPredictorTables() {
   AMViews.Clear();
   AMInfo.Clear();
   PSInfo.Clear();
+  ResetProcSystems();
 }
 
 }  // namespace txm::predlib

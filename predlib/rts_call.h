@@ -31,12 +31,25 @@ class RtsCall {
   void AlignArray();      // 12
   void DeleteArray();     // 18
   void RealignArray();    // 41
+  void CopyArray();       // 6
+  void StartCopy();       // 7
+  void WaitCopy();        // 8
   void ModelArrayCall();
   // Views.
   void CreateAMView();      // 11
   void DistributeAMView();  // 27
   void DeleteAMView();      // 26
   void SetMultiples();      // 3
+  // Processor systems and abstract machines.
+  void CreatePSByRanges();   // 77
+  void CreatePSBySizes();    // 78
+  void DeletePS();           // 79
+  void CreateAM();           // 10
+  void CreateAMEntry();      // 85
+  void MapAM();              // 13
+  void SetAMProcSystem();    // 82
+  void PushAM();             // 83
+  void PopAM();              // 84
   void ModelAMCall();
   // Reductions.
   void CreateRedGroup();  // 49

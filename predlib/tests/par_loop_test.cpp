@@ -170,6 +170,18 @@ TEST(ParLoop, BlocksOfDifferentRanksDiffer) {
   EXPECT_EQ(LoopBlock().GetBlockSize(), 0);
 }
 
+TEST(ParLoop, CommonIterationsOfTwoBlocks) {
+  LoopBlock a, b;
+  a.LSDim = {LoopRange(0, 30, 3), LoopRange(0, 9, 1)};
+  b.LSDim = {LoopRange(10, 40, 2), LoopRange(5, 20, 1)};
+  // 12, 18, 24, 30 and 5..9.
+  EXPECT_EQ(CommonIterations(a, b), 4 * 5);
+  b.LSDim[1] = LoopRange(10, 20, 1);
+  EXPECT_EQ(CommonIterations(a, b), 0);
+  b.LSDim.pop_back();
+  EXPECT_EQ(CommonIterations(a, b), 0);
+}
+
 TEST(ParLoopDeath, WrongMaps) {
   EXPECT_EXIT(
       {
