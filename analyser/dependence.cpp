@@ -217,7 +217,6 @@ void analyse_loop(Loop* loop) {
 }
 
 void analyse_all_loops() {
-  build_storage_map();
   open_program_db();
   for (Routine& r : routines) {
     if (!r.root) continue;

@@ -7,6 +7,7 @@
 #include "analyser/dependence.h"
 #include "analyser/dumps.h"
 #include "analyser/loader.h"
+#include "analyser/storage.h"
 #include "model/globals.h"
 #include "model/program_entry.h"
 #include "model/program_run.h"
@@ -30,6 +31,7 @@ AssocOptions analyser_assoc_options() {
   AssocOptions o;
   o.trace = kAnalyserLogLevel > 1;
   o.that_as_own_record = false;
+  o.same_place = [](const Var* a, const Var* b) { return same_place(a, b); };
   return o;
 }
 
@@ -57,6 +59,7 @@ int run_sorvik(int argc, char** argv) {
   std::printf("DB read done\n");
   select_main_and_task();
 
+  build_storage_map();
   set_routine_ids();
   print_call_tree();
   build_associations();

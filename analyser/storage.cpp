@@ -133,6 +133,23 @@ bool may_share_storage(const Var* a, const Var* b) {
   return x.start < y.end && y.start < x.end;
 }
 
+bool same_place(const Var* a, const Var* b) {
+  if (!a || !b) return false;
+  if (a == b) return true;
+  auto pa = places.find(a);
+  auto pb = places.find(b);
+  if (pa == places.end() || pb == places.end()) return false;
+  const Place& x = pa->second;
+  const Place& y = pb->second;
+  if (x.com != y.com || x.end < 0 || y.end < 0 || x.start != y.start || x.end != y.end) return false;
+  if (a->rank != b->rank || element_bytes(a->type) != element_bytes(b->type)) return false;
+  for (int d = 0; d < a->rank; ++d) {
+    size_t k = static_cast<size_t>(d);
+    if (calc_expr(a->low[k]) != calc_expr(b->low[k]) || calc_expr(a->hi[k]) != calc_expr(b->hi[k])) return false;
+  }
+  return true;
+}
+
 bool shares_storage(const Var* v) { return group_of.count(v) != 0; }
 
 bool in_common(const Var* v) { return places.count(v) != 0; }

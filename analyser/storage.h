@@ -21,6 +21,10 @@ void build_storage_map();
 // True when a and b are two variables whose elements can be one storage.
 bool may_share_storage(const model::Var* a, const model::Var* b);
 
+// Two variables of one COMMON block that start at one byte with one shape
+// and element size, so that their elements coincide index by index.
+bool same_place(const model::Var* a, const model::Var* b);
+
 // A variable that shares storage with another one.
 bool shares_storage(const model::Var* v);
 

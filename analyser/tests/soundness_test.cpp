@@ -195,6 +195,30 @@ const std::vector<Case>& cases() {
        "      END\n",
        {"4|FLOW|A", "4|REG|A"},
        {}},
+      {"equivalence_at_an_offset",
+       "      PROGRAM P\n"
+       "      REAL A(10), B(10)\n"
+       "      EQUIVALENCE (A(1), B(2))\n"
+       "      DO 10 I = 1, 9\n"
+       "        A(I) = B(I)\n"
+       "   10 CONTINUE\n"
+       "      END\n",
+       {"4|FLOW|A", "4|REG|A"},
+       {}},
+      {"common_names_at_other_places",
+       "      PROGRAM P\n"
+       "      COMMON /W/ A(10), B(10)\n"
+       "      DO 10 I = 1, 9\n"
+       "        A(I) = 1.0\n"
+       "        CALL GET(I)\n"
+       "   10 CONTINUE\n"
+       "      END\n"
+       "      SUBROUTINE GET(I)\n"
+       "      COMMON /W/ B(10), A(10)\n"
+       "      Z = B(I+1)\n"
+       "      END\n",
+       {"3|FLOW|A", "3|REG|A"},
+       {}},
       {"common_of_two_layouts",
        "      PROGRAM P\n"
        "      COMMON /W/ A(10)\n"

@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <functional>
 
+#include "model/records.h"
+
 namespace txm::passes::assoc {
 
 struct AssocOptions {
@@ -16,6 +18,10 @@ struct AssocOptions {
   // Source of the ids of copied accesses. Empty: the run's usage counter
   // (next_row_id), which the programs share with their own writers.
   std::function<int()> next_usage_id;
+  // Whether two variables of one storage group have their elements at the
+  // same places (same start, same shape), so an index of one holds for the
+  // other. Empty: only arrays of one name and shape in two units' COMMON.
+  std::function<bool(const model::Var*, const model::Var*)> same_place;
 };
 
 // The expert's form is the default.

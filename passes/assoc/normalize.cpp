@@ -2,6 +2,7 @@
 
 #include "model/expressions.h"
 #include "model/globals.h"
+#include "passes/assoc/assoc_options.h"
 #include "passes/assoc/index_forms.h"
 #include "passes/assoc/usages_up.h"
 
@@ -150,14 +151,34 @@ void map_through_actual(VarAccess& x, const Var* formal, const VarAccess& actual
   x.index = out;
 }
 
+// Two variables of one storage group (EQUIVALENCE, COMMON) whose elements
+// coincide index by index.
+bool same_place(const Var* a, const Var* b) {
+  const AssocOptions& o = assoc_options();
+  if (o.same_place) return o.same_place(a, b);
+  // Without layouts: arrays of one name and shape in two units' COMMON.
+  if (a->routine == b->routine || a->rank != b->rank || a->low.size() != b->low.size() || a->hi.size() != b->hi.size())
+    return false;
+  for (size_t d = 0; d < a->low.size(); ++d) {
+    if (!a->low[d] || !b->low[d] || !a->hi[d] || !b->hi[d]) return false;
+    if (a->low[d]->text != b->low[d]->text || a->hi[d]->text != b->hi[d]->text) return false;
+  }
+  return true;
+}
+
 void bind_with_depth(VarAccess& x, int depth) {
   const Var* formal = x.var;
   const VarAccess* actual = depth < 32 ? actual_of(formal) : nullptr;
-  if (Var* outer = outermost_associate(x.var)) x.var = outer;
+  Var* outer = outermost_associate(x.var);
+  if (outer) x.var = outer;
   if (actual && formal && formal->rank > 0 && !x.index.empty()) {
     map_through_actual(x, formal, *actual, depth);
     return;
   }
+  // Re-bound through shared storage rather than this call's argument: only
+  // where the two variables' elements coincide; else the access keeps its
+  // own variable, whose storage the analysis compares as such.
+  if (formal && outer && outer != formal && !same_place(formal, outer)) x.var = const_cast<Var*>(formal);
   for (Expression*& e : x.index) e = copy_expr_normalized(e);
 }
 
