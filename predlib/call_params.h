@@ -78,6 +78,14 @@ struct MultiplesParams : CallParams {  // 3
   std::vector<int> Multiples;
 };
 
+struct GenBlockParams : CallParams {  // 80
+  int AMViewID = 0;
+  int PSID = 0;
+  int DoubleSign = 1;
+  // Per machine dimension the block sizes of its processors; empty: equal blocks.
+  std::vector<std::vector<int>> BlockSizes;
+};
+
 struct CreateRedVarParams : CallParams {  // 28
   int RedVarID = 0;
   int RedType = 0;

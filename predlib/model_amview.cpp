@@ -44,36 +44,56 @@ PSInfoEntry* FindProcSystem(int id) { return PSInfo.Find(id); }
 
 AMViewEntry* FindAMView(int id) { return AMViews.Find(id); }
 
-void SetProcWeights(int ps_id, int view_id, const std::vector<double>& w) {
+namespace {
+
+const VM* MachineOfSystem(int ps_id) {
   PSInfoEntry* ps = ps_id != 0 ? FindProcSystem(ps_id) : nullptr;
-  const VM* M = ps ? ps->vm : currentVM;
-  AMViewEntry* view = FindAMView(view_id);
-  if (!M || !view) return;
-  const int n = M->GetProcCount();
-  const int rank = M->Rank();
+  return ps ? ps->vm : currentVM;
+}
+
+// Per coordinate of every machine dimension, the power of the processors
+// in that plane relative to the weakest processor.
+std::vector<double> PowerFactors(const VM& M) {
+  const int n = M.GetProcCount();
+  const int rank = M.Rank();
   double minPower = 100000.0;
   for (int i = 0; i < n; ++i)
-    if (M->GetProcPower(i) < minPower) minPower = M->GetProcPower(i);
-
+    if (M.GetProcPower(i) < minPower) minPower = M.GetProcPower(i);
   std::vector<double> out;
   std::vector<int> coords;
-  int o = 0;
   for (int k = 1; k <= rank; ++k) {
+    const int nk = M.GetDimSize(k);
+    const int perPlane = n / nk;
+    for (int c = 0; c < nk; ++c) {
+      double s = 0.0;
+      for (int r = 0; r < n; ++r) {
+        M.MultiIndexOf(r, coords);
+        if (coords[k - 1] == c) s += std::pow(M.GetProcPower(r) / minPower, 1.0 / rank);
+      }
+      out.push_back(s / perPlane);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void SetProcWeights(int ps_id, int view_id, const std::vector<double>& w) {
+  const VM* M = MachineOfSystem(ps_id);
+  AMViewEntry* view = FindAMView(view_id);
+  if (!M || !view) return;
+  const std::vector<double> factor = PowerFactors(*M);
+  std::vector<double> out;
+  int o = 0;
+  for (int k = 1; k <= M->Rank(); ++k) {
     const int nk = M->GetDimSize(k);
     auto given = [&](int c) { return o + c < static_cast<int>(w.size()) ? w[o + c] : 1.0; };
     double m = 10000000.0;
     for (int c = 0; c < nk; ++c)
       if (given(c) < m) m = given(c);
-    const int perPlane = n / nk;
-    for (int c = 0; c < nk; ++c) {
-      double s = 0.0;
-      for (int r = 0; r < n; ++r) {
-        M->MultiIndexOf(r, coords);
-        if (coords[k - 1] == c) s += std::pow(M->GetProcPower(r) / minPower, 1.0 / rank);
-      }
-      s = s / perPlane;
-      out.push_back(s * (given(c) / m));
-    }
+    // A weight of 0 (a processor without a block) must not divide the rest.
+    if (m <= 0.0) m = 1.0;
+    for (int c = 0; c < nk; ++c) out.push_back(factor[o + c] * (given(c) / m));
     o += nk;
   }
   view->view->SetWeights(DistWeights(ps_id, out));
@@ -105,6 +125,32 @@ void RtsCall::DeleteAMView() { AMViews.Remove(Get<IdParams>().ID); }
 void RtsCall::SetMultiples() {
   const auto& p = Get<MultiplesParams>();
   if (AMViewEntry* e = FindAMView(p.AMViewID)) e->view->SetMultiples(p.Multiples);
+}
+
+// Weights under which the blocks come out at the given sizes: each block
+// size over the power that SetProcWeights will multiply it by.
+void RtsCall::SetGenBlock() {
+  const auto& p = Get<GenBlockParams>();
+  if (p.DoubleSign == 0)
+    PredictorPrintStop("ERROR: genblk in this version of Predictor not support DoubleSign=0 \n");
+  const VM* M = MachineOfSystem(p.PSID);
+  PredictorAssert(M != nullptr, "vm != NULL", "modelmps_am");
+  const std::vector<double> factor = PowerFactors(*M);
+  std::vector<double> w;
+  int o = 0;
+  for (int k = 1; k <= M->Rank(); ++k) {
+    const int nk = M->GetDimSize(k);
+    const std::vector<int>* sizes =
+        k - 1 < static_cast<int>(p.BlockSizes.size()) && !p.BlockSizes[k - 1].empty()
+            ? &p.BlockSizes[k - 1]
+            : nullptr;
+    for (int c = 0; c < nk; ++c) {
+      const double b = sizes ? (c < static_cast<int>(sizes->size()) ? (*sizes)[c] : 0) : 1.0;
+      w.push_back(b / factor[o + c]);
+    }
+    o += nk;
+  }
+  SetProcWeights(p.PSID, p.AMViewID, w);
 }
 
 void RtsCall::CreatePSByRanges() {
@@ -182,6 +228,7 @@ void RtsCall::ModelAMCall() {
     case 77: CreatePSByRanges(); break;
     case 78: CreatePSBySizes(); break;
     case 79: DeletePS(); break;
+    case 80: SetGenBlock(); break;
     case 82: SetAMProcSystem(); break;
     case 83: PushAM(); break;
     case 84: PopAM(); break;

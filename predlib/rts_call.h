@@ -40,6 +40,7 @@ class RtsCall {
   void DistributeAMView();  // 27
   void DeleteAMView();      // 26
   void SetMultiples();      // 3
+  void SetGenBlock();       // 80
   // Processor systems and abstract machines.
   void CreatePSByRanges();   // 77
   void CreatePSBySizes();    // 78

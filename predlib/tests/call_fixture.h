@@ -23,7 +23,7 @@ void Issue(int code, T params, double time = 1e-6, double time2 = 1e-6) {
   switch (code) {
     case 6: case 7: case 8: case 9: case 12: case 18: case 41: call.ModelArrayCall(); break;
     case 3: case 10: case 11: case 13: case 26: case 27: case 42: case 77: case 78: case 79:
-    case 82: case 83: case 84: case 85: call.ModelAMCall(); break;
+    case 80: case 82: case 83: case 84: case 85: call.ModelAMCall(); break;
     case 4: case 5: case 28: case 29: case 49: case 51: case 52: call.ModelReductionCall(); break;
     case 32: case 33: case 34: case 55: call.ModelParLoopCall(); break;
     default: call.ModelShadowCall(); break;

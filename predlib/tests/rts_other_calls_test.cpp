@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "call_fixture.h"
+#include "predlib/block.h"
 #include "predlib/current_interval.h"
 #include "predlib/model_amview.h"
 #include "predlib/model_darray.h"
@@ -166,6 +167,43 @@ TEST(RtsOtherCalls, ProcessorSystemsAndAbstractMachines) {
   ResetPredictorTables();
   EXPECT_EQ(CurrAMID, 0);
   EXPECT_TRUE(AMStack.empty());
+}
+
+TEST(RtsOtherCalls, GeneralisedBlocksBecomeWeights) {
+  CallMachine m({4});
+  CreateAMViewParams v;
+  v.AMViewID = kView;
+  v.SizeArray = {100};
+  Issue(11, v);
+  GenBlockParams g;
+  g.AMViewID = kView;
+  g.BlockSizes = {{10, 40, 20, 30}};
+  Issue(80, g);
+  DistributeAMViewParams d;
+  d.AMViewID = kView;
+  d.AxisArray = {1};
+  Issue(27, d);
+  CreateArrayParams c;
+  c.ArrayPtr = kA;
+  c.ElementSize = 8;
+  c.SizeArray = {100};
+  Issue(9, c);
+  AlignArrayParams a;
+  a.ArrayPtr = kA;
+  a.TargetAMViewID = kView;
+  a.TargetKind = 1;
+  a.AxisArray = {1};
+  a.CoeffArray = {1};
+  a.ConstArray = {0};
+  Issue(12, a);
+  const int lo[] = {0, 10, 50, 70}, hi[] = {9, 49, 69, 99};
+  for (int p = 0; p < 4; ++p) {
+    Block b(FindArray(kA)->array.get(), p, 1);
+    EXPECT_EQ(b.GetLower(0), lo[p]) << p;
+    EXPECT_EQ(b.GetUpper(0), hi[p]) << p;
+  }
+  g.DoubleSign = 0;
+  EXPECT_EXIT(Issue(80, g), testing::ExitedWithCode(1), "");
 }
 
 TEST(RtsOtherCalls, RemovalsLeaveNothingPointingAtTheObject) {
