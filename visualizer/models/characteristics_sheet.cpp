@@ -1,5 +1,6 @@
 #include "visualizer/models/characteristics_sheet.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -90,10 +91,7 @@ void CCharacteristicsPropSheet::fill_combo_lists() {
 void CCharacteristicsPropSheet::fill_grids(int scheme_id, int grid_to_select) {
   std::vector<int> ids;
   for (int g = params_.GetFirstGridOfVersion(scheme_id); g != -1; g = params_.GetNextGridOfVersion(scheme_id)) {
-    bool known = false;
-    for (int k : ids) known = known || k == g;
-    if (known) break;  // the reader came round again
-    ids.push_back(g);
+    if (std::find(ids.begin(), ids.end(), g) == ids.end()) ids.push_back(g);
   }
   ComboField& grid = work_versions_.grid;
   grid.Clear();

@@ -40,7 +40,12 @@ std::string list_caption(char letter) {
   return "";
 }
 
-void CListBar::CreateOutputList() {
+void CListBar::SetVersionCount(int value) {
+  vars_.SetCheckStyle(value);
+  loops_.SetListStyle(value);
+}
+
+void CListBar::CreateOutputList(const std::vector<std::string>& lines) {
   ListModel& out = lists_['O'];
   if (!out.exists()) {
     out.set_exists(true);
@@ -48,7 +53,7 @@ void CListBar::CreateOutputList() {
     out.AddColumn("     ", 0);
   }
   out.DeleteAllItems();
-  for (const std::string& line : output_) out.AppendRow(line, 0);
+  for (const std::string& line : lines) out.AppendRow(line, 0);
 }
 
 bool CListBar::FindTab(char letter, int& index) const {
@@ -110,7 +115,6 @@ bool CListBar::OnCloseTab() {
 }
 
 void CListBar::ResetAll() {
-  output_.clear();
   int index = 0;
   for (char l : {'V', 'H', 'D', 'S'})
     if (FindTab(l, index)) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "visualizer/core/read_general_routs.h"
+#include "visualizer/core/read_loops.h"
+#include "visualizer/core/read_vars.h"
 #include "visualizer/models/list_model.h"
 #include "visualizer/models/tree_bar.h"
 
@@ -30,11 +32,14 @@ struct ListMenu {
 class CListBar {
  public:
   ListModel& list(char letter) { return lists_[letter]; }
+  // The bar's own readers, loaded and cleared by each fill.
+  viscore::CReadLoops& loops() { return loops_; }
+  viscore::CReadVars& vars() { return vars_; }
+  // The first version's id, which the readers keep.
+  void SetVersionCount(int value);
 
-  void AddOutputLine(const std::string& text) { output_.push_back(text); }
-  const std::vector<std::string>& output_lines() const { return output_; }
-  // The Output list made again from the lines.
-  void CreateOutputList();
+  // The Output list made again from the frame's Output lines.
+  void CreateOutputList(const std::vector<std::string>& lines);
 
   bool FindTab(char letter, int& index) const;
   // A tab of the letter appended (the list of an existing one is replaced).
@@ -46,6 +51,7 @@ class CListBar {
   int CloseCurrentTab(std::string& caption);
   // The bar's close button: false when the bar hides.
   bool OnCloseTab();
+  // Every tab closed (the frame empties its Output lines).
   void ResetAll();
   bool visible() const { return visible_; }
   void set_visible(bool v) { visible_ = v; }
@@ -71,8 +77,9 @@ class CListBar {
  private:
   const ListModel* focused_list() const;
 
-  std::vector<std::string> output_;
   std::map<char, ListModel> lists_;
+  viscore::CReadLoops loops_;
+  viscore::CReadVars vars_;
   std::vector<char> tabs_;
   int focused_tab_ = -1;
   int sort_column_ = 0;

@@ -106,32 +106,21 @@ bool CTreeBar::FillFilesAndPU(viscore::CReadGeneralRouts& routs) {
   return true;
 }
 
-bool CTreeBar::FillProject(viscore::ProjectTree& project, viscore::CReadGeneralRouts& routs) {
-  std::vector<std::string> names;
-  std::vector<int> records;
-  int file_id = 0, file_rec = 0;
-  std::string file;
-  for (int more = routs.GetFirstFile(file_id, file, file_rec); more; more = routs.GetNextFile(file_id, file, file_rec)) {
-    names.push_back(file);
-    records.push_back(file_rec);
-  }
-  const bool ok = project.FillProject(names);
-  if (!ok) viscore::show_message("Incorrect data base");
-  ShowProject(project);
-  // Filled from the database, each file item carries its file record.
-  if (project_.roots().empty()) return ok;
-  const int sources = project_.node(project_.roots()[0]).children[0];
-  const std::vector<int> items = project_.node(sources).children;
-  for (size_t i = 0; i < items.size() && i < records.size(); ++i) project_.SetItemData(items[i], records[i]);
-  return ok;
-}
-
-void CTreeBar::ShowProject(const viscore::ProjectTree& project) {
+void CTreeBar::ShowProject(const viscore::ProjectTree& project, viscore::CReadGeneralRouts* routs) {
   project_.Clear();
   if (!project.HasRoot()) return;
   const int root = project_.InsertItem("Project", 0);
   const int sources = project_.InsertItem("Source files", 0, root);
-  for (const std::string& f : project.Files()) project_.InsertItem(f, 0, sources);
+  for (const std::string& f : project.Files()) {
+    int record = 0;
+    int file_id = 0, file_rec = 0;
+    std::string file;
+    if (routs != nullptr)
+      for (int more = routs->GetFirstFile(file_id, file, file_rec); more && record == 0;
+           more = routs->GetNextFile(file_id, file, file_rec))
+        if (file == f) record = file_rec;
+    project_.InsertItem(f, record, sources);
+  }
 }
 
 int CTreeBar::SelectedProjectFile() const {
@@ -230,6 +219,14 @@ void CTreeBar::GetSelectedFileName(const viscore::CReadGeneralRouts& routs, std:
   routs.GetRecord(record, f2, f3, f0, f1);
   name = routs.GetFileNameOfPU(f0);
   line = f1;
+}
+
+CTreeBar::DblClk CTreeBar::OnTreeDblClk(const viscore::CReadGeneralRouts& routs) const {
+  int open = 0, go_to = 0;
+  GetSelectionKinds(routs, open, go_to);
+  if (open) return DblClk::open_files;
+  if (go_to) return DblClk::go_to;
+  return DblClk::nothing;
 }
 
 void CTreeBar::GetSelectedCallFile(const viscore::CReadGeneralRouts& routs, std::string& name, int& line) const {

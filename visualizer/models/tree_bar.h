@@ -48,9 +48,10 @@ class CTreeBar {
   // "Incorrect data base" (and false) at a file name that repeats; the
   // items before it stay.
   bool FillFilesAndPU(viscore::CReadGeneralRouts& routs);
-  bool FillProject(viscore::ProjectTree& project, viscore::CReadGeneralRouts& routs);
-  // The Project tree drawn from the project's files, items without records.
-  void ShowProject(const viscore::ProjectTree& project);
+  // The Project tree drawn from the project's files. With a reader (the
+  // files came from the database) each file item carries its file record;
+  // files added from a project carry none.
+  void ShowProject(const viscore::ProjectTree& project, viscore::CReadGeneralRouts* routs = nullptr);
   void FillCalls(viscore::CReadGeneralRouts& routs);
   // The index in the project's files of the selected source file of the
   // focused Project tab; -1 when the selection names none.
@@ -68,6 +69,11 @@ class CTreeBar {
   // File and line of the single selected unit or call; empty for none.
   void GetSelectedFileName(const viscore::CReadGeneralRouts& routs, std::string& name, int& line) const;
   void GetSelectedCallFile(const viscore::CReadGeneralRouts& routs, std::string& name, int& line) const;
+
+  // A double click: what the frame is asked to do (the item neither
+  // expands nor collapses).
+  enum class DblClk { nothing, open_files, go_to };
+  DblClk OnTreeDblClk(const viscore::CReadGeneralRouts& routs) const;
 
  private:
   int selected_record() const;

@@ -13,7 +13,7 @@ std::vector<unsigned> UsageSide::LinesOf(int i) const {
   return {lines.begin() + static_cast<long>(begin), lines.begin() + static_cast<long>(end)};
 }
 
-void CUsageVariables::add_usage(UsageSide& side, const std::string& text, unsigned line) {
+void add_usage_line(UsageSide& side, const std::string& text, unsigned line) {
   const int item = side.combo.Find(text);
   if (item < 0) {
     side.combo.Add(text, static_cast<int>(side.lines.size()));
@@ -52,7 +52,7 @@ void CUsageVariables::OnInitDialog(const std::string& db_name, int id, char lett
       const int more = letter == 'H' ? loops.GetNextUsage(kind, var, text, line, pos, usage_pos)
                                      : loops.GetNextLoopInfoUsage(kind, var, text, line, pos, usage_pos);
       if (!more) break;
-      add_usage(*side, text, static_cast<unsigned>(line));
+      add_usage_line(*side, text, static_cast<unsigned>(line));
     }
     if (!side->lines.empty()) side->combo.Select(0);
   }

@@ -23,6 +23,7 @@ struct UsageSide {
 
 struct UsageStep {
   bool open = false;  // open file at line
+  std::string file;   // the list bar's selected row's file, filled by the caller
   int line = -1;
   std::string message;  // shown instead when not empty
 };
@@ -40,8 +41,10 @@ class CUsageVariables {
   // "Go to read var" / "Go to write var".
   UsageStep OnGoTo(UsageSide& side);
 
- private:
-  static void add_usage(UsageSide& side, const std::string& text, unsigned line);
 };
+
+// One usage into a side: a new text becomes the last entry; a known one
+// gets the line among its own, ascending and without repeats.
+void add_usage_line(UsageSide& side, const std::string& text, unsigned line);
 
 }  // namespace txm::vismodels

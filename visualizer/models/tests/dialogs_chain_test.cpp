@@ -7,6 +7,7 @@
 #include "visualizer/models/characteristics_list.h"
 #include "visualizer/models/characteristics_sheet.h"
 #include "visualizer/models/list_bar.h"
+#include "visualizer/models/list_views.h"
 #include "visualizer/models/tree_bar.h"
 #include "visualizer/models/usage_variables_dialog.h"
 #include "visualizer/models/user_comment_dialog.h"
@@ -166,7 +167,9 @@ TEST_F(DialogsChain, TreesAndSelectionKinds) {
                                    {'P', "INIT", 0, 1, false},         {'C', "PONG", 0, 1, true},
                                    {'R', "Source files", 0, 0, false}, {'R', "chain_main.for", 1, 0, false}};
   txm::viscore::ProjectTree project;
-  ASSERT_TRUE(bar.FillProject(project, routs));
+  ASSERT_TRUE(project.FillProject({"chain_main.for", "chain_subs.for"}));
+  bar.ShowProject(project, &routs);
+  EXPECT_EQ(bar.tree('R').node(2).data, 1);  // the first file record
   for (char k : {'P', 'C', 'R'}) bar.AddTree(k);
   for (const Case& c : cases) {
     int index = 0;
@@ -206,7 +209,6 @@ TEST_F(DialogsChain, TreesAndSelectionKinds) {
   EXPECT_FALSE(bar.FillFilesAndPU(routs));
   EXPECT_EQ(m.seen, std::vector<std::string>{"Incorrect data base"});
   EXPECT_EQ(bar.tree('P').PreOrder().size(), 7u);
-  EXPECT_FALSE(bar.FillProject(project, routs));
 }
 
 TEST_F(DialogsChain, ListBarTabsMenusAndSources) {
@@ -249,12 +251,10 @@ TEST_F(DialogsChain, ListBarTabsMenusAndSources) {
   bar.AddTab('S');
   bar.AddTab('O');
   EXPECT_EQ(bar.TabWidth(300), 58);
-  bar.AddOutputLine("Created 2 parallel versions");
-  bar.CreateOutputList();
+  bar.CreateOutputList({"Created 2 parallel versions"});
   EXPECT_EQ(bar.list('O').Cell(0, 0), "Created 2 parallel versions");
   bar.ResetAll();
   EXPECT_EQ(bar.GetTabCount(), 0);
-  EXPECT_TRUE(bar.output_lines().empty());
   EXPECT_TRUE(bar.visible());  // the Output tab was there when the others closed
 }
 
@@ -318,6 +318,39 @@ TEST_F(DialogsChain, CommentSavesRows) {
   EXPECT_FALSE(none.OnSave());
 }
 
+TEST(UsageLines, AscendingWithoutRepeats) {
+  UsageSide side;
+  const std::vector<std::pair<std::string, unsigned>> usages = {{"A(I)", 30}, {"X", 5},  {"A(I)", 10},
+                                                                {"A(I)", 20}, {"A(J)", 7}, {"A(I)", 10}};
+  for (const auto& [text, line] : usages) add_usage_line(side, text, line);
+  EXPECT_EQ(side.combo.entries.size(), 3u);  // A(I) and A(J) apart
+  EXPECT_EQ(side.LinesOf(0), (std::vector<unsigned>{10, 20, 30}));
+  EXPECT_EQ(side.LinesOf(1), (std::vector<unsigned>{5}));
+  EXPECT_EQ(side.LinesOf(2), (std::vector<unsigned>{7}));
+  side.combo.Select(0);
+  CUsageVariables u;
+  std::vector<std::string> steps;
+  for (int i = 0; i < 5; ++i) {
+    UsageStep s = u.OnGoTo(side);
+    steps.push_back(s.open ? std::to_string(s.line) : s.message);
+  }
+  EXPECT_EQ(steps, (std::vector<std::string>{"10", "20", "30", "Variable A(I) is not in use any more",
+                                             "Variable A(I) is not in use any more"}));
+}
+
+TEST(TabKinds, TitlesDecide) {
+  // The tree bar's own table holds: 'R' is the Project tab, 'P' the units tab.
+  const std::vector<std::pair<std::string, char>> trees = {
+      {"Project", 'R'}, {"PU", 'P'}, {"Calls", 'C'}, {"Files and PU", 'U'}, {"calls", 'U'}};
+  for (const auto& [text, kind] : trees) EXPECT_EQ(tree_tab_kind(text), kind) << text;
+  EXPECT_EQ(tree_caption('P'), "Program units tree");
+  const std::vector<std::pair<std::string, char>> lists = {
+      {"Output", 'O'},   {"Variables", 'V'},     {"Characteristics", 'H'}, {"Decisions", 'D'},
+      {"Spec comments", 'S'}, {"Comments", 'U'}, {"output", 'U'}};
+  for (const auto& [text, letter] : lists) EXPECT_EQ(list_tab_letter(text), letter) << text;
+  EXPECT_EQ(list_caption('S'), "Comments");
+}
+
 TEST_F(DialogsChain, UsageVariablesSteps) {
   CUsageVariables u;
   u.OnInitDialog("prog", loop20, 'H', 1);
@@ -337,6 +370,90 @@ TEST_F(DialogsChain, UsageVariablesSteps) {
   spec.OnInitDialog("prog", loop20, 'S', 1);
   EXPECT_TRUE(spec.read_side.combo.entries.empty());
   EXPECT_FALSE(spec.OnGoTo(spec.write_side).open);
+}
+
+TEST_F(DialogsChain, ViewCommandsThroughTheFrame) {
+  add_expert_rows();
+  txm::viscore::FrameState frame;
+  frame.SetState('D', "prog");
+  ASSERT_EQ(frame.flags().expertDone, 1);
+  CListBar bar;
+  CTreeBar trees;
+  CCharacteristicsPropSheet sheet(frame.GetExpertParamsReader());
+  CDialogDecisions decisions;
+  CVarColumns columns;
+  ListViews v{frame, bar, trees, sheet, decisions, columns, nullptr, nullptr};
+
+  // The tree selection INIT becomes the sheet's filter.
+  ASSERT_TRUE(trees.FillFilesAndPU(frame.GetRoutinesReader()));
+  trees.SelectTab(trees.AddTree('P'));
+  TreeModel& t = trees.tree('P');
+  for (int i : t.PreOrder())
+    if (t.node(i).text == "MAIN") t.OnLButtonDown(TreeModel::Hit::item, i, false, false);
+  OnTreeCharacteristics(v);
+  sheet.Show(true);
+  sheet.OnPuLoops(1);
+  ASSERT_TRUE(sheet.OnOK());
+  OnViewCharacteristics(v, false);  // Cancel: nothing
+  EXPECT_EQ(bar.GetTabCount(), 0);
+  OnViewCharacteristics(v, true);
+  ASSERT_EQ(bar.GetTabCount(), 1);
+  EXPECT_TRUE(bar.visible());
+  EXPECT_EQ(bar.list('H').rows(), 2);
+  EXPECT_EQ(bar.list('H').columns()[4].header, "Sequential time v_1,2x4,default,eth");
+
+  decisions.OnInitDialog(frame.GetExpertParamsReader());
+  decisions.OnOK();
+  OnViewDecisions(v, true);
+  OnViewSpecComments(v);
+  OnViewOutput(v);
+  EXPECT_EQ(bar.list('O').Cell(0, 0), "Created 2 parallel versions");
+  // Characteristics again: its tab moves to the end.
+  OnViewCharacteristics(v, true);
+  EXPECT_EQ(bar.GetTabLetter(3), 'H');
+  EXPECT_EQ(bar.FocusedLetter(), 'H');
+
+  // A comment on the selected loop row; Insert comments becomes available.
+  bar.list('H').SelectOnly(1);
+  CUserComment* c = OnComment(v);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->loop(), loop20);
+  c->OnSelchangeComment(1);
+  ASSERT_TRUE(c->OnSave());
+  EXPECT_EQ(frame.flags().commentsPending, 1);
+  CUsageVariables* u = OnUsageVariables(v);
+  ASSERT_NE(u, nullptr);
+  UsageStep s = StepUsage(v, false);
+  EXPECT_TRUE(s.open);
+  EXPECT_EQ(s.file, "chain_main.for");
+  EXPECT_EQ(s.line, 13);
+
+  columns.Show(true);
+  columns.OnOK();
+  OnTreeVariables(v);
+  EXPECT_EQ(columns.GetPUName(), "MAIN;");
+  OnViewVariables(v, true);
+  EXPECT_EQ(bar.list('V').rows(), 5);
+  EXPECT_EQ(bar.list('V').columns().size(), 10u);
+
+  ResetListsAndFilters(v);
+  EXPECT_EQ(bar.GetTabCount(), 0);
+  EXPECT_EQ(sheet.GetFilter(), "for all");
+  EXPECT_EQ(columns.GetPUName(), "for all");
+}
+
+TEST_F(DialogsChain, ProjectTreeOfADatabaseWithARepeatedFile) {
+  sql_rows("INSERT INTO files VALUES (9, 'chain_main.for');");
+  txm::viscore::tests::Messages m;
+  txm::viscore::FrameState frame;
+  frame.SetState('D', "prog");
+  CTreeBar trees;
+  trees.ShowProject(frame.project_tree(), &frame.GetRoutinesReader());
+  EXPECT_FALSE(trees.FillFilesAndPU(frame.GetRoutinesReader()));
+  EXPECT_EQ(m.seen, (std::vector<std::string>{"Incorrect data base", "Incorrect data base"}));
+  std::vector<std::string> texts;
+  for (int i : trees.tree('R').PreOrder()) texts.push_back(trees.tree('R').node(i).text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Project", "Source files", "chain_main.for", "chain_subs.for"}));
 }
 
 }  // namespace
