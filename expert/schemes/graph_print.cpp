@@ -1,0 +1,96 @@
+#include "expert/schemes/graph_print.h"
+
+#include <cstdio>
+
+namespace txm::expert::schemes {
+
+using namespace model;
+
+namespace {
+
+void print_index_list(const std::vector<Expression*>& list) {
+  std::printf("(");
+  for (size_t k = 0; k < list.size(); ++k)
+    std::printf("%s%s", k ? "," : "", list[k] ? list[k]->text.c_str() : "");
+  std::printf(")");
+}
+
+void print_end(const GraphNode* node, bool first, int type, const GraphArc* arc) {
+  if (!node) return;
+  if (node->is_loop) {
+    std::printf("loopline %d", node->loops.empty() ? 0 : node->loops.front()->line);
+    return;
+  }
+  const Var* v = node->var;
+  std::printf(first ? "node %d.%s'%d " : "node %d.%s'%d", v ? v->routine : -1, v ? v->name.c_str() : "", node->dim);
+  if (arc && (type == ARC_STRICT || type == ARC_ORDINARY)) print_index_list(first ? arc->expr_1 : arc->expr_2);
+}
+
+const char* relation(int type) {
+  switch (type) {
+    case ARC_STRICT: return " == ";
+    case ARC_ORDINARY: return " - ";
+    case ARC_NESTING: return " ~ ";
+    case ARC_QUERY: return "-...-";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+void print_arc(const GraphNode* first, const GraphNode* second, const char* label, int type, const GraphArc* arc) {
+  std::printf("%s ", label);
+  print_end(first, true, type, arc);
+  std::printf("%s", relation(type));
+  print_end(second, false, type, arc);
+  if (arc)
+    std::printf(" w=%.10f\n", arc->weight);
+  else
+    std::printf("\n");
+}
+
+void print_array_graph() {
+  for (const GraphNode& n : array_graph.nodes) {
+    std::printf("node ");
+    if (n.is_loop) {
+      for (const Loop* l : n.loops) std::printf("loopline %d ", l->line);
+    } else {
+      std::printf("array %d::%s'%d  id=%d", n.var ? n.var->routine : -1, n.var ? n.var->name.c_str() : "", n.dim, n.id);
+    }
+    std::printf("\n");
+  }
+  int printed = 0;
+  for (size_t p = 0; p < array_graph.nodes.size(); ++p) {
+    const GraphNode& n = array_graph.nodes[p];
+    if (!n.is_loop)
+      std::printf("id=%d  array %d::%s'%d\n", n.id, n.var ? n.var->routine : -1, n.var ? n.var->name.c_str() : "",
+                  n.dim);
+    if (p < array_graph.arc_lists.size()) {
+      for (const GraphArc& arc : array_graph.arc_lists[p]) {
+        if (arc.weight > 0)
+          std::printf("node[%d].", static_cast<int>(p));
+        else
+          std::printf("zzzz\n");
+        print_arc(arc.a, arc.b, "arc", arc.type, &arc);
+        ++printed;
+      }
+    }
+    std::printf("\n");
+  }
+  std::printf("arcs=%d \n\n", printed);
+}
+
+void print_graph_arcs() {
+  for (const GraphNode& n : array_graph.nodes) {
+    std::printf("node ");
+    if (n.is_loop) {
+      for (const Loop* l : n.loops) std::printf("loopline %d ", l->line);
+    } else {
+      std::printf("array %d.%s'%d ", n.var ? n.var->routine : -1, n.var ? n.var->name.c_str() : "", n.dim);
+    }
+    std::printf("\n");
+  }
+  for (const GraphArc& arc : array_graph.arcs) print_arc(arc.a, arc.b, "arc", arc.type, &arc);
+}
+
+}  // namespace txm::expert::schemes
