@@ -7,6 +7,7 @@
 #include "expert/dumps.h"
 #include "expert/globals.h"
 #include "expert/loader.h"
+#include "expert/schemes/graph_step.h"
 #include "model/globals.h"
 #include "model/program_entry.h"
 #include "model/program_run.h"
@@ -37,7 +38,6 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
     dump_db_to_text();
     dump_written = true;
   }
-  (void)dump_written;  // the array graph is saved into a dump written in this run
 
   get_tables();
   read_task_files();
@@ -58,7 +58,8 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
   std::printf("\nLOOP TREE from root\n");
   print_loop_tree(routines[static_cast<size_t>(main_routine)].root, 0);
 
-  // Control graph and array graph (use_graphs) come here.
+  // The control graph (use_graphs) comes here.
+  if (settings.use_graphs && !schemes::array_graph_step(text_dump_mode, dump_written)) return 1;
 
   all_usages_up();
   print_vars();

@@ -1,0 +1,58 @@
+// Fortran sources through the front end (parse, Merrow) and Sorvik into a
+// program database in the current directory, for runs of the expert.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testsupport/files.h"
+#include "testsupport/run_program.h"
+
+namespace schemes_test {
+
+inline bool chain_present() {
+  for (const char* p : {"parse", "Merrow", "Sorvik", "TXM_xp"})
+    if (!std::filesystem::exists(txm::testsupport::bin_dir() + "/" + p)) return false;
+  return true;
+}
+
+// Copies each source (a path, or a name in this folder's fixtures) here and
+// builds <base>.db from them; false with the messages in log on a failure.
+inline bool build_program(const std::string& base, const std::vector<std::string>& sources, std::string& log) {
+  for (const std::string& s : sources) {
+    std::filesystem::path from = s.find('/') == std::string::npos
+                                     ? std::filesystem::path(TXM_TEST_SRC_DIR) / "fixtures" / s
+                                     : std::filesystem::path(s);
+    std::string name = from.filename().string();
+    if (!txm::testsupport::write_file(name, txm::testsupport::read_file(from.string()))) return false;
+    txm::testsupport::RunResult r =
+        txm::testsupport::run_program("parse", {"-lgstd", "-a", base + ".proj", name}, {"", true});
+    log += r.out;
+    if (r.status != 0) return false;
+  }
+  for (const char* step : {"Merrow", "Sorvik"}) {
+    txm::testsupport::RunResult r =
+        txm::testsupport::run_program(step, {std::string(step) == "Merrow" ? base + ".proj" : base}, {"", true});
+    log += r.out;
+    if (r.status != 0) return false;
+  }
+  return true;
+}
+
+inline txm::testsupport::RunResult run_txm_xp(const std::string& base) {
+  return txm::testsupport::run_program("TXM_xp", {base}, txm::testsupport::RunOptions{"", true});
+}
+
+// The text of out from the last line that starts with `from` (inclusive)
+// up to the first following line that starts with `to` (exclusive); empty
+// when absent.
+inline std::string block(const std::string& out, const std::string& from, const std::string& to) {
+  size_t b = out.rfind("\n" + from);
+  if (b == std::string::npos) return "";
+  ++b;
+  size_t e = out.find("\n" + to, b);
+  return out.substr(b, e == std::string::npos ? std::string::npos : e + 1 - b);
+}
+
+}  // namespace schemes_test

@@ -1,0 +1,113 @@
+// The array graph of Fortran programs, as the expert prints it after the
+// front end and Sorvik have filled their databases.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "expert/schemes/tests/fortran_chain.h"
+#include "testsupport/scratch_dir.h"
+
+namespace {
+
+using schemes_test::build_program;
+using schemes_test::chain_present;
+using schemes_test::run_txm_xp;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// B(I) = A(I) * A(I) + C(I) over I, then B(K) = A(K) and the writes C(J),
+// D(J) over K, where D(J) gives D no node.
+TEST(ArrayGraphFortran, TwoLoopsOneMergedArcAfterAStrictDeletion) {
+  if (!chain_present()) GTEST_SKIP() << "no tool chain";
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
+  std::string log;
+  ASSERT_TRUE(build_program("two", {"two_loops.for"}, log)) << log;
+  txm::testsupport::RunResult r = run_txm_xp("two");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, "MAKE ARRAY GRAPH\n"
+                              "XP: Make array graph nodes - don't add array 1.D dim 0 because not using in loops\n"))
+      << r.out;
+  // The variables, then the nodes before any arc.
+  EXPECT_TRUE(contains(r.out, "node array 1::A'0  id=0\nnode array 1::B'0  id=1\nnode array 1::C'0  id=2\n"
+                              "id=0  array 1::A'0\n\nid=1  array 1::B'0\n\nid=2  array 1::C'0\n\narcs=0 \n\n"))
+      << r.out;
+  // Pass 1 deletes C's dimension, pass 2 rebuilds without it; the two arcs
+  // of loop 5 (equal texts) and the one of loop 8 (other variable) merge.
+  EXPECT_TRUE(contains(r.out,
+                       "loop 1\nloop 5\nloop 8\n"
+                       "Delete node C dim=0 because of strict arc\n"
+                       "loop 1\nloop 5\nloop 8\n"
+                       "Delete doublicates in 3 arcs\n"
+                       "We have 2 arcs in arc_lists\n"
+                       "We have 1 unique arcs in arc_lists (and doubles for easy use - 2)\n"
+                       "node array 1.A'0 \nnode array 1.B'0 \n"
+                       "node array 1::A'0  id=0\nnode array 1::B'0  id=1\n"
+                       "id=0  array 1::A'0\n"
+                       "node[0].arc node 1.A'0 (I) - node 1.B'0(I) w=0.0000222000\n\n"
+                       "id=1  array 1::B'0\n"
+                       "node[1].arc node 1.A'0 (I) - node 1.B'0(I) w=0.0000222000\n\n"
+                       "arcs=2 \n\n"))
+      << r.out;
+  EXPECT_LT(r.out.find("arcs=2 \n"), r.out.find("DEPEND_INFO"));
+}
+
+// SUB(X, Y, N) copies Y(I) into X(I); the main program calls it twice per
+// column J with A(1,J) and B(1,J).
+TEST(ArrayGraphFortran, CallsMergedTwiceGiveArcsInTheMainUnitsArrays) {
+  if (!chain_present()) GTEST_SKIP() << "no tool chain";
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
+  std::string log;
+  ASSERT_TRUE(build_program("calls", {"calls.for"}, log)) << log;
+  txm::testsupport::RunResult r = run_txm_xp("calls");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string merged = "Line=12   Time=1   oper_inside=12 13 14    usage:R>2:N W>1:A(I, J) R>2:I R>1:B(I, J) ";
+  size_t first = r.out.find(merged, r.out.find("\nLOOP TREE from root\n"));
+  ASSERT_NE(first, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(merged, first + 1), std::string::npos) << r.out;
+  EXPECT_TRUE(contains(r.out, "XP: Make array graph nodes - don't add array 2.X dim 0 because not using in loops\n"));
+  // Dimension 0 from the two merged loops (B read: 7e-6 + 4e-9 * 200 each);
+  // dimension 1 also from the four call arguments over J (7e-6 each).
+  EXPECT_TRUE(contains(r.out,
+                       "Delete doublicates in 8 arcs\n"
+                       "We have 2 arcs in arc_lists\n"
+                       "We have 2 unique arcs in arc_lists (and doubles for easy use - 4)\n"))
+      << r.out;
+  EXPECT_TRUE(contains(r.out,
+                       "id=0  array 1::A'0\nnode[0].arc node 1.B'0 (I) - node 1.A'0(I) w=0.0000156000\n\n"
+                       "id=1  array 1::A'1\nnode[1].arc node 1.B'1 (J) - node 1.A'1(J) w=0.0000436000\n\n"
+                       "id=2  array 1::B'0\nnode[2].arc node 1.B'0 (I) - node 1.A'0(I) w=0.0000156000\n\n"
+                       "id=3  array 1::B'1\nnode[3].arc node 1.B'1 (J) - node 1.A'1(J) w=0.0000436000\n\n"
+                       "arcs=4 \n\n"))
+      << r.out;
+}
+
+// Every program the front end's and the analyser's tests read gets its
+// array graph printed, and the run goes on to its end.
+TEST(ArrayGraphFortran, EveryFixtureProgram) {
+  if (!chain_present()) GTEST_SKIP() << "no tool chain";
+  const std::string root = TXM_SOURCE_ROOT;
+  std::vector<std::vector<std::string>> programs = {{root + "/frontend/tests/fixtures/calls_main.for",
+                                                     root + "/frontend/tests/fixtures/calls_sub.for"},
+                                                    {root + "/examples/jacobi/jacobi.for"}};
+  for (const char* folder : {"/frontend/tests/fixtures", "/analyser/tests/fixtures", "/expert/schemes/tests/fixtures"})
+    for (const auto& f : std::filesystem::directory_iterator(root + folder)) {
+      std::string name = f.path().filename().string();
+      if (f.path().extension() == ".for" && name.rfind("calls_", 0) != 0) programs.push_back({f.path().string()});
+    }
+  for (const auto& sources : programs) {
+    txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
+    std::string log;
+    ASSERT_TRUE(build_program("prog", sources, log)) << sources[0] << "\n" << log;
+    txm::testsupport::RunResult r = run_txm_xp("prog");
+    EXPECT_EQ(r.status, 0) << sources[0] << "\n" << r.out;
+    size_t made = r.out.find("MAKE ARRAY GRAPH\n");
+    size_t counted = r.out.find("\narcs=", r.out.find("(and doubles for easy use - "));
+    EXPECT_NE(made, std::string::npos) << sources[0];
+    EXPECT_NE(counted, std::string::npos) << sources[0];
+    EXPECT_LT(counted, r.out.find("End main")) << sources[0];
+  }
+}
+
+}  // namespace
