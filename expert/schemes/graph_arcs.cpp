@@ -1,6 +1,8 @@
 #include "expert/schemes/graph_arcs.h"
 
 #include <cstdio>
+#include <unordered_map>
+#include <vector>
 
 #include "expert/dumps.h"
 #include "expert/schemes/arc_merge.h"
@@ -18,11 +20,22 @@ namespace {
 
 bool no_monoms_warned = false;
 
+// The node positions of each variable, in node order; rebuilt per pass.
+std::unordered_map<const Var*, std::vector<int>> nodes_of_var;
+
+void index_nodes() {
+  nodes_of_var.clear();
+  for (size_t p = 0; p < array_graph.nodes.size(); ++p)
+    nodes_of_var[array_graph.nodes[p].var].push_back(static_cast<int>(p));
+}
+
 // Position of the first live node of the variable's dimension; -1 when none.
 int find_node(const Var* var, int dim) {
-  for (size_t p = 0; p < array_graph.nodes.size(); ++p) {
-    const GraphNode& n = array_graph.nodes[p];
-    if (n.id != -1 && n.var == var && n.dim == dim) return static_cast<int>(p);
+  auto it = nodes_of_var.find(var);
+  if (it == nodes_of_var.end()) return -1;
+  for (int p : it->second) {
+    const GraphNode& n = array_graph.nodes[static_cast<size_t>(p)];
+    if (n.id != -1 && n.dim == dim) return p;
   }
   return -1;
 }
@@ -117,6 +130,7 @@ void loop_body_arcs(const Loop* c, bool& deleted) {
 
 // One pass over every copy of every loop; true when it deleted a node.
 bool arc_pass() {
+  index_nodes();
   bool deleted = false;
   for (Loop& loop : loops)
     for (const Loop* c : loop.copies) loop_body_arcs(c, deleted);
@@ -142,6 +156,7 @@ void make_array_graph_arcs() {
   print_array_graph();
   print_loop_weights();
   while (arc_pass()) remove_deleted_nodes();
+  nodes_of_var.clear();
 
   for (size_t p = 0; p < array_graph.nodes.size(); ++p) array_graph.nodes[p].id = static_cast<int>(p);
   std::printf("Delete doublicates in %d arcs\n", count_list_arcs());

@@ -1,7 +1,8 @@
 #include "expert/schemes/graph_weights.h"
 
 #include <cstdio>
-#include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "expert/loop_time.h"
 #include "model/expressions.h"
@@ -69,31 +70,49 @@ double element_count(const Var* var) {
 float ordinary_weight(double read_elements) { return static_cast<float>(7e-06 + 4e-09 * read_elements); }
 
 void print_loop_weights() {
+  // Every copy of every loop, descended through tightly nested single
+  // children, and for each variable the copies whose body uses it.
+  struct Body {
+    const Loop* entry;
+    const Loop* body;
+  };
+  std::vector<Body> bodies;
+  std::unordered_map<const Var*, std::vector<size_t>> bodies_of_var;
+  for (const Loop& entry : loops)
+    for (const Loop* copy : entry.copies) {
+      const Loop* l = copy;
+      while (l->children.size() == 1 && l->children[0]->tightly) l = l->children[0];
+      size_t k = bodies.size();
+      bodies.push_back({&entry, l});
+      for (const VarAccess& x : l->var_access) {
+        std::vector<size_t>& list = bodies_of_var[x.var];
+        if (list.empty() || list.back() != k) list.push_back(k);
+      }
+    }
   int max_rank = 0;
   for (const Var& v : vars)
     if (v.rank > max_rank) max_rank = v.rank;
   for (int rank = max_rank; rank >= 0; --rank) {
     for (const Var& v : vars) {
       if (v.rank != rank) continue;
+      auto users = bodies_of_var.find(&v);
+      if (users == bodies_of_var.end()) continue;
       for (int u = 0; u < rank; ++u) {
-        for (Loop& entry : loops) {
-          for (const Loop* copy : entry.copies) {
-            const Loop* l = copy;
-            while (l->children.size() == 1 && l->children[0]->tightly) l = l->children[0];
-            for (const VarAccess& x : l->var_access) {
-              if (x.var != &v) continue;
-              if (x.index.size() < static_cast<size_t>(u) + 1) {
-                std::printf("ignore ");
-                print_usage(x);
-                std::printf("\n");
-                continue;
-              }
-              const char* name = expr_first_var_name(x.index[static_cast<size_t>(u)]);
-              if (!name || entry.var_name != name) continue;
-              double w = iteration_estimate(&entry) / 1250 / 1000000 * calc_loop_time(&entry);
-              std::printf("  loop %d  w=%f\n", entry.line, w);
-              break;
+        for (size_t k : users->second) {
+          const Loop* entry = bodies[k].entry;
+          for (const VarAccess& x : bodies[k].body->var_access) {
+            if (x.var != &v) continue;
+            if (x.index.size() < static_cast<size_t>(u) + 1) {
+              std::printf("ignore ");
+              print_usage(x);
+              std::printf("\n");
+              continue;
             }
+            const char* name = expr_first_var_name(x.index[static_cast<size_t>(u)]);
+            if (!name || entry->var_name != name) continue;
+            double w = iteration_estimate(entry) / 1250 / 1000000 * calc_loop_time(entry);
+            std::printf("  loop %d  w=%f\n", entry->line, w);
+            break;
           }
         }
       }
