@@ -83,6 +83,30 @@ TEST(ArrayGraphFortran, CallsMergedTwiceGiveArcsInTheMainUnitsArrays) {
       << r.out;
 }
 
+// Arrays kept from being distributed get no node, with their reason.
+TEST(ArrayGraphFortran, NodesLeftOutWithTheirReason) {
+  if (!chain_present()) GTEST_SKIP() << "no tool chain";
+  const std::string root = TXM_SOURCE_ROOT;
+  struct Case {
+    std::string source;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"restrict.for", "don't add array 1.D because of io_restrict on its distribution in loop line=1\n"},
+      {"restrict.for", "don't add array 1.B because its associations have non-distr reason\n"},
+      {"restrict.for", "don't add array 1.E dim 0 because not using in loops\n"},
+      {"restrict.for", "node array 1::C'0  id=0\nid=0  array 1::C'0\n"},
+      {root + "/frontend/tests/fixtures/reduce.for", "don't add array 1.K because it is using in reduction\n"},
+  };
+  for (const Case& c : cases) {
+    txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
+    std::string log;
+    ASSERT_TRUE(build_program("prog", {c.source}, log)) << c.source << "\n" << log;
+    txm::testsupport::RunResult r = run_txm_xp("prog");
+    EXPECT_TRUE(contains(r.out, c.line)) << c.line << "\n" << r.out;
+  }
+}
+
 // Every program the front end's and the analyser's tests read gets its
 // array graph printed, and the run goes on to its end.
 TEST(ArrayGraphFortran, EveryFixtureProgram) {
