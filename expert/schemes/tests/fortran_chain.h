@@ -11,6 +11,13 @@
 
 namespace schemes_test {
 
+// Output and errors in one text, in the order written.
+inline txm::testsupport::RunOptions merged_output() {
+  txm::testsupport::RunOptions o;
+  o.merge_stderr = true;
+  return o;
+}
+
 inline bool chain_present() {
   for (const char* p : {"parse", "Merrow", "Sorvik", "TXM_xp"})
     if (!std::filesystem::exists(txm::testsupport::bin_dir() + "/" + p)) return false;
@@ -27,13 +34,13 @@ inline bool build_program(const std::string& base, const std::vector<std::string
     std::string name = from.filename().string();
     if (!txm::testsupport::write_file(name, txm::testsupport::read_file(from.string()))) return false;
     txm::testsupport::RunResult r =
-        txm::testsupport::run_program("parse", {"-lgstd", "-a", base + ".proj", name}, {"", true});
+        txm::testsupport::run_program("parse", {"-lgstd", "-a", base + ".proj", name}, merged_output());
     log += r.out;
     if (r.status != 0) return false;
   }
   for (const char* step : {"Merrow", "Sorvik"}) {
     txm::testsupport::RunResult r =
-        txm::testsupport::run_program(step, {std::string(step) == "Merrow" ? base + ".proj" : base}, {"", true});
+        txm::testsupport::run_program(step, {std::string(step) == "Merrow" ? base + ".proj" : base}, merged_output());
     log += r.out;
     if (r.status != 0) return false;
   }
@@ -41,7 +48,7 @@ inline bool build_program(const std::string& base, const std::vector<std::string
 }
 
 inline txm::testsupport::RunResult run_txm_xp(const std::string& base) {
-  return txm::testsupport::run_program("TXM_xp", {base}, txm::testsupport::RunOptions{"", true});
+  return txm::testsupport::run_program("TXM_xp", {base}, merged_output());
 }
 
 // The text of out from the last line that starts with `from` (inclusive)
