@@ -9,36 +9,37 @@
 
 namespace txm::predlib {
 
+namespace {
+
+// The cost of moving the array from its present layout to the one that
+// align gives it; none for a new or an unaligned array.
+template <class Align>
+double Realign(DArray& a, bool new_array, Align align) {
+  if (!a.IsAligned() || new_array) {
+    if (a.IsAligned()) a.GetAMView()->DelDA(&a);
+    align();
+    return 0.0;
+  }
+  DArray old(a);
+  CommCost cost(a.GetAMView()->GetVM());
+  a.GetAMView()->DelDA(&a);
+  align();
+  cost.Update(old, a);
+  return cost.GetCost();
+}
+
+}  // namespace
+
 double DArray::RAlnDA(AMView* view, const std::vector<int>& axis, const std::vector<int>& coef,
                       const std::vector<int>& cons, int new_array) {
   if (!view || !view->IsDistributed()) PredictorStop("Wrong call RAlnDA");
-  if (!IsAligned() || new_array) {
-    if (IsAligned()) view_->DelDA(this);
-    AlnDA(view, axis, coef, cons);
-    return 0.0;
-  }
-  DArray old(*this);
-  CommCost cost(view_->GetVM());
-  view_->DelDA(this);
-  AlnDA(view, axis, coef, cons);
-  cost.Update(old, *this);
-  return cost.GetCost();
+  return Realign(*this, new_array != 0, [&] { AlnDA(view, axis, coef, cons); });
 }
 
 double DArray::RAlnDA(const DArray* target, const std::vector<int>& axis,
                       const std::vector<int>& coef, const std::vector<int>& cons, int new_array) {
   if (!target || !target->IsAligned()) PredictorStop("Wrong call RAlnDA");
-  if (!IsAligned() || new_array) {
-    if (IsAligned()) view_->DelDA(this);
-    AlnDA(target, axis, coef, cons);
-    return 0.0;
-  }
-  DArray old(*this);
-  CommCost cost(view_->GetVM());
-  view_->DelDA(this);
-  AlnDA(target, axis, coef, cons);
-  cost.Update(old, *this);
-  return cost.GetCost();
+  return Realign(*this, new_array != 0, [&] { AlnDA(target, axis, coef, cons); });
 }
 
 double DArray::RDisAM(const std::vector<int>& axis, const std::vector<int>& params, int new_view) {

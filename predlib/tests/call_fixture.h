@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "machine_fixture.h"
 #include "predlib/object_tables.h"
@@ -34,6 +35,45 @@ inline txm::predlib::IdParams Id(int id) {
   txm::predlib::IdParams p;
   p.ID = id;
   return p;
+}
+
+inline void CreateView(int id, std::vector<int> sizes) {
+  txm::predlib::CreateAMViewParams v;
+  v.AMViewID = id;
+  v.SizeArray = std::move(sizes);
+  Issue(11, v);
+}
+
+inline void DistributeView(int id, std::vector<int> axis) {
+  txm::predlib::DistributeAMViewParams d;
+  d.AMViewID = id;
+  d.AxisArray = std::move(axis);
+  Issue(27, d);
+}
+
+// Shadow widths 0 unless given.
+inline void CreateArray(int id, std::vector<int> sizes, int elem = 8, std::vector<int> low = {},
+                        std::vector<int> high = {}) {
+  txm::predlib::CreateArrayParams p;
+  p.ArrayPtr = id;
+  p.ElementSize = elem;
+  p.LowShdWidthArray = low.empty() ? std::vector<int>(sizes.size(), 0) : low;
+  p.HiShdWidthArray = high.empty() ? std::vector<int>(sizes.size(), 0) : high;
+  p.SizeArray = std::move(sizes);
+  Issue(9, p);
+}
+
+// Coefficients 1 and constants 0 unless given.
+inline void AlignOnView(int array, int view, std::vector<int> axis, std::vector<int> coef = {},
+                        std::vector<int> cons = {}) {
+  txm::predlib::AlignArrayParams p;
+  p.ArrayPtr = array;
+  p.TargetArrayPtr = p.TargetAMViewID = view;
+  p.TargetKind = 1;
+  p.CoeffArray = coef.empty() ? std::vector<int>(axis.size(), 1) : coef;
+  p.ConstArray = cons.empty() ? std::vector<int>(axis.size(), 0) : cons;
+  p.AxisArray = std::move(axis);
+  Issue(12, p);
 }
 
 // A machine of the given grid with empty object tables.

@@ -14,7 +14,9 @@
 #include "predlib/state.h"
 
 using namespace txm::predlib;
+using predlib_test::AlignOnView;
 using predlib_test::CallMachine;
+using predlib_test::CreateArray;
 using predlib_test::Id;
 using predlib_test::Issue;
 
@@ -24,38 +26,8 @@ constexpr double kTs = 1e-4, kTb = 1e-8;
 constexpr int kView = 0xA00001, kArray = 0x100001, kLoop = 0xC00001;
 
 void View(int id, std::vector<int> sizes, std::vector<int> axis) {
-  CreateAMViewParams v;
-  v.AMViewID = id;
-  v.SizeArray = sizes;
-  Issue(11, v);
-  DistributeAMViewParams d;
-  d.AMViewID = id;
-  d.AxisArray = axis;
-  Issue(27, d);
-}
-
-void Array(int id, std::vector<int> sizes, int elem = 8, std::vector<int> low = {},
-           std::vector<int> high = {}) {
-  CreateArrayParams p;
-  p.ArrayPtr = id;
-  p.ElementSize = elem;
-  p.SizeArray = sizes;
-  p.LowShdWidthArray = low.empty() ? std::vector<int>(sizes.size(), 0) : low;
-  p.HiShdWidthArray = high.empty() ? std::vector<int>(sizes.size(), 0) : high;
-  Issue(9, p);
-}
-
-void AlignOnView(int array, int view, int rank) {
-  AlignArrayParams p;
-  p.ArrayPtr = array;
-  p.TargetArrayPtr = p.TargetAMViewID = view;
-  p.TargetKind = 1;
-  for (int i = 1; i <= rank; ++i) {
-    p.AxisArray.push_back(i);
-    p.CoeffArray.push_back(1);
-    p.ConstArray.push_back(0);
-  }
-  Issue(12, p);
+  predlib_test::CreateView(id, sizes);
+  predlib_test::DistributeView(id, axis);
 }
 
 // A one-dimensional loop first..last by step on the array's first dimension.
@@ -98,8 +70,8 @@ TEST(RtsCall, SharesFollowTheProcessorsPowers) {
 
 TEST(RtsCall, TablesFindTheNewestEntry) {
   CallMachine m({4});
-  Array(kArray, {10}, 4);
-  Array(kArray, {10}, 8);
+  CreateArray(kArray, {10}, 4);
+  CreateArray(kArray, {10}, 8);
   EXPECT_EQ(DArrays.Count(), 2);
   EXPECT_EQ(FindArray(kArray)->array->GetElemSize(), 8);
   DArrays.Remove(kArray);
@@ -110,13 +82,13 @@ TEST(RtsCall, TablesFindTheNewestEntry) {
   DArrays.Remove(kArray);  // absent: nothing happens
 
   View(kView, {10}, {1});
-  Array(kArray, {10});
+  CreateArray(kArray, {10});
   AlignArrayParams p;
   p.ArrayPtr = kArray;
   p.TargetKind = 3;
   Issue(12, p);
   EXPECT_EQ(FindArray(kArray)->AlignType, kNotAligned);
-  AlignOnView(kArray, kView, 1);
+  AlignOnView(kArray, kView, {1});
   EXPECT_EQ(FindArray(kArray)->AlignType, kOnAMView);
   EXPECT_EQ(FindArray(kArray)->array->GetAMView(), FindAMView(kView)->view.get());
 
@@ -136,10 +108,7 @@ TEST(RtsCall, ViewWeightsFromProcessorPowers) {
 
   VM vm({1, 2}, kEthernet, 4, 1.0, kTs, kTb, 1.0, {1.0, 2.0});
   currentVM = &vm;
-  CreateAMViewParams v;
-  v.AMViewID = kView + 1;
-  v.SizeArray = {4, 4};
-  Issue(11, v);
+  predlib_test::CreateView(kView + 1, {4, 4});
   SetProcWeights(0, kView + 1, {1.0, 1.0, 1.0});
   const std::vector<double> w = FindAMView(kView + 1)->view->GetWeights().GetWeights();
   ASSERT_EQ(w.size(), 3u);
@@ -148,10 +117,7 @@ TEST(RtsCall, ViewWeightsFromProcessorPowers) {
   EXPECT_NEAR(w[2], std::sqrt(2.0), 1e-12);
 
   // A second distribution keeps the weights it has.
-  DistributeAMViewParams d;
-  d.AMViewID = kView + 1;
-  d.AxisArray = {0, 1};
-  Issue(27, d);
+  predlib_test::DistributeView(kView + 1, {0, 1});
   EXPECT_EQ(FindAMView(kView + 1)->view->GetWeights().GetWeights(), w);
   currentVM = m.vm.get();
 }
@@ -159,8 +125,8 @@ TEST(RtsCall, ViewWeightsFromProcessorPowers) {
 TEST(RtsCall, ParallelLoopSharesOnTwoByFour) {
   CallMachine m({2, 4});
   View(kView, {100}, {0, 1});  // on the machine's second dimension only
-  Array(kArray, {100});
-  AlignOnView(kArray, kView, 1);
+  CreateArray(kArray, {100});
+  AlignOnView(kArray, kView, {1});
   testing::internal::CaptureStdout();
   Loop(kArray, 0, 99, 1);
   Exec(1, 1e-3, 2e-6);
@@ -181,8 +147,8 @@ TEST(RtsCall, ParallelLoopSharesOnTwoByFour) {
 TEST(RtsCall, ALoopWithAStepCountsEveryIterationOnce) {
   CallMachine m({2, 4});
   View(kView, {100}, {0, 1});
-  Array(kArray, {100});
-  AlignOnView(kArray, kView, 1);
+  CreateArray(kArray, {100});
+  AlignOnView(kArray, kView, {1});
   testing::internal::CaptureStdout();
   Loop(kArray, 1, 99, 3);  // 33 iterations
   ASSERT_EQ(ParLoopInfo.Loop->GetIterCount(), 33);
@@ -196,8 +162,8 @@ TEST(RtsCall, ALoopWithAStepCountsEveryIterationOnce) {
 TEST(RtsCall, ALoopWithoutIterationsBooksNothing) {
   CallMachine m({4});
   View(kView, {100}, {1});
-  Array(kArray, {100});
-  AlignOnView(kArray, kView, 1);
+  CreateArray(kArray, {100});
+  AlignOnView(kArray, kView, {1});
   testing::internal::CaptureStdout();
   Loop(kArray, 10, 1, 1);
   Exec(1, 1e-3, 1e-6);
@@ -209,8 +175,8 @@ TEST(RtsCall, CreateAlignMapAndExecuteGivePerProcessorTimes) {
   CallMachine m({4});
   testing::internal::CaptureStdout();
   View(kView, {100}, {1});
-  Array(kArray, {100});
-  AlignOnView(kArray, kView, 1);
+  CreateArray(kArray, {100});
+  AlignOnView(kArray, kView, {1});
   Loop(kArray, 1, 100, 1, 1, -1);  // A(i - 1)
   const double loop_time = 2e-3;
   Exec(1, 1e-6, 1e-6);
@@ -252,8 +218,8 @@ void ReduceAfterLoop(double advance_of_3) {
 TEST(RtsCall, ReductionOnEightProcessors) {
   CallMachine m({8});
   View(kView, {64}, {1});
-  Array(kArray, {64});
-  AlignOnView(kArray, kView, 1);
+  CreateArray(kArray, {64});
+  AlignOnView(kArray, kView, {1});
   AddTimeToCurrent(kTimeUser, 5, 1e-3);  // the start waits for processor 5
   testing::internal::CaptureStdout();
   ReduceAfterLoop(0.0);
@@ -274,8 +240,8 @@ TEST(RtsCall, ReductionOnEightProcessors) {
 TEST(RtsCall, AReductionHiddenBehindComputation) {
   CallMachine m({8});
   View(kView, {64}, {1});
-  Array(kArray, {64});
-  AlignOnView(kArray, kView, 1);
+  CreateArray(kArray, {64});
+  AlignOnView(kArray, kView, {1});
   testing::internal::CaptureStdout();
   ReduceAfterLoop(1.0);  // processor 3 computes past the end
   testing::internal::GetCapturedStdout();
@@ -304,8 +270,8 @@ void RenewShadows(bool advance_1) {
 TEST(RtsCall, ShadowStartAndWait) {
   CallMachine m({4});
   View(kView, {100}, {1});
-  Array(kArray, {100}, 8, {1}, {1});
-  AlignOnView(kArray, kView, 1);
+  CreateArray(kArray, {100}, 8, {1}, {1});
+  AlignOnView(kArray, kView, {1});
   RenewShadows(false);
   const double cost = 6 * (kTs + 8 * kTb) / 4;
   EXPECT_EQ(ShdElemSize, 8);
@@ -327,8 +293,8 @@ TEST(RtsCall, ShadowStartAndWait) {
 TEST(RtsCall, AcrossGroupsWithoutARenewedGroup) {
   CallMachine m({4});
   View(kView, {100}, {1});
-  Array(kArray, {100}, 8, {1}, {1});
-  AlignOnView(kArray, kView, 1);
+  CreateArray(kArray, {100}, 8, {1}, {1});
+  AlignOnView(kArray, kView, {1});
   testing::internal::CaptureStdout();
   Loop(kArray, 0, 99, 1);
   testing::internal::GetCapturedStdout();
@@ -374,14 +340,14 @@ TEST(RtsCallDeath, FailedCalls) {
   EXPECT_EXIT(
       {
         CallMachine m({4});
-        AlignOnView(kArray, kView, 1);
+        AlignOnView(kArray, kView, {1});
       },
       testing::ExitedWithCode(1), "ArrInfo != NULL");
   EXPECT_EXIT(
       {
         CallMachine m({4});
-        Array(kArray, {10});
-        Array(kArray + 1, {10});
+        CreateArray(kArray, {10});
+        CreateArray(kArray + 1, {10});
         AlignArrayParams p;
         p.ArrayPtr = kArray;
         p.TargetArrayPtr = kArray + 1;

@@ -12,7 +12,11 @@
 #include "predlib/state.h"
 
 using namespace txm::predlib;
+using predlib_test::AlignOnView;
 using predlib_test::CallMachine;
+using predlib_test::CreateArray;
+using predlib_test::CreateView;
+using predlib_test::DistributeView;
 using predlib_test::Id;
 using predlib_test::Issue;
 
@@ -22,30 +26,11 @@ constexpr int kView = 0xA00001, kA = 0x100001, kB = 0x100002;
 
 // Two arrays of 100 elements in blocks over the machine's line.
 void TwoArrays(bool replicated_b = false) {
-  CreateAMViewParams v;
-  v.AMViewID = kView;
-  v.SizeArray = {100};
-  Issue(11, v);
-  DistributeAMViewParams d;
-  d.AMViewID = kView;
-  d.AxisArray = {1};
-  Issue(27, d);
+  CreateView(kView, {100});
+  DistributeView(kView, {1});
   for (int id : {kA, kB}) {
-    CreateArrayParams c;
-    c.ArrayPtr = id;
-    c.ElementSize = 8;
-    c.SizeArray = {100};
-    c.LowShdWidthArray = c.HiShdWidthArray = {0};
-    Issue(9, c);
-    AlignArrayParams a;
-    a.ArrayPtr = id;
-    a.TargetAMViewID = kView;
-    a.TargetKind = 1;
-    const bool rep = replicated_b && id == kB;
-    a.AxisArray = {rep ? -1 : 1};
-    a.CoeffArray = {1};
-    a.ConstArray = {0};
-    Issue(12, a);
+    CreateArray(id, {100});
+    AlignOnView(id, kView, {replicated_b && id == kB ? -1 : 1});
   }
 }
 
@@ -171,31 +156,14 @@ TEST(RtsOtherCalls, ProcessorSystemsAndAbstractMachines) {
 
 TEST(RtsOtherCalls, GeneralisedBlocksBecomeWeights) {
   CallMachine m({4});
-  CreateAMViewParams v;
-  v.AMViewID = kView;
-  v.SizeArray = {100};
-  Issue(11, v);
+  CreateView(kView, {100});
   GenBlockParams g;
   g.AMViewID = kView;
   g.BlockSizes = {{10, 40, 20, 30}};
   Issue(80, g);
-  DistributeAMViewParams d;
-  d.AMViewID = kView;
-  d.AxisArray = {1};
-  Issue(27, d);
-  CreateArrayParams c;
-  c.ArrayPtr = kA;
-  c.ElementSize = 8;
-  c.SizeArray = {100};
-  Issue(9, c);
-  AlignArrayParams a;
-  a.ArrayPtr = kA;
-  a.TargetAMViewID = kView;
-  a.TargetKind = 1;
-  a.AxisArray = {1};
-  a.CoeffArray = {1};
-  a.ConstArray = {0};
-  Issue(12, a);
+  DistributeView(kView, {1});
+  CreateArray(kA, {100});
+  AlignOnView(kA, kView, {1});
   const int lo[] = {0, 10, 50, 70}, hi[] = {9, 49, 69, 99};
   for (int p = 0; p < 4; ++p) {
     Block b(FindArray(kA)->array.get(), p, 1);
