@@ -243,6 +243,30 @@ TEST_F(DialogsChain, ListBarTabsMenusAndSources) {
   EXPECT_FALSE(m.go_to || m.comment || m.usage_variables);
   bar.OnDeleteRows();
   EXPECT_EQ(bar.list('H').rows(), 1);
+  EXPECT_FALSE(bar.GetSelectedCallSource(routs, file, line));
+
+  // Units along the calls: "Go to call" opens the caller at the call's line.
+  int index = 0;
+  bar.FindTab('H', index);
+  bar.SelectTab(index);
+  std::string caption;
+  bar.CloseCurrentTab(caption);
+  s.pu_mode = 0;
+  s.accumulation = false;
+  CreateCharacteristicsList(bar.list('H'), s);
+  FillCharacteristics(bar.list('H'), s, loops, routs, "prog");
+  bar.SelectTab(bar.AddTab('H'));
+  bar.list('H').SelectOnly(2);  // INIT 1.2
+  m = bar.OnContextMenu(-1, 0, false);
+  EXPECT_TRUE(m.go_to_call);
+  EXPECT_FALSE(m.comment);
+  ASSERT_TRUE(bar.GetSelectedCallSource(routs, file, line));
+  EXPECT_EQ(file, "chain_main.for");
+  EXPECT_EQ(line, 7);
+  bar.GetSelectedSource(routs, file, line);  // the called unit's own line
+  EXPECT_EQ(file, "chain_subs.for");
+  EXPECT_EQ(line, 1);
+  EXPECT_EQ(bar.GetSelectedLoopOrPU(routs, letter), unit("INIT"));
   bar.SelectTab(bar.AddTab('D'));
   m = bar.OnContextMenu(-1, 1, true);
   EXPECT_FALSE(m.ascending || m.descending || m.go_to_call);
