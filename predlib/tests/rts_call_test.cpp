@@ -251,6 +251,45 @@ TEST(RtsCall, AReductionHiddenBehindComputation) {
   EXPECT_GT(m.Times(2)[Reduction_comm], 0.0);
 }
 
+TEST(RtsCall, AReductionFollowsTheArrayDimensionOfTheLoop) {
+  CallMachine m({8});
+  View(kView, {8, 64}, {2});
+  CreateArray(kArray, {8, 64});
+  AlignOnView(kArray, kView, {1, 2});
+  testing::internal::CaptureStdout();
+  Issue(49, Id(0xED0000));
+  CreateRedVarParams v;
+  v.RedVarID = 0xE10000;
+  v.RedType = 1;
+  v.RedCount = 2;
+  Issue(28, v);
+  InsertRedVarParams i;
+  i.RedGroupID = 0xED0000;
+  i.RedVarID = 0xE10000;
+  Issue(5, i);
+  // The loop runs along the array's second, distributed dimension.
+  CreateParLoopParams c;
+  c.ID = kLoop;
+  c.Rank = 1;
+  Issue(32, c);
+  MapParLoopParams map;
+  map.ArrayPtr = kArray;
+  map.TargetKind = 2;
+  map.AxisArray = {-1, 1};
+  map.CoeffArray = {0, 1};
+  map.ConstArray = {0, 0};
+  map.InitIndexArray = {0};
+  map.LastIndexArray = {63};
+  map.StepArray = {1};
+  Issue(33, map);
+  Issue(34, Id(kLoop));
+  Issue(51, Id(0xED0000));
+  Issue(52, Id(0xED0000));
+  testing::internal::GetCapturedStdout();
+  const double red = (8 * kTb + kTs) * (8 + 8 - 2);
+  for (int p = 0; p < 8; ++p) EXPECT_DOUBLE_EQ(m.Times(p)[Reduction_comm], red) << p;
+}
+
 void RenewShadows(bool advance_1) {
   const int group = 0xB00001;
   CreateShadowGroupParams c;
