@@ -7,6 +7,7 @@
 #include "expert/dumps.h"
 #include "expert/globals.h"
 #include "expert/loader.h"
+#include "expert/loops/control_graph.h"
 #include "expert/schemes/graph_step.h"
 #include "model/globals.h"
 #include "model/program_entry.h"
@@ -58,7 +59,10 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
   std::printf("\nLOOP TREE from root\n");
   print_loop_tree(routines[static_cast<size_t>(main_routine)].root, 0);
 
-  // The control graph (use_graphs) comes here.
+  if (settings.use_graphs) {
+    loops::build_control_graph();
+    loops::print_control_graph();
+  }
   if (settings.use_graphs && !schemes::array_graph_step(text_dump_mode, dump_written)) return 1;
 
   all_usages_up();

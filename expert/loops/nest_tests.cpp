@@ -1,0 +1,392 @@
+#include "expert/loops/nest_tests.h"
+
+#include <cstdio>
+
+#include "model/expressions.h"
+#include "model/usage_print.h"
+
+namespace txm::expert::loops {
+
+using namespace model;
+
+namespace {
+
+// A dimension the version does not distribute, or one beyond the variable's
+// flags (an access with more indexes than its array's rank), counts as local.
+Flag local_dim(const Var* v, size_t d) { return v && d < v->dim_local.size() ? v->dim_local[d] : 1; }
+
+bool is_array(const VarAccess& a) { return a.var && a.var->rank >= 1; }
+
+bool has_depend(const Loop& l, const Var* v, bool red_or_priv) {
+  for (const Depend& d : l.depends) {
+    if (d.var != v) continue;
+    if (d.kind == DEP_PRIV || (red_or_priv && is_known_reduction(d))) return true;
+  }
+  return false;
+}
+
+void print_access(const char* before, const VarAccess& a, const char* after) {
+  std::printf("%s", before);
+  print_usage(a);
+  std::printf("%s", after);
+}
+
+struct Tests {
+  const LoopNode& nest;
+  const NestContext& ctx;
+  const Loop& g;
+  int last;
+  NestResult r;
+  bool blocked = false;  // a fault of soundness decided the nest
+
+  Tests(const LoopNode& n, const NestContext& c)
+      : nest(n), ctx(c), g(*n.loops.back()), last(static_cast<int>(n.loops.size()) - 1) {}
+
+  bool open() const { return r.reason == 1 && !blocked; }
+  void block(int reason) {
+    r.reason = reason;
+    blocked = true;
+  }
+
+  void io() {
+    if (g.is_io != 1) return;
+    std::printf(" io restrict\n");
+    r.reason = REASON_IO;
+  }
+
+  void exit_depend() {
+    for (const Depend& d : g.depends)
+      if (d.kind == DEP_EXIT) r.reason = REASON_EXIT;
+  }
+
+  // The analysis cannot see what a call of a routine without a body or an
+  // unread statement does with the variable: nothing excuses it.
+  void unreadable_accesses() {
+    for (const Loop* l : nest.loops)
+      for (const VarAccess& a : l->var_access) {
+        if (a.mode == 'W' || a.mode == 'R') continue;
+        print_access("unreadable access ", a, "\n");
+        r.usage_loop = last;
+        block(REASON_NO_INDEX);
+        return;
+      }
+  }
+
+  // Every dependence carried by any loop of the nest, the innermost first.
+  void depends() {
+    std::printf("  check depends.. size=%d \n", static_cast<int>(g.depends.size()));
+    for (int k = last; k >= 0 && open(); --k) {
+      const Loop& l = *nest.loops[static_cast<size_t>(k)];
+      int p = 0;
+      for (const Depend& d : l.depends) {
+        if (!d.var) {
+          std::printf("depend var==NULL\n");
+          if (is_carried(d)) {
+            r.usage_loop = k;
+            r.dep = &d;
+            find_dep_usages(l, d, r.usage_count, r.first_usage, r.second_usage);
+            block(REASON_NO_INDEX);
+            return;
+          }
+          ++p;
+          continue;
+        }
+        std::printf("var %s   priv=%d\n", d.var->name.c_str(), d.var->priv);
+        ExcuseVerdict v = excuse_of(l, d, ctx.excuse);
+        if (v.by == Excuse::not_carried) {
+          ++p;
+          continue;
+        }
+        std::printf("  dep_typ=%d, VAR_DEP_IS=%d  OUT=%d  priv=%d  var=%s\n", d.kind, VAR_DEP_IS, DEP_OUT,
+                    d.var->priv, d.var->name.c_str());
+        if (v.by != Excuse::none) {
+          r.excused.push_back({&l, &d, v});
+          ++p;
+          continue;
+        }
+        std::printf("p=%d\n", p);
+        const int line = nest.loops.front()->line;
+        if (d.kind == DEP_OUT) {
+          std::printf("loop %d cannot be paralleled using current variant-distr (write offset)\n", line);
+          std::printf("depend var=%d.%s dim=%d\n", d.var->routine, d.var->name.c_str(), d.dim);
+          r.usage_loop = k;
+          find_dep_usages(l, d, r.usage_count, r.first_usage, r.second_usage);
+          std::printf("  save %d   %d %d\n", r.usage_count, r.first_usage, r.second_usage);
+          r.reason = REASON_OUTPUT;
+        } else {
+          std::printf("loop %d cannot be paralleled using current variant-distr (across offset)\n", line);
+          std::printf("depend var=%d.%s dim=%d\n", d.var->routine, d.var->name.c_str(), d.dim);
+          r.usage_loop = k;
+          r.dep = &d;
+          r.reason = REASON_DEPENDENCE;
+        }
+        return;
+      }
+    }
+  }
+
+  const VarAccess* first_write() {
+    for (const VarAccess& a : g.var_access)
+      if (a.mode == 'W' && is_array(a) && a.var->priv == 0) return &a;
+    return nullptr;
+  }
+
+  int position(const VarAccess* a) const {
+    int i = 0;
+    for (const VarAccess& b : g.var_access) {
+      if (&b == a) return i;
+      ++i;
+    }
+    return 0;
+  }
+
+  void io_lines(const VarAccess* h) {
+    if (!h) return;
+    print_access("write_access= ", *h, "\n");
+    if (h->var->io_lines.empty()) return;
+    r.reason = REASON_IO_LINES;
+    r.write_pos = position(h);
+  }
+
+  void no_priv() {
+    for (const Depend& d : g.depends) {
+      if (d.kind != DEP_NO_PRIV) continue;
+      for (const VarAccess& a : g.var_access) {
+        if (a.mode != 'W' || a.var != d.var || !a.var) continue;
+        std::printf("Non-private write-var %s\n", a.var->name.c_str());
+        r.reason = REASON_NO_PRIV;
+        break;
+      }
+    }
+  }
+
+  void with_write(const VarAccess& h) {
+    const int line = nest.loops.front()->line;
+    bool any_distributed = false;
+    for (size_t b = 0; b < h.index.size(); ++b) any_distributed = any_distributed || local_dim(h.var, b) == 0;
+    if (!any_distributed) {
+      std::printf("loop %d cannot be paralleled using current variant-distr\n", line);
+      r.reason = REASON_UNDISTRIBUTED_WRITE;
+      r.usage_count = 1;
+      r.first_usage = position(&h);
+      r.usage_loop = last;
+      return;
+    }
+    for (const VarAccess& e : g.var_access) {
+      if (e.mode != 'W' || !is_array(e) || e.var->reduction == 1) continue;
+      for (size_t b = 0; b < h.index.size(); ++b) {
+        if (local_dim(h.var, b) == 1) continue;
+        Offset o = ctx.offset(h, e, static_cast<int>(b));
+        if (o.ok && o.value == 0) continue;
+        r.usage_count = 2;
+        r.first_usage = position(&h);
+        r.second_usage = position(&e);
+        r.usage_loop = last;
+        std::printf("loop %d cannot be paralleled using current variant-distr (write offset)\n", line);
+        print_access("  usage ", e, "\n");
+        r.reason = REASON_WRITE_OFFSET;
+        return;
+      }
+    }
+    for (size_t b = 0; b < h.index.size(); ++b) {
+      if (local_dim(h.var, b) != 0 || !h.index[b] || h.index[b]->text != ":") continue;
+      std::printf(" failed dim=%d\n", static_cast<int>(b));
+      r.reason = REASON_WHOLE_DIM;
+      return;
+    }
+  }
+
+  void without_write() {
+    std::printf("No write operator to array\n");
+    r.no_write = 1;
+    for (const VarAccess& a : g.var_access) {
+      if (a.mode != 'W' || !a.var || a.var->priv != 0 || has_depend(g, a.var, true)) continue;
+      std::printf("Was write access to non-private and non-red var %s\n", a.var->name.c_str());
+      r.reason = REASON_UNDISTRIBUTED_WRITE;
+      r.usage_count = 0;
+      return;
+    }
+    const int line = nest.loops.front()->line;
+    for (const Loop* c : nest.loops) {
+      const VarAccess* distributed_read = nullptr;
+      bool any_read = false;
+      for (const VarAccess& a : c->var_access) {
+        if (a.mode != 'R' || !is_array(a) || a.var->priv != 0) continue;
+        any_read = true;
+        for (size_t b = 0; b < a.index.size() && !distributed_read; ++b)
+          if (local_dim(a.var, b) == 0) distributed_read = &a;
+      }
+      if (!any_read) {
+        if (r.reason == 1) r.reason = REASON_NO_READS;
+        continue;
+      }
+      if (!distributed_read) {
+        std::printf("loop %d cannot be paralleled using current variant-distr (on read)\n", line);
+        if (r.reason == 1) r.reason = REASON_UNDISTRIBUTED_READS;
+        r.usage_count = 0;
+        continue;
+      }
+      if (r.reason != 1) continue;
+      print_access("par on ", *distributed_read, "\n");
+      read_note(*c);
+    }
+  }
+
+  // The first access of g with an undistributed dimension indexed by c's
+  // variable.
+  void read_note(const Loop& c) {
+    if (c.var_name.empty()) return;
+    for (const VarAccess& p : g.var_access) {
+      for (size_t d = 0; d < p.index.size(); ++d) {
+        if (local_dim(p.var, d) != 1 || !p.var) continue;
+        const char* n = expr_first_var_name(p.index[d]);
+        std::printf("res=1 %s %s\n", n ? n : "", c.var_name.c_str());
+        if (n && c.var_name == n) {
+          r.read_notes.push_back({&c, static_cast<int>(d), p.var});
+          return;
+        }
+      }
+    }
+  }
+
+  void io_restrict() {
+    for (const VarAccess& a : g.var_access) {
+      if (!a.var || a.var->priv == 1 || a.mode != 'W' || !a.var->io_restrict) continue;
+      r.reason = REASON_IO_RESTRICT;
+      return;
+    }
+  }
+
+  void loop_flags() {
+    r.flags.assign(nest.loops.size(), -1);
+    for (size_t i = 0; i < nest.loops.size(); ++i) {
+      const Loop& li = *nest.loops[i];
+      std::printf("%s ", li.var_name.c_str());
+      std::printf("var_access.size = %d\n", static_cast<int>(g.var_access.size()));
+      if (li.var_name.empty()) continue;
+      for (const VarAccess& k : g.var_access) {
+        for (size_t l = 0; l < k.index.size(); ++l) {
+          const Expression* e = k.index[l];
+          if (!e || !e->linear) continue;
+          for (const Monom& m : e->monoms) {
+            if (m.var_name != li.var_name) continue;
+            r.reason = 0;
+            const bool deciding = (k.mode == 'W' && !r.no_write) || (k.mode == 'R' && r.no_write);
+            if (!deciding) continue;
+            if (r.flags[i] == -1) r.flags[i] = 0;
+            if (k.var && !k.var->dim_local.empty() && local_dim(k.var, l) == 0) r.flags[i] = 1;
+          }
+        }
+      }
+    }
+  }
+
+  void one_processor() {
+    for (std::int8_t f : r.flags)
+      if (f != 0) return;
+    r.reason = REASON_ONE_PROCESSOR;
+    bool recorded = false;
+    for (auto k = g.var_access.begin(); k != g.var_access.end(); ++k) {
+      if (k->mode == 'R' || !is_array(*k)) continue;
+      print_access("try ", *k, "\n");
+      for (size_t d = 0; d < k->index.size(); ++d) {
+        const VarAccess* stop = nullptr;
+        for (auto m = std::next(k); m != g.var_access.end(); ++m) {
+          if (m->mode == 'R' || !is_array(*m)) continue;
+          Offset o = ctx.offset(*k, *m, static_cast<int>(d));
+          print_access("get access offset ", *k, "  ");
+          print_access("", *m, "");
+          std::printf("  dim=%d  can=%d m=%d \n", static_cast<int>(d), o.ok ? 1 : 0, o.value);
+          if (!o.ok || o.value != 0) {
+            stop = &*m;
+            break;
+          }
+        }
+        if (!stop || local_dim(k->var, d) != 0) continue;
+        print_access("\nreason 16 ", *k, "  ");
+        print_access("", *stop, "");
+        std::printf("  can=%d  m=%d\n", 0, 0);
+        r.reason = REASON_TWO_WRITES;
+        if (!recorded) {
+          r.usage_count = 2;
+          r.first_usage = position(&*k);
+          r.second_usage = position(stop);
+          r.usage_loop = last;
+          recorded = true;
+        }
+      }
+    }
+  }
+
+  void run() {
+    std::printf("check loop %d ", nest.loops.front()->line);
+    std::printf("last=%d   line=%d   is_io=%d\n", last, g.line, g.is_io);
+    if (open()) io();
+    if (open()) exit_depend();
+    if (open()) unreadable_accesses();
+    if (open()) depends();
+    const VarAccess* h = nullptr;
+    if (open()) {
+      h = first_write();
+      io_lines(h);
+    }
+    if (open()) no_priv();
+    if (!open()) return;
+    if (h)
+      with_write(*h);
+    else
+      without_write();
+    if (open()) io_restrict();
+    if (!open()) return;
+    loop_flags();
+    if (r.reason == 0) one_processor();
+  }
+};
+
+}  // namespace
+
+Offset same_array_offset(const VarAccess& read, const VarAccess& write, int dim) {
+  Offset o;
+  if (!read.var || read.var != write.var || dim < 0) return o;
+  const size_t d = static_cast<size_t>(dim);
+  if (d >= read.index.size() || d >= write.index.size()) return o;
+  const Expression* a = read.index[d];
+  const Expression* b = write.index[d];
+  if (!a || !b || !a->linear || !b->linear) return o;
+  // The variable terms must be the same; the constants then give the offset.
+  auto terms = [](const Expression* e) {
+    std::vector<std::pair<std::string, int>> t;
+    for (const Monom& m : e->monoms)
+      if (!m.var_name.empty()) t.emplace_back(m.var_name, m.coeff);
+    return t;
+  };
+  if (terms(a) != terms(b)) return o;
+  o.ok = true;
+  o.value = expr_const_term(a) - expr_const_term(b);
+  return o;
+}
+
+void find_dep_usages(const Loop& loop, const Depend& dep, int& count, int& first, int& second) {
+  count = static_cast<int>(dep.usages.size());
+  auto position_of = [&](int id, int& pos) {
+    int i = 0;
+    for (const VarAccess& a : loop.var_access) {
+      if (a.id == id) {
+        pos = i;
+        return;
+      }
+      ++i;
+    }
+  };
+  if (count >= 1) position_of(dep.usages[0], first);
+  if (count >= 2) position_of(dep.usages[1], second);
+}
+
+NestResult test_nest(const LoopNode& nest, const NestContext& ctx) {
+  if (nest.loops.empty()) return NestResult();
+  Tests t(nest, ctx);
+  t.run();
+  return t.r;
+}
+
+}  // namespace txm::expert::loops

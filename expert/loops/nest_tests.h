@@ -1,0 +1,87 @@
+// The tests that decide whether a loop nest runs in parallel under the array
+// distribution of the version under work (dim_local of every variable).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "expert/loops/excuse.h"
+#include "expert/loops/loop_graph.h"
+#include "model/records.h"
+
+namespace txm::expert::loops {
+
+// Offset in one dimension between two accesses: ok clear when unknown.
+struct Offset {
+  bool ok = false;
+  int value = 0;
+};
+using OffsetFn = std::function<Offset(const model::VarAccess& read, const model::VarAccess& write, int dim)>;
+
+// Offset of two accesses of one array in one dimension, from the constants
+// of index expressions that have the same variable terms; unknown for two
+// arrays and for indexes that are not linear.
+Offset same_array_offset(const model::VarAccess& read, const model::VarAccess& write, int dim);
+
+struct NestContext {
+  OffsetFn offset = same_array_offset;  // the version's array graph replaces it
+  ExcuseContext excuse;
+};
+
+// A dependence of a loop of the nest that its excuse lets through.
+struct ExcusedDepend {
+  const model::Loop* loop = nullptr;
+  const model::Depend* dep = nullptr;
+  ExcuseVerdict verdict;
+};
+
+// A single loop of the nest whose variable indexes an undistributed dimension.
+struct LoopNote {
+  const model::Loop* loop = nullptr;
+  int dim = 0;  // 0-based
+  const model::Var* var = nullptr;
+};
+
+struct NestResult {
+  int reason = 1;
+  int usage_count = 0;
+  int usage_loop = 0;  // position in the nest
+  int first_usage = 0;
+  int second_usage = 0;
+  const model::Depend* dep = nullptr;
+  int write_pos = -1;
+  model::Flag no_write = 0;
+  std::vector<std::int8_t> flags;  // per loop: -1, 0 or 1
+  std::vector<LoopNote> read_notes;
+  std::vector<ExcusedDepend> excused;
+};
+
+// Reasons the tests give (0: parallel).
+enum Reason : int {
+  REASON_NO_INDEX = 1,
+  REASON_WRITE_OFFSET = 2,
+  REASON_IO_RESTRICT = 3,
+  REASON_UNDISTRIBUTED_WRITE = 4,
+  REASON_UNDISTRIBUTED_READS = 5,
+  REASON_NO_READS = 6,
+  REASON_NO_PRIV = 7,
+  REASON_DEPENDENCE = 8,
+  REASON_WHOLE_DIM = 9,
+  REASON_ARRAY_REDUCTION = 11,
+  REASON_IO = 12,
+  REASON_ONE_PROCESSOR = 13,
+  REASON_IO_LINES = 14,
+  REASON_OUTPUT = 15,
+  REASON_TWO_WRITES = 16,
+  REASON_EXIT = 17,
+};
+
+// The number of the dependence's usages, and the positions in loop's
+// accesses of the first two; a usage that no access has leaves its position.
+void find_dep_usages(const model::Loop& loop, const model::Depend& dep, int& count, int& first, int& second);
+
+NestResult test_nest(const LoopNode& nest, const NestContext& ctx);
+
+}  // namespace txm::expert::loops

@@ -1,0 +1,400 @@
+#include "expert/loops/nest_tests.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "expert/loops/tests/nest_model.h"
+
+namespace {
+
+using namespace txm::model;
+using loops_test::NestModel;
+using txm::expert::loops::Distance;
+using txm::expert::loops::Excuse;
+using txm::expert::loops::LoopNode;
+using txm::expert::loops::NestContext;
+using txm::expert::loops::NestResult;
+
+// Every distance known: what the version's offsets give at distance 1.
+NestContext with_distances() {
+  NestContext c;
+  c.excuse.distance = [](const Loop&, const Depend& d) {
+    Distance r;
+    r.known = true;
+    r.low.assign(static_cast<size_t>(d.var->rank), d.kind == DEP_FLOW ? 1 : 0);
+    r.high.assign(static_cast<size_t>(d.var->rank), d.kind == DEP_ANTI ? 1 : 0);
+    return r;
+  };
+  return c;
+}
+
+struct Case {
+  const char* name;
+  std::function<LoopNode(NestModel&)> build;
+  int reason;
+  std::vector<std::int8_t> flags;  // checked for reason 0
+  bool distances = false;
+  Excuse excused_by = Excuse::none;  // the first excused dependence, when any
+};
+
+// DO I: A(I) = B(I), both distributed in their only dimension.
+LoopNode plain(NestModel& m, Loop*& l, Var*& a) {
+  l = m.loop(10, "I", m.loop(1, ""));
+  a = m.var("A", 1, {0});
+  Var* b = m.var("B", 1, {0});
+  m.access(l, b, 'R', {m.i()});
+  m.access(l, a, 'W', {m.i()});
+  return NestModel::nest({l});
+}
+
+const Case kCases[] = {
+    {"DistributedWriteIsParallel",
+     [](NestModel& m) {
+       Loop* l;
+       Var* a;
+       return plain(m, l, a);
+     },
+     0, {1}, false, Excuse::none},
+    {"InputOutput",
+     [](NestModel& m) {
+       Loop* l;
+       Var* a;
+       LoopNode n = plain(m, l, a);
+       l->is_io = 1;
+       m.depend(l, DEP_NO_DEP, a);
+       return n;
+     },
+     12, {}, false, Excuse::none},
+    {"ExitDependence",
+     [](NestModel& m) {
+       Loop* l;
+       Var* a;
+       LoopNode n = plain(m, l, a);
+       m.depend(l, DEP_EXIT, nullptr);
+       return n;
+     },
+     17, {}, false, Excuse::none},
+    {"ScalarOutputUnexcused",
+     [](NestModel& m) {
+       Loop* l;
+       Var* a;
+       LoopNode n = plain(m, l, a);
+       Var* s = m.var("S", 0);
+       m.access(l, s, 'W', {});
+       m.depend(l, DEP_OUT, s);
+       return n;
+     },
+     15, {}, false, Excuse::none},
+    {"ScalarOutputExcusedBySum",
+     [](NestModel& m) {
+       Loop* l;
+       Var* a;
+       LoopNode n = plain(m, l, a);
+       Var* s = m.var("S", 0);
+       m.access(l, s, 'W', {});
+       m.depend(l, DEP_OUT, s);
+       m.depend(l, DEP_RED, s, RED_SUM);
+       return n;
+     },
+     0, {1}, false, Excuse::reduction},
+    {"ScalarOutputExcusedByPrivate",
+     [](NestModel& m) {
+       Loop* l;
+       Var* a;
+       LoopNode n = plain(m, l, a);
+       Var* s = m.var("S", 0, {}, 1);
+       m.access(l, s, 'W', {});
+       m.depend(l, DEP_OUT, s);
+       m.depend(l, DEP_PRIV, s);
+       return n;
+     },
+     0, {1}, false, Excuse::private_var},
+    {"ScalarOutputExcusedByTheUser",
+     [](NestModel& m) {
+       Loop* l;
+       Var* a;
+       LoopNode n = plain(m, l, a);
+       Var* s = m.var("S", 0);
+       m.access(l, s, 'W', {});
+       m.depend(l, DEP_OUT, s);
+       m.depend(l, DEP_NO_DEP, s);
+       return n;
+     },
+     0, {1}, false, Excuse::user},
+    {"LocationOfMaxlocExcused",
+     [](NestModel& m) {
+       Loop* l;
+       Var* a;
+       LoopNode n = plain(m, l, a);
+       Var* s = m.var("S", 0);
+       Var* k = m.var("K", 0);
+       m.access(l, k, 'W', {});
+       m.depend(l, DEP_OUT, k);
+       m.depend(l, DEP_RED, s, RED_MAXLOC)->loc_var = k;
+       return n;
+     },
+     0, {1}, false, Excuse::reduction},
+    {"ReductionOfNoKnownOperationExcusesNothing",
+     [](NestModel& m) {
+       Loop* l;
+       Var* a;
+       LoopNode n = plain(m, l, a);
+       Var* s = m.var("S", 0);
+       m.access(l, s, 'W', {});
+       m.depend(l, DEP_OUT, s);
+       m.depend(l, DEP_RED, s, RED_NONE);
+       return n;
+     },
+     15, {}, false, Excuse::none},
+    {"ReductionOfNoKnownOperationAloneBlocks",
+     [](NestModel& m) {
+       Loop* l;
+       Var* a;
+       LoopNode n = plain(m, l, a);
+       m.depend(l, DEP_RED, m.var("S", 0), 42);
+       return n;
+     },
+     8, {}, false, Excuse::none},
+    {"DependenceWithoutVariableBlocks",
+     [](NestModel& m) {
+       Loop* l;
+       Var* a;
+       LoopNode n = plain(m, l, a);
+       m.depend(l, DEP_FLOW, nullptr);
+       return n;
+     },
+     1, {}, false, Excuse::none},
+    {"FlowAtDistanceOneWithoutAcrossBlocks",
+     [](NestModel& m) {
+       Loop* l = m.loop(10, "I", m.loop(1, ""));
+       Var* a = m.var("A", 1, {0});
+       m.access(l, a, 'R', {m.i(-1)});
+       m.access(l, a, 'W', {m.i()});
+       m.depend(l, DEP_FLOW, a);
+       return NestModel::nest({l});
+     },
+     8, {}, false, Excuse::none},
+    {"FlowAtAConstantDistanceGoesWithAcross",
+     [](NestModel& m) {
+       Loop* l = m.loop(10, "I", m.loop(1, ""));
+       Var* a = m.var("A", 1, {0});
+       m.access(l, a, 'R', {m.i(-1)});
+       m.access(l, a, 'W', {m.i()});
+       m.depend(l, DEP_FLOW, a);
+       return NestModel::nest({l});
+     },
+     0, {1}, true, Excuse::across},
+    {"AntiAtAConstantDistanceGoesWithShadowRenew",
+     [](NestModel& m) {
+       Loop* l = m.loop(10, "I", m.loop(1, ""));
+       Var* a = m.var("A", 1, {0});
+       m.access(l, a, 'R', {m.i(1)});
+       m.access(l, a, 'W', {m.i()});
+       m.depend(l, DEP_ANTI, a);
+       return NestModel::nest({l});
+     },
+     0, {1}, true, Excuse::shadow_renew},
+    {"FlowOfAnUndistributedArrayBlocksAtAnyDistance",
+     [](NestModel& m) {
+       Loop* l;
+       Var* a;
+       LoopNode n = plain(m, l, a);
+       Var* c = m.var("C", 1);
+       m.access(l, c, 'R', {m.i(-1)});
+       m.depend(l, DEP_FLOW, c);
+       return n;
+     },
+     8, {}, true, Excuse::none},
+    {"ScalarFlowBlocksAtAnyDistance",
+     [](NestModel& m) {
+       Loop* l;
+       Var* a;
+       LoopNode n = plain(m, l, a);
+       Var* s = m.var("S", 0);
+       m.access(l, s, 'R', {});
+       m.access(l, s, 'W', {});
+       m.depend(l, DEP_FLOW, s);
+       m.depend(l, DEP_RED, s, RED_SUM);  // the RED excuses the scalar's flow
+       m.depend(l, DEP_ANTI, m.var("T", 0));
+       return n;
+     },
+     8, {}, true, Excuse::none},
+    {"FlowCarriedByTheOuterLoopOfATightPairBlocks",
+     [](NestModel& m) {
+       Loop* j = m.loop(10, "J", m.loop(1, ""));
+       Loop* i = m.loop(11, "I", j, true);
+       Var* a = m.var("A", 2, {0});
+       m.access(i, a, 'R', {m.i(), m.j(-1)});
+       m.access(i, a, 'W', {m.i(), m.j()});
+       m.depend(j, DEP_FLOW, a);
+       return NestModel::nest({j, i});
+     },
+     8, {}, false, Excuse::none},
+    {"OutputCarriedByTheOuterLoopOfATightPairBlocks",
+     [](NestModel& m) {
+       Loop* j = m.loop(10, "J", m.loop(1, ""));
+       Loop* i = m.loop(11, "I", j, true);
+       Var* a = m.var("A", 2, {0});
+       m.access(i, a, 'W', {m.i(), m.lin({{1, "K"}})});
+       m.depend(j, DEP_OUT, a);
+       return NestModel::nest({j, i});
+     },
+     15, {}, false, Excuse::none},
+    {"AccessOfACallIsNeverHarmless",
+     [](NestModel& m) {
+       Loop* l;
+       Var* a;
+       LoopNode n = plain(m, l, a);
+       m.access(l, a, 'x', {m.i(1)});
+       return n;
+     },
+     1, {}, false, Excuse::none},
+    {"WriteToUndistributedArray",
+     [](NestModel& m) {
+       Loop* l = m.loop(10, "I", m.loop(1, ""));
+       m.access(l, m.var("A", 1), 'W', {m.i()});
+       return NestModel::nest({l});
+     },
+     4, {}, false, Excuse::none},
+    {"TwoWritesAtDifferentOffsets",
+     [](NestModel& m) {
+       Loop* l;
+       Var* a;
+       LoopNode n = plain(m, l, a);
+       m.access(l, a, 'W', {m.i(1)});
+       return n;
+     },
+     2, {}, false, Excuse::none},
+    {"WholeDistributedDimensionWritten",
+     [](NestModel& m) {
+       Loop* l = m.loop(10, "I", m.loop(1, ""));
+       Var* a = m.var("A", 2, {1});
+       Expression* all = m.lin({});
+       all->text = ":";
+       m.access(l, a, 'W', {m.i(), all});
+       return NestModel::nest({l});
+     },
+     9, {}, false, Excuse::none},
+    {"NoPrivateWrite",
+     [](NestModel& m) {
+       Loop* l;
+       Var* a;
+       LoopNode n = plain(m, l, a);
+       m.depend(l, DEP_NO_PRIV, a);
+       return n;
+     },
+     7, {}, false, Excuse::none},
+    {"WrittenArrayWithInputOutputLines",
+     [](NestModel& m) {
+       Loop* l;
+       Var* a;
+       LoopNode n = plain(m, l, a);
+       a->io_lines = {40};
+       return n;
+     },
+     14, {}, false, Excuse::none},
+    {"ReadsOfUndistributedArraysOnly",
+     [](NestModel& m) {
+       Loop* l = m.loop(10, "I", m.loop(1, ""));
+       m.access(l, m.var("A", 1), 'R', {m.i()});
+       return NestModel::nest({l});
+     },
+     5, {}, false, Excuse::none},
+    {"NoReadsNoWrites",
+     [](NestModel& m) {
+       Loop* l = m.loop(10, "I", m.loop(1, ""));
+       m.access(l, m.var("B", 1, {0}, 1), 'R', {m.i()});
+       return NestModel::nest({l});
+     },
+     6, {}, false, Excuse::none},
+    {"ReadsOfDistributedArraysTakeTheirFlags",
+     [](NestModel& m) {
+       Loop* l = m.loop(10, "I", m.loop(1, ""));
+       m.access(l, m.var("A", 1, {0}), 'R', {m.i()});
+       return NestModel::nest({l});
+     },
+     0, {1}, false, Excuse::none},
+    {"LoopVariableOnlyInUndistributedDimensions",
+     [](NestModel& m) {
+       Loop* l = m.loop(10, "I", m.loop(1, ""));
+       m.access(l, m.var("A", 2, {1}), 'W', {m.i(), m.lin({{1, "K"}})});
+       return NestModel::nest({l});
+     },
+     13, {}, false, Excuse::none},
+    {"WritesOfTwoArraysWithoutAnOffsetBetweenThem",
+     [](NestModel& m) {
+       Loop* l = m.loop(10, "I", m.loop(1, ""));
+       Var* a = m.var("A", 2, {1});
+       Var* b = m.var("B", 2, {1});
+       m.access(l, a, 'W', {m.i(), m.lin({{1, "K"}})});
+       m.access(l, b, 'W', {m.i(), m.lin({{1, "K"}})});
+       return NestModel::nest({l});
+     },
+     2, {}, false, Excuse::none},
+    {"NoIndexUsesALoopVariable",
+     [](NestModel& m) {
+       Loop* l = m.loop(10, "I", m.loop(1, ""));
+       m.access(l, m.var("A", 1, {0}), 'W', {m.lin({{1, "K"}})});
+       return NestModel::nest({l});
+     },
+     1, {}, false, Excuse::none},
+    {"MoreIndexesThanTheRank",
+     [](NestModel& m) {
+       Loop* j = m.loop(10, "J", m.loop(1, ""));
+       Loop* i = m.loop(11, "I", j, true);
+       m.access(i, m.var("A", 1, {0}), 'W', {m.i(), m.j()});
+       return NestModel::nest({j, i});
+     },
+     0, {0, 1}, false, Excuse::none},
+};
+
+class NestTests : public testing::TestWithParam<Case> {};
+
+TEST_P(NestTests, ReasonOfTheNest) {
+  const Case& c = GetParam();
+  NestModel m;
+  LoopNode nest = c.build(m);
+  NestContext ctx = c.distances ? with_distances() : NestContext();
+  testing::internal::CaptureStdout();
+  NestResult r = txm::expert::loops::test_nest(nest, ctx);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(r.reason, c.reason) << out;
+  if (c.reason == 0) {
+    EXPECT_EQ(r.flags, c.flags) << out;
+  }
+  if (c.excused_by != Excuse::none) {
+    ASSERT_FALSE(r.excused.empty()) << out;
+    EXPECT_EQ(r.excused.front().verdict.by, c.excused_by);
+  }
+  EXPECT_EQ(out.rfind("check loop ", 0), 0u) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NestTests, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+TEST(NestTests, OutputReasonNamesTheDependencesUsages) {
+  NestModel m;
+  Loop* l = m.loop(10, "I", m.loop(1, ""));
+  Var* a = m.var("A", 1, {0});
+  Var* s = m.var("S", 0);
+  m.access(l, a, 'W', {m.i()});
+  VarAccess* w = m.access(l, s, 'W', {});
+  m.access(l, s, 'R', {});
+  m.depend(l, DEP_OUT, s, RED_NONE, {w->id, 999});
+  testing::internal::CaptureStdout();
+  NestResult r = txm::expert::loops::test_nest(NestModel::nest({l}), NestContext());
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(r.reason, 15);
+  EXPECT_EQ(r.usage_count, 2);
+  EXPECT_EQ(r.first_usage, 1);
+  EXPECT_EQ(r.second_usage, 0);  // no access has the second id
+  EXPECT_NE(out.find("loop 10 cannot be paralleled using current variant-distr (write offset)\n"
+                     "depend var=1.S dim=0\n  save 2   1 0\n"),
+            std::string::npos)
+      << out;
+}
+
+}  // namespace
