@@ -138,9 +138,10 @@ const ListModel* CListBar::focused_list() const {
 
 ListMenu CListBar::OnContextMenu(int column, int pu_mode, bool accumulation) {
   ListMenu m;
+  if (!visible_) return m;
   const char l = FocusedLetter();
   if (column >= 0) sort_column_ = column;
-  if (l == 'O' || l == 'U' || !visible_) return m;
+  if (l == 'O' || l == 'U') return m;
   m.shown = true;
   const ListModel* list = focused_list();
   if (list != nullptr && list->SelectedRows().size() > 1) m.go_to = m.usage_variables = m.go_to_call = m.comment = false;

@@ -335,6 +335,11 @@ TEST_F(DialogsChain, CommentSavesRows) {
   EXPECT_EQ(query("SELECT dims FROM dep_redloc"), std::vector<std::string>{"2"});
   EXPECT_EQ(query("SELECT iter FROM loop_iter WHERE loop = " + l), (std::vector<std::string>{"2147483647", "10"}));
 
+  // A unit's row in the Characteristics list stands for the unit's root loop.
+  CUserComment unit_row("prog", nullptr);
+  unit_row.OnInitDialog(unit("MAIN"), 'H', 0);
+  EXPECT_EQ(unit_row.loop(), one("SELECT root FROM routines WHERE T_ident = 'MAIN'"));
+
   // A loop writing no scalar offers neither variables nor comment types.
   CUserComment none = dialog(loop30);
   EXPECT_FALSE(none.variable.enabled);
