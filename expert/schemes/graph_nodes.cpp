@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <iterator>
+#include <unordered_map>
+#include <vector>
 
 #include "model/expressions.h"
 #include "model/globals.h"
@@ -34,6 +36,22 @@ bool indexed_by_enclosing_loop(const Loop* loop, const char* name, const Loop* r
   return false;
 }
 
+// The dimensions dim_used_in_loops holds for, per variable, in one walk of
+// the tree under root.
+void collect_used_dims(const Loop* loop, const Loop* root, std::unordered_map<const Var*, std::vector<bool>>& used) {
+  for (const VarAccess& x : loop->var_access) {
+    if (!x.var || x.var->rank <= 0 || static_cast<int>(x.index.size()) != x.var->rank) continue;
+    for (int d = 0; d < x.var->rank; ++d) {
+      const char* name = expr_first_var_name(x.index[static_cast<size_t>(d)]);
+      if (!name || !indexed_by_enclosing_loop(loop, name, root)) continue;
+      std::vector<bool>& dims = used[x.var];
+      dims.resize(static_cast<size_t>(x.var->rank));
+      dims[static_cast<size_t>(d)] = true;
+    }
+  }
+  for (const Loop* c : loop->children) collect_used_dims(c, root, used);
+}
+
 }  // namespace
 
 bool dim_used_in_loops(const Loop* loop, const Var* var, int dim, const Loop* root) {
@@ -49,6 +67,8 @@ bool dim_used_in_loops(const Loop* loop, const Var* var, int dim, const Loop* ro
 
 void make_array_graph_nodes(Loop* root) {
   if (vars.empty() || !root) return;
+  std::unordered_map<const Var*, std::vector<bool>> used;
+  collect_used_dims(root, root, used);
   auto end = std::prev(vars.end());  // the template variable gets no node
   for (auto it = vars.begin(); it != end; ++it) {
     Var& v = *it;
@@ -68,7 +88,8 @@ void make_array_graph_nodes(Loop* root) {
                   v.routine, v.name.c_str());
     } else {
       for (int d = 0; d < v.rank; ++d) {
-        if (!dim_used_in_loops(root, &v, d, root)) {
+        auto u = used.find(&v);
+        if (u == used.end() || !u->second[static_cast<size_t>(d)]) {
           std::printf("XP: Make array graph nodes - don't add array %d.%s dim %d because not using in loops\n",
                       v.routine, v.name.c_str(), d);
           continue;
