@@ -35,7 +35,7 @@ class ChainDb : public ::testing::Test {
     ASSERT_EQ(run("TXM_xp", {"prog"}), 0);
     loop10 = one("SELECT id FROM loops WHERE line = 9");
     loop20 = one("SELECT id FROM loops WHERE line = 12");
-    loop30 = one("SELECT id FROM loops WHERE line = 22");
+    loop30 = one("SELECT id FROM loops WHERE line = 5 AND var IS NOT NULL");
   }
 
   int run(const std::string& program, const std::vector<std::string>& args) {

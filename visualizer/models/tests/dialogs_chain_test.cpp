@@ -340,8 +340,16 @@ TEST_F(DialogsChain, CommentSavesRows) {
   unit_row.OnInitDialog(unit("MAIN"), 'H', 0);
   EXPECT_EQ(unit_row.loop(), one("SELECT root FROM routines WHERE T_ident = 'MAIN'"));
 
-  // A loop writing no scalar offers neither variables nor comment types.
-  CUserComment none = dialog(loop30);
+  // INIT's loop writes T and J and the array X(J); MAIN's first loop no array.
+  CUserComment init = dialog(loop30);
+  EXPECT_EQ(init.variable.entries.size(), 2u);
+  EXPECT_EQ(init.loc_array.text, "X(J)");
+  CUserComment first = dialog(loop10);
+  EXPECT_EQ(first.reduction.entries.size(), 8u);
+
+  // A unit whose own operators write no scalar offers neither variables nor comment types.
+  CUserComment none("prog", nullptr);
+  none.OnInitDialog(unit("PING"), 'H', 0);
   EXPECT_FALSE(none.variable.enabled);
   EXPECT_FALSE(none.comment.enabled);
   EXPECT_FALSE(none.OnSave());
