@@ -8,7 +8,10 @@
 #include "expert/globals.h"
 #include "expert/loader.h"
 #include "expert/loops/control_graph.h"
+#include "expert/schemes/find_data_distr.h"
 #include "expert/schemes/graph_step.h"
+#include "expert/schemes/grouping_rows.h"
+#include "expert/schemes/par_version.h"
 #include "model/globals.h"
 #include "model/program_entry.h"
 #include "model/program_run.h"
@@ -51,7 +54,8 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
   const Machine& m = machines[static_cast<size_t>(current_machine)];
   std::printf("MACHINE %s  tstart=%f  tbyte=%f   proc_perf=%d\n", m.name.c_str(), m.TStart, m.TByte, m.proc_perf);
 
-  // One list of parallel versions per program unit comes here with the versions.
+  schemes::size_versions(static_cast<int>(routines.size()));
+  var_stack.clear();
   select_main_and_task();
   set_routine_ids();
   build_associations();
@@ -70,8 +74,17 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
   print_depend_info();
   print_array_write_info();
 
-  // Data distribution, loop distribution, directive store and prediction
-  // (steps selected by the other settings) come here.
+  if (settings.use_data_distr_expert) {
+    schemes::versions[static_cast<size_t>(main_routine)].clear();
+    if (!schemes::find_data_distr()) return 1;
+    // The loop graph and loop distribution come here; the grouping rows
+    // follow them, so that they name only the versions left after the
+    // removal of duplicates.
+    schemes::write_grouping_rows();
+  }
+
+  // The directive store and prediction (steps selected by the other
+  // settings) come here.
 
   std::printf("End main - best_time=%f   best_sch=%d  best_proc_set=", best_par_time, best_par_id);
   for (int p : best_proc_set) std::printf("%d ", p);
