@@ -79,6 +79,16 @@ int CTreeBar::CloseCurrentTab(std::string& caption) {
   return n;
 }
 
+bool CTreeBar::OnCloseTab() {
+  std::string caption;
+  if (CloseCurrentTab(caption) > 1) {
+    caption_ = caption;
+    return true;
+  }
+  visible_ = false;
+  return false;
+}
+
 void CTreeBar::RemoveTrees() {
   for (char k : {'C', 'P', 'R'}) tree(k).Clear();
   tabs_.clear();

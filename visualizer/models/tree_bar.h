@@ -41,6 +41,11 @@ class CTreeBar {
   char FocusedKind() const;
   // The tab count before; the caption of the tab now focused when any remain.
   int CloseCurrentTab(std::string& caption);
+  // The close button: false when the bar hides (its last tab closed).
+  bool OnCloseTab();
+  bool visible() const { return visible_; }
+  void set_visible(bool v) { visible_ = v; }
+  const std::string& caption() const { return caption_; }
   void RemoveTrees();
   // Tab width on a bar of the given width.
   int TabWidth(int width) const;
@@ -81,6 +86,8 @@ class CTreeBar {
   TreeModel project_, units_, calls_;
   std::vector<char> tabs_;
   int focused_tab_ = -1;
+  bool visible_ = false;
+  std::string caption_;
 };
 
 }  // namespace txm::vismodels

@@ -183,6 +183,23 @@ TEST_F(DialogsChain, TreesAndSelectionKinds) {
     EXPECT_EQ(flags.canOpenFile, c.open) << c.text;
     EXPECT_EQ(flags.canGoToFile, c.go_to) << c.text;
   }
+  // Double clicks: a file opens, a unit goes to its line, a root does nothing.
+  const std::vector<std::pair<std::string, CTreeBar::DblClk>> clicks = {
+      {"chain_subs.for", CTreeBar::DblClk::open_files},
+      {"PONG", CTreeBar::DblClk::go_to},
+      {"Files and PU", CTreeBar::DblClk::nothing}};
+  int tab = 0;
+  bar.FindTab('P', tab);
+  bar.SelectTab(tab);
+  for (const auto& [text, action] : clicks) {
+    TreeModel& t = bar.tree('P');
+    for (int i : t.PreOrder())
+      if (t.node(i).text == text) t.OnLButtonDown(TreeModel::Hit::item, i, false, false);
+    EXPECT_EQ(bar.OnTreeDblClk(routs), action) << text;
+  }
+  bar.FindTab('R', tab);
+  bar.SelectTab(tab);
+
   std::string file;
   int line = 0;
   bar.GetSelectedCallFile(routs, file, line);  // the R tab is focused: no call
@@ -209,6 +226,16 @@ TEST_F(DialogsChain, TreesAndSelectionKinds) {
   EXPECT_FALSE(bar.FillFilesAndPU(routs));
   EXPECT_EQ(m.seen, std::vector<std::string>{"Incorrect data base"});
   EXPECT_EQ(bar.tree('P').PreOrder().size(), 7u);
+
+  // Closing the tabs: the last remaining one takes the focus; the last hides the bar.
+  bar.set_visible(true);
+  bar.SelectTab(0);
+  EXPECT_TRUE(bar.OnCloseTab());
+  EXPECT_EQ(bar.caption(), "Project tree");
+  EXPECT_TRUE(bar.OnCloseTab());
+  EXPECT_EQ(bar.FocusedKind(), 'C');
+  EXPECT_FALSE(bar.OnCloseTab());
+  EXPECT_FALSE(bar.visible());
 }
 
 TEST_F(DialogsChain, ListBarTabsMenusAndSources) {
