@@ -111,7 +111,7 @@ TEST_P(ArrayGraphRun, TextDumpRoundTripGivesTheSamePrintedGraph) {
   EXPECT_EQ(txm::testsupport::read_file("xp_data.txt"), dump);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, ArrayGraphRun, testing::Values("two_loops.for", "calls.for"),
+INSTANTIATE_TEST_SUITE_P(Fixtures, ArrayGraphRun, testing::Values("two_loops.for", "calls.for", "hub.for"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            std::string n = info.param;
                            return n.substr(0, n.find('.'));

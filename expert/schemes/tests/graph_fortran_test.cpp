@@ -83,6 +83,42 @@ TEST(ArrayGraphFortran, CallsMergedTwiceGiveArcsInTheMainUnitsArrays) {
       << r.out;
 }
 
+// A(I) = B(I) + C(I) + D(I), then A(K) = C(K): each list holds its own
+// arcs in construction order, then the copies from earlier lists; the arc
+// merged by the second merge keeps its place.
+TEST(ArrayGraphFortran, ArcListsKeepTheirOrder) {
+  if (!chain_present()) GTEST_SKIP() << "no tool chain";
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
+  std::string log;
+  ASSERT_TRUE(build_program("hub", {"hub.for"}, log)) << log;
+  txm::testsupport::RunResult r = run_txm_xp("hub");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(contains(r.out,
+                       "Delete doublicates in 7 arcs\n"
+                       "We have 7 arcs in arc_lists\n"
+                       "We have 6 unique arcs in arc_lists (and doubles for easy use - 12)\n"))
+      << r.out;
+  EXPECT_TRUE(contains(r.out,
+                       "id=0  array 1::A'0\n"
+                       "node[0].arc node 1.B'0 (I) - node 1.A'0(I) w=0.0000074000\n"
+                       "node[0].arc node 1.C'0 (I) - node 1.A'0(I) w=0.0000148000\n"
+                       "node[0].arc node 1.D'0 (I) - node 1.A'0(I) w=0.0000074000\n\n"
+                       "id=1  array 1::B'0\n"
+                       "node[1].arc node 1.C'0 (I) - node 1.B'0(I) w=0.0000074000\n"
+                       "node[1].arc node 1.D'0 (I) - node 1.B'0(I) w=0.0000074000\n"
+                       "node[1].arc node 1.B'0 (I) - node 1.A'0(I) w=0.0000074000\n\n"
+                       "id=2  array 1::C'0\n"
+                       "node[2].arc node 1.D'0 (I) - node 1.C'0(I) w=0.0000074000\n"
+                       "node[2].arc node 1.C'0 (I) - node 1.A'0(I) w=0.0000148000\n"
+                       "node[2].arc node 1.C'0 (I) - node 1.B'0(I) w=0.0000074000\n\n"
+                       "id=3  array 1::D'0\n"
+                       "node[3].arc node 1.D'0 (I) - node 1.A'0(I) w=0.0000074000\n"
+                       "node[3].arc node 1.D'0 (I) - node 1.B'0(I) w=0.0000074000\n"
+                       "node[3].arc node 1.D'0 (I) - node 1.C'0(I) w=0.0000074000\n\n"
+                       "arcs=12 \n\n"))
+      << r.out;
+}
+
 // Arrays kept from being distributed get no node, with their reason.
 TEST(ArrayGraphFortran, NodesLeftOutWithTheirReason) {
   if (!chain_present()) GTEST_SKIP() << "no tool chain";
