@@ -43,12 +43,14 @@ std::string graph_faults() {
   return faults;
 }
 
-// Runs the main sequence in a child process with its output in out_file,
-// then prints the graph it left and the faults found in it.
+// Runs the main sequence up to the data distribution in a child process
+// with its output in out_file, then prints the graph it left and the faults
+// found in it.
 void run_in_child(const char* out_file, const char* base, bool text_dump) {
   std::freopen(out_file, "w", stdout);
   txm::expert::ExpertSettings settings;
   settings.text_dump_mode = text_dump;
+  settings.use_data_distr_expert = false;  // later steps change the graph
   char arg0[] = "TXM_xp";
   std::string name = base;
   char* argv[] = {arg0, name.data(), nullptr};
