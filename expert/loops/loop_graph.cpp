@@ -9,9 +9,7 @@ namespace txm::expert::loops {
 
 using model::Loop;
 
-std::vector<LoopNode> loop_graph;
-
-void make_loop_nodes(std::vector<LoopNode>& nodes, Loop* loop, const Loop* body) {
+void make_loop_nodes(LoopNodes& nodes, Loop* loop, const Loop* body) {
   if (loop == body) {
     // The template variable the loader appends last gets no node.
     for (size_t i = 0; i + 1 < model::vars.size(); ++i) {
@@ -39,21 +37,27 @@ void make_loop_nodes(std::vector<LoopNode>& nodes, Loop* loop, const Loop* body)
   for (Loop* c : loop->children) make_loop_nodes(nodes, c, body);
 }
 
-std::vector<LoopNode>& make_loop_graph() {
-  loop_graph.clear();
+LoopNodes& make_loop_graph() {
+  schemes::ArrayGraph& g = schemes::array_graph;
+  // No arc may outlive the nodes it joins.
+  g.arcs.clear();
+  g.arc_lists.clear();
+  schemes::scheme_arcs.clear();
+  g.nodes.clear();
   Loop* body = model::routines[static_cast<size_t>(model::main_routine)].root;
-  if (body) make_loop_nodes(loop_graph, body, body);
-  for (size_t i = 0; i < loop_graph.size(); ++i) loop_graph[i].id = static_cast<int>(i);
-  return loop_graph;
+  if (body) make_loop_nodes(g.nodes, body, body);
+  for (size_t i = 0; i < g.nodes.size(); ++i) g.nodes[i].id = static_cast<int>(i);
+  g.arc_lists.resize(g.nodes.size());
+  return g.nodes;
 }
 
-const LoopNode* nest_of_loop(const std::vector<LoopNode>& nodes, const Loop* loop) {
+const LoopNode* nest_of_loop(const LoopNodes& nodes, const Loop* loop) {
   for (const LoopNode& n : nodes)
     if (n.is_loop && std::find(n.loops.begin(), n.loops.end(), loop) != n.loops.end()) return &n;
   return nullptr;
 }
 
-void print_loop_graph(const std::vector<LoopNode>& nodes) {
+void print_loop_graph(const LoopNodes& nodes) {
   std::printf("LOOP GRAPH nodes=%d\n", static_cast<int>(nodes.size()));
   for (const LoopNode& n : nodes) {
     if (!n.is_loop) {

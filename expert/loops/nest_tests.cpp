@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "expert/schemes/offsets.h"
 #include "model/expressions.h"
 #include "model/usage_print.h"
 
@@ -173,7 +174,8 @@ struct Tests {
       return;
     }
     for (const VarAccess& e : g.var_access) {
-      if (e.mode != 'W' || !is_array(e) || e.var->reduction == 1) continue;
+      // The first write lies at no offset from itself, whatever its index.
+      if (&e == &h || e.mode != 'W' || !is_array(e) || e.var->reduction == 1) continue;
       for (size_t b = 0; b < h.index.size(); ++b) {
         if (local_dim(h.var, b) == 1) continue;
         Offset o = ctx.offset(h, e, static_cast<int>(b));
@@ -345,24 +347,9 @@ struct Tests {
 
 }  // namespace
 
-Offset same_array_offset(const VarAccess& read, const VarAccess& write, int dim) {
+Offset version_offset(const VarAccess& read, const VarAccess& write, int dim) {
   Offset o;
-  if (!read.var || read.var != write.var || dim < 0) return o;
-  const size_t d = static_cast<size_t>(dim);
-  if (d >= read.index.size() || d >= write.index.size()) return o;
-  const Expression* a = read.index[d];
-  const Expression* b = write.index[d];
-  if (!a || !b || !a->linear || !b->linear) return o;
-  // The variable terms must be the same; the constants then give the offset.
-  auto terms = [](const Expression* e) {
-    std::vector<std::pair<std::string, int>> t;
-    for (const Monom& m : e->monoms)
-      if (!m.var_name.empty()) t.emplace_back(m.var_name, m.coeff);
-    return t;
-  };
-  if (terms(a) != terms(b)) return o;
-  o.ok = true;
-  o.value = expr_const_term(a) - expr_const_term(b);
+  o.value = schemes::find_offset(read, write, dim, o.ok);
   return o;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "expert/loops/dependence_distance.h"
 #include "expert/loops/excuse.h"
 #include "expert/loops/loop_graph.h"
 #include "model/records.h"
@@ -20,14 +21,12 @@ struct Offset {
 };
 using OffsetFn = std::function<Offset(const model::VarAccess& read, const model::VarAccess& write, int dim)>;
 
-// Offset of two accesses of one array in one dimension, from the constants
-// of index expressions that have the same variable terms; unknown for two
-// arrays and for indexes that are not linear.
-Offset same_array_offset(const model::VarAccess& read, const model::VarAccess& write, int dim);
+// The array graph's offset (the alignment arcs of the version under work).
+Offset version_offset(const model::VarAccess& read, const model::VarAccess& write, int dim);
 
 struct NestContext {
-  OffsetFn offset = same_array_offset;  // the version's array graph replaces it
-  ExcuseContext excuse;
+  OffsetFn offset = version_offset;
+  ExcuseContext excuse{dependence_distance};
 };
 
 // A dependence of a loop of the nest that its excuse lets through.

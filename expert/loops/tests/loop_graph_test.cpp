@@ -34,7 +34,7 @@ TEST(LoopGraph, ArraysThenOneNodePerNestBodyFirst) {
   Loop* i = m.loop(11, "I", j, true);
   Loop* l = m.loop(12, "L", i, true);
   Loop* n = m.loop(30, "N", body);
-  std::vector<LoopNode> nodes;
+  txm::expert::loops::LoopNodes nodes;
   txm::expert::loops::make_loop_nodes(nodes, body, body);
   ASSERT_EQ(nodes.size(), 5u);
   EXPECT_EQ(nodes[0].var->name, "A");

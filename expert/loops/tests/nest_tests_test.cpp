@@ -187,6 +187,36 @@ const Case kCases[] = {
        return NestModel::nest({l});
      },
      0, {1}, true, Excuse::across},
+    {"FlowOfTheNamedAccessesAtDistanceOneGoesWithAcross",
+     [](NestModel& m) {
+       Loop* l = m.loop(10, "I", m.loop(1, ""));
+       Var* a = m.var("A", 1, {0});
+       VarAccess* r = m.access(l, a, 'R', {m.i(-1)});
+       VarAccess* w = m.access(l, a, 'W', {m.i()});
+       m.depend(l, DEP_FLOW, a, RED_REGULAR, {w->id, r->id});
+       return NestModel::nest({l});
+     },
+     0, {1}, false, Excuse::across},
+    {"FlowThroughARunTimeOffsetBlocks",
+     [](NestModel& m) {
+       Loop* l = m.loop(10, "I", m.loop(1, ""));
+       Var* a = m.var("A", 1, {0});
+       VarAccess* r = m.access(l, a, 'R', {m.lin({{1, "I"}, {1, "K"}})});
+       VarAccess* w = m.access(l, a, 'W', {m.i()});
+       m.depend(l, DEP_FLOW, a, RED_REGULAR, {w->id, r->id});
+       return NestModel::nest({l});
+     },
+     8, {}, false, Excuse::none},
+    {"FlowWithoutItsReadBlocks",
+     [](NestModel& m) {
+       Loop* l = m.loop(10, "I", m.loop(1, ""));
+       Var* a = m.var("A", 1, {0});
+       m.access(l, a, 'R', {m.i(-1)});
+       VarAccess* w = m.access(l, a, 'W', {m.i()});
+       m.depend(l, DEP_FLOW, a, RED_REGULAR, {w->id});
+       return NestModel::nest({l});
+     },
+     8, {}, false, Excuse::none},
     {"AntiAtAConstantDistanceGoesWithShadowRenew",
      [](NestModel& m) {
        Loop* l = m.loop(10, "I", m.loop(1, ""));

@@ -1,0 +1,290 @@
+#include "expert/loops/reason_rows.h"
+
+#include <cstdio>
+
+#include "expert/loader.h"
+#include "expert/loops/cp1251.h"
+#include "model/expressions.h"
+#include "model/globals.h"
+#include "model/usage_print.h"
+#include "progdb/access.h"
+#include "progdb/quote.h"
+
+namespace txm::expert::loops {
+
+using namespace model;
+using progdb::sql_int;
+using progdb::sql_text;
+
+void usage_text(std::string& text, const VarAccess& access) {
+  text += access.var ? access.var->name : "";
+  text += "(";
+  for (size_t i = 0; i < access.index.size(); ++i) {
+    if (i) text += ",";
+    if (access.index[i]) text += access.index[i]->text;
+  }
+  text += ")";
+}
+
+namespace {
+
+const std::string kPartOfNest = cp1251("часть гнезда, ");
+
+const VarAccess* access_at(const Loop& l, int pos) {
+  if (pos < 0 || static_cast<size_t>(pos) >= l.var_access.size()) return nullptr;
+  return &l.var_access[static_cast<size_t>(pos)];
+}
+
+Flag local_dim(const Var* v, size_t d) { return v && d < v->dim_local.size() ? v->dim_local[d] : 1; }
+
+std::string not_distributed(int dim, const Var* var) {
+  char num[32];
+  std::snprintf(num, sizeof num, "%d", dim + 1);
+  return cp1251("измерение ") + num + cp1251(" массива ") + var->name + cp1251(" не распределено");
+}
+
+struct NestReasons {
+  const LoopNode& nest;
+  const NestResult& r;
+  std::vector<ReasonRecord>& out;
+  const Loop& g;
+  bool many;
+
+  NestReasons(const LoopNode& n, const NestResult& res, std::vector<ReasonRecord>& o)
+      : nest(n), r(res), out(o), g(*n.loops.back()), many(n.loops.size() > 1) {}
+
+  const Loop& usage_loop() const {
+    const size_t k = static_cast<size_t>(r.usage_loop);
+    return k < nest.loops.size() ? *nest.loops[k] : g;
+  }
+
+  // The first usage, and " и " with the second when it is another access.
+  std::string usage_list() const {
+    std::string s;
+    const Loop& l = usage_loop();
+    const VarAccess* a = access_at(l, r.first_usage);
+    if ((r.usage_count == 1 || r.usage_count == 2) && a) usage_text(s, *a);
+    const VarAccess* b = access_at(l, r.second_usage);
+    if (r.usage_count == 2 && b && b != a) {
+      s += cp1251(" и ");
+      usage_text(s, *b);
+    }
+    return s;
+  }
+
+  void trace(const char* tail) const {
+    if (many)
+      std::printf("loop_nest %d-%d cannot be paralleled by %s", nest.loops.front()->line, g.line, tail);
+    else
+      std::printf("loop %d cannot be paralleled by %s", nest.loops.front()->line, tail);
+  }
+  void trace_reason(int reason) const {
+    char tail[64];
+    std::snprintf(tail, sizeof tail, "reason %d \n", reason);
+    trace(tail);
+  }
+
+  void add(const Loop* loop, const std::string& text) {
+    ReasonRecord rec;
+    rec.loop = loop;
+    rec.text = text;
+    out.push_back(rec);
+  }
+  void add_fixed(int type) {
+    ReasonRecord rec;
+    rec.loop = &g;
+    rec.fixed_type = type;
+    out.push_back(rec);
+  }
+
+  void sequential() {
+    const std::string prefix = many ? kPartOfNest : "";
+    switch (r.reason) {
+      case REASON_WRITE_OFFSET:
+        trace_reason(r.reason);
+        add(&g, prefix + cp1251("данные для записи витка ") + usage_list() + cp1251(" находятся на разных процессорах"));
+        break;
+      case REASON_UNDISTRIBUTED_WRITE:
+      case REASON_UNDISTRIBUTED_READS: {
+        trace_reason(r.reason);
+        std::string txt = cp1251(r.reason == REASON_UNDISTRIBUTED_WRITE ? "есть запись в нераспределенный массив "
+                                                                          : "запись в копии, все чтения из нераспределенных массивов ");
+        const VarAccess* a = access_at(usage_loop(), r.first_usage);
+        if (r.usage_count == 1 && a && a->var) txt += a->var->name + " ";
+        std::printf("txt=%s\n", txt.c_str());
+        for (const Loop* l : nest.loops) add(l, txt);
+        break;
+      }
+      case REASON_ONE_PROCESSOR:
+        trace_reason(r.reason);
+        add(&g, prefix + cp1251("данные для записи всех витков находятся на одном процессоре "));
+        break;
+      case REASON_EXIT:
+        trace_reason(r.reason);
+        add(&g, cp1251("есть дополнительный выход из цикла"));
+        break;
+      case REASON_TWO_WRITES:
+        trace_reason(r.reason);
+        add(&g, cp1251("данные для записи витка ") + usage_list() + cp1251("находятся на разных процессорах"));
+        break;
+      case REASON_OUTPUT:
+        trace_reason(r.reason);
+        std::printf("bad case=15 save_var_access_count=%d\n", r.usage_count);
+        add(&g, prefix + cp1251("есть OUTPUT ") + usage_list());
+        break;
+      case REASON_NO_READS: {
+        const VarAccess* w = nullptr;
+        for (const VarAccess& a : g.var_access)
+          if (a.mode == 'W' && a.var && a.var->rank >= 1) {
+            w = &a;
+            break;
+          }
+        if (w)
+          print_usage(*w);
+        else
+          std::printf("--");
+        std::printf("\n");
+        if (w) {
+          trace_reason(REASON_UNDISTRIBUTED_READS);
+        } else if (many) {
+          trace_reason(REASON_NO_READS);
+        } else {
+          std::printf("loop %d cannot be paralleled by reason 6\n", nest.loops.front()->line);
+        }
+        ReasonRecord rec;
+        rec.loop = &g;
+        rec.fixed_type = w ? TYPE_UNDISTRIBUTED_WRITE : TYPE_UNDISTRIBUTED_READS;
+        rec.usage = w;
+        rec.usage_loop = &g;
+        out.push_back(rec);
+        break;
+      }
+      case REASON_DEPENDENCE: {
+        trace("reason 8 usage ");
+        ReasonRecord rec;
+        rec.loop = &g;
+        rec.fixed_type = TYPE_DEPENDENCE;
+        rec.depend_id = r.dep ? r.dep->id : -1;
+        out.push_back(rec);
+        break;
+      }
+      case REASON_IO:
+        trace("reason 12 usage ");
+        add_fixed(TYPE_IO_STATEMENTS);
+        break;
+      default: {
+        trace("reason ## \n");
+        char code[32];
+        std::snprintf(code, sizeof code, " %d", r.reason);
+        add(&g, cp1251(many ? "часть гнезда, неизвестная причина" : "неизвестная причина") + code);
+        break;
+      }
+    }
+  }
+
+  void io_lines() {
+    const VarAccess* w = access_at(g, r.write_pos);
+    const int line = w && w->var && !w->var->io_lines.empty() ? w->var->io_lines.back() : 0;
+    if (many)
+      std::printf("loop_nest %d-%d cannot be paralleled by io oper at line %d\n", nest.loops.front()->line, g.line,
+                  line);
+    else
+      std::printf("loop %d cannot be paralleled by io oper at line %d \n", nest.loops.front()->line, line);
+    char num[32];
+    std::snprintf(num, sizeof num, " %d", line);
+    const std::string text = cp1251("надо изменить оператор ввода-вывода на строке") + num;
+    bool first = true;
+    for (const Loop* l : nest.loops) {
+      ReasonRecord rec;
+      rec.loop = l;
+      rec.text = text;
+      rec.same_type_as_previous = !first;
+      out.push_back(rec);
+      first = false;
+    }
+  }
+
+  void read_notes() {
+    for (const LoopNote& n : r.read_notes) {
+      const std::string text = kPartOfNest + cp1251("при чтении ") + not_distributed(n.dim, n.var);
+      std::printf("reason=%s\n", text.c_str());
+      add(n.loop, text);
+    }
+  }
+
+  // Loops of a parallel nest whose variable indexes only undistributed
+  // dimensions of the writes.
+  void parallel_notes() {
+    for (size_t h = 0; h < nest.loops.size() && h < r.flags.size(); ++h) {
+      const Loop* lh = nest.loops[h];
+      if (r.flags[h] != 0 || lh->var_name.empty()) continue;
+      bool found = false;
+      for (const VarAccess& p : g.var_access) {
+        if (p.mode == 'R' || !p.var) continue;
+        for (size_t d = 0; d < p.index.size() && !found; ++d) {
+          const char* v = expr_first_var_name(p.index[d]);
+          if (local_dim(p.var, d) != 1 || !v || lh->var_name != v) continue;
+          add(lh, (many ? kPartOfNest : "") + not_distributed(static_cast<int>(d), p.var));
+          found = true;
+        }
+        if (found) break;
+      }
+    }
+  }
+
+  void run() {
+    read_notes();
+    if (r.reason == 0) {
+      parallel_notes();
+      return;
+    }
+    if (r.reason == REASON_IO_LINES) {
+      io_lines();
+      return;
+    }
+    if (!nest.loops.front()->parent) return;  // the main unit's body
+    sequential();
+  }
+};
+
+void insert_schemes_row(long info_id, int version_id) {
+  progdb::db_insert("loop_info_schemes", sql_int(info_id) + ", " + sql_int(version_id));
+}
+
+}  // namespace
+
+void reasons_of_nest(const LoopNode& nest, const NestResult& result, std::vector<ReasonRecord>& out) {
+  if (nest.loops.empty()) return;
+  NestReasons(nest, result, out).run();
+}
+
+void write_reason_rows(const std::vector<ReasonRecord>& records, int version_id) {
+  if (records.empty()) return;
+  progdb::db_open(prog_name);
+  long type_id = -1;
+  for (const ReasonRecord& rec : records) {
+    if (!rec.loop) continue;
+    long type = rec.fixed_type;
+    if (!rec.fixed_type) {
+      if (!rec.same_type_as_previous || type_id < 0) {
+        type_id = progdb::db_max_id("loop_info_type") + 1;
+        progdb::db_insert("loop_info_type", sql_int(type_id) + ", " + sql_text(rec.text));
+        std::printf("BD>loop_info_type.id=%ld\n", type_id);
+      }
+      type = type_id;
+    }
+    const long info = progdb::db_max_id("loop_info") + 1;
+    progdb::db_insert("loop_info", sql_int(info) + ", " + sql_int(rec.loop->id) + ", " + sql_int(type));
+    if (!rec.fixed_type) std::printf("BD>loop_info.id=%ld  loop.id==%d\n", info, rec.loop->id);
+    if (rec.usage) {
+      progdb::db_insert("loop_info_usages", sql_int(info) + ", " + sql_int(rec.usage->id));
+      std::printf("put usage in loop %d\n", rec.usage_loop ? rec.usage_loop->line : rec.loop->line);
+      db_write_var_access(*rec.usage, rec.usage_loop ? *rec.usage_loop : *rec.loop);
+    }
+    if (rec.depend_id >= 0) progdb::db_insert("loop_info_depends", sql_int(info) + ", " + sql_int(rec.depend_id));
+    insert_schemes_row(info, version_id);
+  }
+  progdb::db_close();
+}
+
+}  // namespace txm::expert::loops
