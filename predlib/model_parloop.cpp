@@ -106,7 +106,9 @@ double LatestClock(int P) {
   return m;
 }
 
-void RunPipeline(ParLoop& loop, std::vector<LoopBlock>& blocks, double t1, int N) {
+// False when the model could not take the loop.
+bool RunPipeline(ParLoop& loop, std::vector<LoopBlock>& blocks, double t1, int N,
+                 bool estimated) {
   const int P = static_cast<int>(blocks.size());
   for (LoopBlock& b : blocks)
     for (int d = 0; d < b.GetRank() && d < loop.GetRank(); ++d)
@@ -116,13 +118,15 @@ void RunPipeline(ParLoop& loop, std::vector<LoopBlock>& blocks, double t1, int N
     const int p = currentVM->GetProcNumber(i);
     AddSynchToCurrent(kTimeShadow, p, m - GetProcClock(p));
   }
-  if (loop.GetAcrossGroup())
-    loop.GetAcrossGroup()->ModelAcross(t1, N, blocks, loop.GetAcrossElemSize());
+  const bool modelled =
+      loop.GetAcrossGroup() &&
+      loop.GetAcrossGroup()->ModelAcross(t1, N, blocks, loop.GetAcrossElemSize(), estimated);
   m = LatestClock(P);
   for (int i = 0; i < P; ++i) {
     const int p = currentVM->GetProcNumber(i);
     AddTimeVariationToCurrent(kTimeShadow, p, m - GetProcClock(p));
   }
+  return modelled;
 }
 
 }  // namespace
@@ -136,6 +140,7 @@ void RtsCall::CreateParLoop() {
   info.MapObjID = 0;
   info.PendingExchange = info.InLoopExchange = false;
   info.PendingGroupID = info.InLoopGroupID = 0;
+  info.AcrossEstimated = false;
   info.AxisArray.clear();
   // A loop left without its end call is freed here.
   info.Loop = std::make_unique<ParLoop>(p.Rank > 0 ? p.Rank : 0);
@@ -177,12 +182,17 @@ void RtsCall::ExecParLoop() {
   PrintBlocks(blocks);
 
   const bool across = info.InLoopExchange;
-  if (across && first_part) EstimateAcrossExchange(loop, blocks);
+  if (across && first_part) {
+    EstimateAcrossExchange(loop, blocks);
+    info.AcrossEstimated = true;
+  }
   if (!across || first_part) {
     BookShares(blocks, N, time_shares);
     BookSystemTime(time2_shares, time2, P);
   } else {
-    RunPipeline(loop, blocks, time, N);
+    // A loop the model cannot take keeps its computation.
+    if (!RunPipeline(loop, blocks, time, N, info.AcrossEstimated))
+      BookShares(blocks, N, time_shares);
     BookSystemTime(time2_shares, time2, P);
   }
 }

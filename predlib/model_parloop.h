@@ -20,6 +20,8 @@ struct ParLoopRecord {
   // A group renewed inside the loop beside its ACROSS group.
   bool InLoopExchange = false;
   int InLoopGroupID = 0;
+  // The estimate of the loop's ACROSS exchange is booked.
+  bool AcrossEstimated = false;
   int MapKind = 0;  // 0 not mapped, 1 on a view, 2 on an array
   int MapObjID = 0;
   ShdGroup* AcrossGroup = nullptr;  // owned by its ShdGroups entry
