@@ -92,8 +92,12 @@ void RunAcrossPipeline(const long long Ext[]) {
   SetPortionSizes(Q, Ext, pipeline);
 
   for (int d = 0; d < kAcrossMaxRank; ++d) DimOrder[d] = d;
-  ChargeMode = 1;
-  RunPipelines();
+  if (AcrossSearch != 0) {
+    SearchOrderAndGrain();
+  } else {
+    ChargeMode = 1;
+    RunPipelines();
+  }
   std::printf("Time_c=%5.10f time_x=%5.10f\n", time_c, time_x);
 }
 

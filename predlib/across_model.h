@@ -17,6 +17,10 @@ void SetPortionSizes(long long Q, const long long Ext[], const bool pipeline[]);
 // grid dimension that distributes it.
 void RunAcrossChain();
 
+// Switched on by AcrossSearch: the dimension order and portion sizes of the
+// fastest simulation, then the charged run with them.
+void SearchOrderAndGrain();
+
 // The grain and the pipeline simulation of a loop of rank 2 or more.
 void RunAcrossPipeline(const long long Ext[]);
 

@@ -147,6 +147,43 @@ TEST(AcrossModel, RankOneChainAfterTheEstimate) {
   for (int p = 0; p < 4; ++p) EXPECT_NEAR(m.Times(p)[Shadow_comm], 3 * kMessage, 1e-15) << p;
 }
 
+// The messages carry the elements of the ACROSS array, inserted without
+// corners, not those of an array renewed before it.
+TEST(AcrossModel, MessagesCarryTheAcrossArraysElements) {
+  CallMachine m({4});
+  testing::internal::CaptureStdout();
+  across::View({100}, {1});
+  CreateArrayParams other;
+  other.ArrayPtr = across::kArray + 1;
+  other.ElementSize = 16;
+  other.SizeArray = {100};
+  other.LowShdWidthArray = other.HiShdWidthArray = {1};
+  predlib_test::Issue(9, other);
+  AlignArrayParams a;
+  a.ArrayPtr = across::kArray + 1;
+  a.TargetArrayPtr = a.TargetAMViewID = across::kView;
+  a.TargetKind = 1;
+  a.AxisArray = {1};
+  a.CoeffArray = {1};
+  a.ConstArray = {0};
+  predlib_test::Issue(12, a);
+  CreateShadowGroupParams g;
+  g.ShadowGroupID = 0xB00009;
+  predlib_test::Issue(60, g);
+  InsertShadowParams s;
+  s.ShadowGroupID = 0xB00009;
+  s.ArrayPtr = across::kArray + 1;
+  s.LowShdWidthArray = s.HiShdWidthArray = {1};
+  predlib_test::Issue(61, s);
+
+  across::Array({100}, {1}, 4);
+  across::Loop({1}, {0}, {99}, {1});
+  across::Groups({1}, {1});
+  across::Exec(0, kLoopTime);
+  testing::internal::GetCapturedStdout();
+  EXPECT_NEAR(m.Times(1)[Shadow_comm], 4 * kTb + kTs, 1e-15);
+}
+
 // A grid dimension that repeats the blocks: the second pipeline is
 // duplicated work.
 TEST(AcrossModel, ReplicatedPipelines) {

@@ -145,6 +145,25 @@ TEST(PipelineSimulation, ChargeModeZeroOnlySimulates) {
   EXPECT_EQ(one.root->GetProcRecord(0)[Execution_time], 0.0);
 }
 
+// Switched on, the search tries every grain of the one order that keeps the
+// single-iteration dimensions in place, then charges the best once.
+TEST(PipelineSimulation, OrderAndGrainSearch) {
+  OneProcessor one(96, 0, 1);
+  AcrossSearch = 1;
+  testing::internal::CaptureStdout();
+  SearchOrderAndGrain();
+  const std::string trace = testing::internal::GetCapturedStdout();
+  AcrossSearch = 0;
+  EXPECT_NE(trace.find("Ord 0 1 2 3\n"), std::string::npos) << trace;
+  EXPECT_EQ(trace.find("Ord 0 1 3 2"), std::string::npos);
+  EXPECT_NE(trace.find("BETTER 1 1 1 1 [comm=0.0000000000] time=0.0000960000\n"),
+            std::string::npos);
+  EXPECT_NE(trace.find("BEST[0 1 2 3] 1 1 1 1 = 0.0000960000 [tried 11 variants]\n"),
+            std::string::npos);
+  EXPECT_EQ(ChargeMode, 1);
+  EXPECT_DOUBLE_EQ(one.root->GetProcRecord(0)[CPU_time_usr], 96e-6);
+}
+
 TEST(AcrossModel, NoBlockWithIterations) {
   Machine m({4});
   CommCost cost(m.vm.get());
