@@ -87,6 +87,44 @@ TEST_F(AssocMerge, FormalIndexesMappedThroughTheActualElement) {
   EXPECT_EQ(use.index[1]->text, "J");
 }
 
+// X(I) of a unit called with A(J) stands for A(J+I-1); a formal of more
+// dimensions than the actual's array has no such index: the whole range.
+TEST_F(AssocMerge, FormalIndexMovedByTheActualElementOrWholeRange) {
+  Var& a = add_var(1, "A", 1, 1);
+  Var& x = add_var(2, "X", 2, 1);
+  Var& y = add_var(3, "Y", 2, 2);
+  Var& i = add_var(4, "I", 2);
+  Var& j = add_var(5, "J", 1);
+  Expression* ei = &add_linear(1, {{1, &i}}, "I");
+  Expression* ej = &add_linear(2, {{1, &j}}, "J");
+  Expression& whole = add_linear(3, {}, ":");
+  whole.linear = 0;
+  VarAccess actual;
+  actual.var = &a;
+  actual.index = {ej};
+  x.assoc_group = a.assoc_group;
+  y.assoc_group = a.assoc_group;
+  associations = {{&a, &x, &y}};
+  association_offsets = {{nullptr, &actual, &actual}};
+  var_stack = {&a, &j, &x, &y, &i};
+  VarAccess use;
+  use.var = &x;
+  use.index = {ei};
+  bind_usage_to_assoc(use);
+  EXPECT_EQ(use.var, &a);
+  ASSERT_EQ(use.index.size(), 1u);
+  EXPECT_EQ(use.index[0]->text, "J+I-1");  // not J alone
+  EXPECT_TRUE(use.index[0]->unsaved);
+
+  VarAccess two;
+  two.var = &y;
+  two.index = {ei, ei};
+  bind_usage_to_assoc(two);
+  EXPECT_EQ(two.var, &a);
+  ASSERT_EQ(two.index.size(), 1u);  // as many indexes as A has dimensions
+  EXPECT_EQ(two.index[0], &whole);
+}
+
 TEST_F(AssocMerge, PostfixOperandOfNoStackedVariableIsKept) {
   Var& n = add_var(1, "N", 1);
   var_stack = {&n};
