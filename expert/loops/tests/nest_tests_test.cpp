@@ -36,7 +36,7 @@ struct Case {
   std::function<LoopNode(NestModel&)> build;
   int reason;
   std::vector<std::int8_t> flags;  // checked for reason 0
-  bool distances = false;
+  int context = 0;  // 0 the default, 1 every distance known, 2 no distance known
   Excuse excused_by = Excuse::none;  // the first excused dependence, when any
 };
 
@@ -57,7 +57,7 @@ const Case kCases[] = {
        Var* a;
        return plain(m, l, a);
      },
-     0, {1}, false, Excuse::none},
+     0, {1}, 0, Excuse::none},
     {"InputOutput",
      [](NestModel& m) {
        Loop* l;
@@ -67,7 +67,7 @@ const Case kCases[] = {
        m.depend(l, DEP_NO_DEP, a);
        return n;
      },
-     12, {}, false, Excuse::none},
+     12, {}, 0, Excuse::none},
     {"ExitDependence",
      [](NestModel& m) {
        Loop* l;
@@ -76,7 +76,7 @@ const Case kCases[] = {
        m.depend(l, DEP_EXIT, nullptr);
        return n;
      },
-     17, {}, false, Excuse::none},
+     17, {}, 0, Excuse::none},
     {"ScalarOutputUnexcused",
      [](NestModel& m) {
        Loop* l;
@@ -87,7 +87,7 @@ const Case kCases[] = {
        m.depend(l, DEP_OUT, s);
        return n;
      },
-     15, {}, false, Excuse::none},
+     15, {}, 0, Excuse::none},
     {"ScalarOutputExcusedBySum",
      [](NestModel& m) {
        Loop* l;
@@ -99,7 +99,7 @@ const Case kCases[] = {
        m.depend(l, DEP_RED, s, RED_SUM);
        return n;
      },
-     0, {1}, false, Excuse::reduction},
+     0, {1}, 0, Excuse::reduction},
     {"ScalarOutputExcusedByPrivate",
      [](NestModel& m) {
        Loop* l;
@@ -111,7 +111,7 @@ const Case kCases[] = {
        m.depend(l, DEP_PRIV, s);
        return n;
      },
-     0, {1}, false, Excuse::private_var},
+     0, {1}, 0, Excuse::private_var},
     {"ScalarOutputExcusedByTheUser",
      [](NestModel& m) {
        Loop* l;
@@ -123,7 +123,7 @@ const Case kCases[] = {
        m.depend(l, DEP_NO_DEP, s);
        return n;
      },
-     0, {1}, false, Excuse::user},
+     0, {1}, 0, Excuse::user},
     {"LocationOfMaxlocExcused",
      [](NestModel& m) {
        Loop* l;
@@ -136,7 +136,7 @@ const Case kCases[] = {
        m.depend(l, DEP_RED, s, RED_MAXLOC)->loc_var = k;
        return n;
      },
-     0, {1}, false, Excuse::reduction},
+     0, {1}, 0, Excuse::reduction},
     {"ReductionOfNoKnownOperationExcusesNothing",
      [](NestModel& m) {
        Loop* l;
@@ -148,7 +148,7 @@ const Case kCases[] = {
        m.depend(l, DEP_RED, s, RED_NONE);
        return n;
      },
-     15, {}, false, Excuse::none},
+     15, {}, 0, Excuse::none},
     {"ReductionOfNoKnownOperationAloneBlocks",
      [](NestModel& m) {
        Loop* l;
@@ -157,7 +157,7 @@ const Case kCases[] = {
        m.depend(l, DEP_RED, m.var("S", 0), 42);
        return n;
      },
-     8, {}, false, Excuse::none},
+     8, {}, 0, Excuse::none},
     {"DependenceWithoutVariableBlocks",
      [](NestModel& m) {
        Loop* l;
@@ -166,7 +166,7 @@ const Case kCases[] = {
        m.depend(l, DEP_FLOW, nullptr);
        return n;
      },
-     1, {}, false, Excuse::none},
+     1, {}, 0, Excuse::none},
     {"FlowAtDistanceOneWithoutAcrossBlocks",
      [](NestModel& m) {
        Loop* l = m.loop(10, "I", m.loop(1, ""));
@@ -176,7 +176,7 @@ const Case kCases[] = {
        m.depend(l, DEP_FLOW, a);
        return NestModel::nest({l});
      },
-     8, {}, false, Excuse::none},
+     8, {}, 2, Excuse::none},
     {"FlowAtAConstantDistanceGoesWithAcross",
      [](NestModel& m) {
        Loop* l = m.loop(10, "I", m.loop(1, ""));
@@ -186,7 +186,7 @@ const Case kCases[] = {
        m.depend(l, DEP_FLOW, a);
        return NestModel::nest({l});
      },
-     0, {1}, true, Excuse::across},
+     0, {1}, 1, Excuse::across},
     {"FlowOfTheNamedAccessesAtDistanceOneGoesWithAcross",
      [](NestModel& m) {
        Loop* l = m.loop(10, "I", m.loop(1, ""));
@@ -196,7 +196,7 @@ const Case kCases[] = {
        m.depend(l, DEP_FLOW, a, RED_REGULAR, {w->id, r->id});
        return NestModel::nest({l});
      },
-     0, {1}, false, Excuse::across},
+     0, {1}, 0, Excuse::across},
     {"FlowThroughARunTimeOffsetBlocks",
      [](NestModel& m) {
        Loop* l = m.loop(10, "I", m.loop(1, ""));
@@ -206,7 +206,7 @@ const Case kCases[] = {
        m.depend(l, DEP_FLOW, a, RED_REGULAR, {w->id, r->id});
        return NestModel::nest({l});
      },
-     8, {}, false, Excuse::none},
+     8, {}, 0, Excuse::none},
     {"FlowWithoutItsReadBlocks",
      [](NestModel& m) {
        Loop* l = m.loop(10, "I", m.loop(1, ""));
@@ -216,7 +216,7 @@ const Case kCases[] = {
        m.depend(l, DEP_FLOW, a, RED_REGULAR, {w->id});
        return NestModel::nest({l});
      },
-     8, {}, false, Excuse::none},
+     8, {}, 0, Excuse::none},
     {"AntiAtAConstantDistanceGoesWithShadowRenew",
      [](NestModel& m) {
        Loop* l = m.loop(10, "I", m.loop(1, ""));
@@ -226,7 +226,7 @@ const Case kCases[] = {
        m.depend(l, DEP_ANTI, a);
        return NestModel::nest({l});
      },
-     0, {1}, true, Excuse::shadow_renew},
+     0, {1}, 1, Excuse::shadow_renew},
     {"FlowOfAnUndistributedArrayBlocksAtAnyDistance",
      [](NestModel& m) {
        Loop* l;
@@ -237,7 +237,7 @@ const Case kCases[] = {
        m.depend(l, DEP_FLOW, c);
        return n;
      },
-     8, {}, true, Excuse::none},
+     8, {}, 1, Excuse::none},
     {"ScalarFlowBlocksAtAnyDistance",
      [](NestModel& m) {
        Loop* l;
@@ -251,7 +251,7 @@ const Case kCases[] = {
        m.depend(l, DEP_ANTI, m.var("T", 0));
        return n;
      },
-     8, {}, true, Excuse::none},
+     8, {}, 1, Excuse::none},
     {"FlowCarriedByTheOuterLoopOfATightPairBlocks",
      [](NestModel& m) {
        Loop* j = m.loop(10, "J", m.loop(1, ""));
@@ -262,7 +262,18 @@ const Case kCases[] = {
        m.depend(j, DEP_FLOW, a);
        return NestModel::nest({j, i});
      },
-     8, {}, false, Excuse::none},
+     8, {}, 2, Excuse::none},
+    {"FlowCarriedByTheOuterLoopOfATightPairGoesWithAcross",
+     [](NestModel& m) {
+       Loop* j = m.loop(10, "J", m.loop(1, ""));
+       Loop* i = m.loop(11, "I", j, true);
+       Var* a = m.var("A", 2, {1});
+       m.access(i, a, 'R', {m.i(), m.j(-1)});
+       m.access(i, a, 'W', {m.i(), m.j()});
+       m.depend(j, DEP_FLOW, a);
+       return NestModel::nest({j, i});
+     },
+     0, {1, 0}, 0, Excuse::across},
     {"OutputCarriedByTheOuterLoopOfATightPairBlocks",
      [](NestModel& m) {
        Loop* j = m.loop(10, "J", m.loop(1, ""));
@@ -272,7 +283,7 @@ const Case kCases[] = {
        m.depend(j, DEP_OUT, a);
        return NestModel::nest({j, i});
      },
-     15, {}, false, Excuse::none},
+     15, {}, 0, Excuse::none},
     {"AccessOfACallIsNeverHarmless",
      [](NestModel& m) {
        Loop* l;
@@ -281,14 +292,14 @@ const Case kCases[] = {
        m.access(l, a, 'x', {m.i(1)});
        return n;
      },
-     1, {}, false, Excuse::none},
+     1, {}, 0, Excuse::none},
     {"WriteToUndistributedArray",
      [](NestModel& m) {
        Loop* l = m.loop(10, "I", m.loop(1, ""));
        m.access(l, m.var("A", 1), 'W', {m.i()});
        return NestModel::nest({l});
      },
-     4, {}, false, Excuse::none},
+     4, {}, 0, Excuse::none},
     {"TwoWritesAtDifferentOffsets",
      [](NestModel& m) {
        Loop* l;
@@ -297,7 +308,7 @@ const Case kCases[] = {
        m.access(l, a, 'W', {m.i(1)});
        return n;
      },
-     2, {}, false, Excuse::none},
+     2, {}, 0, Excuse::none},
     {"WholeDistributedDimensionWritten",
      [](NestModel& m) {
        Loop* l = m.loop(10, "I", m.loop(1, ""));
@@ -307,7 +318,7 @@ const Case kCases[] = {
        m.access(l, a, 'W', {m.i(), all});
        return NestModel::nest({l});
      },
-     9, {}, false, Excuse::none},
+     9, {}, 0, Excuse::none},
     {"NoPrivateWrite",
      [](NestModel& m) {
        Loop* l;
@@ -316,7 +327,7 @@ const Case kCases[] = {
        m.depend(l, DEP_NO_PRIV, a);
        return n;
      },
-     7, {}, false, Excuse::none},
+     7, {}, 0, Excuse::none},
     {"WrittenArrayWithInputOutputLines",
      [](NestModel& m) {
        Loop* l;
@@ -325,35 +336,35 @@ const Case kCases[] = {
        a->io_lines = {40};
        return n;
      },
-     14, {}, false, Excuse::none},
+     14, {}, 0, Excuse::none},
     {"ReadsOfUndistributedArraysOnly",
      [](NestModel& m) {
        Loop* l = m.loop(10, "I", m.loop(1, ""));
        m.access(l, m.var("A", 1), 'R', {m.i()});
        return NestModel::nest({l});
      },
-     5, {}, false, Excuse::none},
+     5, {}, 0, Excuse::none},
     {"NoReadsNoWrites",
      [](NestModel& m) {
        Loop* l = m.loop(10, "I", m.loop(1, ""));
        m.access(l, m.var("B", 1, {0}, 1), 'R', {m.i()});
        return NestModel::nest({l});
      },
-     6, {}, false, Excuse::none},
+     6, {}, 0, Excuse::none},
     {"ReadsOfDistributedArraysTakeTheirFlags",
      [](NestModel& m) {
        Loop* l = m.loop(10, "I", m.loop(1, ""));
        m.access(l, m.var("A", 1, {0}), 'R', {m.i()});
        return NestModel::nest({l});
      },
-     0, {1}, false, Excuse::none},
+     0, {1}, 0, Excuse::none},
     {"LoopVariableOnlyInUndistributedDimensions",
      [](NestModel& m) {
        Loop* l = m.loop(10, "I", m.loop(1, ""));
        m.access(l, m.var("A", 2, {1}), 'W', {m.i(), m.lin({{1, "K"}})});
        return NestModel::nest({l});
      },
-     13, {}, false, Excuse::none},
+     13, {}, 0, Excuse::none},
     {"WritesOfTwoArraysWithoutAnOffsetBetweenThem",
      [](NestModel& m) {
        Loop* l = m.loop(10, "I", m.loop(1, ""));
@@ -363,14 +374,14 @@ const Case kCases[] = {
        m.access(l, b, 'W', {m.i(), m.lin({{1, "K"}})});
        return NestModel::nest({l});
      },
-     2, {}, false, Excuse::none},
+     2, {}, 0, Excuse::none},
     {"NoIndexUsesALoopVariable",
      [](NestModel& m) {
        Loop* l = m.loop(10, "I", m.loop(1, ""));
        m.access(l, m.var("A", 1, {0}), 'W', {m.lin({{1, "K"}})});
        return NestModel::nest({l});
      },
-     1, {}, false, Excuse::none},
+     1, {}, 0, Excuse::none},
     {"MoreIndexesThanTheRank",
      [](NestModel& m) {
        Loop* j = m.loop(10, "J", m.loop(1, ""));
@@ -378,7 +389,7 @@ const Case kCases[] = {
        m.access(i, m.var("A", 1, {0}), 'W', {m.i(), m.j()});
        return NestModel::nest({j, i});
      },
-     0, {0, 1}, false, Excuse::none},
+     0, {0, 1}, 0, Excuse::none},
 };
 
 class NestTests : public testing::TestWithParam<Case> {};
@@ -387,7 +398,8 @@ TEST_P(NestTests, ReasonOfTheNest) {
   const Case& c = GetParam();
   NestModel m;
   LoopNode nest = c.build(m);
-  NestContext ctx = c.distances ? with_distances() : NestContext();
+  NestContext ctx = c.context == 1 ? with_distances() : NestContext();
+  if (c.context == 2) ctx.excuse.distance = nullptr;
   testing::internal::CaptureStdout();
   NestResult r = txm::expert::loops::test_nest(nest, ctx);
   std::string out = testing::internal::GetCapturedStdout();

@@ -107,7 +107,7 @@ TEST_F(ReasonRows, FixedTypesWithTheirUsageAndDependence) {
   // A carried flow: type 8 with the dependence.
   Loop* fl = m.loop(20, "I", m.loop(1, ""));
   Var* b = m.var("B", 1, {0});
-  m.access(fl, b, 'R', {m.i(-1)});
+  m.access(fl, b, 'R', {m.lin({{1, "I"}, {1, "K"}})});  // no constant distance
   m.access(fl, b, 'W', {m.i()});
   Depend* d = m.depend(fl, DEP_FLOW, b);
   write(NestModel::nest({fl}), 1);
