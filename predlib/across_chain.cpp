@@ -81,7 +81,8 @@ void RunAcrossChain() {
   for (const std::vector<int>& line : lines)
     for (int p : line) length[p] = static_cast<int>(line.size());
   for (int p = 0; p < P; ++p)
-    if (length[p] > 0) AddTimeToCurrent(kTimeUser, currentVM->GetProcNumber(p), LoopTime / length[p]);
+    if (length[p] > 0)
+      AddTimeToCurrent(kTimeUser, currentVM->GetProcNumber(p), LoopTime / length[p]);
 }
 
 }  // namespace txm::predlib

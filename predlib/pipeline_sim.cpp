@@ -23,7 +23,9 @@ constexpr int kPortions = kSimulated * kSimulated * kSimulated * kSimulated;
 
 using PortionRow = std::array<float, kPortions>;
 
-int At(const int i[]) { return i[0] + kSimulated * (i[1] + kSimulated * (i[2] + kSimulated * i[3])); }
+int At(const int i[]) {
+  return i[0] + kSimulated * (i[1] + kSimulated * (i[2] + kSimulated * i[3]));
+}
 
 int Portions(int p, int d) {
   if (d >= rank_mas) return 1;

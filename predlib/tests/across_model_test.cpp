@@ -23,7 +23,17 @@ constexpr double kLoopTime = 1e-2;
 constexpr double kMessage = 8 * kTb + kTs;
 
 void ExpectLines(const std::string& trace, const std::vector<std::string>& lines) {
-  for (const std::string& l : lines) EXPECT_NE(trace.find(l), std::string::npos) << l << "\n" << trace;
+  for (const std::string& l : lines)
+    EXPECT_NE(trace.find(l), std::string::npos) << l << "\n" << trace;
+}
+
+// A 100 x 100 loop on a 100 x 100 array of widths 1, the view distributed
+// by the axes, with ACROSS widths low (and as many high).
+void Loop100x100(const std::vector<int>& view_axis, const std::vector<int>& low) {
+  across::View({100, 100}, view_axis);
+  across::Array({100, 100}, {1, 1});
+  across::Loop({1, 2}, {0, 0}, {99, 99}, {1, 1});
+  across::Groups(low, low);
 }
 
 // A 100 x 100 loop with widths 1 on a 2 x 4 grid, both dimensions
@@ -31,10 +41,7 @@ void ExpectLines(const std::string& trace, const std::vector<std::string>& lines
 TEST(AcrossModel, TwoDimensionalLoopOnTwoByFour) {
   CallMachine m({2, 4});
   testing::internal::CaptureStdout();
-  across::View({100, 100}, {1, 2});
-  across::Array({100, 100}, {1, 1});
-  across::Loop({1, 2}, {0, 0}, {99, 99}, {1, 1});
-  across::Groups({1, 1}, {1, 1});
+  Loop100x100({1, 2}, {1, 1});
   across::Exec(1, 1e-6);
   std::vector<double> estimated;
   for (int p = 0; p < 8; ++p) estimated.push_back(m.Times(p)[Shadow_comm]);
@@ -79,10 +86,7 @@ TEST(AcrossModel, TwoDimensionalLoopOnTwoByFour) {
 TEST(AcrossModel, MessagesBookedWithoutAnEstimate) {
   CallMachine m({2, 4});
   testing::internal::CaptureStdout();
-  across::View({100, 100}, {1, 2});
-  across::Array({100, 100}, {1, 1});
-  across::Loop({1, 2}, {0, 0}, {99, 99}, {1, 1});
-  across::Groups({1, 1}, {1, 1});
+  Loop100x100({1, 2}, {1, 1});
   across::Exec(0, kLoopTime);
   const std::string trace = testing::internal::GetCapturedStdout();
   ExpectLines(trace, {"proc[0] wait_shad+= 0.000100\n", "proc[5] wait_shad+= 0.000104\n"});
@@ -189,10 +193,7 @@ TEST(AcrossModel, MessagesCarryTheAcrossArraysElements) {
 TEST(AcrossModel, ReplicatedPipelines) {
   CallMachine m({2, 4});
   testing::internal::CaptureStdout();
-  across::View({100, 100}, {0, 2});
-  across::Array({100, 100}, {1, 1});
-  across::Loop({1, 2}, {0, 0}, {99, 99}, {1, 1});
-  across::Groups({1, 1}, {1, 1});
+  Loop100x100({0, 2}, {1, 1});
   across::Exec(0, kLoopTime);
   const std::string trace = testing::internal::GetCapturedStdout();
   ExpectLines(trace, {"MULT 1 0 0 0 = 2\n", "Pipe[0 0 0 0] using procs 0-0 0-3 0-0 0-0\n",
@@ -209,10 +210,7 @@ TEST(AcrossModel, ReplicatedPipelines) {
 TEST(AcrossModel, ChargeModeDecidedPerPipeline) {
   CallMachine m({2, 2, 2});
   testing::internal::CaptureStdout();
-  across::View({100, 100}, {0, 1, 2});
-  across::Array({100, 100}, {1, 1});
-  across::Loop({1, 2}, {0, 0}, {99, 99}, {1, 1});
-  across::Groups({0, 1}, {0, 1});
+  Loop100x100({0, 1, 2}, {0, 1});
   across::Exec(0, kLoopTime);
   const std::string trace = testing::internal::GetCapturedStdout();
   ExpectLines(trace, {"MULT 1 2 0 0 = 4\n", "Pipe[0 1 0 0] using procs 0-0 1-1 0-1 0-0\n",
