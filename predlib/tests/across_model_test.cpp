@@ -99,8 +99,9 @@ struct ChainCase {
   const char* name;
   std::vector<int> grid, view, axis, array, loop_axis;
   std::vector<double> shadow;  // per processor, in messages
-  double share;                // of the loop time per processor
+  double share;                // of the loop time per processor, 0 for none
   const char* widths;
+  int last = 99;
 };
 
 // A one-dimensional loop: each processor along the distributing grid
@@ -114,6 +115,9 @@ TEST(AcrossModel, RankOneChain) {
       // The array's second dimension is not the loop's: its width does not count.
       {"2x4, on the first grid dimension", {2, 4}, {100, 100}, {1, 0}, {100, 100}, {1, -1},
        {0, 0, 0, 0, 1, 1, 1, 1}, 0.5, "ShdWid=1 0 0 0"},
+      // Processors without iterations stay out of the chain.
+      {"four processors, two of them empty", {4}, {100}, {1}, {100}, {1}, {0, 1, 0, 0}, 0.5,
+       "ShdWid=1 0 0 0", 39},
   };
   for (const ChainCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,7 +126,7 @@ TEST(AcrossModel, RankOneChain) {
     testing::internal::CaptureStdout();
     across::View(c.view, c.axis);
     across::Array(c.array, std::vector<int>(c.array.size(), 1));
-    across::Loop(c.loop_axis, {0}, {99}, {1});
+    across::Loop(c.loop_axis, {0}, {c.last}, {1});
     across::Groups(std::vector<int>(c.array.size(), 1), std::vector<int>(c.array.size(), 1));
     across::Exec(0, kLoopTime);
     const std::string trace = testing::internal::GetCapturedStdout();
@@ -130,7 +134,8 @@ TEST(AcrossModel, RankOneChain) {
     EXPECT_EQ(Inverse[1], 0);
     for (int p = 0; p < m.vm->GetProcCount(); ++p) {
       EXPECT_NEAR(m.Times(p)[Shadow_comm], c.shadow[p] * kMessage, 1e-15) << p;
-      EXPECT_DOUBLE_EQ(m.Times(p)[CPU_time_usr], kLoopTime * c.share) << p;
+      const double share = c.last == 99 || p < 2 ? c.share : 0.0;
+      EXPECT_DOUBLE_EQ(m.Times(p)[CPU_time_usr], kLoopTime * share) << p;
     }
   }
 }
@@ -186,6 +191,25 @@ TEST(AcrossModel, MessagesCarryTheAcrossArraysElements) {
   across::Exec(0, kLoopTime);
   testing::internal::GetCapturedStdout();
   EXPECT_NEAR(m.Times(1)[Shadow_comm], 4 * kTb + kTs, 1e-15);
+}
+
+// The second grid row holds no iteration: its blocks are never read, and
+// the pipeline is the first row alone.
+TEST(AcrossModel, EmptyBlocksStayOutOfThePipeline) {
+  CallMachine m({2, 4});
+  testing::internal::CaptureStdout();
+  across::View({100, 100}, {1, 2});
+  across::Array({100, 100}, {1, 1});
+  across::Loop({1, 2}, {0, 0}, {39, 99}, {1, 1});
+  across::Groups({1, 1}, {1, 1});
+  across::Exec(0, kLoopTime);
+  const std::string trace = testing::internal::GetCapturedStdout();
+  ExpectLines(trace, {"MULT 0 0 0 0 = 1\n", "Konv procs=1 4 1 1\n", "Dim 40 100 1 1\n",
+                      "Pipe[0 0 0 0] using procs 0-0 0-3 0-0 0-0\n"});
+  for (int p = 0; p < 8; ++p) {
+    EXPECT_DOUBLE_EQ(m.Times(p)[CPU_time_usr], p < 4 ? kLoopTime / 4 : 0.0) << p;
+    EXPECT_EQ(m.Times(p)[Shadow_comm] > 0.0, p < 4) << p;
+  }
 }
 
 // A grid dimension that repeats the blocks: the second pipeline is
