@@ -12,6 +12,8 @@
 #include "expert/schemes/graph_step.h"
 #include "expert/schemes/grouping_rows.h"
 #include "expert/schemes/par_version.h"
+#include "expert/versions/directive_store.h"
+#include "expert/versions/version_writer.h"
 #include "model/globals.h"
 #include "model/program_entry.h"
 #include "model/program_run.h"
@@ -83,8 +85,10 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
     schemes::write_grouping_rows();
   }
 
-  // The directive store and prediction (steps selected by the other
-  // settings) come here.
+  if (settings.push_omp_directives) versions::directive_store.push_scheme_results(main_routine);
+  // The prediction joins here; until then every version is written
+  // without predicted times.
+  if (settings.use_prediction && settings.write_all_schemes) versions::put_all_schemes_into_db();
 
   std::printf("End main - best_time=%f   best_sch=%d  best_proc_set=", best_par_time, best_par_id);
   for (int p : best_proc_set) std::printf("%d ", p);

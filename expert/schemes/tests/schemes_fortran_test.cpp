@@ -3,6 +3,7 @@
 // filled the databases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 // The directive printout: from the first "DIR<" line to the end line.
 std::string directives(const std::string& out) {
   size_t b = out.find("\nDIR<");
-  size_t e = out.find("End main");
+  size_t e = std::min(out.find("Push TXM-expert"), out.find("End main"));
   if (b == std::string::npos || e == std::string::npos || e < b) return "";
   return out.substr(b + 1, e - b - 1);
 }
@@ -161,7 +162,8 @@ TEST_F(SchemesFortran, UserGroupingThroughExpertIn) {
   // No new grouping rows; the version names the user's grouping.
   EXPECT_EQ(query_lines("prog.db", "SELECT count(*) FROM var_gr_set"), (Lines{"2"}));
   EXPECT_EQ(query_lines("prog.db", "SELECT * FROM expert_out"), (Lines{"0|1", "1|1"}));
-  EXPECT_EQ(query_lines("prog.db", "SELECT * FROM expert_out_info WHERE run = 1"), (Lines{"1|0|0"}));
+  // The first run wrote versions 0 and 1: the second run's version follows them.
+  EXPECT_EQ(query_lines("prog.db", "SELECT * FROM expert_out_info WHERE run = 1"), (Lines{"1|2|0"}));
 }
 
 // The example's two reaches: four schemes of A, B aligned with A.

@@ -1,0 +1,34 @@
+// The version writer: every parallel version with its directive lines into
+// the program database (pvers, pdir), and the machines (machs). The
+// predicted times and their grids join when the prediction runs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace txm::expert::versions {
+
+// One line of the directive-line list, written for every version.
+struct DirLine {
+  std::string text;  // without its sentinel
+  int line = 0;
+  int oper = 0;
+};
+extern std::vector<DirLine> dir_lines;
+extern bool all_schemes;
+
+// Turns all_schemes on and writes every version.
+void put_all_schemes_into_db();
+// Opens prog_name, writes the rows, closes it.
+void put_schemes_into_db();
+void put_dir_lines_into_pdir(int unit, int version);
+void print_pvers();
+// Id of the first loop whose header line is the line; -1 when none.
+int loop_id_of(int line);
+
+// The name a version is written under: its own, or with "_" and its id
+// appended when the name is already taken, so every version can be reached
+// by its name.
+std::string unique_version_name(const std::string& name, int id, std::vector<std::string>& taken);
+
+}  // namespace txm::expert::versions
