@@ -119,6 +119,11 @@ int find_offset(const VarAccess& w, const VarAccess& x, int dim, bool& ok) {
 
 VaryingNames varying_names(const Loop* loop) {
   VaryingNames out;
+  // A write of a variable that shares storage changes its partners too.
+  for (const VarAccess& a : loop->var_access)
+    if (a.var && a.var->rank == 0 && a.mode != 'R')
+      for (const Var* p : storage_partners(a.var))
+        if (p->name != loop->var_name) out.insert(p->name);
   for (const VarAccess& a : loop->var_access)
     if (a.var && a.var->rank == 0 && a.mode != 'R' && a.var->name != loop->var_name) out.insert(a.var->name);
   return out;

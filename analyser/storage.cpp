@@ -32,7 +32,10 @@ struct Place {
 
 std::map<int, Layout> layouts;  // by comdef id
 std::unordered_map<const Var*, Place> places;
-std::unordered_map<const Var*, int> group_of;  // association group with two or more members
+std::unordered_map<const Var*, int> group_of;  // EQUIVALENCE group with two or more members
+std::vector<std::vector<const Var*>> groups;    // those groups as noted
+std::unordered_map<int, std::vector<const Var*>> by_block;  // COMMON block id -> its variables in every layout
+std::unordered_map<const Var*, std::vector<const Var*>> partners;
 
 // Bytes of one element; 0 when the type does not tell.
 long element_bytes(const std::string& type) {
@@ -73,6 +76,9 @@ void reset_storage() {
   layouts.clear();
   places.clear();
   group_of.clear();
+  groups.clear();
+  by_block.clear();
+  partners.clear();
 }
 
 void read_common_layouts() {
@@ -88,18 +94,22 @@ void read_common_layouts() {
 
 void note_equivalences() {
   group_of.clear();
+  groups.clear();
   for (size_t g = 0; g < associations.size(); ++g) {
     int members = 0;
     for (size_t m = 0; m < associations[g].size(); ++m)
       if (associations[g][m] && (m == 0 || associations[g][m] != associations[g][0])) ++members;
     if (members < 2) continue;
+    groups.emplace_back(associations[g].begin(), associations[g].end());
     for (Var* v : associations[g])
-      if (v) group_of.emplace(v, static_cast<int>(g));
+      if (v) group_of.emplace(v, static_cast<int>(groups.size() - 1));
   }
 }
 
 void build_storage_map() {
   places.clear();
+  by_block.clear();
+  partners.clear();
   std::unordered_map<int, Var*> by_id;
   for (Var& v : vars) by_id.emplace(v.id, &v);
   for (const auto& [def, layout] : layouts) {
@@ -113,6 +123,7 @@ void build_storage_map() {
       long size = at < 0 ? -1 : var_bytes(it->second);
       Place p{layout.com, def, at < 0 ? 0 : at, size < 0 ? -1 : at + size};
       places[it->second] = p;
+      by_block[layout.com].push_back(it->second);
       at = size < 0 ? -1 : at + size;
     }
   }
@@ -148,6 +159,21 @@ bool same_place(const Var* a, const Var* b) {
     if (calc_expr(a->low[k]) != calc_expr(b->low[k]) || calc_expr(a->hi[k]) != calc_expr(b->hi[k])) return false;
   }
   return true;
+}
+
+const std::vector<const Var*>& storage_partners(const Var* v) {
+  auto found = partners.find(v);
+  if (found != partners.end()) return found->second;
+  std::vector<const Var*> out;
+  auto g = group_of.find(v);
+  if (g != group_of.end())
+    for (const Var* m : groups[static_cast<size_t>(g->second)])
+      if (m && m != v) out.push_back(m);
+  auto p = places.find(v);
+  if (p != places.end())
+    for (const Var* m : by_block[p->second.com])
+      if (may_share_storage(v, m)) out.push_back(m);
+  return partners.emplace(v, std::move(out)).first->second;
 }
 
 bool shares_storage(const Var* v) { return group_of.count(v) != 0; }

@@ -3,6 +3,8 @@
 // by two declarations whose byte ranges meet.
 #pragma once
 
+#include <vector>
+
 #include "model/records.h"
 
 namespace txm::analyser {
@@ -24,6 +26,9 @@ bool may_share_storage(const model::Var* a, const model::Var* b);
 // Two variables of one COMMON block that start at one byte with one shape
 // and element size, so that their elements coincide index by index.
 bool same_place(const model::Var* a, const model::Var* b);
+
+// The variables that may share storage with v (may_share_storage).
+const std::vector<const model::Var*>& storage_partners(const model::Var* v);
 
 // A variable that shares storage with another one.
 bool shares_storage(const model::Var* v);

@@ -185,6 +185,22 @@ const std::vector<Case>& cases() {
        "      END\n",
        {"4|OUT|A"},
        {}},
+      {"index_of_a_common_variable_a_call_changes",
+       "      PROGRAM P\n"
+       "      REAL A(20)\n"
+       "      COMMON /C/ N\n"
+       "      N = 5\n"
+       "      DO 10 I = 1, 10\n"
+       "        A(I+N) = A(I+N) + 1.0\n"
+       "        CALL BUMP\n"
+       "   10 CONTINUE\n"
+       "      END\n"
+       "      SUBROUTINE BUMP\n"
+       "      COMMON /C/ M\n"
+       "      M = M + 1\n"
+       "      END\n",
+       {"5|FLOW|A", "5|REG|A"},
+       {}},
       {"equivalence_overlap",
        "      PROGRAM P\n"
        "      REAL A(10), B(10)\n"
