@@ -165,7 +165,7 @@ void TakeExtents(int P, long long Ext[]) {
 bool CommCost::ModelAcross(double loop_time, int iter_count, std::vector<LoopBlock>& blocks,
                            int elem_size, bool exchange_booked) {
   const int P = GetCurrentProcCount();
-  PredictorAssert(static_cast<int>(blocks.size()) >= P, "ProcBlock != NULL", "across");
+  PredictorAssert(static_cast<int>(blocks.size()) >= P, "ProcBlock.size() >= P", "across");
   LoopTime = loop_time;
   IterCount = iter_count;
   ProcBlock = &blocks;
