@@ -140,6 +140,24 @@ TEST(AcrossModel, RankOneChain) {
   }
 }
 
+// A loop run downwards: the chain starts at the last processor, and the
+// width is the high one.
+TEST(AcrossModel, RankOneChainDownwards) {
+  CallMachine m({4});
+  testing::internal::CaptureStdout();
+  across::View({100}, {1});
+  across::Array({100}, {2});
+  across::Loop({1}, {99}, {0}, {-1});
+  across::Groups({1}, {2});
+  across::Exec(0, kLoopTime);
+  const std::string trace = testing::internal::GetCapturedStdout();
+  ExpectLines(trace, {"ShdWid=2 0 0 0\n", "[0,0,0,0] 0. 0:24:1 \n"});
+  EXPECT_EQ(Inverse[0], 1);
+  const double message = 2 * 8 * kTb + kTs;
+  for (int p = 0; p < 4; ++p)
+    EXPECT_NEAR(m.Times(p)[Shadow_comm], (3 - p) * message, 1e-15) << p;
+}
+
 // Both calls: the first estimates the exchange; the chain adds only waits,
 // and there is none when every processor stands at the same time.
 TEST(AcrossModel, RankOneChainAfterTheEstimate) {
