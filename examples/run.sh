@@ -27,3 +27,13 @@ if [ -x "$bin/Sorvik" ]; then
 fi
 echo "== TXM_xp"
 "$bin/TXM_xp" jacobi || echo "TXM_xp ended with code $?"
+
+if [ -x "$bin/Tolvane" ]; then
+  echo "== Tolvane: the advice of every parallel version"
+  sqlite3 jacobi.db "SELECT id || ' ' || T_ident FROM pvers ORDER BY id" | while read -r id name; do
+    "$bin/Tolvane" jacobi.db "$name" || { echo "Tolvane ended with code $? for $name"; continue; }
+    [ -f "jacobi_$id.ftx" ] || continue
+    echo "-- version $name: jacobi_$id.ftx"
+    grep -n -B1 -A1 'TXM\$' "jacobi_$id.ftx" || true
+  done
+fi
