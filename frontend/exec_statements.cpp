@@ -80,7 +80,7 @@ void UnitParser::exec_statement(const std::string& t, bool inner) {
   } else if (t == "ENDIF") {
     if (blocks_.empty() || blocks_.back().is_do) fail("END IF without an IF block");
     int end = new_oper();
-    if_block_transfers(blocks_.back().arms, end);
+    if_block_transfers(blocks_.back().arms, end, blocks_.back().seen_else);
     close_if_block(blocks_.back());
     blocks_.pop_back();
   } else if (t == "ELSE" || starts(t, "ELSEIF(")) {

@@ -30,11 +30,14 @@ void UnitParser::jump_to_each(int oper, const std::vector<std::string>& labels) 
   }
 }
 
-// An IF block's control transfers: each condition to the next arm (or to
-// END IF), and the end of each part to END IF.
-void UnitParser::if_block_transfers(const std::vector<int>& arms, int end) {
+// An IF block's control transfers: each condition to the next arm (to the
+// first statement of an ELSE part, or to END IF), and the end of each part
+// to END IF.
+void UnitParser::if_block_transfers(const std::vector<int>& arms, int end, bool has_else) {
   for (size_t k = 0; k < arms.size(); ++k) {
-    u_.branches.push_back(BranchRec{arms[k], k + 1 < arms.size() ? arms[k + 1] : end});
+    int next = k + 1 < arms.size() ? arms[k + 1] : end;
+    if (has_else && k + 2 == arms.size()) ++next;  // the operator after ELSE
+    u_.branches.push_back(BranchRec{arms[k], next});
     if (k > 0 && k + 1 < arms.size()) u_.branches.push_back(BranchRec{arms[k], end});
   }
 }

@@ -177,7 +177,7 @@ class UnitParser {
   void do_statement(const std::string& t);
   void if_statement(const std::string& t, size_t close);
   void goto_statement(const std::string& t);
-  void if_block_transfers(const std::vector<int>& arms, int end);
+  void if_block_transfers(const std::vector<int>& arms, int end, bool has_else);
   void assigned_goto(const std::string& rest);
   void assign_statement(const std::string& t);
   void entry_statement(const std::string& name, const std::vector<std::string>& args);

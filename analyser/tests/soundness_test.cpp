@@ -93,6 +93,37 @@ const std::vector<Case>& cases() {
        "      END\n",
        {"4|OUT|T"},
        {"4|PRIV|T"}},
+      {"set_on_both_branches_stays_private",
+       "      PROGRAM P\n"
+       "      REAL A(10), T\n"
+       "      DO 10 I = 1, 10\n"
+       "        IF (A(I) .GT. 0.0) THEN\n"
+       "          T = A(I)\n"
+       "        ELSE\n"
+       "          T = -A(I)\n"
+       "        END IF\n"
+       "        A(I) = T\n"
+       "   10 CONTINUE\n"
+       "      END\n",
+       {"3|OUT|T", "3|PRIV|T"},
+       {}},
+      {"set_on_two_of_three_branches",
+       "      PROGRAM P\n"
+       "      REAL A(10), T\n"
+       "      T = 0.0\n"
+       "      DO 10 I = 1, 10\n"
+       "        IF (A(I) .GT. 0.0) THEN\n"
+       "          T = A(I)\n"
+       "        ELSE IF (A(I) .LT. -1.0) THEN\n"
+       "          A(I) = 0.0\n"
+       "        ELSE\n"
+       "          T = -A(I)\n"
+       "        END IF\n"
+       "        A(I) = T\n"
+       "   10 CONTINUE\n"
+       "      END\n",
+       {"4|OUT|T"},
+       {"4|PRIV|T"}},
       {"set_by_logical_if",
        "      PROGRAM P\n"
        "      REAL A(10), T\n"

@@ -58,11 +58,11 @@ TEST(ProgramRows, JacobiWithParameterSizes) {
   EXPECT_EQ(c.one("SELECT count(*) FROM operators WHERE line=29"), "0");
   EXPECT_EQ(c.one("SELECT l.line FROM operators o JOIN loops l ON l.id=o.loop WHERE o.line IN (20, 21, 33)"),
             "20,20,1");
-  // The IF block's transfers (to ELSE, then to ENDIF), the GOTO out of the IT
+  // The IF block's transfers (past ELSE, then to ENDIF), the GOTO out of the IT
   // loop and its logical IF passing over it; PRINT is output of mode 3.
   EXPECT_EQ(c.one("SELECT a.line, b.line FROM branches r JOIN operators a ON a.id=r.self JOIN operators b ON "
                   "b.id=r.next"),
-            "11|13,13|15,30|32,30|31");
+            "11|14,13|15,30|32,30|31");
   EXPECT_EQ(c.one("SELECT o.line, i.mode FROM io i JOIN operators o ON o.id=i.oper"), "28|3");
   // B(I,J) = (A(I-1,J) + ...) / 4: one write, four reads with their subscripts.
   EXPECT_EQ(c.one("SELECT u.T_mode, group_concat(e.T_text, ',') FROM usage u JOIN operators o ON o.id=u.oper JOIN "
