@@ -8,6 +8,8 @@
 
 #include "expert/schemes/align_directives.h"
 #include "expert/schemes/deadlocks.h"
+#include "expert/schemes/distributed_arrays.h"
+#include "expert/schemes/reaches.h"
 #include "expert/schemes/enum_distr_dims.h"
 #include "expert/schemes/enumeration.h"
 #include "expert/schemes/grouping_rows.h"
@@ -312,6 +314,83 @@ TEST(ExhaustiveEnumerator, StaysWithinItsBound) {
   out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("\ncurr_rank=2\n"), std::string::npos);
   EXPECT_EQ(out.substr(out.find("Too many")), "Too many dimension vectors to enumerate (more than 100)\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UserWays, EveryReachTakesAnotherIndexVariable) {
+  SchemeModel m;
+  Var* A = m.array("A", 2);
+  Var* B = m.array("B", 2);
+  GraphNode* a0 = m.node(A, 0);
+  GraphNode* a1 = m.node(A, 1);
+  GraphNode* b0 = m.node(B, 0);
+  GraphNode* b1 = m.node(B, 1);
+  m.lin({{1, "I"}});
+  m.lin({{2, "I"}, {1, ""}});  // two monoms: never a way's expression
+  Reaches reaches{Reach{a0, {a0, b0}, {}}, Reach{a1, {a1, b1}, {}}};
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(build_user_ways(reaches));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Reach way cannot find expr for its use\n");
+
+  m.lin({{1, "J"}});
+  EXPECT_TRUE(build_user_ways(reaches));
+  ASSERT_EQ(reaches[1].arcs.size(), 2u);
+  EXPECT_EQ(reaches[0].arcs[1].expr_1.front()->text, "I");
+  EXPECT_EQ(reaches[1].arcs[1].expr_1.front()->text, "J");
+  EXPECT_EQ(reaches[1].arcs[0].weight, 0.0f);  // the main's own way
+  EXPECT_EQ(reaches[1].arcs[1].weight, 1.0f);
+}
+
+TEST(Reaches, PrivateArraysLeaveAndEmptyReachesGo) {
+  SchemeModel m;
+  Var* A = m.array("A", 1);
+  Var* P = m.array("P", 1);
+  Var* Q = m.array("Q", 1);
+  P->has_priv_depend = 1;
+  Q->has_priv_depend = 1;
+  GraphNode* a = m.node(A, 0);
+  GraphNode* p = m.node(P, 0);
+  GraphNode* q = m.node(Q, 0);
+  m.arc(a, p, 1.0f);
+  testing::internal::CaptureStdout();
+  Reaches reaches = first_reaches();
+  EXPECT_EQ(reaches.size(), 2u);
+  drop_private_arrays(reaches);
+  std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(reaches.size(), 1u);
+  EXPECT_EQ(reaches[0].nodes, (std::vector<GraphNode*>{a}));
+  EXPECT_NE(out.find("Array Q is private in one loop - so we make it replicated (euristik)\n"), std::string::npos);
+  (void)q;
+}
+
+// B shares A's storage: B's node joins A's reach without a flood, and the
+// recalculation floods through it to C.
+TEST(Reaches, AssociatedArraysJoinAndTheRecalculationFloodsThroughThem) {
+  SchemeModel m;
+  Var* A = m.array("A", 1);
+  Var* B = m.array("B", 1);
+  Var* C = m.array("C", 1);
+  B->assoc_group = A->assoc_group;
+  txm::model::associations = {{A, B}};
+  GraphNode* a = m.node(A, 0);
+  GraphNode* b = m.node(B, 0);
+  GraphNode* c = m.node(C, 0);
+  m.arc(b, c, 1.0f);
+  testing::internal::CaptureStdout();
+  Reaches first = first_reaches();
+  Reaches again = recalculated_reaches();
+  std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].nodes, (std::vector<GraphNode*>{a, b}));
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].nodes, (std::vector<GraphNode*>{a, c}));
+  EXPECT_EQ(out.substr(out.find("Reach total recalc")),
+            "Reach total recalc\nNode 1.A dim 0 was not in reach yet\nnode j=0 of 1 in reach 0\n"
+            "add nodes connected to 1.B dim=0 to reach=0\nadd done\nnode j=1 of 2 in reach 0\n"
+            "add nodes connected to 1.C dim=0 to reach=0\n");
 }
 
 }  // namespace
