@@ -1,6 +1,7 @@
 #include "analyser/loader.h"
 
 #include <cstdio>
+#include <deque>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -28,11 +29,18 @@ std::unordered_map<int, Var*> var_by_id;
 std::unordered_map<int, Expression*> expr_by_id;
 std::unordered_map<int, Loop*> loop_by_id;
 std::unordered_map<int, Loop*> loop_by_oper;
+std::unordered_map<int, int> line_of_oper;  // in the loop that holds the operator
 
 template <typename T>
 T* lookup(const std::unordered_map<int, T*>& m, int id) {
   auto it = m.find(id);
   return it == m.end() ? nullptr : it->second;
+}
+
+// The operator's line in loop l; 0 when l does not hold it.
+int oper_line_in(const Loop* l, int oper) {
+  auto it = line_of_oper.find(oper);
+  return it != line_of_oper.end() && lookup(loop_by_oper, oper) == l ? it->second : 0;
 }
 
 Var* find_var(int id) { return lookup(var_by_id, id); }
@@ -70,7 +78,10 @@ const LoadSource& analyser_source() {
                               loop_of_oper,
                               [] { return next_row_id("expressions"); },
                               analyser_form(),
-                              [](int oper, Loop* l) { loop_by_oper.emplace(oper, l); }};
+                              [](int oper, Loop* l) {
+                                if (loop_by_oper.emplace(oper, l).second || loop_by_oper[oper] == l)
+                                  line_of_oper[oper] = l->oper_lines.back();
+                              }};
   return src;
 }
 
@@ -107,10 +118,7 @@ void load_usages(const std::unordered_set<int>& io_opers) {
       if (e && !e->monoms.empty()) continue;
       const char* text = e ? e->text.c_str() : "";
       if (l) {
-        int line = 0;
-        for (size_t k = 0; k < l->oper_ids.size(); ++k)
-          if (l->oper_ids[k] == oper) line = l->oper_lines[k];
-        std::printf("ERROR: Not liniar usage in line %d  expr='%s'\n", line, text);
+        std::printf("ERROR: Not liniar usage in line %d  expr='%s'\n", oper_line_in(l, oper), text);
       } else {
         std::printf("ERROR: Not liniar usage in oper %d  expr='%s'\n", oper, text);
       }
@@ -123,10 +131,8 @@ void load_usages(const std::unordered_set<int>& io_opers) {
     }
     bool empty_first = a.index.empty() || !a.index[0] || a.index[0]->text.empty();
     if (v->rank != 0 && empty_first && !call_opers.count(oper) && !io_opers.count(oper) && !loop_reported) {
-      int line = 0;
-      for (size_t k = 0; k < l->oper_ids.size(); ++k)
-        if (l->oper_ids[k] == oper) line = l->oper_lines[k];
-      std::printf("WARNING: Empty expr in line=%d - assumed as use of whole array (not call or io)\n", line);
+      std::printf("WARNING: Empty expr in line=%d - assumed as use of whole array (not call or io)\n",
+                  oper_line_in(l, oper));
     }
     l->var_access.push_back(a);
   }
@@ -151,12 +157,10 @@ void load_usages(const std::unordered_set<int>& io_opers) {
   for (int r = 0; r < up.rows; ++r) st.usage_up_ids.insert(up.as_int(r, 0));
   if (!st.usage_up_ids.empty()) {
     for (Loop& l : loops) {
-      for (auto it2 = l.var_access.begin(); it2 != l.var_access.end();) {
-        if (st.usage_up_ids.count(it2->id))
-          it2 = l.var_access.erase(it2);
-        else
-          ++it2;
-      }
+      std::deque<VarAccess> kept;
+      for (VarAccess& a : l.var_access)
+        if (!st.usage_up_ids.count(a.id)) kept.push_back(std::move(a));
+      l.var_access.swap(kept);
     }
   }
   st.usage_up_present = up.rows > 0;
@@ -192,6 +196,7 @@ void clear_lookups() {
   expr_by_id.clear();
   loop_by_id.clear();
   loop_by_oper.clear();
+  line_of_oper.clear();
 }
 
 }  // namespace
