@@ -8,6 +8,8 @@
 #include "expert/globals.h"
 #include "expert/loader.h"
 #include "expert/loops/control_graph.h"
+#include "expert/openmp/omp_expert.h"
+#include "expert/openmp/omp_version.h"
 #include "expert/schemes/find_data_distr.h"
 #include "expert/schemes/graph_step.h"
 #include "expert/schemes/grouping_rows.h"
@@ -85,10 +87,22 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
     schemes::write_grouping_rows();
   }
 
-  if (settings.push_omp_directives) versions::directive_store.push_scheme_results(main_routine);
+  if (settings.use_omp_expert) {
+    std::printf("OpenMP-expert START\n");
+    openmp::omp_expert();
+  }
+  if (settings.push_omp_directives) {
+    versions::directive_store.push_scheme_results(main_routine);
+    if (settings.use_omp_expert) std::printf("OpenMP-expert END\n");
+  }
   // The prediction joins here; until then every version is written
   // without predicted times.
-  if (settings.use_prediction && settings.write_all_schemes) versions::put_all_schemes_into_db();
+  if (settings.use_prediction) {
+    if (settings.write_all_schemes)
+      versions::put_all_schemes_into_db();
+    else
+      openmp::put_omp_schemes_into_db();
+  }
 
   std::printf("End main - best_time=%f   best_sch=%d  best_proc_set=", best_par_time, best_par_id);
   for (int p : best_proc_set) std::printf("%d ", p);
