@@ -18,24 +18,30 @@ using txm::model::VarAccess;
 using txm::expert::schemes::GraphArc;
 using txm::expert::schemes::GraphNode;
 
+using Terms = std::initializer_list<std::pair<int, const char*>>;
+
+// A linear expression of (coefficient, variable name or "") terms.
+inline Expression linear_expression(int id, Terms terms) {
+  Expression e;
+  e.id = id;
+  e.linear = 1;
+  for (const auto& t : terms) {
+    txm::model::Monom m;
+    m.coeff = t.first;
+    m.var_name = t.second;
+    e.monoms.push_back(m);
+  }
+  txm::model::expr_to_text(e);
+  return e;
+}
+
 class GraphModel {
  public:
   GraphModel() { txm::expert::schemes::reset_array_graph(); }
   ~GraphModel() { txm::expert::schemes::reset_array_graph(); }
 
-  // A linear expression of (coefficient, variable name or "") terms.
-  Expression* lin(std::initializer_list<std::pair<int, const char*>> terms) {
-    Expression e;
-    e.id = static_cast<int>(exprs_.size()) + 1;
-    e.linear = 1;
-    for (const auto& t : terms) {
-      txm::model::Monom m;
-      m.coeff = t.first;
-      m.var_name = t.second;
-      e.monoms.push_back(m);
-    }
-    txm::model::expr_to_text(e);
-    exprs_.push_back(e);
+  Expression* lin(Terms terms) {
+    exprs_.push_back(linear_expression(static_cast<int>(exprs_.size()) + 1, terms));
     return &exprs_.back();
   }
   Var* var(const std::string& name, int rank) {

@@ -2,13 +2,12 @@
 // model's own containers for the scheme tests.
 #pragma once
 
-#include <initializer_list>
 #include <string>
-#include <utility>
 
 #include "expert/schemes/array_graph.h"
 #include "expert/schemes/grouping_rows.h"
 #include "expert/schemes/par_version.h"
+#include "expert/schemes/tests/graph_test_model.h"
 #include "model/expressions.h"
 #include "model/globals.h"
 
@@ -19,19 +18,9 @@ class SchemeModel {
   SchemeModel() { reset(); }
   ~SchemeModel() { reset(); }
 
-  // A linear expression of (coefficient, variable name or "") terms.
-  txm::model::Expression* lin(std::initializer_list<std::pair<int, const char*>> terms) {
-    txm::model::Expression e;
-    e.id = static_cast<int>(txm::model::expressions.size()) + 1;
-    e.linear = 1;
-    for (const auto& t : terms) {
-      txm::model::Monom m;
-      m.coeff = t.first;
-      m.var_name = t.second;
-      e.monoms.push_back(m);
-    }
-    txm::model::expr_to_text(e);
-    txm::model::expressions.push_back(e);
+  txm::model::Expression* lin(Terms terms) {
+    txm::model::expressions.push_back(
+        linear_expression(static_cast<int>(txm::model::expressions.size()) + 1, terms));
     return &txm::model::expressions.back();
   }
   // An array of the main unit with bounds 1:extent in every dimension.

@@ -215,14 +215,10 @@ TEST(AlignDirectives, ItemsAndTriplesOfTheWay) {
     way.b = a0;
     way.weight = 1.0f;
     txm::model::Expression* own = m.lin({});
-    *own = txm::model::Expression{};
-    own->linear = 1;
-    for (const auto& t : c.own) own->monoms.push_back(txm::model::Monom{0, t.first, t.second, nullptr, 1});
-    txm::model::expr_to_text(*own);
     txm::model::Expression* main = m.lin({});
-    *main = txm::model::Expression{};
-    main->linear = 1;
+    for (const auto& t : c.own) own->monoms.push_back(txm::model::Monom{0, t.first, t.second, nullptr, 1});
     for (const auto& t : c.main) main->monoms.push_back(txm::model::Monom{0, t.first, t.second, nullptr, 1});
+    txm::model::expr_to_text(*own);
     txm::model::expr_to_text(*main);
     way.expr_1 = {own};
     way.expr_2 = {main};
