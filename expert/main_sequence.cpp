@@ -8,9 +8,12 @@
 #include "expert/globals.h"
 #include "expert/loader.h"
 #include "expert/loops/control_graph.h"
+#include "expert/loops/loop_distr.h"
+#include "expert/loops/loop_graph.h"
 #include "expert/openmp/omp_expert.h"
 #include "expert/openmp/omp_version.h"
 #include "expert/schemes/find_data_distr.h"
+#include "expert/schemes/graph_print.h"
 #include "expert/schemes/graph_step.h"
 #include "expert/schemes/grouping_rows.h"
 #include "expert/schemes/par_version.h"
@@ -81,10 +84,13 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
   if (settings.use_data_distr_expert) {
     schemes::versions[static_cast<size_t>(main_routine)].clear();
     if (!schemes::find_data_distr()) return 1;
-    // The loop graph and loop distribution come here; the grouping rows
-    // follow them, so that they name only the versions left after the
-    // removal of duplicates.
+    loops::make_loop_graph();
+    schemes::print_graph_arcs();
+    loops::find_loop_distr();
+    // The grouping rows name only the versions left after the removal of
+    // duplicates and give them their ids; the reason rows name those ids.
     schemes::write_grouping_rows();
+    loops::write_version_reasons();
   }
 
   if (settings.use_omp_expert) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "expert/schemes/offsets.h"
+#include "expert/loops/version_offset.h"
 
 namespace txm::expert::loops {
 
@@ -58,7 +58,7 @@ Distance dependence_distance(const Loop& loop, const Depend& dep) {
       if (r->index.size() != rank || w->index.size() != rank) return Distance();
       for (size_t k = 0; k < rank; ++k) {
         bool ok = false;
-        int v = schemes::find_offset(*r, *w, static_cast<int>(k), ok);
+        int v = version_offset(*r, *w, static_cast<int>(k), ok);
         if (!ok) return Distance();
         d.low[k] = std::max(d.low[k], -v);
         d.high[k] = std::max(d.high[k], v);

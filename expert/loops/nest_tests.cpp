@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "expert/schemes/offsets.h"
+#include "expert/loops/version_offset.h"
 #include "model/expressions.h"
 #include "model/usage_print.h"
 
@@ -347,9 +347,9 @@ struct Tests {
 
 }  // namespace
 
-Offset version_offset(const VarAccess& read, const VarAccess& write, int dim) {
+Offset nest_offset(const VarAccess& read, const VarAccess& write, int dim) {
   Offset o;
-  o.value = schemes::find_offset(read, write, dim, o.ok);
+  o.value = loops::version_offset(read, write, dim, o.ok);
   return o;
 }
 

@@ -22,10 +22,10 @@ struct Offset {
 using OffsetFn = std::function<Offset(const model::VarAccess& read, const model::VarAccess& write, int dim)>;
 
 // The array graph's offset (the alignment arcs of the version under work).
-Offset version_offset(const model::VarAccess& read, const model::VarAccess& write, int dim);
+Offset nest_offset(const model::VarAccess& read, const model::VarAccess& write, int dim);
 
 struct NestContext {
-  OffsetFn offset = version_offset;
+  OffsetFn offset = nest_offset;
   ExcuseContext excuse{dependence_distance};
 };
 

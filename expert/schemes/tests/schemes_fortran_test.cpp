@@ -24,7 +24,9 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 // The directive printout: from the first "DIR<" line to the end line.
 std::string directives(const std::string& out) {
   size_t b = out.find("\nDIR<");
-  size_t e = std::min(out.find("Push TXM-expert"), out.find("End main"));
+  // Up to the loop graph that loop distribution starts with.
+  size_t e = std::min({out.find("Push TXM-expert"), out.find("End main"),
+                       out.find("node array", b == std::string::npos ? 0 : b)});
   if (b == std::string::npos || e == std::string::npos || e < b) return "";
   return out.substr(b + 1, e - b - 1);
 }

@@ -1,0 +1,245 @@
+#include "expert/loops/array_distr.h"
+
+#include <cstdio>
+#include <deque>
+#include <string>
+
+#include "expert/schemes/array_graph.h"
+#include "expert/schemes/graph_print.h"
+#include "expert/schemes/scheme_directives.h"
+#include "model/expressions.h"
+#include "model/globals.h"
+
+namespace txm::expert::loops {
+
+using namespace model;
+using schemes::BinDir;
+using schemes::GraphArc;
+using schemes::GraphNode;
+
+namespace {
+
+// The arcs of the version under work and the expressions they hold; a
+// deque keeps the addresses that scheme_arcs holds.
+std::deque<GraphArc> version_arcs;
+std::deque<Expression> made_expressions;
+
+Expression* made(const std::string& text, int coeff, const std::string& name, bool with_const, int constant) {
+  Expression e;
+  e.linear = 1;
+  e.text = text;
+  if (coeff != 0 || !name.empty()) {
+    Monom m;
+    m.coeff = coeff;
+    m.var_name = name;
+    e.monoms.push_back(m);
+  }
+  if (with_const) {
+    Monom c;
+    c.coeff = constant;
+    e.monoms.push_back(c);
+  }
+  made_expressions.push_back(e);
+  return &made_expressions.back();
+}
+
+Expression* identity(int d) {
+  static const char* const names[] = {"i", "j", "k", "p", "q", "s"};
+  const char* n = names[d < 6 ? d : 5];
+  return made(n, 1, n, false, 0);
+}
+Expression* placeholder() { return made("x", 1, "x", false, 0); }
+
+const BinDir* code_of(const schemes::ParVersion& v, int var_pos) {
+  for (const BinDir& c : v.v_dir_bin) {
+    if (c.data.size() < 2 || c.data[1] != var_pos) continue;
+    const int k = c.data[0];
+    if (k == schemes::DIR_ALIGN || k == schemes::DIR_DISTRIBUTE || k == schemes::DIR_INHERIT) return &c;
+  }
+  return nullptr;
+}
+
+GraphNode* array_node(const Var* v, bool last) {
+  GraphNode* found = nullptr;
+  for (GraphNode& n : schemes::array_graph.nodes) {
+    if (n.is_loop || n.var != v) continue;
+    found = &n;
+    if (!last) break;
+  }
+  return found;
+}
+
+GraphArc& new_arc(int type, float weight, GraphNode* a, GraphNode* b) {
+  version_arcs.emplace_back();
+  GraphArc& arc = version_arcs.back();
+  arc.type = type;
+  arc.weight = weight;
+  arc.a = a;
+  arc.b = b;
+  return arc;
+}
+
+void inherit_arcs(Var& v) {
+  std::printf("var_data_inherit\n");
+  GraphNode* a = array_node(&v, false);
+  for (const auto& group : associations) {
+    bool holds = false;
+    for (const Var* m : group) holds = holds || m == &v;
+    if (!holds) continue;
+    for (Var* c : group) {
+      if (!c || c == &v) continue;
+      GraphNode* b = array_node(c, false);
+      if (!a || !b) continue;
+      GraphArc& arc = new_arc(schemes::ARC_STRICT, 1.0f, a, b);
+      for (int d = 0; d < v.rank; ++d) arc.expr_1.push_back(identity(d));
+      for (int d = 0; d < c->rank; ++d)
+        arc.expr_2.push_back(d < v.rank ? arc.expr_1[static_cast<size_t>(d)] : placeholder());
+      schemes::print_arc(arc.a, arc.b, "variant_data_distr_inherit    ", arc.type, &arc);
+      schemes::scheme_arcs.push_back(&arc);
+    }
+    break;
+  }
+}
+
+std::string term_text(int a, const std::string& name, int b) {
+  std::string t;
+  char buf[64];
+  if (a == 1)
+    t = name;
+  else if (a == -1)
+    t = "-" + name;
+  else if (a > 1) {
+    std::snprintf(buf, sizeof buf, "%d*%s", a, name.c_str());
+    t = buf;
+  } else if (a < 0) {
+    std::snprintf(buf, sizeof buf, "-%d*%s", a, name.c_str());
+    t = buf;
+  }
+  if (b > 0) {
+    std::snprintf(buf, sizeof buf, "+%d", b);
+    t += buf;
+  } else if (b < 0) {
+    std::snprintf(buf, sizeof buf, "-%d", b);
+    t += buf;
+  }
+  return t;
+}
+
+void align_arcs(Var& v, const BinDir& code, int code_pos) {
+  const std::vector<int>& c = code.data;
+  if (c.size() < 4 || c[2] < 0 || static_cast<size_t>(c[2]) + 1 >= vars.size() + 1) return;
+  Var& t = vars[static_cast<size_t>(c[2])];
+  const int g = c[3];
+  auto triple = [&](int m, int k) -> int {
+    const size_t at = 4 + 3 * static_cast<size_t>(m) + static_cast<size_t>(k);
+    return at < c.size() ? c[at] : 0;
+  };
+  for (int d = 0; d < v.rank; ++d) {
+    int found = -1;
+    for (int m = 0; m < g && found < 0; ++m)
+      if (triple(m, 0) == v.rank - d) found = m;
+    if (found < 0) {
+      v.dim_local.push_back(1);
+      continue;
+    }
+    const int td = g - 1 - found;
+    std::printf("[%d]like %d dim\n", code_pos, td);
+    v.dim_local.push_back(td >= 0 && static_cast<size_t>(td) < t.dim_local.size() ? t.dim_local[static_cast<size_t>(td)]
+                                                                                  : 1);
+  }
+  GraphNode* a = array_node(&v, true);
+  GraphNode* b = array_node(&t, true);
+  if (!a || !b) return;
+  GraphArc& arc = new_arc(schemes::ARC_ORDINARY, 0.0f, a, b);
+  for (int d = 0; d < v.rank; ++d) arc.expr_1.push_back(identity(d));
+  for (int td = 0; td < g; ++td) {
+    const int m = g - 1 - td;  // the first triple is for the target's last dimension
+    const int k = triple(m, 0), ca = triple(m, 1), cb = triple(m, 2);
+    if (k == -1) {
+      arc.expr_2.push_back(placeholder());
+      continue;
+    }
+    std::string name;
+    const int own = v.rank - k;
+    if (own >= 0 && static_cast<size_t>(own) < arc.expr_1.size()) {
+      const char* n = expr_first_var_name(arc.expr_1[static_cast<size_t>(own)]);
+      name = n ? n : "";
+    }
+    arc.expr_2.push_back(made(term_text(ca, name, cb), ca, name, true, cb));
+  }
+  schemes::print_arc(arc.a, arc.b, "variant_data_distr    ", arc.type, &arc);
+  schemes::scheme_arcs.push_back(&arc);
+}
+
+}  // namespace
+
+void reset_version_arcs() {
+  schemes::scheme_arcs.clear();
+  version_arcs.clear();
+}
+
+void array_distribution(const schemes::ParVersion& version, int position) {
+  const size_t n = vars.empty() ? 0 : vars.size() - 1;  // the template variable stays out
+  std::vector<const BinDir*> codes(n, nullptr);
+  for (size_t i = 0; i < n; ++i) {
+    Var& v = vars[i];
+    if (v.rank == 0) continue;
+    v.dim_local.clear();
+    codes[i] = code_of(version, static_cast<int>(i));
+    const BinDir* c = codes[i];
+    if (c && c->data[0] == schemes::DIR_DISTRIBUTE) {
+      for (int d = 0; d < v.rank; ++d) {
+        const size_t at = 3 + static_cast<size_t>(d);
+        v.dim_local.push_back(at < c->data.size() && c->data[at] == 1 ? 0 : 1);
+      }
+    } else if (!c || c->data[0] == schemes::DIR_INHERIT) {
+      v.dim_local.assign(static_cast<size_t>(v.rank), 1);
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const BinDir* c = codes[i];
+    if (!c) continue;
+    if (c->data[0] == schemes::DIR_INHERIT) inherit_arcs(vars[i]);
+    if (c->data[0] == schemes::DIR_ALIGN)
+      align_arcs(vars[i], *c, static_cast<int>(c - version.v_dir_bin.data()));
+  }
+  for (const GraphArc* a : schemes::scheme_arcs) {
+    schemes::print_arc(a->a, a->b, "variant_data_distr_all    ", a->type, a);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    Var& v = vars[i];
+    if (!v.dim_local.empty())
+      std::printf("NotDistr.size()==%d rank=%d %d.%s\n", static_cast<int>(v.dim_local.size()), v.rank, v.routine,
+                  v.name.c_str());
+    if (v.dim_local.size() < static_cast<size_t>(v.rank)) v.dim_local.assign(static_cast<size_t>(v.rank), 0);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const Var& v = vars[i];
+    bool distributed = false;
+    for (int d = 0; d < v.rank && static_cast<size_t>(d) < v.dim_local.size(); ++d)
+      distributed = distributed || v.dim_local[static_cast<size_t>(d)] == 0;
+    if (!distributed || !v.assoc_group) continue;
+    for (size_t j = 0; j < n; ++j) {
+      Var& o = vars[j];
+      if (o.assoc_group != v.assoc_group) continue;
+      for (size_t d = 0; d < v.dim_local.size() && d < o.dim_local.size(); ++d) o.dim_local[d] = v.dim_local[d];
+    }
+  }
+  std::printf("Sch=%d Print Data distr\n", position);
+  for (size_t i = 0; i < n; ++i) {
+    const Var& v = vars[i];
+    if (v.rank == 0) {
+      if (v.priv == 0) std::printf("Var %s - no private\n", v.name.c_str());
+      continue;
+    }
+    if (v.priv == 1) std::printf("Array %s - private\n", v.name.c_str());
+    bool distributed = false;
+    for (Flag f : v.dim_local) distributed = distributed || f == 0;
+    if (!distributed) continue;
+    std::printf("Var %d.%s(", v.routine, v.name.c_str());
+    for (size_t d = 0; d < v.dim_local.size(); ++d) std::printf("%s%s", d ? "," : "", v.dim_local[d] ? "*" : "+");
+    std::printf(")%s\n", v.priv ? " priv" : "");
+  }
+}
+
+}  // namespace txm::expert::loops

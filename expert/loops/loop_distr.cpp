@@ -1,0 +1,576 @@
+#include "expert/loops/loop_distr.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "expert/globals.h"
+#include "expert/loops/array_distr.h"
+#include "expert/loops/loop_graph.h"
+#include "expert/loops/version_offset.h"
+#include "model/expressions.h"
+#include "model/fatal.h"
+#include "model/globals.h"
+#include "model/usage_print.h"
+
+namespace txm::expert::loops {
+
+using namespace model;
+using schemes::BinDir;
+using schemes::ParVersion;
+
+std::vector<int> nest_lines;
+std::vector<int> nest_values;
+std::vector<NestResult> nest_results;
+std::vector<std::vector<RemoteParts>> remote_parts;
+std::vector<std::vector<ReasonRecord>> version_reasons;
+
+namespace {
+
+int insertions = 0;
+
+std::vector<ParVersion>& main_versions() { return schemes::versions[static_cast<size_t>(main_routine)]; }
+
+Loop* first_loop_of_line(int line) {
+  for (Loop& l : model::loops)
+    if (l.line == line) return &l;
+  return nullptr;
+}
+
+int kind_of(const BinDir& c) { return c.data.empty() ? 0 : c.data[0]; }
+int at(const BinDir& c, size_t i) { return i < c.data.size() ? c.data[i] : 0; }
+
+int var_index(const Var* v) {
+  for (size_t i = 0; i < vars.size(); ++i)
+    if (&vars[i] == v) return static_cast<int>(i);
+  return -1;
+}
+
+Flag local_dim(const Var* v, size_t d) { return v && d < v->dim_local.size() ? v->dim_local[d] : 1; }
+
+const Loop* chain_head(const Loop* l) {
+  while (l && l->tightly && l->parent) l = l->parent;
+  return l;
+}
+
+int nest_position_of_line(int line) {
+  for (size_t k = 0; k < nest_lines.size(); ++k)
+    if (nest_lines[k] == line) return static_cast<int>(k);
+  return -1;
+}
+
+const Loop* find_loop_of_oper_line(const Loop* root, int line) {
+  if (!root) return nullptr;
+  if (std::find(root->oper_lines.begin(), root->oper_lines.end(), line) != root->oper_lines.end()) return root;
+  for (const Loop* c : root->children)
+    if (const Loop* f = find_loop_of_oper_line(c, line)) return f;
+  return nullptr;
+}
+
+int oper_id_of_line(int line) {
+  const Loop* l = find_loop_of_oper_line(routines[static_cast<size_t>(main_routine)].root, line);
+  if (l)
+    for (size_t i = std::min(l->oper_lines.size(), l->oper_ids.size()); i-- > 0;)
+      if (l->oper_lines[i] == line) return l->oper_ids[i];
+  fatal_error("no oper id");
+}
+
+std::string remote_text(const RemoteParts& p) {
+  std::string t = std::string(p.lead_blank ? " " : "") + "REMOTE_ACCESS (" + p.array + "(";
+  for (size_t i = 0; i < p.indexes.size(); ++i) t += (i ? "," : "") + p.indexes[i];
+  return t + "))";
+}
+
+std::string access_text(const RemoteParts& p) {
+  std::string t = p.array + "(";
+  for (size_t i = 0; i < p.indexes.size(); ++i) t += (i ? "," : "") + p.indexes[i];
+  return t + ")";
+}
+
+// A dimension's (d, c, b) when its index runs over the loop variable, else
+// (-1, -1, value).
+void remote_triple(BinDir& code, const Expression* e, size_t d, const std::string& loop_var) {
+  const char* v = expr_first_var_name(e);
+  if (v && !loop_var.empty() && loop_var == v) {
+    int coeff = 0, constant = 0, vars_seen = 0, consts_seen = 0;
+    for (const Monom& m : e->monoms) {
+      if (!m.var_name.empty()) {
+        if (vars_seen++ == 0) coeff = m.coeff;
+      } else if (consts_seen++ == 0) {
+        constant = m.coeff;
+      }
+    }
+    if (vars_seen > 1 || consts_seen > 1) std::printf("ERROR: not canonic REMOTE ACCESS\n");
+    code.data.insert(code.data.end(), {static_cast<int>(d), coeff, constant});
+  } else {
+    code.data.insert(code.data.end(), {-1, -1, static_cast<int>(calc_expr_or(const_cast<Expression*>(e), 1.0f))});
+  }
+}
+
+void print_version(const ParVersion& v, int pos) {
+  for (const std::string& t : v.lines) std::printf("DIR<%d> %s\n", pos, t.c_str());
+  for (const BinDir& c : v.v_dir_bin) {
+    for (int x : c.data) std::printf("%d ", x);
+    std::printf("time=%.8f\n", c.time);
+  }
+  std::printf("\n");
+}
+
+void print_remote_codes() {
+  std::printf("TEST ONLY REMOTE\n");
+  for (const ParVersion& v : main_versions())
+    for (const BinDir& c : v.v_dir_bin) {
+      if (kind_of(c) != schemes::DIR_REMOTE) continue;
+      for (int x : c.data) std::printf("%d ", x);
+      std::printf("\n");
+    }
+  std::printf("TEST END\n");
+}
+
+struct SequentialNest {
+  int k;
+  int s;
+  const Loop* outer;
+  const Loop* g;
+  const std::vector<Loop*>* nest_loops;
+
+  void open_marker(schemes::LoopSpan& span) {
+    const double est = nest_iterations(*nest_loops);
+    span.line = outer->line;
+    span.iterations = est;
+    span.time = g->time;
+    BinDir code;
+    code.data = {schemes::DIR_LOOP_MARKER, outer->line, 0, static_cast<int>(est)};
+    code.time = static_cast<float>(1000.0 / machines[static_cast<size_t>(current_machine)].proc_perf * g->time);
+    if (Loop* l = first_loop_of_line(outer->line)) l->parallelised = 0;
+    insert_directive(outer->line, main_routine, s, "SEQ BEG", code);
+  }
+
+  bool covered(const Var* v) const {
+    for (const Loop* l = outer; l; l = l->parent)
+      if (std::find(l->remote_vars.begin(), l->remote_vars.end(), v) != l->remote_vars.end()) return true;
+    return false;
+  }
+
+  void remote_accesses() {
+    std::printf("SEQ LOOP: line=%d   curr_loop=%d\n", outer->line, g->line);
+    const VarAccess* last_write = nullptr;
+    for (const VarAccess& p : outer->var_access) {
+      if (p.mode == 'W' || !p.var) continue;
+      bool before_loop = true, self = true, in_nest = true;
+      if (p.that_loop) {
+        std::printf("that_loop=%d\n", p.that_loop->line);
+        if (p.that_loop->id != outer->id) self = false;
+      } else {
+        std::printf("curr_loop=%d   usage_that_loop=NULL  var=%s\n", outer->line, p.var->name.c_str());
+      }
+      const Loop* h = chain_head(p.that_loop);
+      if (h && h->id != outer->id) in_nest = false;
+      const Var* v = p.var;
+      if (v->dim_local.empty()) continue;
+      if (static_cast<int>(v->dim_local.size()) != v->rank)
+        std::printf("Xp err - wrong fill NotDistr  arr=%s  %d %d\n", v->name.c_str(), v->rank,
+                    static_cast<int>(v->dim_local.size()));
+      bool distributed = false;
+      for (Flag f : v->dim_local) distributed = distributed || f == 0;
+      if (!distributed) continue;
+      for (const VarAccess& w : outer->var_access)
+        if (w.mode == 'W' && w.var == v) before_loop = false;
+      if (!before_loop && !in_nest) continue;
+      if (covered(v)) continue;
+      const VarAccess* w = last_write && last_write->mode == 'W' && last_write->oper == p.oper ? last_write : nullptr;
+      if (!w)
+        for (const VarAccess& a : outer->var_access)
+          if (a.mode == 'W' && a.var && a.var->rank >= 1 && a.oper == p.oper) {
+            w = &a;
+            break;
+          }
+      if (w) {
+        last_write = w;
+        bool local = true;
+        for (size_t L = 0; L < p.index.size() && local; ++L) {
+          if (local_dim(v, L) == 1) continue;
+          bool ok = false;
+          int off = version_offset(p, *w, static_cast<int>(L), ok);
+          local = ok && off == 0;
+        }
+        if (local) continue;
+      } else {
+        bool any = false;
+        for (size_t L = 0; L < p.index.size(); ++L) any = any || local_dim(v, L) == 0;
+        if (!any) continue;
+      }
+      const Loop* stmt = nullptr;
+      for (const Loop& l : model::loops)
+        if (std::find(l.oper_ids.begin(), l.oper_ids.end(), p.oper) != l.oper_ids.end()) {
+          stmt = chain_head(&l);
+          break;
+        }
+      if (stmt) {
+        std::printf("SEQ LOOP:usage is in loop %d\n", stmt->line);
+        const int pos = nest_position_of_line(stmt->line);
+        if (pos >= 0 && nest_values[static_cast<size_t>(pos)] > 0) {
+          std::printf("IT IS PAR LOOP\n");
+          continue;
+        }
+      }
+      std::printf("SEQ LOOP: Will use REMOTE ACCESS, loop=%d  before_loop=%d  self=%d  nest=%d   var=%s\n",
+                  outer->line, before_loop, self, in_nest, v->name.c_str());
+      BinDir code;
+      code.data.push_back(schemes::DIR_REMOTE);
+      if (before_loop) {
+        code.data.push_back(oper_id_of_line(outer->line));
+        const_cast<Loop*>(outer)->remote_vars.push_back(const_cast<Var*>(v));
+      } else {
+        code.data.push_back(p.oper);
+        std::printf("before oper %d\n", p.oper);
+      }
+      code.data.push_back(var_index(v));
+      RemoteParts parts;
+      parts.is_remote = true;
+      parts.array = get_var_of_routine(const_cast<Var*>(v), *outer)->name;
+      std::printf(p.that ? "usage_that not null\n" : "usage_that=NULL\n");
+      std::printf("usage ");
+      print_usage(p);
+      std::printf("\n");
+      const VarAccess& up = p.that ? *p.that : p;
+      for (size_t L = 0; L < p.index.size(); ++L) {
+        const Expression* e = p.index[L];
+        const bool whole = e && (e->text == ":" || expr_first_var_name(e));
+        if (before_loop && whole)
+          parts.indexes.push_back(":");
+        else {
+          const Expression* t = L < up.index.size() ? up.index[L] : e;
+          parts.indexes.push_back(t ? t->text : "");
+        }
+        remote_triple(code, e, L, outer->var_name);
+      }
+      const std::string text = remote_text(parts);
+      std::printf("DIR<%d> %s\n", s, text.c_str());
+      std::printf("tmp_v_int_id.size()=%d   k=%d\n", static_cast<int>(nest_lines.size()), k);
+      std::printf("tmp_bin_2.data.size()=%d\n", static_cast<int>(code.data.size()));
+      insert_directive(outer->line, main_routine, s, text, code, parts);
+    }
+  }
+
+  void run(const LoopNode* node) {
+    schemes::LoopSpan span;
+    if (k > 0) open_marker(span);
+    remote_accesses();
+    if (k > 0) {
+      BinDir code;
+      code.data = {schemes::DIR_LOOP_MARKER, outer->line, 1};
+      insert_directive(outer->line, main_routine, s, "SEQ END", code);
+      main_versions()[static_cast<size_t>(s)].loop_spans.push_back(span);
+    }
+    (void)node;
+  }
+};
+
+// Keeps row 0 of the nest values in step with the verdict.
+void record_verdict(size_t k, const LoopNode& node, const NestResult& r, const std::vector<LoopNode*>& nodes) {
+  int value = 0;
+  if (r.reason != 0) {
+    std::printf(" bad case %d\n", r.reason);
+  } else {
+    std::printf(" loop %d ok\n", node.loops.back()->line);
+    std::printf("flags=");
+    for (auto f : r.flags) std::printf("%d ", f);
+    std::printf("\n");
+    for (auto f : r.flags)
+      if (f == 1) value = static_cast<int>(node.loops.size());
+  }
+  if (nest_values[k] == -2) nest_values[k] = value;
+  // Enclosing rule: a nest inside a parallel nest gets no directive.
+  const Loop* cur = node.loops.front();
+  while (cur->parent && cur->parent->parent) {
+    size_t enclosing = nodes.size();
+    for (size_t e = 0; e < nodes.size() && enclosing == nodes.size(); ++e)
+      for (const Loop* l : nodes[e]->loops)
+        if (l->line == cur->parent->line) {
+          enclosing = e;
+          break;
+        }
+    if (enclosing == nodes.size()) break;
+    if (nest_values[enclosing] > 0) nest_values[k] = -1;
+    cur = nodes[enclosing]->loops.front();
+  }
+}
+
+void unite_remote(ParVersion& v, std::vector<RemoteParts>& parts) {
+  for (size_t d = 0; d < v.v_dir_bin.size(); ++d) {
+    if (kind_of(v.v_dir_bin[d]) != schemes::DIR_REMOTE || !parts[d].is_remote) continue;
+    BinDir& dc = v.v_dir_bin[d];
+    size_t e = d + 1;
+    while (e < v.v_dir_bin.size() && kind_of(v.v_dir_bin[e]) == schemes::DIR_REMOTE) {
+      const BinDir& ec = v.v_dir_bin[e];
+      if (at(ec, 2) != at(dc, 2) || at(ec, 1) != at(dc, 1)) {
+        ++e;
+        continue;
+      }
+      for (size_t m = 0; m < parts[d].indexes.size(); ++m) {
+        if (parts[d].indexes[m] == ":") continue;
+        if (3 * m + 5 >= dc.data.size()) {
+          std::printf("ERROR: Mem check %d >= %d\n", static_cast<int>(3 * m + 5), static_cast<int>(dc.data.size()));
+          fatal_error("");
+        }
+        const bool differs = m >= parts[e].indexes.size() || parts[e].indexes[m] != parts[d].indexes[m];
+        if (!differs) continue;
+        parts[d].indexes[m] = ":";
+        dc.data[3 * m + 3] = -1;
+        dc.data[3 * m + 4] = 0;
+        dc.data[3 * m + 5] = 0;
+      }
+      ++e;
+    }
+    v.lines[d] = remote_text(parts[d]);
+    std::printf("unite rem dir -> %s\n", v.lines[d].c_str());
+    // The united ones that follow directly go.
+    size_t f = d + 1;
+    while (f < v.v_dir_bin.size() && kind_of(v.v_dir_bin[f]) == schemes::DIR_REMOTE) {
+      if (at(v.v_dir_bin[f], 2) == at(dc, 2) && at(v.v_dir_bin[f], 1) == at(dc, 1)) {
+        v.v_dir_bin.erase(v.v_dir_bin.begin() + static_cast<long>(f));
+        v.lines.erase(v.lines.begin() + static_cast<long>(f));
+        parts.erase(parts.begin() + static_cast<long>(f));
+      } else {
+        ++f;
+      }
+    }
+  }
+}
+
+void merge_remote(ParVersion& v, const std::vector<RemoteParts>& parts) {
+  std::string o;
+  int h = 0, c = 0;
+  bool p = false;
+  for (size_t i = 0; i < v.v_dir_bin.size(); ++i) {
+    const BinDir& code = v.v_dir_bin[i];
+    if (kind_of(code) == schemes::DIR_REMOTE && parts[i].is_remote) {
+      p = parts[i].lead_blank;
+      const int op = at(code, 1);
+      if (op != h) o.clear();
+      o += o.empty() ? "REMOTE_ACCESS (" : ",";
+      o += access_text(parts[i]);
+      if (op == h) {
+        if (++c > 1) {
+          if (i > 0) v.lines[i - 1].clear();
+          v.lines[i] = o + ")";
+        }
+      } else {
+        c = 1;
+        h = op;
+        v.lines[i] = o + ")";
+      }
+    } else {
+      if (kind_of(code) == schemes::DIR_PARALLEL && p) {
+        if (i > 0) v.lines[i - 1].clear();
+        v.lines[i] += "," + o + ")";
+      }
+      p = false;
+      h = 0;
+    }
+  }
+}
+
+bool same_codes(const ParVersion& a, const ParVersion& b) {
+  if (a.v_dir_bin.size() != b.v_dir_bin.size()) return false;
+  for (size_t i = 0; i < a.v_dir_bin.size(); ++i)
+    if (a.v_dir_bin[i].data != b.v_dir_bin[i].data) return false;
+  return true;
+}
+
+void remove_duplicates() {
+  std::vector<ParVersion>& vs = main_versions();
+  std::printf("Dup delete total=%d\n", static_cast<int>(vs.size()));
+  for (size_t i = 0; i < vs.size(); ++i)
+    for (size_t j = i + 1; j < vs.size();) {
+      std::printf("dup del i=%d j=%d\n", static_cast<int>(i), static_cast<int>(j));
+      if (!same_codes(vs[i], vs[j])) {
+        ++j;
+        continue;
+      }
+      vs.erase(vs.begin() + static_cast<long>(j));
+      remote_parts.erase(remote_parts.begin() + static_cast<long>(j));
+      version_reasons.erase(version_reasons.begin() + static_cast<long>(j));
+    }
+}
+
+void record_spans() {
+  for (ParVersion& v : main_versions())
+    for (size_t p = 0; p < v.v_dir_bin.size(); ++p) {
+      const BinDir& c = v.v_dir_bin[p];
+      if (kind_of(c) != schemes::DIR_LOOP_MARKER) continue;
+      for (schemes::LoopSpan& sp : v.loop_spans) {
+        if (sp.line != at(c, 1)) continue;
+        if (at(c, 2) != 0) {
+          sp.last = std::max(static_cast<int>(p) - 1, sp.first);
+        } else {
+          sp.first = static_cast<int>(p) + 1;
+        }
+        break;
+      }
+    }
+}
+
+void count_parallelised() {
+  for (Loop& l : model::loops) {
+    if (l.parallelised == 1) continue;
+    for (const ParVersion& v : main_versions()) {
+      bool marked = false;
+      for (const BinDir& c : v.v_dir_bin) marked = marked || (kind_of(c) == schemes::DIR_LOOP_MARKER && at(c, 1) == l.line);
+      if (!marked) {
+        l.parallelised = 1;
+        break;
+      }
+    }
+  }
+  for (Loop& l : model::loops)
+    if (!l.parent) l.parallelised = 0;
+  int j = 0, k = 0;
+  for (const Loop& l : model::loops) {
+    if (l.parent) ++k;
+    if (l.parallelised != 1) continue;
+    ++j;
+    for (const Depend& d : l.depends)
+      if (d.kind == VAR_DEP_IS)
+        std::printf("In loop %d is var depend by '%s', but DADed parallelized this loop\n", l.line,
+                    d.var ? d.var->name.c_str() : "");
+  }
+  std::printf("Paralellized loops=%d    Total %d loops\n", j, k);
+  std::printf("Paralellized ( ");
+  for (const Loop& l : model::loops)
+    if (l.parallelised == 1) std::printf("%d ", l.line);
+  std::printf(") \n");
+}
+
+}  // namespace
+
+void insert_directive(int line, int routine, int version, const std::string& text, const BinDir& code,
+                      const RemoteParts& parts) {
+  ParVersion& v = schemes::versions[static_cast<size_t>(routine)][static_cast<size_t>(version)];
+  std::vector<RemoteParts>& rp = remote_parts[static_cast<size_t>(version)];
+  rp.resize(v.v_dir_bin.size());
+  std::printf("ss=%d  insert '%s'  \n", ++insertions, text.c_str());
+  std::printf("bin_dir ");
+  for (int x : code.data) std::printf("%d ", x);
+  std::printf("\n");
+  size_t pos = v.v_dir_bin.size();
+  if (!v.v_dir_bin.empty() && kind_of(v.v_dir_bin.back()) == schemes::DIR_LOOP_MARKER) {
+    const Loop* l = first_loop_of_line(line);
+    if (!l) return;
+    int found = -1;
+    const Loop* reached = l;
+    for (const Loop* cur = l; cur->parent && found < 0; cur = cur->parent) {
+      reached = cur;
+      for (size_t p = v.v_dir_bin.size(); p-- > 0;) {
+        const BinDir& c = v.v_dir_bin[p];
+        if (kind_of(c) == schemes::DIR_LOOP_MARKER && at(c, 1) == cur->parent->line && at(c, 2) == 1) {
+          found = static_cast<int>(p);
+          reached = cur->parent;
+          break;
+        }
+      }
+    }
+    int reached_pos = 0;
+    for (size_t i = 0; i < model::loops.size(); ++i)
+      if (&model::loops[i] == reached) reached_pos = static_cast<int>(i);
+    std::printf("p=%d loops[p].line=%d\n", reached_pos, reached->line);
+    if (found >= 0) pos = static_cast<size_t>(found);
+  }
+  v.v_dir_bin.insert(v.v_dir_bin.begin() + static_cast<long>(pos), code);
+  v.lines.insert(v.lines.begin() + static_cast<long>(pos), text);
+  rp.insert(rp.begin() + static_cast<long>(pos), parts);
+}
+
+Var* get_var_of_routine(Var* v, const Loop& loop) {
+  for (const auto& group : associations) {
+    if (std::find(group.begin(), group.end(), v) == group.end()) continue;
+    for (Var* m : group)
+      if (m && m->routine == loop.routine) return m;
+    fatal_error("get_var_of_routine will return NULL");
+  }
+  return v;
+}
+
+double nest_iterations(const std::vector<Loop*>& nest) {
+  if (nest.empty()) return 1.0;
+  const Loop* g = nest.back();
+  if (g->var_name.empty()) return g->iter;
+  double est = 1.0;
+  for (const Loop* l : nest) {
+    double n = 10.0;
+    if (l->first && l->last && l->step) {
+      const float last = calc_expr_or(l->last, 10.0f), first = calc_expr_or(l->first, 1.0f),
+                  step = calc_expr_or(l->step, 1.0f);
+      if (l->first->calculated && l->last->calculated && l->step->calculated && step != 0.0f) {
+        const float diff = last - first;
+        n = std::trunc(static_cast<double>(diff / step) + 1.0);
+      }
+    }
+    est *= n;
+    if (!std::isfinite(est) || est > INT_MAX) return INT_MAX;
+    if (est < -static_cast<double>(INT_MAX)) return -static_cast<double>(INT_MAX);
+  }
+  return est;
+}
+
+void find_loop_distr() {
+  std::vector<ParVersion>& vs = main_versions();
+  const size_t count = vs.size();
+  remote_parts.assign(count, {});
+  version_reasons.assign(count, {});
+  std::vector<LoopNode*> nodes;
+  for (LoopNode& n : schemes::array_graph.nodes)
+    if (n.is_loop && !n.loops.empty()) nodes.push_back(&n);
+  for (size_t s = 0; s < count; ++s) {
+    std::printf("sch %d\n", static_cast<int>(s));
+    reset_version_arcs();
+    array_distribution(vs[s], static_cast<int>(s));
+    remote_parts[s].assign(vs[s].v_dir_bin.size(), RemoteParts());
+    nest_lines.clear();
+    nest_values.clear();
+    nest_results.clear();
+    for (LoopNode* n : nodes) {
+      for (Loop* l : n->loops) l->remote_vars.clear();
+      nest_lines.push_back(n->loops.front()->line);
+      nest_values.push_back(n->loops.front()->parent ? -2 : 0);
+    }
+    for (size_t k = 0; k < nest_lines.size(); ++k) std::printf("before loop %d : %d\n", nest_lines[k], nest_values[k]);
+    NestContext ctx;
+    for (size_t k = 0; k < nodes.size(); ++k) {
+      NestResult r = test_nest(*nodes[k], ctx);
+      record_verdict(k, *nodes[k], r, nodes);
+      reasons_of_nest(*nodes[k], r, version_reasons[s]);
+      nest_results.push_back(std::move(r));
+    }
+    std::printf("\n");
+    for (size_t k = 0; k < nest_lines.size(); ++k) std::printf("after loop %d : %d\n", nest_lines[k], nest_values[k]);
+    for (size_t k = 0; k < nodes.size(); ++k) {
+      if (nest_values[k] != 0) continue;  // a parallel nest's directive is built apart
+      SequentialNest seq{static_cast<int>(k), static_cast<int>(s), nodes[k]->loops.front(), nodes[k]->loops.back(),
+                         &nodes[k]->loops};
+      if (k == 0 || !nodes[k]->loops.front()->parent) {
+        seq.outer = seq.g = routines[static_cast<size_t>(main_routine)].root;
+        seq.k = 0;
+      }
+      seq.run(nodes[k]);
+    }
+  }
+  for (size_t s = 0; s < vs.size(); ++s) print_version(vs[s], static_cast<int>(s));
+  print_remote_codes();
+  for (size_t s = 0; s < vs.size(); ++s) unite_remote(vs[s], remote_parts[s]);
+  print_remote_codes();
+  for (size_t s = 0; s < vs.size(); ++s) merge_remote(vs[s], remote_parts[s]);
+  remove_duplicates();
+  record_spans();
+  for (size_t s = 0; s < vs.size(); ++s) print_version(vs[s], static_cast<int>(s));
+  count_parallelised();
+}
+
+void write_version_reasons() {
+  const std::vector<ParVersion>& vs = main_versions();
+  for (size_t s = 0; s < vs.size() && s < version_reasons.size(); ++s) write_reason_rows(version_reasons[s], vs[s].id);
+}
+
+}  // namespace txm::expert::loops

@@ -1,0 +1,56 @@
+// Loop distribution of every version: per loop nest the tests, the reason
+// records of sequential nests, their markers and remote accesses; after the
+// last version the remote accesses united and merged, duplicate versions
+// removed, the spans of the marked nests and the count of parallel loops.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "expert/loops/nest_tests.h"
+#include "expert/loops/reason_rows.h"
+#include "expert/schemes/par_version.h"
+#include "model/records.h"
+
+namespace txm::expert::loops {
+
+// The index list of a remote access, kept apart from its text so that an
+// index holding "," or ")" survives uniting and merging.
+struct RemoteParts {
+  bool is_remote = false;
+  bool lead_blank = false;  // a read inside a parallel loop
+  std::string array;
+  std::vector<std::string> indexes;
+};
+
+// The nest values of the version under work, parallel to nest_lines:
+// n > 0 parallel with n loops, 0 sequential, -1 inside a parallel nest,
+// -2 undecided.
+extern std::vector<int> nest_lines;
+extern std::vector<int> nest_values;
+// The verdict of every nest of the version under work, in node order.
+extern std::vector<NestResult> nest_results;
+// Per version of the main unit, parallel to its codes.
+extern std::vector<std::vector<RemoteParts>> remote_parts;
+// Per version of the main unit: its reason records, written once the
+// versions that stay have their ids.
+extern std::vector<std::vector<ReasonRecord>> version_reasons;
+
+// Adds a directive to the version by the placement rule: inside the
+// closing marker of the enclosing sequential nest when one is open.
+void insert_directive(int line, int routine, int version, const std::string& text, const schemes::BinDir& code,
+                      const RemoteParts& parts = RemoteParts());
+
+// The member of v's association group in the program unit of the loop.
+model::Var* get_var_of_routine(model::Var* v, const model::Loop& loop);
+
+// Iterations of a nest (an estimate: 10 for a bound that cannot be computed
+// or a step of 0), never above the largest int32.
+double nest_iterations(const std::vector<model::Loop*>& nest);
+
+void find_loop_distr();
+
+// After the versions have their ids: the reason rows of every version.
+void write_version_reasons();
+
+}  // namespace txm::expert::loops
