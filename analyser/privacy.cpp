@@ -27,7 +27,7 @@ struct UnitGraph {
   std::unordered_map<int, int> at;            // operator id -> node
   std::vector<std::vector<int>> succ;         // per node
   std::vector<std::vector<const VarAccess*>> accesses;  // the unit's own accesses per node
-  std::vector<const Loop*> header_of;         // loop whose header the node is
+  std::vector<std::vector<const Loop*>> headers;  // loops whose header the node is
   std::vector<bool> guarded;                  // the node transfers control: its writes may not happen
   std::unordered_map<int, std::pair<int, int>> range;  // loop id -> first and last node
   std::unordered_map<const Var*, std::vector<bool>> live_in;
@@ -71,7 +71,7 @@ UnitGraph& graph_of(int routine_id) {
   for (int i = 0; i < n; ++i) g->at[g->opers[static_cast<size_t>(i)]] = i;
   g->succ.assign(static_cast<size_t>(n), {});
   g->accesses.assign(static_cast<size_t>(n), {});
-  g->header_of.assign(static_cast<size_t>(n), nullptr);
+  g->headers.assign(static_cast<size_t>(n), {});
   g->guarded.assign(static_cast<size_t>(n), false);
 
   // Loop ranges: the nodes of a loop and its nested loops are one stretch.
@@ -94,16 +94,21 @@ UnitGraph& graph_of(int routine_id) {
     span[l] = {lo, hi};
     g->range[l->id] = {lo, hi};
   }
+  // A loop's header: its header operator, else its first statement. Unit
+  // bodies are no loops.
+  auto head_node = [&](const Loop* l) {
+    auto h = g->at.find(l->header_oper);
+    if (h != g->at.end()) return h->second;
+    return span[l].second >= 0 ? span[l].first : -1;
+  };
   for (const Loop* l : ls) {
     for (const VarAccess& a : l->var_access) {
       if (a.that_loop) continue;  // a copy from a nested loop
       auto at = g->at.find(a.oper);
       if (at != g->at.end()) g->accesses[static_cast<size_t>(at->second)].push_back(&a);
     }
-    if (l->var && l->header_oper >= 0) {
-      auto at = g->at.find(l->header_oper);
-      if (at != g->at.end()) g->header_of[static_cast<size_t>(at->second)] = l;
-    }
+    int h = l->parent ? head_node(l) : -1;
+    if (h >= 0) g->headers[static_cast<size_t>(h)].push_back(l);
   }
   // Where control goes after a loop: the enclosing loop's header when both
   // end on one statement, else the next statement.
@@ -112,10 +117,10 @@ UnitGraph& graph_of(int routine_id) {
     auto s = span[l];
     int after = s.second + 1 < n ? s.second + 1 : -1;
     const Loop* p = l->parent;
-    while (p && p->var && span[p].second == s.second) {
-      auto h = g->at.find(p->header_oper);
-      if (h != g->at.end()) {
-        after = h->second;
+    while (p && p->parent && span[p].second == s.second) {
+      int h = head_node(p);
+      if (h >= 0) {
+        after = h;
         break;
       }
       p = p->parent;
@@ -125,7 +130,7 @@ UnitGraph& graph_of(int routine_id) {
   // Innermost loop ending at each node: control goes back to its header.
   std::vector<const Loop*> ends(static_cast<size_t>(n), nullptr);
   for (const Loop* l : ls) {
-    if (!l->var || l->header_oper < 0) continue;
+    if (!l->parent || head_node(l) < 0) continue;
     auto s = span[l];
     if (s.second < 0) continue;
     const Loop*& e = ends[static_cast<size_t>(s.second)];
@@ -133,20 +138,16 @@ UnitGraph& graph_of(int routine_id) {
   }
   for (int i = 0; i < n; ++i) {
     std::vector<int>& out = g->succ[static_cast<size_t>(i)];
-    const Loop* h = g->header_of[static_cast<size_t>(i)];
+    const std::vector<const Loop*>& hs = g->headers[static_cast<size_t>(i)];
     const Loop* e = ends[static_cast<size_t>(i)];
-    if (h) {
+    bool body_follows = false;  // a header goes on into its body
+    for (const Loop* h : hs) {
       int ex = exits[h];
       if (ex >= 0) out.push_back(ex);
+      if (span[h].second > i) body_follows = true;
     }
-    if (e) {
-      auto hd = g->at.find(e->header_oper);
-      if (hd != g->at.end()) out.push_back(hd->second);
-      if (h && h == e) continue;
-    } else if (i + 1 < n) {
-      out.push_back(i + 1);
-    }
-    if (h && h != e && i + 1 < n && std::find(out.begin(), out.end(), i + 1) == out.end()) out.push_back(i + 1);
+    if (e) out.push_back(head_node(e));
+    if ((!e || body_follows) && i + 1 < n) out.push_back(i + 1);
   }
   for (const auto& [from, to] : transfers) {
     auto f = g->at.find(from);
@@ -161,8 +162,8 @@ UnitGraph& graph_of(int routine_id) {
 // The node writes var on every pass: a plain write, or the loop header
 // setting its variable (which it does even when the loop runs no iteration).
 bool defines(const UnitGraph& g, int node, const Var* var) {
-  const Loop* h = g.header_of[static_cast<size_t>(node)];
-  if (h && h->var == var) return true;
+  for (const Loop* h : g.headers[static_cast<size_t>(node)])
+    if (h->var == var) return true;
   if (g.guarded[static_cast<size_t>(node)]) return false;
   for (const VarAccess* a : g.accesses[static_cast<size_t>(node)])
     if (a->var == var && a->mode == 'W') return true;
@@ -172,9 +173,10 @@ bool defines(const UnitGraph& g, int node, const Var* var) {
 // The node reads var (before any write of the same statement). A loop
 // header's step of its own variable reads the value it set itself.
 bool uses(const UnitGraph& g, int node, const Var* var) {
-  const Loop* h = g.header_of[static_cast<size_t>(node)];
+  for (const Loop* h : g.headers[static_cast<size_t>(node)])
+    if (h->var == var) return false;
   for (const VarAccess* a : g.accesses[static_cast<size_t>(node)])
-    if (a->var == var && a->mode != 'W' && !(h && h->var == var)) return true;
+    if (a->var == var && a->mode != 'W') return true;
   return false;
 }
 
@@ -202,9 +204,12 @@ const std::vector<bool>& live_in(UnitGraph& g, const Var* var) {
 // that iteration.
 bool exposed_in_iteration(UnitGraph& g, const Loop* loop, const Var* var) {
   auto r = g.range.find(loop->id);
-  auto h = g.at.find(loop->header_oper);
-  if (r == g.range.end() || h == g.at.end() || r->second.second < 0) return true;
-  int lo = r->second.first, hi = r->second.second, entry = h->second;
+  if (r == g.range.end() || r->second.second < 0) return true;
+  int lo = r->second.first, hi = r->second.second, entry = -1;
+  for (int i = lo; i <= hi && entry < 0; ++i)
+    for (const Loop* h : g.headers[static_cast<size_t>(i)])
+      if (h == loop) entry = i;
+  if (entry < 0) return true;
   size_t n = static_cast<size_t>(hi - lo + 1);
   std::vector<std::vector<int>> pred(n);
   for (int i = lo; i <= hi; ++i)

@@ -159,6 +159,22 @@ const std::vector<Case>& cases() {
        "      END\n",
        {"3|OUT|T"},
        {"3|PRIV|T"}},
+      {"last_value_read_in_the_next_pass_of_a_while_loop",
+       "      PROGRAM P\n"
+       "      REAL A(10), T\n"
+       "      T = 0.0\n"
+       "      K = 0\n"
+       "      DO WHILE (K .LT. 3)\n"
+       "        A(1) = T\n"
+       "        DO 10 I = 1, 10\n"
+       "          T = A(I)\n"
+       "          A(I) = T + 1.0\n"
+       "   10   CONTINUE\n"
+       "        K = K + 1\n"
+       "      END DO\n"
+       "      END\n",
+       {"7|OUT|T", "7|PRIV|I"},
+       {"7|PRIV|T"}},
       {"common_counter_through_a_call",
        "      PROGRAM P\n"
        "      COMMON /CNT/ N\n"
