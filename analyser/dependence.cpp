@@ -130,9 +130,29 @@ VaryingNames varying_names(const Loop* loop) {
 }
 
 bool proved_independent(const Loop* loop, const VarAccess& w, const VarAccess& x, const VaryingNames& varying) {
-  // Two variables that share storage are compared as one storage whose
-  // distance is not known.
-  if (w.var != x.var) return false;
+  // Two variables that share storage are compared as one storage: through
+  // the element shift their layouts give, else at a distance not known.
+  if (w.var != x.var) {
+    long shift = 0;
+    if (!w.var || !x.var || x.index.size() != 1 || !has_terms(x.index[0]) || !element_shift(w.var, x.var, shift))
+      return false;
+    Expression moved = *x.index[0];
+    bool added = false;
+    for (Monom& m : moved.monoms)
+      if (m.var_name.empty() && !added) {
+        m.coeff += static_cast<int>(shift);
+        added = true;
+      }
+    if (!added) {
+      Monom c;
+      c.coeff = static_cast<int>(shift);
+      moved.monoms.push_back(c);
+    }
+    VarAccess as_w = x;
+    as_w.var = w.var;
+    as_w.index = {&moved};
+    return proved_independent(loop, w, as_w, varying);
+  }
   int rank = w.var ? w.var->rank : 0;
   // A whole-array access (fewer indexes than the rank) may touch any element.
   if (static_cast<int>(w.index.size()) < rank || static_cast<int>(x.index.size()) < rank) return false;

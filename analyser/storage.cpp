@@ -161,6 +161,25 @@ bool same_place(const Var* a, const Var* b) {
   return true;
 }
 
+bool element_shift(const Var* a, const Var* b, long& shift) {
+  auto pa = places.find(a);
+  auto pb = places.find(b);
+  if (pa == places.end() || pb == places.end()) return false;
+  const Place& x = pa->second;
+  const Place& y = pb->second;
+  if (x.com != y.com || x.end < 0 || y.end < 0 || a->rank != 1 || b->rank != 1) return false;
+  long e = element_bytes(a->type);
+  if (e <= 0 || e != element_bytes(b->type) || (y.start - x.start) % e != 0) return false;
+  if (a->low.empty() || b->low.empty() || !a->low[0] || !b->low[0]) return false;
+  float la = calc_expr(a->low[0]);
+  if (!a->low[0]->calculated) return false;
+  float lb = calc_expr(b->low[0]);
+  if (!b->low[0]->calculated) return false;
+  // Byte x.start + (i - la) * e is byte y.start + (j - lb) * e.
+  shift = (y.start - x.start) / e + static_cast<long>(la) - static_cast<long>(lb);
+  return true;
+}
+
 const std::vector<const Var*>& storage_partners(const Var* v) {
   auto found = partners.find(v);
   if (found != partners.end()) return found->second;

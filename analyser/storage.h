@@ -27,6 +27,10 @@ bool may_share_storage(const model::Var* a, const model::Var* b);
 // and element size, so that their elements coincide index by index.
 bool same_place(const model::Var* a, const model::Var* b);
 
+// Where the COMMON layouts tell it, b's element j is a's element j + shift:
+// two arrays of one dimension, one element size and known places.
+bool element_shift(const model::Var* a, const model::Var* b, long& shift);
+
 // The variables that may share storage with v (may_share_storage).
 const std::vector<const model::Var*>& storage_partners(const model::Var* v);
 

@@ -282,6 +282,20 @@ const std::vector<Case>& cases() {
        "      END\n",
        {"3|FLOW|A", "3|REG|A"},
        {}},
+      {"common_of_two_layouts_at_a_known_distance",
+       "      PROGRAM P\n"
+       "      COMMON /W/ A(10)\n"
+       "      DO 10 I = 1, 5\n"
+       "        A(I) = 1.0\n"
+       "        CALL GET(I)\n"
+       "   10 CONTINUE\n"
+       "      END\n"
+       "      SUBROUTINE GET(I)\n"
+       "      COMMON /W/ X(5), Y(5)\n"
+       "      X(I) = Y(I) + 1.0\n"
+       "      END\n",
+       {"3|FLOW|A"},               // Y(I) is A(I+5)
+       {"3|OUT|A", "3|OUT|X"}},    // X(I) is A(I): one element per iteration
       {"common_of_two_layouts",
        "      PROGRAM P\n"
        "      COMMON /W/ A(10)\n"
