@@ -168,6 +168,22 @@ TEST_F(SchemesFortran, UserGroupingThroughExpertIn) {
   EXPECT_EQ(query_lines("prog.db", "SELECT * FROM expert_out_info WHERE run = 1"), (Lines{"1|2|0"}));
 }
 
+// Two reaches of a user grouping need two index variables; the program
+// indexes everything by I: the run stops before any version.
+TEST_F(SchemesFortran, UserGroupingWithoutEnoughIndexVariablesStops) {
+  txm::testsupport::RunResult r = run("two_pairs.for");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, "Total Schemes = 4\n")) << r.out;
+  txm::testsupport::build_db("prog.db",
+                             "CREATE TABLE expert_in(id, gr_set);"
+                             "INSERT INTO expert_in VALUES (0, 0); INSERT INTO expert_in VALUES (1, 0);");
+  r = run_txm_xp("prog");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_TRUE(contains(r.out, "Main[0]=A\nMain[1]=C\nReach way cannot find expr for its use\n")) << r.out;
+  EXPECT_FALSE(contains(r.out, "Total Schemes")) << r.out;
+  EXPECT_EQ(query_lines("prog.db", "SELECT * FROM expert_out"), (Lines{"0|1"}));
+}
+
 // The example's two reaches: four schemes of A, B aligned with A.
 TEST_F(SchemesFortran, JacobiSchemes) {
   std::string log;
