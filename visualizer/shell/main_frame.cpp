@@ -1,0 +1,586 @@
+#include "visualizer/shell/main_frame.h"
+
+#include <wx/artprov.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include "visualizer/core/project_files.h"
+#include "visualizer/shell/files_doc.h"
+#include "visualizer/shell/user_choices.h"
+
+namespace txm::visualizer {
+
+using namespace viscore;
+
+namespace {
+
+CMainFrame* the_frame = nullptr;
+
+// wxWidgets takes ids below 32767 only: the frame's own commands, whose
+// Windows ids lie above, get ids of their own here (and File > Open
+// another than the core's). The document manager's standard ids are not
+// used, so that its own dialogs never open.
+enum FrameCommand {
+  ID_MENU_FILE_OPEN = 32601,
+  ID_FILE_CLOSE = 32602,
+  ID_FILE_SAVE = 32603,
+  ID_FILE_PRINT = 32607,
+  ID_APP_ABOUT = 32664,
+  ID_APP_EXIT = 32665,
+  ID_VIEW_TOOLBAR = 32692,
+  ID_VIEW_STATUS_BAR = 32693,
+  ID_TOOL_TIMER = 1,
+  ID_POLL_TIMER = 2,
+};
+
+const char* const source_filter =
+    "Fortran Source Files (*.for)|*.for|Header Files (*.h)|*.h|F-TXM Source Files (*.ftx)|*.ftx|All Files (*.*)|*.*";
+const char* const new_project_filter =
+    "Fortran Source Files (*.for;*.f;*.f90)|*.for;*.f;*.f90|Project Files (*.vpr)|*.vpr|Data Base Files (*.db)|*.db|"
+    "All Files (*.*)|*.*";
+const char* const project_filter = "Project Files (*.vpr)|*.vpr|All Files (*.*)|*.*";
+const char* const add_filter = "Fortran Source Files (*.for;*.f;*.f90)|*.for;*.f;*.f90|All Files (*.*)|*.*";
+
+int W(int command) { return wx_command_id(command); }
+
+// How often a running tool is looked at.
+constexpr int poll_ms = 100;
+
+}  // namespace
+
+CMainFrame* GetMainFrame() { return the_frame; }
+
+int wx_command_id(int command) { return command >= 32700 && command <= 32999 ? command - wx_id_offset : command; }
+int command_of(int wx_id) { return wx_id >= 32700 - wx_id_offset && wx_id <= 32999 - wx_id_offset ? wx_id + wx_id_offset : wx_id; }
+
+CMainFrame::CMainFrame(wxDocManager* manager, UserChoices& choices)
+    : wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Visualizer", wxDefaultPosition, wxSize(1000, 700)),
+      choices_(choices),
+      state_(this),
+      chain_(state_),
+      tool_timer_(this, ID_TOOL_TIMER),
+      poll_timer_(this, ID_POLL_TIMER) {
+  the_frame = this;
+  create_menus();
+  create_tool_bar();
+  create_status_bar();
+  create_bars();
+  bind_commands();
+}
+
+CMainFrame::~CMainFrame() {
+  poll_timer_.Stop();
+  tool_timer_.Stop();
+  aui_.UnInit();
+  if (the_frame == this) the_frame = nullptr;
+}
+
+void CMainFrame::create_menus() {
+  auto* file = new wxMenu;
+  file->Append(ID_MENU_FILE_OPEN, "&Open...\tCtrl+O");
+  file->Append(ID_FILE_CLOSE, "&Close");
+  file->AppendSeparator();
+  file->Append(ID_APP_EXIT, "E&xit");
+  GetDocumentManager()->FileHistoryUseMenu(file);
+  GetDocumentManager()->FileHistoryAddFilesToMenu();
+
+  auto* project = new wxMenu;
+  project->Append(W(ID_PROJECT_NEW), "&New");
+  project->Append(W(ID_PROJECT_OPEN), "&Open");
+  project->Append(W(ID_PROJECT_ADD), "&Add");
+  project->Append(W(ID_PROJECT_DELETE), "&Delete");
+
+  auto* view = new wxMenu;
+  view->Append(W(ID_VIEW_PROJECT), "P&roject");
+  view->Append(W(ID_VIEW_PROGRAM_UNIT), "&Program Unit");
+  view->Append(W(ID_VIEW_CALLS), "&Calls");
+  view->Append(W(ID_VIEW_VARIABLES), "&Variables");
+  view->Append(W(ID_VIEW_CHARACTERISTICS), "C&haracteristics");
+  view->Append(W(ID_VIEW_DECISIONS), "&Decisions");
+  view->Append(W(ID_VIEW_OUTPUT), "&Output");
+  view->Append(W(ID_VIEW_SPEC_COMMENTS), "&Spec comments");
+
+  auto* tools = new wxMenu;
+  tools->Append(W(ID_TOOLS_ANALIZER), "&Analizer");
+  tools->Append(W(ID_TOOLS_EXPERT), "&Expert");
+  tools->Append(W(ID_TOOLS_GENERATOR), "&Generator");
+  tools->Append(W(ID_TOOLS_INSERT_COMMENTS), "&Insert comments");
+
+  auto* panels = new wxMenu;
+  panels->AppendCheckItem(ID_VIEW_TOOLBAR, "&ToolBar");
+  panels->AppendCheckItem(ID_VIEW_STATUS_BAR, "&Status Bar");
+
+  auto* help = new wxMenu;
+  help->Append(ID_APP_ABOUT, "&About Visualizer...");
+
+  auto* bar = new wxMenuBar;
+  bar->Append(file, "&File");
+  bar->Append(project, "P&roject");
+  bar->Append(view, "&View");
+  bar->Append(tools, "&Tools");
+  bar->Append(panels, "&Panels");
+  bar->Append(help, "&Help");
+  SetMenuBar(bar);
+
+  wxAcceleratorEntry keys[] = {
+      wxAcceleratorEntry(wxACCEL_CTRL, 'O', ID_MENU_FILE_OPEN),
+      wxAcceleratorEntry(wxACCEL_CTRL, 'S', ID_FILE_SAVE),
+  };
+  SetAcceleratorTable(wxAcceleratorTable(2, keys));
+}
+
+void CMainFrame::create_tool_bar() {
+  wxToolBar* tb = CreateToolBar(wxTB_FLAT | wxTB_HORIZONTAL);
+  const wxSize size(17, 17);
+  auto art = [&](const wxArtID& id) { return wxArtProvider::GetBitmap(id, wxART_TOOLBAR, size); };
+  tb->AddTool(ID_MENU_FILE_OPEN, "Open", art(wxART_FILE_OPEN), "Open");
+  tb->AddSeparator();
+  tb->AddTool(W(ID_VIEW_PROGRAM_UNIT), "Program Unit", art(wxART_FOLDER), "Program units tree");
+  tb->AddTool(W(ID_VIEW_CALLS), "Calls", art(wxART_GO_DOWN), "Calls tree");
+  tb->AddSeparator();
+  tb->AddTool(W(ID_VIEW_OUTPUT), "Output", art(wxART_REPORT_VIEW), "Output");
+  tb->AddTool(W(ID_VIEW_VARIABLES), "Variables", art(wxART_LIST_VIEW), "Variables");
+  tb->AddTool(W(ID_VIEW_CHARACTERISTICS), "Characteristics", art(wxART_FIND), "Characteristics");
+  tb->AddTool(W(ID_VIEW_DECISIONS), "Decisions", art(wxART_TIP), "Decisions");
+  tb->AddTool(ID_FILE_PRINT, "Print", art(wxART_PRINT), "Print");
+  tb->Realize();
+}
+
+void CMainFrame::create_status_bar() {
+  CreateStatusBar(3);
+  const int widths[] = {-1, 100, 50};
+  GetStatusBar()->SetStatusWidths(3, widths);
+}
+
+void CMainFrame::create_bars() {
+  aui_.SetManagedWindow(this);
+  aui_.AddPane(GetClientWindow(), wxAuiPaneInfo().Name("sources").CenterPane());
+  tree_bar_ = new CTreeBar(this);
+  list_bar_ = new CListBar(this);
+  aui_.AddPane(tree_bar_, wxAuiPaneInfo()
+                              .Name("tree")
+                              .Caption("Project tree")
+                              .Left()
+                              .BestSize(200, 300)
+                              .MinSize(40, 40)
+                              .CloseButton(true)
+                              .Hide());
+  aui_.AddPane(list_bar_, wxAuiPaneInfo()
+                              .Name("list")
+                              .Caption("Output")
+                              .Bottom()
+                              .BestSize(300, 150)
+                              .MinSize(40, 40)
+                              .CloseButton(true)
+                              .Hide());
+  aui_.Update();
+}
+
+void CMainFrame::bind_commands() {
+  Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, W(32700), W(32999));
+  for (int id : {ID_MENU_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_PRINT, ID_APP_ABOUT, ID_APP_EXIT})
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, id);
+  Bind(wxEVT_MENU, &CMainFrame::OnFileOpen, this, ID_MENU_FILE_OPEN);
+  Bind(wxEVT_MENU, &CMainFrame::OnFileClose, this, ID_FILE_CLOSE);
+  Bind(wxEVT_MENU, &CMainFrame::OnFileSave, this, ID_FILE_SAVE);
+  Bind(wxEVT_MENU, &CMainFrame::OnExit, this, ID_APP_EXIT);
+  Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, ID_APP_ABOUT);
+  for (int id : {ID_PROJECT_NEW, ID_PROJECT_OPEN, ID_PROJECT_ADD, ID_PROJECT_DELETE})
+    Bind(wxEVT_MENU, &CMainFrame::OnProject, this, W(id));
+  for (int id : {ID_VIEW_PROJECT, ID_VIEW_PROGRAM_UNIT, ID_VIEW_CALLS, ID_VIEW_VARIABLES, ID_VIEW_CHARACTERISTICS,
+                 ID_VIEW_DECISIONS, ID_VIEW_OUTPUT, ID_VIEW_SPEC_COMMENTS})
+    Bind(wxEVT_MENU, &CMainFrame::OnView, this, W(id));
+  for (int id : {ID_TOOLS_ANALIZER, ID_TOOLS_EXPERT, ID_TOOLS_GENERATOR, ID_TOOLS_INSERT_COMMENTS})
+    Bind(wxEVT_MENU, &CMainFrame::OnTools, this, W(id));
+  for (int id : {ID_TREE_OPEN, ID_TREE_GOTO, ID_TREE_GOTO_CALL, ID_TREE_VARIABLES, ID_TREE_CHARACTERISTICS,
+                 ID_TREE_DECISIONS})
+    Bind(wxEVT_MENU, &CMainFrame::OnTree, this, W(id));
+  for (int id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) {
+    Bind(wxEVT_MENU, &CMainFrame::OnPanels, this, id);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+      e.Check(e.GetId() == ID_VIEW_TOOLBAR ? GetToolBar()->IsShown() : GetStatusBar()->IsShown());
+    }, id);
+  }
+  Bind(wxEVT_TIMER, &CMainFrame::OnToolTimer, this, ID_TOOL_TIMER);
+  Bind(wxEVT_TIMER, &CMainFrame::OnPollTimer, this, ID_POLL_TIMER);
+  Bind(wxEVT_AUI_PANE_CLOSE, &CMainFrame::OnPaneClose, this);
+  tree_bar_->Bind(wxEVT_TREE_SEL_CHANGED, &CMainFrame::OnTreeSelChanged, this);
+  tree_bar_->Bind(wxEVT_CONTEXT_MENU, &CMainFrame::OnTreeContextMenu, this);
+  tree_bar_->Bind(wxEVT_TREE_ITEM_ACTIVATED, &CMainFrame::OnTreeActivated, this);
+  Bind(wxEVT_IDLE, &CMainFrame::OnIdleStatus, this);
+  Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+}
+
+bool CMainFrame::IsCommandEnabled(int id) const {
+  if (id == ID_FILE_PRINT) return false;  // nothing prints
+  return state_.CommandEnabled(id);
+}
+
+void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& e) { e.Enable(IsCommandEnabled(command_of(e.GetId()))); }
+
+bool CMainFrame::RunCommand(int id) {
+  if (!IsCommandEnabled(id)) return false;
+  wxCommandEvent e(wxEVT_MENU, W(id));
+  e.SetEventObject(this);
+  ProcessWindowEvent(e);
+  return true;
+}
+
+std::string CMainFrame::project_directory() const {
+  const std::string& p = state_.app().project_path;
+  const size_t slash = p.rfind('/');
+  return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
+}
+
+// ---- source windows
+
+CFilesView* CMainFrame::ActiveSourceView() const {
+  auto* child = dynamic_cast<CChildFrame*>(GetActiveChild());
+  return child ? dynamic_cast<CFilesView*>(child->GetView()) : nullptr;
+}
+
+CFilesView* CMainFrame::OpenSourceAtLine(const std::string& name, int line) {
+  const std::string path = name.find('/') == 0 ? name : project_directory() + name;
+  wxDocManager* manager = GetDocumentManager();
+  wxDocument* doc = nullptr;
+  const wxFileName wanted(wxString::FromUTF8(path));
+  for (wxDocument* d : manager->GetDocumentsVector())
+    if (wxFileName(d->GetFilename()).SameAs(wanted)) doc = d;
+  if (!doc) {
+    if (!wxFileExists(wxString::FromUTF8(path))) {
+      choices_.Message(this, "Cannot open file " + path);
+      return nullptr;
+    }
+    doc = manager->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT);
+  }
+  auto* files = dynamic_cast<CFilesDoc*>(doc);
+  if (!files || !files->view()) return nullptr;
+  CFilesView* view = files->view();
+  if (auto* frame = dynamic_cast<wxMDIChildFrame*>(view->GetFrame())) frame->Activate();
+  if (line >= 0) view->GoToLine(line);
+  if (view->text()) view->text()->SetFocus();
+  Refresh();
+  return view;
+}
+
+bool CMainFrame::OfferToSaveSources() {
+  for (wxDocument* d : GetDocumentManager()->GetDocumentsVector()) {
+    auto* doc = dynamic_cast<CFilesDoc*>(d);
+    if (!doc || !doc->IsModified()) continue;
+    switch (choices_.AskSave(this, doc->GetFilename().utf8_string())) {
+      case SaveAnswer::save:
+        if (!doc->Save()) return false;
+        break;
+      case SaveAnswer::discard:
+        doc->DiscardEdits();
+        break;
+      case SaveAnswer::cancel:
+        return false;
+    }
+  }
+  return true;
+}
+
+void CMainFrame::CloseSourceDocuments() {
+  for (wxDocument* d : GetDocumentManager()->GetDocumentsVector())
+    if (auto* doc = dynamic_cast<CFilesDoc*>(d)) doc->DiscardEdits();
+  GetDocumentManager()->CloseDocuments(true);
+}
+
+void CMainFrame::OnFileOpen(wxCommandEvent&) {
+  std::string path;
+  if (!choices_.ChooseFile(this, "Open", source_filter, path)) return;
+  OpenSourceAtLine(path.find('/') == 0 ? path : wxGetCwd().utf8_string() + "/" + path, -1);
+}
+
+void CMainFrame::OnFileClose(wxCommandEvent&) {
+  CFilesView* view = ActiveSourceView();
+  if (!view) return;
+  auto* doc = dynamic_cast<CFilesDoc*>(view->GetDocument());
+  if (doc && doc->IsModified()) {
+    const SaveAnswer a = choices_.AskSave(this, doc->GetFilename().utf8_string());
+    if (a == SaveAnswer::cancel) return;
+    if (a == SaveAnswer::save && !doc->Save()) return;
+    doc->DiscardEdits();
+  }
+  GetDocumentManager()->CloseDocument(view->GetDocument(), true);
+}
+
+void CMainFrame::OnFileSave(wxCommandEvent&) {
+  if (CFilesView* view = ActiveSourceView()) view->GetDocument()->Save();
+}
+
+// ---- project commands
+
+void CMainFrame::OnProject(wxCommandEvent& e) {
+  switch (command_of(e.GetId())) {
+    case ID_PROJECT_NEW: {
+      if (!OfferToSaveSources()) return;
+      std::string path;
+      if (choices_.ChooseFile(this, "New project", new_project_filter, path)) OnNewProject(state_, path);
+      break;
+    }
+    case ID_PROJECT_OPEN: {
+      if (!OfferToSaveSources()) return;
+      std::string path;
+      if (choices_.ChooseFile(this, "Open project", project_filter, path)) viscore::OnOpenProject(state_, path);
+      break;
+    }
+    case ID_PROJECT_ADD: {
+      std::vector<std::string> paths;
+      if (choices_.ChooseFiles(this, "Add", add_filter, paths)) OnProjectAdd(state_, paths);
+      break;
+    }
+    case ID_PROJECT_DELETE: {
+      CTreeCtrlEx* t = tree_bar_->tree('R');
+      if (tree_bar_->CurrentLetter() != 'R' || t->GetSelectedCount() != 1) return;
+      const wxTreeItemId item = t->GetFirstSelectedItem();
+      const wxTreeItemId parent = t->GetItemParent(item);
+      if (!parent.IsOk() || !t->GetItemParent(parent).IsOk()) return;
+      size_t index = 0;
+      wxTreeItemIdValue cookie;
+      for (wxTreeItemId c = t->GetFirstChild(parent, cookie); c.IsOk() && c != item; c = t->GetNextChild(parent, cookie))
+        ++index;
+      OnProjectDelete(state_, index);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// ---- views
+
+void CMainFrame::show_pane(wxWindow* bar, const std::string& caption) {
+  wxAuiPaneInfo& pane = aui_.GetPane(bar);
+  pane.Caption(wxString::FromUTF8(caption)).Show();
+  aui_.Update();
+}
+
+void CMainFrame::OnView(wxCommandEvent& e) {
+  switch (command_of(e.GetId())) {
+    case ID_VIEW_PROJECT:
+      tree_bar_->ShowTab('R');
+      show_pane(tree_bar_, "Project tree");
+      break;
+    case ID_VIEW_PROGRAM_UNIT:
+      tree_bar_->ShowTab('P');
+      if (!tree_bar_->FillProgramUnits(GetRoutinesReader())) choices_.Message(this, "Incorrect data base");
+      show_pane(tree_bar_, "Program units tree");
+      break;
+    case ID_VIEW_CALLS:
+      tree_bar_->ShowTab('C');
+      tree_bar_->FillCalls(GetRoutinesReader());
+      show_pane(tree_bar_, "Calls tree");
+      break;
+    case ID_VIEW_OUTPUT:
+      ShowOutput();
+      break;
+    default:
+      break;
+  }
+}
+
+void CMainFrame::ShowOutput() {
+  list_bar_->CreateOutputList(state_.OutputLines());
+  show_pane(list_bar_, "Output");
+}
+
+void CMainFrame::ShowProject() {
+  wxCommandEvent e(wxEVT_MENU, W(ID_VIEW_PROJECT));
+  OnView(e);
+}
+
+void CMainFrame::close_pane_tab(wxWindow* bar) {
+  std::string caption;
+  int n = 0;
+  if (bar == list_bar_) n = list_bar_->CloseCurrentTab(caption);
+  if (bar == tree_bar_) n = tree_bar_->CloseCurrentTab(caption);
+  wxAuiPaneInfo& pane = aui_.GetPane(bar);
+  if (n > 1)
+    pane.Caption(wxString::FromUTF8(caption));
+  else
+    pane.Hide();
+  aui_.Update();
+}
+
+// Closing a pane closes its focused tab only; the pane goes with its last.
+void CMainFrame::OnPaneClose(wxAuiManagerEvent& e) {
+  e.Veto();
+  if (e.GetPane()) close_pane_tab(e.GetPane()->window);
+}
+
+// ---- tools
+
+void CMainFrame::start_polling() {
+  if (!disabler_) disabler_ = std::make_unique<wxWindowDisabler>();
+  poll_timer_.Start(poll_ms);
+}
+
+void CMainFrame::OnPollTimer(wxTimerEvent&) {
+  if (!chain_.Poll()) {
+    poll_timer_.Stop();
+    disabler_.reset();
+  }
+  update_status_panes();
+}
+
+void CMainFrame::generator() {
+  std::vector<std::string> names;
+  for (int row = 0;; ++row) {
+    int id = 0;
+    std::string name = GetExpertParamsReader().GetScheme(row, id);
+    if (name.empty()) break;
+    names.push_back(name);
+  }
+  std::string chosen;
+  if (!choices_.ChooseVersion(this, names, chosen)) return;
+  if (chain_.OnToolsGenerator(chosen)) start_polling();
+}
+
+void CMainFrame::OnTools(wxCommandEvent& e) {
+  bool runs = false;
+  switch (command_of(e.GetId())) {
+    case ID_TOOLS_ANALIZER: runs = chain_.OnToolsAnalizer(); break;
+    case ID_TOOLS_EXPERT: runs = chain_.OnToolsExpert(); break;
+    case ID_TOOLS_GENERATOR: generator(); return;
+    case ID_TOOLS_INSERT_COMMENTS:
+      // The comment inserter rewrites the sources: edits are saved or dropped first.
+      if (!OfferToSaveSources()) return;
+      runs = chain_.OnToolsCommentInsertion();
+      break;
+    default: break;
+  }
+  if (runs) start_polling();
+}
+
+void CMainFrame::StartTimer() { tool_timer_.Start(2000); }
+void CMainFrame::StopTimer() { tool_timer_.Stop(); }
+
+void CMainFrame::OnToolTimer(wxTimerEvent&) {
+  state_.OnTimer();
+  update_status_panes();
+}
+
+void CMainFrame::update_status_panes() {
+  wxStatusBar* bar = GetStatusBar();
+  if (!bar) return;
+  const wxString tool = state_.toolTicks() != 0 || state_.busy() ? wxString::FromUTF8(state_.ToolPaneText()) : wxString();
+  if (bar->GetStatusText(1) != tool) bar->SetStatusText(tool, 1);
+  CFilesView* view = ActiveSourceView();
+  const wxString line = view ? wxString::Format("Ln %d", view->CaretLine()) : wxString();
+  if (bar->GetStatusText(2) != line) bar->SetStatusText(line, 2);
+}
+
+void CMainFrame::OnIdleStatus(wxIdleEvent& e) {
+  update_status_panes();
+  e.Skip();
+}
+
+// ---- state hooks
+
+void CMainFrame::SetVersionCount(int) {}
+
+void CMainFrame::RemoveTrees() {
+  tree_bar_->RemoveTrees();
+  aui_.GetPane(tree_bar_).Hide();
+  aui_.Update();
+}
+
+void CMainFrame::ProjectTreeChanged() {
+  tree_bar_->FillProject(state_.project_tree(), !state_.app().db_name.empty(), GetRoutinesReader());
+}
+
+void CMainFrame::ResetListsAndFilters() {
+  list_bar_->ResetAll();
+  aui_.GetPane(list_bar_).Hide();
+  aui_.Update();
+}
+
+// ---- tree bar
+
+void CMainFrame::OnTreeSelChanged(wxTreeEvent& e) {
+  const SelectionKinds k = tree_bar_->GetSelectionKinds(GetRoutinesReader());
+  state_.flags().canOpenFile = k.open;
+  state_.flags().canGoToFile = k.go_to;
+  e.Skip();
+}
+
+void CMainFrame::OnTreeContextMenu(wxContextMenuEvent& e) {
+  const wxPoint p = e.GetPosition();
+  if (p.x < 0 || p.y < 0) return;
+  CTreeCtrlEx* t = tree_bar_->CurrentTree();
+  if (!t) return;
+  const SelectionKinds k = tree_bar_->GetSelectionKinds(GetRoutinesReader());
+  state_.flags().canOpenFile = k.open;
+  state_.flags().canGoToFile = k.go_to;
+  const char letter = tree_bar_->CurrentLetter();
+  state_.flags().canGoToCall = !(letter == 'R' || letter == 'P' || t->GetSelectedCount() > 1);
+  wxMenu menu;
+  menu.Append(W(ID_TREE_GOTO), "&Go To");
+  menu.Append(W(ID_TREE_OPEN), "&Open");
+  menu.Append(W(ID_TREE_GOTO_CALL), "Go &to call");
+  menu.Append(W(ID_TREE_VARIABLES), "&Variables");
+  menu.Append(W(ID_TREE_CHARACTERISTICS), "&Characteristics");
+  menu.Append(W(ID_TREE_DECISIONS), "&Decisions");
+  for (int id : {ID_TREE_GOTO, ID_TREE_OPEN, ID_TREE_GOTO_CALL, ID_TREE_VARIABLES, ID_TREE_CHARACTERISTICS,
+                 ID_TREE_DECISIONS})
+    menu.Enable(W(id), IsCommandEnabled(id));
+  PopupMenu(&menu, ScreenToClient(p));
+}
+
+void CMainFrame::OnTreeActivated(wxTreeEvent& e) {
+  const SelectionKinds k = tree_bar_->GetSelectionKinds(GetRoutinesReader());
+  if (k.open) RunCommand(ID_TREE_OPEN);
+  if (k.go_to) RunCommand(ID_TREE_GOTO);
+}
+
+void CMainFrame::OnTree(wxCommandEvent& e) {
+  std::string file;
+  int line = 0;
+  switch (command_of(e.GetId())) {
+    case ID_TREE_OPEN:
+      if (CTreeCtrlEx* t = tree_bar_->CurrentTree())
+        for (const auto& item : t->SelectedInOrder()) OpenSourceAtLine(t->GetItemText(item).utf8_string(), -1);
+      break;
+    case ID_TREE_GOTO:
+      if (tree_bar_->GetSelectedFileName(GetRoutinesReader(), file, line)) OpenSourceAtLine(file, line);
+      break;
+    case ID_TREE_GOTO_CALL:
+      if (tree_bar_->GetSelectedCallFile(GetRoutinesReader(), file, line)) OpenSourceAtLine(file, line);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- the rest
+
+void CMainFrame::OnPanels(wxCommandEvent& e) {
+  wxWindow* w = e.GetId() == ID_VIEW_TOOLBAR ? static_cast<wxWindow*>(GetToolBar()) : GetStatusBar();
+  w->Show(!w->IsShown());
+  SendSizeEvent();
+}
+
+void CMainFrame::OnAbout(wxCommandEvent&) {
+  wxMessageBox("Visualizer Version 4.0", "About Visualizer", wxOK | wxICON_INFORMATION, this);
+}
+
+void CMainFrame::OnExit(wxCommandEvent&) { Close(); }
+
+void CMainFrame::OnClose(wxCloseEvent& e) {
+  if (e.CanVeto() && !OfferToSaveSources()) {
+    e.Veto();
+    return;
+  }
+  poll_timer_.Stop();
+  tool_timer_.Stop();
+  disabler_.reset();
+  CloseSourceDocuments();
+  e.Skip();  // the document frame closes and destroys the window
+}
+
+}  // namespace txm::visualizer

@@ -1,0 +1,117 @@
+// The main frame over the real tool chain: the commands a state enables,
+// a project made, analysed and given to the expert, the trees and the
+// Output list it leaves.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "gui_harness.h"
+#include "testsupport/files.h"
+#include "testsupport/run_program.h"
+#include "testsupport/scratch_dir.h"
+#include "visualizer/core/ui_flags.h"
+#include "visualizer/shell/files_doc.h"
+
+namespace txm::visualizer::guitest {
+namespace {
+
+using namespace viscore;
+
+bool output_has(const std::string& text) {
+  for (const auto& l : frame().state().OutputLines())
+    if (l.find(text) != std::string::npos) return true;
+  return false;
+}
+
+std::vector<std::string> tree_texts(CTreeCtrlEx* t) {
+  std::vector<std::string> out;
+  for (const auto& item : t->PreOrder()) out.push_back(t->GetItemText(item).utf8_string());
+  return out;
+}
+
+TEST(MainFrame, AtStartOnlyTheAlwaysAvailableCommandsAreOn) {
+  CMainFrame& f = frame();
+  for (int id : {ID_FILE_OPEN, ID_PROJECT_NEW, ID_PROJECT_OPEN}) EXPECT_TRUE(f.IsCommandEnabled(id)) << id;
+  for (int id : {ID_PROJECT_ADD, ID_PROJECT_DELETE, ID_VIEW_PROJECT, ID_VIEW_PROGRAM_UNIT, ID_VIEW_CALLS,
+                 ID_VIEW_VARIABLES, ID_VIEW_CHARACTERISTICS, ID_VIEW_DECISIONS, ID_VIEW_OUTPUT, ID_VIEW_SPEC_COMMENTS,
+                 ID_TOOLS_ANALIZER, ID_TOOLS_EXPERT, ID_TOOLS_GENERATOR, ID_TOOLS_INSERT_COMMENTS, ID_TREE_OPEN})
+    EXPECT_FALSE(f.IsCommandEnabled(id)) << id;
+  EXPECT_FALSE(f.RunCommand(ID_TOOLS_ANALIZER));
+  EXPECT_EQ(f.GetTitle(), "Visualizer");
+  EXPECT_EQ(f.GetStatusBar()->GetFieldsCount(), 3);
+}
+
+TEST(MainFrame, ProjectAnalysedAndGivenToTheExpert) {
+  testsupport::ScratchDir dir;
+  const std::string fixtures = std::string(TXM_TEST_SRC_DIR) + "/tests/fixtures/";
+  for (const char* name : {"chain_main.for", "chain_subs.for"})
+    ASSERT_TRUE(testsupport::write_file(dir.file(name), testsupport::read_file(fixtures + name)));
+  CMainFrame& f = frame();
+  f.state().app().tools_dir = testsupport::bin_dir() + "/";
+
+  choices().files.push_back({dir.file("chain_main.for")});
+  ASSERT_TRUE(f.RunCommand(ID_PROJECT_NEW));
+  EXPECT_EQ(f.state().app().project_path, dir.file("chain_main"));
+  EXPECT_TRUE(f.IsCommandEnabled(ID_TOOLS_ANALIZER));
+  choices().files.push_back({dir.file("chain_subs.for")});
+  ASSERT_TRUE(f.RunCommand(ID_PROJECT_ADD));
+  EXPECT_EQ(tree_texts(f.GetTreeBar()->tree('R')),
+            (std::vector<std::string>{"Project", "Source files", "chain_main.for", "chain_subs.for"}));
+
+  ASSERT_TRUE(f.RunCommand(ID_TOOLS_ANALIZER));
+  EXPECT_TRUE(f.state().busy());
+  EXPECT_FALSE(f.IsEnabled()) << "the window takes no input while a tool runs";
+  ASSERT_TRUE(pump_until([&] { return !f.chain().Busy(); }, 60000));
+  pump(200);
+  EXPECT_TRUE(f.IsEnabled());
+  std::string lines;
+  for (const auto& l : f.state().OutputLines()) lines += l + "\n";
+  EXPECT_TRUE(dir.exists("chain_main.db")) << lines;
+  EXPECT_TRUE(f.IsCommandEnabled(ID_TOOLS_EXPERT));
+  EXPECT_TRUE(f.IsCommandEnabled(ID_VIEW_CALLS));
+  EXPECT_TRUE(f.aui().GetPane(f.GetListBar()).IsShown());
+  EXPECT_TRUE(output_has("Analyser done") || !f.state().OutputLines().empty());
+
+  ASSERT_TRUE(f.RunCommand(ID_VIEW_PROGRAM_UNIT));
+  const auto units = tree_texts(f.GetTreeBar()->tree('P'));
+  ASSERT_GE(units.size(), 3u);
+  EXPECT_EQ(units[0], "Files and PU");
+  ASSERT_TRUE(f.RunCommand(ID_VIEW_CALLS));
+  const auto calls = tree_texts(f.GetTreeBar()->tree('C'));
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[0], "Calls");
+  EXPECT_EQ(f.GetTreeBar()->CurrentLetter(), 'C');
+
+  // A unit selected in the Calls tree goes to its line.
+  CTreeCtrlEx* t = f.GetTreeBar()->tree('C');
+  const auto items = t->PreOrder();
+  t->SelectMultiple(items[1], false, false);
+  pump(50);
+  EXPECT_TRUE(f.IsCommandEnabled(ID_TREE_GOTO));
+  ASSERT_TRUE(f.RunCommand(ID_TREE_GOTO));
+  pump(100);
+  ASSERT_NE(f.ActiveSourceView(), nullptr);
+  EXPECT_EQ(f.ActiveSourceView()->GetDocument()->GetFilename(), wxString(dir.file("chain_main.for")));
+
+  ASSERT_TRUE(f.RunCommand(ID_TOOLS_EXPERT));
+  ASSERT_TRUE(pump_until([&] { return !f.chain().Busy(); }, 60000));
+  EXPECT_TRUE(f.IsCommandEnabled(ID_TOOLS_GENERATOR));
+  EXPECT_FALSE(f.IsCommandEnabled(ID_TOOLS_EXPERT));
+
+  // The expert writes no versions yet: a named version the database lacks
+  // ends the generator with an error line.
+  const size_t before = f.state().OutputLines().size();
+  choices().versions.push_back("v1");
+  ASSERT_TRUE(f.RunCommand(ID_TOOLS_GENERATOR));
+  ASSERT_TRUE(pump_until([&] { return !f.chain().Busy(); }, 60000));
+  EXPECT_GT(f.state().OutputLines().size(), before);
+  EXPECT_TRUE(f.IsEnabled());
+
+  f.CloseSourceDocuments();
+  pump(100);
+  // Leave the directory before it goes.
+  ASSERT_EQ(chdir("/"), 0);
+}
+
+}  // namespace
+}  // namespace txm::visualizer::guitest

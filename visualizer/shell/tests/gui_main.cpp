@@ -1,0 +1,64 @@
+// The tests in a window share one application and one display. A run
+// without a display server fails with a message: it is never skipped.
+#include <cstdio>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+
+#include "gui_harness.h"
+#include "testsupport/scratch_dir.h"
+
+namespace txm::visualizer::guitest {
+void set_choices(ScriptedChoices* c);
+}
+
+int main(int argc, char** argv) {
+  using namespace txm::visualizer;
+  ::testing::InitGoogleTest(&argc, argv);
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    std::fprintf(stderr, "visshell_gui_tests: no display server (DISPLAY is not set); run them under xvfb-run\n");
+    return 1;
+  }
+  // The profile goes to a home of the run's own.
+  txm::testsupport::ScratchDir home;
+  setenv("HOME", home.path().c_str(), 1);
+
+  // A failed check of the library is a failure of the run, never a dialog
+  // that waits for a click.
+  wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                        const wxString& msg) {
+    std::fprintf(stderr, "wx assertion %s:%d %s: %s %s\n", file.utf8_str().data(), line, func.utf8_str().data(),
+                 cond.utf8_str().data(), msg.utf8_str().data());
+    std::abort();
+  });
+  auto* app = new CVisualizerApp;
+  auto choices = std::make_unique<guitest::ScriptedChoices>();
+  guitest::set_choices(choices.get());
+  app->SetChoices(std::move(choices));
+  wxApp::SetInstance(app);
+  int wx_argc = 1;
+  char* wx_argv[] = {argv[0], nullptr};
+  if (!wxEntryStart(wx_argc, wx_argv)) {
+    std::fprintf(stderr, "visshell_gui_tests: cannot open the display %s\n", display);
+    return 1;
+  }
+  int status = 1;
+  {
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    if (!app->CallOnInit()) {
+      std::fprintf(stderr, "visshell_gui_tests: the application did not start\n");
+    } else {
+      guitest::pump(300);
+      status = RUN_ALL_TESTS();
+      if (app->frame()) app->frame()->Destroy();
+      guitest::pump(100);
+    }
+    app->OnExit();
+  }
+  wxEntryCleanup();
+  return status;
+}
