@@ -103,25 +103,18 @@ void inherit_arcs(Var& v) {
 
 std::string term_text(int a, const std::string& name, int b) {
   std::string t;
-  char buf[64];
   if (a == 1)
     t = name;
   else if (a == -1)
     t = "-" + name;
-  else if (a > 1) {
-    std::snprintf(buf, sizeof buf, "%d*%s", a, name.c_str());
-    t = buf;
-  } else if (a < 0) {
-    std::snprintf(buf, sizeof buf, "-%d*%s", a, name.c_str());
-    t = buf;
-  }
-  if (b > 0) {
-    std::snprintf(buf, sizeof buf, "+%d", b);
-    t += buf;
-  } else if (b < 0) {
-    std::snprintf(buf, sizeof buf, "-%d", b);
-    t += buf;
-  }
+  else if (a > 1)
+    t = std::to_string(a) + "*" + name;
+  else if (a < 0)
+    t = "-" + std::to_string(a) + "*" + name;  // the coefficient keeps its own sign
+  if (b > 0)
+    t += "+" + std::to_string(b);
+  else if (b < 0)
+    t += "-" + std::to_string(b);
   return t;
 }
 

@@ -23,7 +23,7 @@ using schemes::ParVersion;
 std::vector<int> nest_lines;
 std::vector<int> nest_values;
 std::vector<NestResult> nest_results;
-std::vector<std::vector<RemoteParts>> remote_parts;
+std::vector<std::vector<DirectiveParts>> directive_parts;
 std::vector<std::vector<ReasonRecord>> version_reasons;
 
 namespace {
@@ -32,11 +32,25 @@ int insertions = 0;
 
 std::vector<ParVersion>& main_versions() { return schemes::versions[static_cast<size_t>(main_routine)]; }
 
-Loop* first_loop_of_line(int line) {
-  for (Loop& l : model::loops)
-    if (l.line == line) return &l;
+// The loop of the loaded model that a loop of the merged tree stands for.
+Loop* original_of(const Loop* l) {
+  for (Loop& o : model::loops) {
+    if (&o == l) return &o;
+    if (std::find(o.copies.begin(), o.copies.end(), l) != o.copies.end()) return &o;
+  }
+  return const_cast<Loop*>(l);
+}
+
+// The loop of the subtree whose operators hold the operator.
+const Loop* loop_of_oper(const Loop* root, int oper) {
+  if (!root) return nullptr;
+  if (std::find(root->oper_ids.begin(), root->oper_ids.end(), oper) != root->oper_ids.end()) return root;
+  for (const Loop* c : root->children)
+    if (const Loop* f = loop_of_oper(c, oper)) return f;
   return nullptr;
 }
+
+std::vector<LoopNode*> nest_nodes;
 
 int kind_of(const BinDir& c) { return c.data.empty() ? 0 : c.data[0]; }
 int at(const BinDir& c, size_t i) { return i < c.data.size() ? c.data[i] : 0; }
@@ -54,9 +68,9 @@ const Loop* chain_head(const Loop* l) {
   return l;
 }
 
-int nest_position_of_line(int line) {
-  for (size_t k = 0; k < nest_lines.size(); ++k)
-    if (nest_lines[k] == line) return static_cast<int>(k);
+int nest_position_of_head(const Loop* head) {
+  for (size_t k = 0; k < nest_nodes.size(); ++k)
+    if (nest_nodes[k]->loops.front() == head) return static_cast<int>(k);
   return -1;
 }
 
@@ -73,16 +87,16 @@ int oper_id_of_line(int line) {
   if (l)
     for (size_t i = std::min(l->oper_lines.size(), l->oper_ids.size()); i-- > 0;)
       if (l->oper_lines[i] == line) return l->oper_ids[i];
-  fatal_error("no oper id");
+  fatal_error("no oper id\n");
 }
 
-std::string remote_text(const RemoteParts& p) {
+std::string remote_text(const DirectiveParts& p) {
   std::string t = std::string(p.lead_blank ? " " : "") + "REMOTE_ACCESS (" + p.array + "(";
   for (size_t i = 0; i < p.indexes.size(); ++i) t += (i ? "," : "") + p.indexes[i];
   return t + "))";
 }
 
-std::string access_text(const RemoteParts& p) {
+std::string access_text(const DirectiveParts& p) {
   std::string t = p.array + "(";
   for (size_t i = 0; i < p.indexes.size(); ++i) t += (i ? "," : "") + p.indexes[i];
   return t + ")";
@@ -143,8 +157,8 @@ struct SequentialNest {
     BinDir code;
     code.data = {schemes::DIR_LOOP_MARKER, outer->line, 0, static_cast<int>(est)};
     code.time = static_cast<float>(1000.0 / machines[static_cast<size_t>(current_machine)].proc_perf * g->time);
-    if (Loop* l = first_loop_of_line(outer->line)) l->parallelised = 0;
-    insert_directive(outer->line, main_routine, s, "SEQ BEG", code);
+    original_of(outer)->parallelised = 0;
+    insert_directive(outer, main_routine, s, "SEQ BEG", code);
   }
 
   bool covered(const Var* v) const {
@@ -201,15 +215,9 @@ struct SequentialNest {
         for (size_t L = 0; L < p.index.size(); ++L) any = any || local_dim(v, L) == 0;
         if (!any) continue;
       }
-      const Loop* stmt = nullptr;
-      for (const Loop& l : model::loops)
-        if (std::find(l.oper_ids.begin(), l.oper_ids.end(), p.oper) != l.oper_ids.end()) {
-          stmt = chain_head(&l);
-          break;
-        }
-      if (stmt) {
+      if (const Loop* stmt = chain_head(loop_of_oper(outer, p.oper))) {
         std::printf("SEQ LOOP:usage is in loop %d\n", stmt->line);
-        const int pos = nest_position_of_line(stmt->line);
+        const int pos = nest_position_of_head(stmt);
         if (pos >= 0 && nest_values[static_cast<size_t>(pos)] > 0) {
           std::printf("IT IS PAR LOOP\n");
           continue;
@@ -227,7 +235,7 @@ struct SequentialNest {
         std::printf("before oper %d\n", p.oper);
       }
       code.data.push_back(var_index(v));
-      RemoteParts parts;
+      DirectiveParts parts;
       parts.is_remote = true;
       parts.array = get_var_of_routine(const_cast<Var*>(v), *outer)->name;
       std::printf(p.that ? "usage_that not null\n" : "usage_that=NULL\n");
@@ -250,7 +258,7 @@ struct SequentialNest {
       std::printf("DIR<%d> %s\n", s, text.c_str());
       std::printf("tmp_v_int_id.size()=%d   k=%d\n", static_cast<int>(nest_lines.size()), k);
       std::printf("tmp_bin_2.data.size()=%d\n", static_cast<int>(code.data.size()));
-      insert_directive(outer->line, main_routine, s, text, code, parts);
+      insert_directive(outer, main_routine, s, text, code, parts);
     }
   }
 
@@ -261,7 +269,7 @@ struct SequentialNest {
     if (k > 0) {
       BinDir code;
       code.data = {schemes::DIR_LOOP_MARKER, outer->line, 1};
-      insert_directive(outer->line, main_routine, s, "SEQ END", code);
+      insert_directive(outer, main_routine, s, "SEQ END", code);
       main_versions()[static_cast<size_t>(s)].loop_spans.push_back(span);
     }
     (void)node;
@@ -298,7 +306,7 @@ void record_verdict(size_t k, const LoopNode& node, const NestResult& r, const s
   }
 }
 
-void unite_remote(ParVersion& v, std::vector<RemoteParts>& parts) {
+void unite_remote_accesses_of(ParVersion& v, std::vector<DirectiveParts>& parts) {
   for (size_t d = 0; d < v.v_dir_bin.size(); ++d) {
     if (kind_of(v.v_dir_bin[d]) != schemes::DIR_REMOTE || !parts[d].is_remote) continue;
     BinDir& dc = v.v_dir_bin[d];
@@ -312,8 +320,7 @@ void unite_remote(ParVersion& v, std::vector<RemoteParts>& parts) {
       for (size_t m = 0; m < parts[d].indexes.size(); ++m) {
         if (parts[d].indexes[m] == ":") continue;
         if (3 * m + 5 >= dc.data.size()) {
-          std::printf("ERROR: Mem check %d >= %d\n", static_cast<int>(3 * m + 5), static_cast<int>(dc.data.size()));
-          fatal_error("");
+          fatal_error("ERROR: Mem check " + std::to_string(3 * m + 5) + " >= " + std::to_string(dc.data.size()) + "\n");
         }
         const bool differs = m >= parts[e].indexes.size() || parts[e].indexes[m] != parts[d].indexes[m];
         if (!differs) continue;
@@ -340,7 +347,7 @@ void unite_remote(ParVersion& v, std::vector<RemoteParts>& parts) {
   }
 }
 
-void merge_remote(ParVersion& v, const std::vector<RemoteParts>& parts) {
+void merge_remote_accesses_of(ParVersion& v, const std::vector<DirectiveParts>& parts) {
   std::string o;
   int h = 0, c = 0;
   bool p = false;
@@ -391,7 +398,7 @@ void remove_duplicates() {
         continue;
       }
       vs.erase(vs.begin() + static_cast<long>(j));
-      remote_parts.erase(remote_parts.begin() + static_cast<long>(j));
+      directive_parts.erase(directive_parts.begin() + static_cast<long>(j));
       version_reasons.erase(version_reasons.begin() + static_cast<long>(j));
     }
 }
@@ -416,9 +423,13 @@ void record_spans() {
 void count_parallelised() {
   for (Loop& l : model::loops) {
     if (l.parallelised == 1) continue;
-    for (const ParVersion& v : main_versions()) {
+    for (size_t s = 0; s < main_versions().size(); ++s) {
+      const ParVersion& v = main_versions()[s];
+      const std::vector<DirectiveParts>& side = directive_parts[s];
       bool marked = false;
-      for (const BinDir& c : v.v_dir_bin) marked = marked || (kind_of(c) == schemes::DIR_LOOP_MARKER && at(c, 1) == l.line);
+      for (size_t p = 0; p < v.v_dir_bin.size() && p < side.size(); ++p)
+        marked = marked || (kind_of(v.v_dir_bin[p]) == schemes::DIR_LOOP_MARKER && side[p].nest &&
+                            original_of(side[p].nest) == &l);
       if (!marked) {
         l.parallelised = 1;
         break;
@@ -446,41 +457,53 @@ void count_parallelised() {
 
 }  // namespace
 
-void insert_directive(int line, int routine, int version, const std::string& text, const BinDir& code,
-                      const RemoteParts& parts) {
+void insert_directive(const Loop* nest, int routine, int version, const std::string& text, const BinDir& code,
+                      const DirectiveParts& parts) {
   ParVersion& v = schemes::versions[static_cast<size_t>(routine)][static_cast<size_t>(version)];
-  std::vector<RemoteParts>& rp = remote_parts[static_cast<size_t>(version)];
-  rp.resize(v.v_dir_bin.size());
+  std::vector<DirectiveParts>& side = directive_parts[static_cast<size_t>(version)];
+  side.resize(v.v_dir_bin.size());
   std::printf("ss=%d  insert '%s'  \n", ++insertions, text.c_str());
   std::printf("bin_dir ");
   for (int x : code.data) std::printf("%d ", x);
   std::printf("\n");
   size_t pos = v.v_dir_bin.size();
   if (!v.v_dir_bin.empty() && kind_of(v.v_dir_bin.back()) == schemes::DIR_LOOP_MARKER) {
-    const Loop* l = first_loop_of_line(line);
-    if (!l) return;
+    if (!nest) return;
     int found = -1;
-    const Loop* reached = l;
-    for (const Loop* cur = l; cur->parent && found < 0; cur = cur->parent) {
+    const Loop* reached = nest;
+    for (const Loop* cur = nest; cur->parent && found < 0; cur = cur->parent) {
       reached = cur;
       for (size_t p = v.v_dir_bin.size(); p-- > 0;) {
         const BinDir& c = v.v_dir_bin[p];
-        if (kind_of(c) == schemes::DIR_LOOP_MARKER && at(c, 1) == cur->parent->line && at(c, 2) == 1) {
+        if (kind_of(c) == schemes::DIR_LOOP_MARKER && at(c, 2) == 1 && side[p].nest == cur->parent) {
           found = static_cast<int>(p);
           reached = cur->parent;
           break;
         }
       }
     }
-    int reached_pos = 0;
+    int reached_pos = -1;
     for (size_t i = 0; i < model::loops.size(); ++i)
-      if (&model::loops[i] == reached) reached_pos = static_cast<int>(i);
+      if (&model::loops[i] == original_of(reached)) reached_pos = static_cast<int>(i);
     std::printf("p=%d loops[p].line=%d\n", reached_pos, reached->line);
     if (found >= 0) pos = static_cast<size_t>(found);
   }
+  DirectiveParts placed = parts;
+  placed.nest = nest;
   v.v_dir_bin.insert(v.v_dir_bin.begin() + static_cast<long>(pos), code);
   v.lines.insert(v.lines.begin() + static_cast<long>(pos), text);
-  rp.insert(rp.begin() + static_cast<long>(pos), parts);
+  side.insert(side.begin() + static_cast<long>(pos), placed);
+}
+
+void unite_remote_accesses(ParVersion& version, std::vector<DirectiveParts>& parts) {
+  parts.resize(version.v_dir_bin.size());
+  unite_remote_accesses_of(version, parts);
+}
+
+void merge_remote_accesses(ParVersion& version, const std::vector<DirectiveParts>& parts) {
+  std::vector<DirectiveParts> p = parts;
+  p.resize(version.v_dir_bin.size());
+  merge_remote_accesses_of(version, p);
 }
 
 Var* get_var_of_routine(Var* v, const Loop& loop) {
@@ -488,7 +511,7 @@ Var* get_var_of_routine(Var* v, const Loop& loop) {
     if (std::find(group.begin(), group.end(), v) == group.end()) continue;
     for (Var* m : group)
       if (m && m->routine == loop.routine) return m;
-    fatal_error("get_var_of_routine will return NULL");
+    fatal_error("get_var_of_routine will return NULL\n");
   }
   return v;
 }
@@ -518,16 +541,17 @@ double nest_iterations(const std::vector<Loop*>& nest) {
 void find_loop_distr() {
   std::vector<ParVersion>& vs = main_versions();
   const size_t count = vs.size();
-  remote_parts.assign(count, {});
+  directive_parts.assign(count, {});
   version_reasons.assign(count, {});
-  std::vector<LoopNode*> nodes;
+  nest_nodes.clear();
   for (LoopNode& n : schemes::array_graph.nodes)
-    if (n.is_loop && !n.loops.empty()) nodes.push_back(&n);
+    if (n.is_loop && !n.loops.empty()) nest_nodes.push_back(&n);
+  const std::vector<LoopNode*>& nodes = nest_nodes;
   for (size_t s = 0; s < count; ++s) {
     std::printf("sch %d\n", static_cast<int>(s));
     reset_version_arcs();
     array_distribution(vs[s], static_cast<int>(s));
-    remote_parts[s].assign(vs[s].v_dir_bin.size(), RemoteParts());
+    directive_parts[s].assign(vs[s].v_dir_bin.size(), DirectiveParts());
     nest_lines.clear();
     nest_values.clear();
     nest_results.clear();
@@ -559,9 +583,9 @@ void find_loop_distr() {
   }
   for (size_t s = 0; s < vs.size(); ++s) print_version(vs[s], static_cast<int>(s));
   print_remote_codes();
-  for (size_t s = 0; s < vs.size(); ++s) unite_remote(vs[s], remote_parts[s]);
+  for (size_t s = 0; s < vs.size(); ++s) unite_remote_accesses(vs[s], directive_parts[s]);
   print_remote_codes();
-  for (size_t s = 0; s < vs.size(); ++s) merge_remote(vs[s], remote_parts[s]);
+  for (size_t s = 0; s < vs.size(); ++s) merge_remote_accesses(vs[s], directive_parts[s]);
   remove_duplicates();
   record_spans();
   for (size_t s = 0; s < vs.size(); ++s) print_version(vs[s], static_cast<int>(s));

@@ -14,9 +14,12 @@
 
 namespace txm::expert::loops {
 
-// The index list of a remote access, kept apart from its text so that an
-// index holding "," or ")" survives uniting and merging.
-struct RemoteParts {
+// What a directive's text and code do not hold: the nest it belongs to (a
+// loop of the merged tree: codes name loops by line only), and a remote
+// access's index list, kept apart from its text so that an index holding
+// "," or ")" survives uniting and merging.
+struct DirectiveParts {
+  const model::Loop* nest = nullptr;
   bool is_remote = false;
   bool lead_blank = false;  // a read inside a parallel loop
   std::string array;
@@ -31,15 +34,16 @@ extern std::vector<int> nest_values;
 // The verdict of every nest of the version under work, in node order.
 extern std::vector<NestResult> nest_results;
 // Per version of the main unit, parallel to its codes.
-extern std::vector<std::vector<RemoteParts>> remote_parts;
+extern std::vector<std::vector<DirectiveParts>> directive_parts;
 // Per version of the main unit: its reason records, written once the
 // versions that stay have their ids.
 extern std::vector<std::vector<ReasonRecord>> version_reasons;
 
-// Adds a directive to the version by the placement rule: inside the
-// closing marker of the enclosing sequential nest when one is open.
-void insert_directive(int line, int routine, int version, const std::string& text, const schemes::BinDir& code,
-                      const RemoteParts& parts = RemoteParts());
+// Adds a directive of the nest (its head) to the version by the placement
+// rule: inside the closing marker of the enclosing sequential nest when
+// one is open. The enclosing nests are found through the merged tree.
+void insert_directive(const model::Loop* nest, int routine, int version, const std::string& text, const schemes::BinDir& code,
+                      const DirectiveParts& parts = DirectiveParts());
 
 // The member of v's association group in the program unit of the loop.
 model::Var* get_var_of_routine(model::Var* v, const model::Loop& loop);
@@ -49,6 +53,12 @@ model::Var* get_var_of_routine(model::Var* v, const model::Loop& loop);
 double nest_iterations(const std::vector<model::Loop*>& nest);
 
 void find_loop_distr();
+
+// The remote accesses of one version after all versions are distributed:
+// those of one array and operator that follow each other united into one,
+// then those of one operator merged into one clause.
+void unite_remote_accesses(schemes::ParVersion& version, std::vector<DirectiveParts>& parts);
+void merge_remote_accesses(schemes::ParVersion& version, const std::vector<DirectiveParts>& parts);
 
 // After the versions have their ids: the reason rows of every version.
 void write_version_reasons();

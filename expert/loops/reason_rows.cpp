@@ -38,9 +38,7 @@ const VarAccess* access_at(const Loop& l, int pos) {
 Flag local_dim(const Var* v, size_t d) { return v && d < v->dim_local.size() ? v->dim_local[d] : 1; }
 
 std::string not_distributed(int dim, const Var* var) {
-  char num[32];
-  std::snprintf(num, sizeof num, "%d", dim + 1);
-  return cp1251("измерение ") + num + cp1251(" массива ") + var->name + cp1251(" не распределено");
+  return cp1251("измерение ") + std::to_string(dim + 1) + cp1251(" массива ") + var->name + cp1251(" не распределено");
 }
 
 struct NestReasons {
@@ -78,11 +76,7 @@ struct NestReasons {
     else
       std::printf("loop %d cannot be paralleled by %s", nest.loops.front()->line, tail);
   }
-  void trace_reason(int reason) const {
-    char tail[64];
-    std::snprintf(tail, sizeof tail, "reason %d \n", reason);
-    trace(tail);
-  }
+  void trace_reason(int reason) const { trace(("reason " + std::to_string(reason) + " \n").c_str()); }
 
   void add(const Loop* loop, const std::string& text) {
     ReasonRecord rec;
@@ -174,9 +168,8 @@ struct NestReasons {
         break;
       default: {
         trace("reason ## \n");
-        char code[32];
-        std::snprintf(code, sizeof code, " %d", r.reason);
-        add(&g, cp1251(many ? "часть гнезда, неизвестная причина" : "неизвестная причина") + code);
+        add(&g, cp1251(many ? "часть гнезда, неизвестная причина" : "неизвестная причина") + " " +
+                    std::to_string(r.reason));
         break;
       }
     }
@@ -190,9 +183,7 @@ struct NestReasons {
                   line);
     else
       std::printf("loop %d cannot be paralleled by io oper at line %d \n", nest.loops.front()->line, line);
-    char num[32];
-    std::snprintf(num, sizeof num, " %d", line);
-    const std::string text = cp1251("надо изменить оператор ввода-вывода на строке") + num;
+    const std::string text = cp1251("надо изменить оператор ввода-вывода на строке") + " " + std::to_string(line);
     bool first = true;
     for (const Loop* l : nest.loops) {
       ReasonRecord rec;

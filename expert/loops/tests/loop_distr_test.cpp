@@ -1,0 +1,182 @@
+#include "expert/loops/loop_distr.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "expert/loops/loop_graph.h"
+#include "expert/loops/tests/nest_model.h"
+#include "expert/schemes/array_graph.h"
+#include "expert/schemes/par_version.h"
+#include "expert/schemes/tests/fortran_chain.h"
+#include "model/globals.h"
+#include "testsupport/scratch_dir.h"
+
+namespace {
+
+using namespace txm::model;
+using loops_test::NestModel;
+using txm::expert::loops::DirectiveParts;
+using txm::expert::schemes::BinDir;
+using txm::expert::schemes::ParVersion;
+
+TEST(NestIterations, BoundsStepsAndDepth) {
+  NestModel m;
+  auto bounded = [&](Loop* l, int first, int last, int step) {
+    l->first = m.lin({{first, ""}});
+    l->last = m.lin({{last, ""}});
+    l->step = m.lin({{step, ""}});
+  };
+  Loop* a = m.loop(10, "I", m.loop(1, ""));
+  bounded(a, 1, 100, 1);
+  EXPECT_EQ(txm::expert::loops::nest_iterations({a}), 100.0);
+  bounded(a, 1, 100, 2);
+  EXPECT_EQ(txm::expert::loops::nest_iterations({a}), 50.0);
+  bounded(a, 1, 100, 0);  // no step: the estimate of an unknown bound
+  EXPECT_EQ(txm::expert::loops::nest_iterations({a}), 10.0);
+  std::vector<Loop*> deep;
+  Loop* parent = m.loop(1, "");
+  for (int k = 0; k < 12; ++k) {
+    Loop* l = m.loop(20 + k, "I", parent, k > 0);
+    bounded(l, 1, 100000, 1);
+    deep.push_back(l);
+    parent = l;
+  }
+  EXPECT_EQ(txm::expert::loops::nest_iterations(deep), static_cast<double>(INT_MAX));
+}
+
+ParVersion remote_version(std::vector<DirectiveParts>& parts, const std::vector<std::vector<std::string>>& indexes,
+                          bool parallel_after) {
+  ParVersion v;
+  for (const auto& ix : indexes) {
+    BinDir c;
+    c.data = {5, 7, 0};
+    for (size_t d = 0; d < ix.size(); ++d) c.data.insert(c.data.end(), {-1, -1, static_cast<int>(d) + 1});
+    DirectiveParts p;
+    p.is_remote = true;
+    p.lead_blank = parallel_after;
+    p.array = "A";
+    p.indexes = ix;
+    v.v_dir_bin.push_back(c);
+    v.lines.push_back("");
+    parts.push_back(p);
+  }
+  if (parallel_after) {
+    BinDir c;
+    c.data = {3, 0, 0, 0, 10};
+    v.v_dir_bin.push_back(c);
+    v.lines.push_back("PARALLEL (I) ON B(I)");
+    parts.emplace_back();
+  }
+  return v;
+}
+
+TEST(RemoteAccesses, IndexesWithCommasAndParenthesesSurviveUnitingAndMerging) {
+  std::vector<DirectiveParts> parts;
+  ParVersion v = remote_version(parts, {{"MOD(I,2)", "1"}, {"MOD(I,2)", "2"}}, false);
+  testing::internal::CaptureStdout();
+  txm::expert::loops::unite_remote_accesses(v, parts);
+  std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(v.lines.size(), 1u);
+  EXPECT_EQ(v.lines[0], "REMOTE_ACCESS (A(MOD(I,2),:))");
+  EXPECT_EQ(v.v_dir_bin[0].data, (std::vector<int>{5, 7, 0, -1, -1, 1, -1, 0, 0}));
+  EXPECT_NE(out.find("unite rem dir -> REMOTE_ACCESS (A(MOD(I,2),:))\n"), std::string::npos);
+  txm::expert::loops::merge_remote_accesses(v, parts);
+  EXPECT_EQ(v.lines[0], "REMOTE_ACCESS (A(MOD(I,2),:))");
+}
+
+TEST(RemoteAccesses, ReadInAParallelLoopJoinsItsDirective) {
+  std::vector<DirectiveParts> parts;
+  ParVersion v = remote_version(parts, {{"MAX(I,J)+1"}}, true);
+  txm::expert::loops::merge_remote_accesses(v, parts);
+  ASSERT_EQ(v.lines.size(), 2u);
+  EXPECT_EQ(v.lines[0], "");
+  EXPECT_EQ(v.lines[1], "PARALLEL (I) ON B(I),REMOTE_ACCESS (A(MAX(I,J)+1))");
+}
+
+TEST(RemoteAccessesDeath, IndexesBeyondTheCodeStop) {
+  std::vector<DirectiveParts> parts;
+  ParVersion v = remote_version(parts, {{"I", "1"}, {"I", "2"}}, false);
+  parts[0].indexes.push_back("K");
+  parts[0].indexes.push_back("L");  // four indexes, two triples
+  EXPECT_EXIT(txm::expert::loops::unite_remote_accesses(v, parts), testing::ExitedWithCode(1),
+              "");  // "ERROR: Mem check 11 >= 9" on standard output
+}
+
+TEST(GetVarOfRoutineDeath, NoMemberInTheLoopsUnitStops) {
+  reset_globals();
+  NestModel m;
+  Var* a = m.var("A", 1);
+  a->routine = 1;
+  associations.push_back({a});
+  Loop* l = m.loop(10, "I");
+  l->routine = 2;
+  // "get_var_of_routine will return NULL" on standard output.
+  EXPECT_EXIT(txm::expert::loops::get_var_of_routine(a, *l), testing::ExitedWithCode(1), "");
+  l->routine = 1;
+  EXPECT_EQ(txm::expert::loops::get_var_of_routine(a, *l), a);
+  reset_globals();
+}
+
+// A main unit without loops and versions of the given codes.
+std::string distribute(const std::vector<std::vector<std::vector<int>>>& codes) {
+  reset_globals();
+  Var a(1);
+  a.name = "A";
+  a.rank = 1;
+  a.routine = 1;
+  vars.push_back(a);
+  vars.push_back(Var(2));  // the loader's template variable
+  Loop body;
+  body.id = 1;
+  loops.push_back(body);
+  Routine r;
+  r.id = 1;
+  r.root = &loops.back();
+  routines.push_back(r);
+  main_routine = 0;
+  txm::expert::schemes::size_versions(1);
+  for (const auto& version : codes) {
+    ParVersion v;
+    for (const auto& c : version) {
+      BinDir b;
+      b.data = c;
+      v.v_dir_bin.push_back(b);
+      v.lines.push_back("DISTRIBUTE (BLOCK) :: A");
+    }
+    txm::expert::schemes::versions[0].push_back(v);
+  }
+  testing::internal::CaptureStdout();
+  txm::expert::loops::make_loop_graph();
+  txm::expert::loops::find_loop_distr();
+  return testing::internal::GetCapturedStdout();
+}
+
+TEST(LoopDistribution, IdenticalSchemesGiveOneVersionComparedOnWholeCodes) {
+  std::string out = distribute({{{1, 0, 1, 1, 0, 0}}, {{1, 0, 1, 1, 0, 0}}});
+  EXPECT_EQ(txm::expert::schemes::versions[0].size(), 1u);
+  EXPECT_NE(out.find("Dup delete total=2\ndup del i=0 j=1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Paralellized loops=0    Total 0 loops\n"), std::string::npos) << out;
+  // A code that only begins like the other's is another code.
+  distribute({{{1, 0, 1, 1, 0, 0}}, {{1, 0, 1, 1, 0, 0, 2}}});
+  EXPECT_EQ(txm::expert::schemes::versions[0].size(), 2u);
+  reset_globals();
+  txm::expert::schemes::reset_array_graph();
+}
+
+TEST(LoopDistributionFortran, SequentialLoopReadingADistributedArrayGetsItsRemoteAccess) {
+  if (!schemes_test::chain_present()) GTEST_SKIP() << "the tool chain's programs are not built";
+  txm::testsupport::ScratchDir dir(txm::testsupport::ScratchDir::enter);
+  std::string log;
+  ASSERT_TRUE(schemes_test::build_program("rem", {"remote.for"}, log)) << log;
+  auto r = schemes_test::run_txm_xp("rem");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string v0 = schemes_test::block(r.out, "DIR<0> DISTRIBUTE", "Paralellized");
+  EXPECT_NE(v0.find("DIR<0> SEQ BEG\nDIR<0> REMOTE_ACCESS (A(:))\nDIR<0> SEQ END\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("7 10 0 100 time="), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Paralellized loops=1    Total 2 loops\nParalellized ( 5 ) \n"), std::string::npos) << r.out;
+}
+
+}  // namespace
