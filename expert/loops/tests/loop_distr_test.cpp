@@ -12,6 +12,7 @@
 #include "expert/schemes/par_version.h"
 #include "expert/schemes/tests/fortran_chain.h"
 #include "model/globals.h"
+#include "testsupport/db_query.h"
 #include "testsupport/scratch_dir.h"
 
 namespace {
@@ -177,6 +178,26 @@ TEST(LoopDistributionFortran, SequentialLoopReadingADistributedArrayGetsItsRemot
   EXPECT_NE(v0.find("DIR<0> SEQ BEG\nDIR<0> REMOTE_ACCESS (A(:))\nDIR<0> SEQ END\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("7 10 0 100 time="), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Paralellized loops=1    Total 2 loops\nParalellized ( 5 ) \n"), std::string::npos) << r.out;
+}
+
+TEST(LoopDistributionFortran, LoopsOfTwoFilesOnOneLineKeepTheirOwnMarkersAndReasons) {
+  if (!schemes_test::chain_present()) GTEST_SKIP() << "the tool chain's programs are not built";
+  txm::testsupport::ScratchDir dir(txm::testsupport::ScratchDir::enter);
+  std::string log;
+  // The main unit's DO and the called unit's DO both stand on line 5.
+  ASSERT_TRUE(schemes_test::build_program("two", {"same_line_main.for", "same_line_sub.for"}, log)) << log;
+  auto r = schemes_test::run_txm_xp("two");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string v0 = schemes_test::block(r.out, "DIR<0> DISTRIBUTE", "Paralellized");
+  EXPECT_NE(v0.find("DIR<0> SEQ BEG\nDIR<0> REMOTE_ACCESS (A(:))\nDIR<0> SEQ END\nDIR<0> SEQ BEG\nDIR<0> SEQ END\n"),
+            std::string::npos)
+      << r.out;
+  // Per version: the PRINT loop (ending on line 8) has the input/output
+  // type, the called unit's loop (ending on line 7) the type of its write.
+  EXPECT_EQ(txm::testsupport::query_lines("two.db",
+                                          "SELECT s.sch, l.last_line, i.type FROM loop_info i JOIN loops l ON l.id = i.loop "
+                                          "JOIN loop_info_schemes s ON s.loop_info = i.id ORDER BY s.sch, l.last_line"),
+            (std::vector<std::string>{"0|7|5", "0|8|2", "1|7|5", "1|8|2"}));
 }
 
 }  // namespace
