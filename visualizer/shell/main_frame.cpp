@@ -8,6 +8,7 @@
 #include <wx/toolbar.h>
 
 #include "visualizer/core/project_files.h"
+#include "visualizer/shell/dialogs.h"
 #include "visualizer/shell/files_doc.h"
 #include "visualizer/shell/user_choices.h"
 
@@ -62,7 +63,9 @@ CMainFrame::CMainFrame(wxDocManager* manager, UserChoices& choices)
       state_(this),
       chain_(state_),
       tool_timer_(this, ID_TOOL_TIMER),
-      poll_timer_(this, ID_POLL_TIMER) {
+      poll_timer_(this, ID_POLL_TIMER),
+      sheet_(state_.GetExpertParamsReader()),
+      list_views_{state_, lists_, trees_, sheet_, decisions_, columns_, nullptr, nullptr} {
   the_frame = this;
   create_menus();
   create_tool_bar();
@@ -211,6 +214,7 @@ void CMainFrame::bind_commands() {
   tree_bar_->Bind(wxEVT_CONTEXT_MENU, &CMainFrame::OnTreeContextMenu, this);
   tree_bar_->Bind(wxEVT_TREE_ITEM_ACTIVATED, &CMainFrame::OnTreeActivated, this);
   Bind(wxEVT_IDLE, &CMainFrame::OnIdleStatus, this);
+  list_bar_->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CMainFrame::OnListActivated, this);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
 }
 
@@ -379,9 +383,62 @@ void CMainFrame::OnView(wxCommandEvent& e) {
     case ID_VIEW_OUTPUT:
       ShowOutput();
       break;
+    case ID_VIEW_VARIABLES: {
+      VarColumnsDialog dialog(this, columns_, state_.flags().expertDone != 0);
+      const bool ok = choices_.RunDialog(dialog);
+      vismodels::OnViewVariables(list_views_, ok);
+      if (ok) show_list('V');
+      break;
+    }
+    case ID_VIEW_CHARACTERISTICS: {
+      CharacteristicsSheetDialog dialog(this, sheet_, state_.flags().expertDone != 0);
+      const bool ok = choices_.RunDialog(dialog);
+      vismodels::OnViewCharacteristics(list_views_, ok);
+      if (ok) show_list('H');
+      break;
+    }
+    case ID_VIEW_DECISIONS: {
+      std::string units;
+      decisions_.GetUnits(units);
+      SchemeDialog dialog(this, vismodels::CDialogDecisions::title(), decisions_, GetExpertParamsReader(), &units);
+      const bool ok = choices_.RunDialog(dialog);
+      vismodels::OnViewDecisions(list_views_, ok);
+      if (ok) show_list('D');
+      break;
+    }
+    case ID_VIEW_SPEC_COMMENTS:
+      vismodels::OnViewSpecComments(list_views_);
+      show_list('S');
+      break;
     default:
       break;
   }
+}
+
+void CMainFrame::show_list(char letter) {
+  list_bar_->ShowList(letter, lists_.list(letter));
+  const ListKind* k = list_kind(letter);
+  show_pane(list_bar_, k ? k->caption : "");
+}
+
+// The list rows carry a record of the program-unit reader: a double click
+// goes to its source line.
+void CMainFrame::OnListActivated(wxListEvent& e) {
+  auto* list = dynamic_cast<wxListCtrl*>(e.GetEventObject());
+  if (!list || list_bar_->GetTabLetter(list_bar_->CurrentTab()) == 'O') return;
+  int f2 = 0, f3 = 0, f0 = 0, f1 = 0;
+  GetRoutinesReader().GetRecord(static_cast<int>(list->GetItemData(e.GetIndex())), f2, f3, f0, f1);
+  const std::string file = GetRoutinesReader().GetFileNameOfPU(f0);
+  if (!file.empty() && f1 >= 1) OpenSourceAtLine(file, f1);
+}
+
+std::string CMainFrame::tree_selection_filter() {
+  std::vector<vismodels::SelectedTreeItem> items;
+  if (CTreeCtrlEx* t = tree_bar_->CurrentTree())
+    for (const auto& item : t->SelectedInOrder())
+      items.push_back({t->GetItemText(item).utf8_string() + ";", !t->GetItemParent(item).IsOk(),
+                       tree_bar_->GetRecordOf(item)});
+  return vismodels::GetTreeSelectionFilter(items, GetRoutinesReader());
 }
 
 void CMainFrame::ShowOutput() {
@@ -429,16 +486,9 @@ void CMainFrame::OnPollTimer(wxTimerEvent&) {
 }
 
 void CMainFrame::generator() {
-  std::vector<std::string> names;
-  for (int row = 0;; ++row) {
-    int id = 0;
-    std::string name = GetExpertParamsReader().GetScheme(row, id);
-    if (name.empty()) break;
-    names.push_back(name);
-  }
-  std::string chosen;
-  if (!choices_.ChooseVersion(this, names, chosen)) return;
-  if (chain_.OnToolsGenerator(chosen)) start_polling();
+  SchemeDialog dialog(this, vismodels::CDlgToolsGenerator::title(), generator_, GetExpertParamsReader(), nullptr);
+  if (!choices_.RunDialog(dialog)) return;
+  if (chain_.OnToolsGenerator(generator_.GetScheme())) start_polling();
 }
 
 void CMainFrame::OnTools(wxCommandEvent& e) {
@@ -482,7 +532,7 @@ void CMainFrame::OnIdleStatus(wxIdleEvent& e) {
 
 // ---- state hooks
 
-void CMainFrame::SetVersionCount(int) {}
+void CMainFrame::SetVersionCount(int version_id) { lists_.SetVersionCount(version_id); }
 
 void CMainFrame::RemoveTrees() {
   tree_bar_->RemoveTrees();
@@ -495,6 +545,7 @@ void CMainFrame::ProjectTreeChanged() {
 }
 
 void CMainFrame::ResetListsAndFilters() {
+  vismodels::ResetListsAndFilters(list_views_);
   list_bar_->ResetAll();
   aui_.GetPane(list_bar_).Hide();
   aui_.Update();
@@ -551,6 +602,20 @@ void CMainFrame::OnTree(wxCommandEvent& e) {
       break;
     case ID_TREE_GOTO_CALL:
       if (tree_bar_->GetSelectedCallFile(GetRoutinesReader(), file, line)) OpenSourceAtLine(file, line);
+      break;
+    case ID_TREE_VARIABLES:
+      columns_.SetPUName(tree_selection_filter());
+      RunCommand(ID_VIEW_VARIABLES);
+      break;
+    case ID_TREE_CHARACTERISTICS: {
+      const std::string filter = tree_selection_filter();
+      if (filter != sheet_.GetFilter()) sheet_.SetFilter(filter);
+      RunCommand(ID_VIEW_CHARACTERISTICS);
+      break;
+    }
+    case ID_TREE_DECISIONS:
+      decisions_.SetUnits(tree_selection_filter());
+      RunCommand(ID_VIEW_DECISIONS);
       break;
     default:
       break;

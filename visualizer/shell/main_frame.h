@@ -14,6 +14,7 @@
 
 #include "visualizer/core/frame_state.h"
 #include "visualizer/core/tool_chain.h"
+#include "visualizer/models/list_views.h"
 #include "visualizer/shell/list_bar.h"
 #include "visualizer/shell/tree_bar.h"
 
@@ -34,6 +35,10 @@ class CMainFrame : public wxDocMDIParentFrame, public viscore::FrameViews {
   wxAuiManager& aui() { return aui_; }
   viscore::CReadGeneralRouts& GetRoutinesReader() { return state_.GetRoutinesReader(); }
   viscore::CReadParamExpert& GetExpertParamsReader() { return state_.GetExpertParamsReader(); }
+  vismodels::CListBar& lists() { return lists_; }
+  vismodels::CCharacteristicsPropSheet& GetCharacteristicsSheet() { return sheet_; }
+  vismodels::CDialogDecisions& GetDecisionsDialog() { return decisions_; }
+  vismodels::CVarColumns& GetVarColumnsDialog() { return columns_; }
 
   // Opens a project source (name without directory) at a line (-1 for
   // none); nullptr when it cannot be opened.
@@ -89,6 +94,9 @@ class CMainFrame : public wxDocMDIParentFrame, public viscore::FrameViews {
   void generator();
   std::string project_directory() const;
   void update_status_panes();
+  void show_list(char letter);
+  std::string tree_selection_filter();
+  void OnListActivated(wxListEvent& e);
 
   UserChoices& choices_;
   viscore::FrameState state_;
@@ -99,6 +107,14 @@ class CMainFrame : public wxDocMDIParentFrame, public viscore::FrameViews {
   wxTimer tool_timer_;
   wxTimer poll_timer_;
   std::unique_ptr<wxWindowDisabler> disabler_;
+  // The models the windows draw; the dialogs keep their choices between uses.
+  vismodels::CListBar lists_;
+  vismodels::CTreeBar trees_;
+  vismodels::CCharacteristicsPropSheet sheet_;
+  vismodels::CDialogDecisions decisions_;
+  vismodels::CVarColumns columns_;
+  vismodels::CDlgToolsGenerator generator_;
+  vismodels::ListViews list_views_;
 };
 
 CMainFrame* GetMainFrame();

@@ -1,7 +1,7 @@
 #include "visualizer/shell/user_choices.h"
 
 #include <wx/filedlg.h>
-#include <wx/choicdlg.h>
+#include <wx/dialog.h>
 #include <wx/msgdlg.h>
 
 #include "visualizer/shell/source_text.h"
@@ -39,13 +39,6 @@ void DialogChoices::Message(wxWindow* parent, const std::string& text) {
   wxMessageBox(wxString::FromUTF8(display_utf8(text)), "Visualizer", wxOK, parent);
 }
 
-bool DialogChoices::ChooseVersion(wxWindow* parent, const std::vector<std::string>& names, std::string& chosen) {
-  wxArrayString items;
-  for (const auto& n : names) items.Add(wxString::FromUTF8(display_utf8(n)));
-  wxSingleChoiceDialog dlg(parent, "Parallel version", "Generator", items);
-  if (dlg.ShowModal() != wxID_OK || dlg.GetSelection() < 0) return false;
-  chosen = names[static_cast<size_t>(dlg.GetSelection())];
-  return true;
-}
+bool DialogChoices::RunDialog(wxDialog& dialog) { return dialog.ShowModal() == wxID_OK; }
 
 }  // namespace txm::visualizer

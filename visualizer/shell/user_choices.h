@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class wxDialog;
 class wxWindow;
 
 namespace txm::visualizer {
@@ -23,8 +24,8 @@ class UserChoices {
   virtual SaveAnswer AskSave(wxWindow* parent, const std::string& file_name) = 0;
   // A message box with an OK button.
   virtual void Message(wxWindow* parent, const std::string& text) = 0;
-  // The parallel version the generator writes; false on Cancel.
-  virtual bool ChooseVersion(wxWindow* parent, const std::vector<std::string>& names, std::string& chosen) = 0;
+  // Runs a dialog window of the program modal; true for OK.
+  virtual bool RunDialog(wxDialog& dialog) = 0;
 };
 
 // The dialogs of the desktop.
@@ -35,7 +36,7 @@ class DialogChoices : public UserChoices {
                    std::vector<std::string>& paths) override;
   SaveAnswer AskSave(wxWindow* parent, const std::string& file_name) override;
   void Message(wxWindow* parent, const std::string& text) override;
-  bool ChooseVersion(wxWindow* parent, const std::vector<std::string>& names, std::string& chosen) override;
+  bool RunDialog(wxDialog& dialog) override;
 };
 
 }  // namespace txm::visualizer

@@ -42,7 +42,9 @@ long window_pid(Display* d, Window w) {
 Window find_window(Display* d, Window w, const std::string& title, pid_t pid) {
   char* name = nullptr;
   if (XFetchName(d, w, &name) && name) {
-    const bool match = title == name && window_pid(d, w) == pid;
+    XWindowAttributes attrs{};
+    const bool match = title == name && window_pid(d, w) == pid && XGetWindowAttributes(d, w, &attrs) &&
+                       attrs.map_state == IsViewable;
     XFree(name);
     if (match) return w;
   }
@@ -55,8 +57,7 @@ Window find_window(Display* d, Window w, const std::string& title, pid_t pid) {
   return found;
 }
 
-// Not yet passing: the message reaches the window but the program stays.
-TEST(Close, DISABLED_DeleteWindowMessageEndsTheProgramWithZero) {
+TEST(Close, DeleteWindowMessageEndsTheProgramWithZero) {
   testsupport::ScratchDir home;
   const std::string program = testsupport::bin_dir() + "/Visualizer";
   std::vector<std::string> env_text{"HOME=" + home.path()};

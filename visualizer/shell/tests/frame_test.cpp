@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <wx/combobox.h>
+
 #include "gui_harness.h"
 #include "testsupport/files.h"
 #include "testsupport/run_program.h"
@@ -93,6 +95,31 @@ TEST(MainFrame, ProjectAnalysedAndGivenToTheExpert) {
   ASSERT_NE(f.ActiveSourceView(), nullptr);
   EXPECT_EQ(f.ActiveSourceView()->GetDocument()->GetFilename(), wxString(dir.file("chain_main.for")));
 
+  // The lists of an analysed project, each after its dialog; a screenshot
+  // of each dialog and tab, none of one colour.
+  choices().dialogs.push_back({true, nullptr, "dialog_variables"});
+  ASSERT_TRUE(f.RunCommand(ID_VIEW_VARIABLES));
+  EXPECT_EQ(f.GetListBar()->GetTabLetter(f.GetListBar()->CurrentTab()), 'V');
+  EXPECT_GT(f.GetListBar()->GetTabList(f.GetListBar()->CurrentTab())->GetItemCount(), 0);
+  std::string reason;
+  EXPECT_TRUE(screenshot("list_variables", reason)) << reason;
+  choices().dialogs.push_back({true, nullptr, "dialog_characteristics"});
+  ASSERT_TRUE(f.RunCommand(ID_VIEW_CHARACTERISTICS));
+  EXPECT_EQ(f.GetListBar()->GetTabLetter(f.GetListBar()->CurrentTab()), 'H');
+  EXPECT_GT(f.GetListBar()->GetTabList(f.GetListBar()->CurrentTab())->GetItemCount(), 0);
+  EXPECT_TRUE(screenshot("list_characteristics", reason)) << reason;
+  // Cancel leaves the bar as it was.
+  const int tabs = f.GetListBar()->GetTabCount();
+  choices().dialogs.push_back({false, nullptr, ""});
+  ASSERT_TRUE(f.RunCommand(ID_VIEW_VARIABLES));
+  EXPECT_EQ(f.GetListBar()->GetTabCount(), tabs);
+  ASSERT_TRUE(f.RunCommand(ID_VIEW_SPEC_COMMENTS));
+  EXPECT_EQ(f.GetListBar()->GetTabLetter(f.GetListBar()->CurrentTab()), 'S');
+  EXPECT_TRUE(screenshot("list_spec_comments", reason)) << reason;
+  EXPECT_EQ(choices().dialog_titles,
+            (std::vector<std::string>{"Set variable's characteristics", "Set loop's or PU's characteristics",
+                                      "Set variable's characteristics"}));
+
   ASSERT_TRUE(f.RunCommand(ID_TOOLS_EXPERT));
   ASSERT_TRUE(pump_until([&] { return !f.chain().Busy(); }, 60000));
   EXPECT_TRUE(f.IsCommandEnabled(ID_TOOLS_GENERATOR));
@@ -101,11 +128,24 @@ TEST(MainFrame, ProjectAnalysedAndGivenToTheExpert) {
   // The expert writes no versions yet: a named version the database lacks
   // ends the generator with an error line.
   const size_t before = f.state().OutputLines().size();
-  choices().versions.push_back("v1");
+  choices().dialogs.push_back({true, [](wxDialog& d) {
+    auto* combo = dynamic_cast<wxComboBox*>(d.FindWindow(1203));
+    ASSERT_NE(combo, nullptr);
+    combo->SetValue("v1");
+  }, ""});
   ASSERT_TRUE(f.RunCommand(ID_TOOLS_GENERATOR));
   ASSERT_TRUE(pump_until([&] { return !f.chain().Busy(); }, 60000));
   EXPECT_GT(f.state().OutputLines().size(), before);
   EXPECT_TRUE(f.IsEnabled());
+  EXPECT_TRUE(choices().screenshot_failures.empty()) << choices().screenshot_failures.front();
+
+  choices().dialogs.push_back({true, nullptr, "dialog_decisions"});
+  ASSERT_TRUE(f.RunCommand(ID_VIEW_DECISIONS));
+  EXPECT_EQ(f.GetListBar()->GetTabLetter(f.GetListBar()->CurrentTab()), 'D');
+  ASSERT_TRUE(f.RunCommand(ID_VIEW_OUTPUT));
+  EXPECT_EQ(f.GetListBar()->GetTabLetter(f.GetListBar()->CurrentTab()), 'O');
+  EXPECT_TRUE(screenshot("list_output", reason)) << reason;
+  EXPECT_TRUE(choices().screenshot_failures.empty()) << choices().screenshot_failures.front();
 
   f.CloseSourceDocuments();
   pump(100);

@@ -46,11 +46,19 @@ SaveAnswer ScriptedChoices::AskSave(wxWindow*, const std::string& file_name) {
   return a;
 }
 
-bool ScriptedChoices::ChooseVersion(wxWindow*, const std::vector<std::string>&, std::string& chosen) {
-  if (versions.empty()) return false;
-  chosen = versions.front();
-  versions.pop_front();
-  return true;
+bool ScriptedChoices::RunDialog(wxDialog& dialog) {
+  dialog_titles.push_back(dialog.GetTitle().utf8_string());
+  if (dialogs.empty()) return false;
+  const DialogAnswer a = dialogs.front();
+  dialogs.pop_front();
+  dialog.Show();
+  pump(150);
+  if (a.fill) a.fill(dialog);
+  std::string reason;
+  if (!a.screenshot.empty() && !screenshot(a.screenshot, reason)) screenshot_failures.push_back(reason);
+  const bool ok = a.ok && dialog.TransferDataFromWindow();
+  dialog.Hide();
+  return ok;
 }
 
 ScriptedChoices& choices() { return *the_choices; }

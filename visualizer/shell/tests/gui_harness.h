@@ -12,6 +12,8 @@
 #include "visualizer/shell/main_frame.h"
 #include "visualizer/shell/user_choices.h"
 
+#include <wx/dialog.h>
+
 namespace txm::visualizer::guitest {
 
 class ScriptedChoices : public UserChoices {
@@ -20,12 +22,21 @@ class ScriptedChoices : public UserChoices {
   bool ChooseFiles(wxWindow*, const std::string& title, const std::string&, std::vector<std::string>& paths) override;
   SaveAnswer AskSave(wxWindow*, const std::string& file_name) override;
   void Message(wxWindow*, const std::string& text) override { messages.push_back(text); }
-  bool ChooseVersion(wxWindow*, const std::vector<std::string>& names, std::string& chosen) override;
+  bool RunDialog(wxDialog& dialog) override;
 
   // Each question takes the front answer; an empty queue is Cancel.
   std::deque<std::vector<std::string>> files;
   std::deque<SaveAnswer> saves;
-  std::deque<std::string> versions;
+  // A dialog is shown, filled by the script, photographed when named, and
+  // ended with OK or Cancel.
+  struct DialogAnswer {
+    bool ok = true;
+    std::function<void(wxDialog&)> fill;
+    std::string screenshot;
+  };
+  std::deque<DialogAnswer> dialogs;
+  std::vector<std::string> dialog_titles;
+  std::vector<std::string> screenshot_failures;
   std::vector<std::string> messages;  // every message box shown
   std::vector<std::string> asked;     // titles of the file questions and the files offered for saving
 };

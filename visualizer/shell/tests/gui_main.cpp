@@ -2,6 +2,9 @@
 // without a display server fails with a message: it is never skipped.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <wx/evtloop.h>
@@ -21,6 +24,13 @@ int main(int argc, char** argv) {
   if (!display || !*display) {
     std::fprintf(stderr, "visshell_gui_tests: no display server (DISPLAY is not set); run them under xvfb-run\n");
     return 1;
+  }
+  // Screenshots are kept as test output where the run started; the session
+  // changes the current directory.
+  if (!std::getenv("TXM_GUI_OUTPUT")) {
+    char* cwd = getcwd(nullptr, 0);
+    setenv("TXM_GUI_OUTPUT", (std::string(cwd ? cwd : ".") + "/visshell_output").c_str(), 1);
+    std::free(cwd);
   }
   // The profile goes to a home of the run's own.
   txm::testsupport::ScratchDir home;
