@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "expert/config_files.h"
 #include "expert/dumps.h"
 #include "expert/globals.h"
 #include "expert/loader.h"
+#include "expert/gpu/gpu_expert.h"
 #include "expert/loops/control_graph.h"
 #include "expert/loops/loop_distr.h"
 #include "expert/loops/loop_graph.h"
@@ -100,6 +102,13 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
   if (settings.push_omp_directives) {
     versions::directive_store.push_scheme_results(main_routine);
     if (settings.use_omp_expert) std::printf("OpenMP-expert END\n");
+  }
+  if (settings.use_gpu_expert) {
+    versions::dir_lines.clear();
+    std::vector<gpu::GpuRegion> regions;
+    std::printf("GPU expert start\n");
+    gpu::gpu_expert(versions::dir_lines, regions);
+    std::printf("GPU expert END\n");
   }
   // The prediction joins here; until then every version is written
   // without predicted times.
