@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
+#include "expert/loops/loop_distr.h"
 #include "model/globals.h"
 
 namespace txm::expert::openmp {
@@ -13,18 +13,6 @@ namespace txm::expert::openmp {
 using model::Depend;
 using model::Loop;
 using model::Var;
-
-Var* get_var_of_routine(Var* v, const Loop& loop) {
-  for (const std::vector<Var*>& group : model::associations) {
-    if (std::find(group.begin(), group.end(), v) == group.end()) continue;
-    for (Var* m : group)
-      if (m && m->routine == loop.routine) return m;
-    std::printf("get_var_of_routine will return NULL\n");
-    std::fflush(stdout);
-    std::exit(1);  // the job is left undone
-  }
-  return v;
-}
 
 const char* omp_reduction_symbol(int op) {
   static const char* const symbols[] = {"+", "*", "max", "min", ".and.", ".or.", ".eqv.", ".neqv."};
@@ -59,7 +47,7 @@ std::string reduction_clauses(const Loop& loop) {
   std::vector<std::pair<int, std::vector<std::string>>> groups;  // by operation
   for (const Depend& d : loop.depends) {
     if (d.kind != model::DEP_RED || !d.var || !omp_reduction_symbol(d.sub)) continue;
-    const std::string name = get_var_of_routine(d.var, loop)->name;
+    const std::string name = loops::get_var_of_routine(d.var, loop)->name;
     auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& x) { return x.first == d.sub; });
     if (g == groups.end()) {
       groups.push_back({d.sub, {}});

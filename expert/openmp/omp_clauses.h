@@ -17,8 +17,4 @@ std::string reduction_clauses(const model::Loop& loop);
 // codes outside the table, which OpenMP has no reduction for.
 const char* omp_reduction_symbol(int op);
 
-// The member of v's first association group in the loop's program unit; v
-// itself when no group holds it. None: the stop of the loop distribution.
-model::Var* get_var_of_routine(model::Var* v, const model::Loop& loop);
-
 }  // namespace txm::expert::openmp

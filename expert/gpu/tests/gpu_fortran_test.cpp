@@ -59,7 +59,7 @@ TEST(GpuFortran, RegionsOfTheLoopsWithTheirStartAndEndLines) {
   // lines of the operators they name.
   EXPECT_EQ(query_lines("prog.db",
                         "SELECT p.line, o.line, p.T_dir FROM pdir p JOIN operators o ON o.id = p.oper "
-                        "WHERE p.pver = 0 AND p.T_dir NOT LIKE '!TXM$ DISTRIBUTE%' AND p.T_dir NOT LIKE '!TXM$ ALIGN%' "
+                        "WHERE p.pver = 0 AND (p.T_dir LIKE '!TXM$ region%' OR p.T_dir LIKE '!TXM$ end region%') "
                         "ORDER BY p.rowid"),
             (Lines{"5|5|!TXM$ region inout(C,B), in(A,S)", "11|11|!TXM$ end region", "15|15|!TXM$ region in(C,S), out(D)",
                    "20|20|!TXM$ end region"}));
