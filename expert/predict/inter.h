@@ -1,0 +1,42 @@
+// The loop interval tree of a version: nodes mirror the nesting of the
+// program's loops; parallel loops hold their modelled times, sequential
+// loops their iteration counts, and calc() scales and sums them so that the
+// root ends with the time of the whole version.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "expert/predict/proc_set_result.h"
+#include "model/records.h"
+#include "predlib/interval.h"
+
+namespace txm::expert::predict {
+
+enum InterType { kLoopNode = 0, kOverheadNode = 1 };
+
+struct Inter {
+  std::unique_ptr<predlib::Interval> interval;  // null: no times of its own
+  int line = -1;        // -1 for the root
+  int type = kLoopNode;
+  double times = -1.0;  // iteration count of a sequential loop; -1.0 for none
+  std::vector<std::unique_ptr<Inter>> children;
+
+  // Adds the loop's times as a child of this node.
+  void add(const model::Loop* L, const predlib::Interval* iv, int type, double times);
+  // Finds where the loop belongs below this node and adds it there.
+  void add_loop(const model::Loop* L, const predlib::Interval* iv, int type, double times);
+  void calc(double a);
+  void print(int indent) const;
+};
+
+const model::Loop* find_loop_by_line(const model::Loop* root, int line);
+const model::Loop* find_loop_by_line_in_all(int line);
+
+// The node's record and then its subtree's, depth first.
+void collect_interval_times(std::vector<IntervalTimes>& list, const Inter& node);
+
+// A per-processor printout of an interval's times; a diagnostic aid.
+void print_proc_times(const predlib::Interval& iv);
+
+}  // namespace txm::expert::predict

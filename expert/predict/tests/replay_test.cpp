@@ -1,0 +1,130 @@
+#include "expert/predict/scheme_replay.h"
+
+#include <gtest/gtest.h>
+
+#include "expert/predict/call_sequences.h"
+#include "expert/predict/proc_set_result.h"
+#include "predict_model.h"
+
+namespace {
+
+using namespace txm::expert::predict;
+using predict_test::has_line;
+
+TEST(LoopTripCount, Table) {
+  struct Case {
+    int first, last, step;
+    double count;
+  } cases[] = {
+      {1, 100, 1, 100.0}, {1, 10, 3, 10.0 / 3}, {10, 1, -1, 10.0}, {10, 1, -3, 10.0 / 3},
+      {1, 0, 1, 0.0},     {5, 1, 1, 0.0},       {1, 5, -1, 0.0},   {3, 3, 0, 1.0},
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(loop_trip_count(c.first, c.last, c.step), c.count) << c.first << ":" << c.last << ":" << c.step;
+}
+
+class Replay : public testing::Test {
+ protected:
+  std::string search() { return predict_test::capture(search_best_proc_sets); }
+  predict_test::PredictModel model;
+};
+
+TEST_F(Replay, DistributeOfARankTwoArray) {
+  const int a = model.array("A", {100, 50});
+  model.version({{predict_test::distribute(a, 2, {0, 1}), 0.0f}});
+  const std::string out = search();
+  EXPECT_TRUE(has_line(out, "crtamv SizeArray= 50 100\n"));
+  EXPECT_TRUE(has_line(out, "distr AxisArray= 1\n"));
+  EXPECT_TRUE(has_line(out, "d crtda A  addr=1048577\n"));
+  EXPECT_TRUE(has_line(out, "d align AxisArray= 1 2\n"));
+}
+
+TEST_F(Replay, AlignAndParallelLoopWithShadowsAndReduction) {
+  const int a = model.array("A", {100, 100});
+  const int b = model.array("B", {100, 100});
+  model.loop(10, model.body);
+  std::vector<int> loop = predict_test::par_loop2(10, a, 100, true, false);
+  // One reduction entry: its count at 1, its triple after the loop ranges.
+  loop[1] = 1;
+  loop.insert(loop.begin() + 20, {0, 1, 4});
+  model.version({{predict_test::distribute(a, 2), 0.0f},
+                 {{2, b, a, 2, 1, 1, 0, 2, 1, 0, 1, 1, 1, 1}, 0.0f},
+                 {loop, 2.0f}});
+  const std::string out = search();
+  EXPECT_TRUE(has_line(out, "ccc=1\n"));
+  EXPECT_TRUE(has_line(out, "a align AxisArray= 1 2\n"));
+  EXPECT_TRUE(has_line(out, "iters=10000\n"));
+  EXPECT_TRUE(has_line(out, "time whole loop =0.020000 sec\n"));
+  EXPECT_TRUE(has_line(out, "ins_sh  A  ArrayPtr=1048577\n"));
+  EXPECT_TRUE(has_line(out, "mappl AxisArray= 2 1\n"));
+  ASSERT_EQ(proc_set_results.size(), 2u);
+  for (const ProcSetResult& r : proc_set_results) {
+    ASSERT_EQ(r.times.size(), 1u);
+    EXPECT_EQ(r.times[0].loop->line, 10);
+    // A fourth of the loop's 20 ms on each of eight processors, and more.
+    EXPECT_GT(r.par, 0.02f / 8);
+    EXPECT_LT(r.par, 0.02f);
+    EXPECT_GT(r.comm, 0.0f);
+  }
+}
+
+TEST_F(Replay, AcrossLoopPredictedEndToEnd) {
+  const int a = model.array("A", {100, 100}, 4);
+  model.loop(10, model.body);
+  model.version({{predict_test::distribute(a, 2), 0.0f}, {predict_test::par_loop2(10, a, 100, false, true), 1.0f}});
+  const std::string out = search();
+  EXPECT_TRUE(has_line(out, "iters=9604\n"));
+  ASSERT_EQ(proc_set_results.size(), 2u);
+  for (const ProcSetResult& r : proc_set_results) {
+    // The pipeline: slower than an even split, faster than one processor.
+    EXPECT_GT(r.par, 9604e-6f / 8);
+    EXPECT_LT(r.par, 9604e-6f);
+  }
+}
+
+TEST_F(Replay, SequentialLoopAroundAParallelLoop) {
+  const int a = model.array("A", {100, 100});
+  auto* seq = model.loop(20, model.body);
+  model.loop(21, seq);
+  model.version({{predict_test::distribute(a, 2), 0.0f},
+                 {{7, 20, 0, 50}, 1.0f},
+                 {predict_test::par_loop2(21, a, 100, false, false), 1.0f},
+                 {{7, 20, 1}, 0.0f}});
+  search();
+  ASSERT_EQ(proc_set_results.size(), 2u);
+  const ProcSetResult& r = proc_set_results[0];
+  ASSERT_EQ(r.times.size(), 3u);
+  EXPECT_EQ(r.times[0].loop->line, 20);
+  EXPECT_EQ(r.times[1].loop->line, 21);
+  EXPECT_EQ(r.times[2].loop->line, 20);
+  EXPECT_NEAR(r.times[0].par, 50 * (r.times[1].par / 50 + r.times[2].par / 50), 1e-6);
+  EXPECT_NEAR(r.par, r.times[0].par, 1e-6);
+  EXPECT_GT(r.times[1].par, 50 * 0.01f / 8);
+}
+
+TEST_F(Replay, NegativeTripCountBooksNothing) {
+  const int a = model.array("A", {100, 100});
+  auto* seq = model.loop(20, model.body);
+  model.loop(21, seq);
+  std::vector<int> loop = predict_test::par_loop2(21, a, 100, false, false);
+  loop[14] = 100;  // 100 down to 1 by a positive step
+  loop[15] = 1;
+  model.version({{predict_test::distribute(a, 2), 0.0f},
+                 {{7, 20, 0, -5}, 1.0f},
+                 {loop, 1.0f},
+                 {{7, 20, 1}, 0.0f}});
+  const std::string out = search();
+  EXPECT_TRUE(has_line(out, "iters=0\n"));
+  ASSERT_FALSE(proc_set_results.empty());
+  for (const IntervalTimes& t : proc_set_results[0].times) EXPECT_GE(t.par, 0.0f);
+}
+
+TEST_F(Replay, KindsWithoutCostAddNothing) {
+  const int a = model.array("A", {100});
+  model.version({{predict_test::distribute(a, 1), 0.0f}, {{8, a}, 0.0f}, {{5, 7, a, 0, 1, 0}, 0.0f}});
+  search();
+  ASSERT_EQ(proc_set_results.size(), 1u);
+  EXPECT_TRUE(proc_set_results[0].times.empty());
+}
+
+}  // namespace
