@@ -1,0 +1,155 @@
+#include "expert/loops/par_directive.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "expert/globals.h"
+#include "expert/loop_time.h"
+#include "expert/loops/reduction_clause.h"
+#include "expert/loops/shadow_clauses.h"
+#include "model/expressions.h"
+#include "model/fatal.h"
+#include "model/globals.h"
+
+namespace txm::expert::loops {
+
+using namespace model;
+using schemes::ParVersion;
+
+namespace {
+
+bool is_private(const Var* v) { return v->priv == 1; }
+
+bool has_distributed_dim(const Var* v) {
+  for (Flag f : v->dim_local)
+    if (f == 0) return true;
+  return false;
+}
+
+bool local_dim(const Var* v, size_t d) { return d >= v->dim_local.size() || v->dim_local[d] == 1; }
+
+bool candidate(const VarAccess& a, int u) {
+  return a.var && a.var->rank > 0 && a.var->rank >= u && has_distributed_dim(a.var) && !is_private(a.var);
+}
+
+std::string index_text(const Expression* e) {
+  if (!e) return "*";
+  return e->text == ":" ? "*" : e->text;
+}
+
+}  // namespace
+
+const VarAccess* find_par_access(const Loop& g, int nest_line, const OffsetFn& offset) {
+  int no_write = 1;
+  for (const VarAccess& a : g.var_access) {
+    if (a.mode != 'W' || !a.var || a.var->rank <= 0) continue;
+    if (a.var->io_restrict) {
+      std::printf("XP: Ignore write operator in loop %d because of io_restrict\n", nest_line);
+    } else if (is_private(a.var)) {
+      std::printf("XP: Ignore write operator in loop %d because it is private var\n", nest_line);
+    } else {
+      no_write = 0;
+      break;
+    }
+  }
+  if (no_write) std::printf("No write operator into array in loop %d\n", g.line);
+  std::printf("Find par_access for loop %d  no_write=%d\n", nest_line, no_write);
+
+  int u = 0;
+  for (char mode : {'W', 'R'}) {
+    for (const VarAccess& a : g.var_access)
+      if (a.mode == mode && candidate(a, 0)) u = std::max(u, a.var->rank);
+    if (u) break;
+  }
+  // First an access that another access of the loop reads at an offset.
+  for (const VarAccess& h : g.var_access) {
+    if (h.mode != 'W' || !candidate(h, u)) continue;
+    for (const VarAccess& m : g.var_access) {
+      if (m.mode != 'R' || m.var != h.var) continue;
+      for (size_t b = 0; b < h.index.size(); ++b) {
+        if (local_dim(h.var, b)) continue;
+        Offset o = offset(m, h, static_cast<int>(b));
+        if (!o.ok) std::printf("May be loop not parallelized\n");
+        if (o.ok && o.value != 0) return &h;
+      }
+    }
+  }
+  for (const VarAccess& h : g.var_access) {
+    if (h.mode != (no_write ? 'R' : 'W') || !candidate(h, u)) continue;
+    std::printf("try %s\n", h.var->name.c_str());
+    return &h;
+  }
+  return nullptr;
+}
+
+ParDirective parallel_loop_directive(const LoopNode& nest, const NestResult& verdict, int s,
+                                     const ParLoopContext& ctx) {
+  ParDirective out;
+  const Loop& head = *nest.loops.front();
+  const Loop& g = *nest.loops.back();
+  ParVersion& v = schemes::versions[static_cast<size_t>(main_routine)][static_cast<size_t>(s)];
+
+  const VarAccess* par = find_par_access(g, head.line, ctx.offset);
+  if (!par) fatal_error("ERROR during analyzing loops, loop " + std::to_string(g.line) + " cannot be parallel\n");
+  std::printf("loop %d  start=%d\n", head.line, 0);
+  std::printf("parent %d   self=%d\n", head.parent ? head.parent->line : 0, g.line);
+
+  const std::vector<LoopReduction> groups = nest_reductions(nest);
+  std::vector<const VarAccess*> remote;
+  const std::vector<ShadowRec> records = shadow_records(v, g, *par, ctx.offset, remote);
+  for (const VarAccess* r : remote)
+    if (ctx.remote) ctx.remote(*r, g);
+  const ShadowClauses clauses = shadow_and_across(v, nest, verdict, records);
+  if (!clauses.ok) return out;
+
+  const int loops = static_cast<int>(nest.loops.size());
+  const int m = clauses.across_count ? std::min(loops, 4) : loops;
+  out.text = "PARALLEL (";
+  for (int k = 0; k < m; ++k) out.text += (k ? "," : "") + nest.loops[static_cast<size_t>(k)]->var_name;
+  out.text += ") ON ";
+  std::printf("PARALLEL MAX line=%d\n", g.line);
+  const Var* shown = var_in_unit(par->var, g);
+  const size_t shown_dims = std::min(par->index.size(), static_cast<size_t>(std::max(shown->rank, 0)));
+  out.text += shown->name + "(";
+  for (size_t d = 0; d < shown_dims; ++d) out.text += (d ? "," : "") + index_text(par->index[d]);
+  out.text += ")" + reduction_clause(groups) + clauses.text;
+
+  std::vector<int>& c = out.code.data;
+  c = {schemes::DIR_PARALLEL, groups.empty() ? 0 : 1, clauses.shadow_count, clauses.across_count, head.line};
+  const int idx = var_index(par->var);
+  if (idx < 0) fatal_error("Cannot find var in par loop\n");
+  c.push_back(idx);
+  c.push_back(static_cast<int>(par->index.size()));
+  for (size_t d = par->index.size(); d-- > 0;) {
+    const char* name = local_dim(par->var, d) ? nullptr : expr_first_var_name(par->index[d]);
+    int k = -1;
+    for (int l = 0; name && l < loops && k < 0; ++l)
+      if (nest.loops[static_cast<size_t>(l)]->var_name == name) k = l + 1;
+    if (k > 0) c.insert(c.end(), {k, 1, -1});
+    else c.insert(c.end(), {-1, 0, 0});
+  }
+  if (clauses.across_count) std::printf("PARALLEL with ACROSS m=%d\n", m);
+  c.push_back(m);
+  for (int k = 0; k < m; ++k) {
+    const Loop& l = *nest.loops[static_cast<size_t>(k)];
+    const bool up = calc_expr_or(l.step, 1.0f) > 0;
+    c.push_back(static_cast<int>(calc_expr_or(l.first, up ? 1.0f : 10.0f)));
+    c.push_back(static_cast<int>(calc_expr_or(l.last, up ? 10.0f : 1.0f)));
+    c.push_back(static_cast<int>(calc_expr_or(l.step, up ? 1.0f : -1.0f)));
+  }
+  if (!groups.empty()) c.insert(c.end(), {0, 1, 4});
+  c.insert(c.end(), clauses.shadow_entries.begin(), clauses.shadow_entries.end());
+  c.insert(c.end(), clauses.across_entries.begin(), clauses.across_entries.end());
+
+  // Microseconds per processor performance, in floating point.
+  const int perf = current_machine >= 0 && static_cast<size_t>(current_machine) < machines.size()
+                       ? machines[static_cast<size_t>(current_machine)].proc_perf
+                       : 0;
+  out.code.time = perf > 0 ? static_cast<float>(1000.0 / perf * calc_loop_time(nest.loops[static_cast<size_t>(m - 1)]))
+                           : 0.0f;
+  std::printf("DIR<%d> %s\n", s, out.text.c_str());
+  out.parallel = true;
+  return out;
+}
+
+}  // namespace txm::expert::loops
