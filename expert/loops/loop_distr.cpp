@@ -8,6 +8,7 @@
 #include "expert/globals.h"
 #include "expert/loops/array_distr.h"
 #include "expert/loops/loop_graph.h"
+#include "expert/loops/par_directive.h"
 #include "expert/loops/version_offset.h"
 #include "model/expressions.h"
 #include "model/fatal.h"
@@ -550,6 +551,7 @@ void find_loop_distr() {
   for (size_t s = 0; s < count; ++s) {
     std::printf("sch %d\n", static_cast<int>(s));
     reset_version_arcs();
+    start_version_shadows();
     array_distribution(vs[s], static_cast<int>(s));
     directive_parts[s].assign(vs[s].v_dir_bin.size(), DirectiveParts());
     nest_lines.clear();
@@ -571,7 +573,8 @@ void find_loop_distr() {
     std::printf("\n");
     for (size_t k = 0; k < nest_lines.size(); ++k) std::printf("after loop %d : %d\n", nest_lines[k], nest_values[k]);
     for (size_t k = 0; k < nodes.size(); ++k) {
-      if (nest_values[k] != 0) continue;  // a parallel nest's directive is built apart
+      if (nest_values[k] > 0 && !parallel_nest(*nodes[k], nest_results[k], static_cast<int>(s))) nest_values[k] = 0;
+      if (nest_values[k] != 0) continue;
       SequentialNest seq{static_cast<int>(k), static_cast<int>(s), nodes[k]->loops.front(), nodes[k]->loops.back(),
                          &nodes[k]->loops};
       if (k == 0 || !nodes[k]->loops.front()->parent) {

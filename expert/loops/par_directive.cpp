@@ -5,6 +5,7 @@
 
 #include "expert/globals.h"
 #include "expert/loop_time.h"
+#include "expert/loops/loop_distr.h"
 #include "expert/loops/reduction_clause.h"
 #include "expert/loops/shadow_clauses.h"
 #include "model/expressions.h"
@@ -151,5 +152,21 @@ ParDirective parallel_loop_directive(const LoopNode& nest, const NestResult& ver
   out.parallel = true;
   return out;
 }
+
+bool parallel_nest(const LoopNode& nest, const NestResult& verdict, int s) {
+  ParLoopContext ctx;
+  // Remote accesses of reads inside a parallel loop are not made yet: the
+  // read is named in the trace.
+  ctx.remote = [](const VarAccess& read, const Loop& g) {
+    std::printf("remote read of %s in parallel loop %d\n", read.var ? read.var->name.c_str() : "", g.line);
+  };
+  ParDirective d = parallel_loop_directive(nest, verdict, s, ctx);
+  if (!d.parallel) return false;
+  std::printf("ss_fl2=%d\n", 1);
+  insert_directive(nest.loops.front()->line, main_routine, s, d.text, d.code);
+  return true;
+}
+
+void start_version_shadows() { global_shadows.clear(); }
 
 }  // namespace txm::expert::loops

@@ -22,7 +22,7 @@ struct ParDirective {
 };
 
 struct ParLoopContext {
-  OffsetFn offset = version_offset;
+  OffsetFn offset = nest_offset;
   // A read at no constant offset from the mapped access: it gets a remote
   // access before the directive.
   std::function<void(const model::VarAccess& read, const model::Loop& g)> remote;
@@ -36,5 +36,12 @@ const model::VarAccess* find_par_access(const model::Loop& g, int nest_line, con
 // codes and widens earlier renewals. Placing it is the caller's.
 ParDirective parallel_loop_directive(const LoopNode& nest, const NestResult& verdict, int s,
                                      const ParLoopContext& ctx = ParLoopContext{});
+
+// Builds the directive of a nest whose value in version s is above 0 and
+// places it; false when the nest must stay sequential instead.
+bool parallel_nest(const LoopNode& nest, const NestResult& verdict, int s);
+
+// A new version starts with no renewal to widen.
+void start_version_shadows();
 
 }  // namespace txm::expert::loops

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "expert/loops/loop_distr.h"
 #include "model/expressions.h"
 #include "model/fatal.h"
 #include "model/globals.h"
@@ -101,13 +102,7 @@ bool associated(const Var* a, const Var* b) {
   return g && std::find(g->begin(), g->end(), b) != g->end();
 }
 
-const Var* var_in_unit(const Var* v, const Loop& l) {
-  const std::vector<Var*>* g = group_of(v);
-  if (!g) return v;
-  for (const Var* m : *g)
-    if (m && m->routine == l.routine) return m;
-  return v;
-}
+const Var* var_in_unit(const Var* v, const Loop& l) { return get_var_of_routine(const_cast<Var*>(v), l); }
 
 void set_shadow_width(ParVersion& v, const Var& var, int w, int side, int d) {
   if (d >= var.rank) return;

@@ -58,7 +58,10 @@ TEST_F(JacobiChain, VersionsAndTheirDirectiveRows) {
   EXPECT_EQ(rows("SELECT count(*) FROM pdir WHERE pver NOT IN (SELECT id FROM pvers)"), std::vector<std::string>{"0"});
   EXPECT_EQ(rows("SELECT count(*) FROM pdir WHERE substr(T_dir, 1, 6) <> '!TXM$ '"), std::vector<std::string>{"0"});
   EXPECT_EQ(rows("SELECT T_dir FROM pdir WHERE pver = 0 ORDER BY rowid"),
-            (std::vector<std::string>{"!TXM$ DISTRIBUTE (BLOCK,BLOCK) :: A", "!TXM$ ALIGN B(I,J) WITH A(I,J)"}));
+            (std::vector<std::string>{"!TXM$ DISTRIBUTE (BLOCK,BLOCK) :: A", "!TXM$ ALIGN B(I,J) WITH A(I,J)",
+                                      "!TXM$ PARALLEL (J,I) ON A(I,J)",
+                                      "!TXM$ PARALLEL (J,I) ON A(I,J),\n*TXM$* REDUCTION (MAX(EPS))",
+                                      "!TXM$ PARALLEL (J,I) ON B(I,J),\n*TXM$* SHADOW_RENEW (A(1:1,1:1))"}));
   EXPECT_EQ(rows("SELECT id, T_name, T_comm_type FROM machs"), std::vector<std::string>{"0|default|ethernet"});
 }
 
