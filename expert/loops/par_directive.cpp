@@ -163,7 +163,7 @@ bool parallel_nest(const LoopNode& nest, const NestResult& verdict, int s) {
   ParDirective d = parallel_loop_directive(nest, verdict, s, ctx);
   if (!d.parallel) return false;
   std::printf("ss_fl2=%d\n", 1);
-  insert_directive(nest.loops.front()->line, main_routine, s, d.text, d.code);
+  insert_directive(nest.loops.front(), main_routine, s, d.text, d.code);
   return true;
 }
 
