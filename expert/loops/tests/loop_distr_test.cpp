@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "expert/loops/cp1251.h"
 #include "expert/loops/loop_graph.h"
 #include "expert/loops/tests/nest_model.h"
 #include "expert/schemes/array_graph.h"
@@ -22,6 +23,12 @@ using loops_test::NestModel;
 using txm::expert::loops::DirectiveParts;
 using txm::expert::schemes::BinDir;
 using txm::expert::schemes::ParVersion;
+
+// The text of a fixed reason type that the analyser wrote.
+std::string query_type_text(int id) {
+  return txm::testsupport::query_lines("why.db", "SELECT T_text FROM loop_info_type WHERE id = " + std::to_string(id))
+      .at(0);
+}
 
 TEST(NestIterations, BoundsStepsAndDepth) {
   NestModel m;
@@ -198,6 +205,30 @@ TEST(LoopDistributionFortran, LoopsOfTwoFilesOnOneLineKeepTheirOwnMarkersAndReas
                                           "SELECT s.sch, l.last_line, i.type FROM loop_info i JOIN loops l ON l.id = i.loop "
                                           "JOIN loop_info_schemes s ON s.loop_info = i.id ORDER BY s.sch, l.last_line"),
             (std::vector<std::string>{"0|7|5", "0|8|2", "1|7|5", "1|8|2"}));
+}
+
+TEST(LoopDistributionFortran, ReasonRowsOfEachSequentialNestPerVersion) {
+  if (!schemes_test::chain_present()) GTEST_SKIP() << "the tool chain's programs are not built";
+  txm::testsupport::ScratchDir dir(txm::testsupport::ScratchDir::enter);
+  std::string log;
+  ASSERT_TRUE(schemes_test::build_program("why", {"reasons.for"}, log)) << log;
+  auto r = schemes_test::run_txm_xp("why");
+  ASSERT_EQ(r.status, 0) << r.out;
+  // Version 0 distributes A with B aligned: the sum (8) and the temporary
+  // (13) run in parallel and have no row; version 1 distributes nothing.
+  using txm::expert::loops::cp1251;
+  const std::string two = cp1251("есть OUTPUT A(I) и A(I+1)"), one = cp1251("есть OUTPUT C(K)");
+  EXPECT_EQ(txm::testsupport::query_lines("why.db",
+                                          "SELECT s.sch, l.line, i.type > 10, t.T_text FROM loop_info i "
+                                          "JOIN loops l ON l.id = i.loop JOIN loop_info_schemes s ON s.loop_info = i.id "
+                                          "JOIN loop_info_type t ON t.id = i.type WHERE t.id > 10 OR t.id = 2 "
+                                          "ORDER BY s.sch, l.line"),
+            (std::vector<std::string>{"0|18|1|" + two, "0|23|1|" + one, "0|27|0|" + query_type_text(2), "1|8|1|" +
+                                      cp1251("есть запись в нераспределенный массив A "),
+                                      "1|13|1|" + cp1251("есть запись в нераспределенный массив B "),
+                                      "1|18|1|" + two, "1|23|1|" + one, "1|27|0|" + query_type_text(2)}))
+      << r.out;
+  EXPECT_NE(r.out.find("Paralellized loops=2    Total 5 loops\nParalellized ( 8 13 ) \n"), std::string::npos) << r.out;
 }
 
 }  // namespace
