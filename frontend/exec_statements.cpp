@@ -43,6 +43,12 @@ void UnitParser::exec_statement(const std::string& t, bool inner) {
       }
     }
     if (ret && u_.kind == UnitKind::Program) warn(*cur_, "RETURN in a main program");
+  } else if (starts(t, "PAUSE")) {
+    // Suspends and resumes where it stood: a plain statement.
+    std::string rest = t.substr(5);
+    if (!rest.empty() && !all_digits(rest) && !(rest.front() == '\'' || rest.front() == '"'))
+      fail("malformed PAUSE statement");
+    new_oper();
   } else if (starts(t, "READ")) {
     io_statement(t, "READ", 1);
   } else if (starts(t, "WRITE(")) {

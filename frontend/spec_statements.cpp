@@ -18,7 +18,7 @@ bool starts(const std::string& t, const char* w) { return t.compare(0, std::strl
 const char* const kUnsupported[] = {"NAMELIST", "POINTER",   "ALLOCATABLE", "ALLOCATE",
                                     "DEALLOCATE", "MODULE",  "USE",       "INTERFACE",   "CONTAINS",
                                     "SELECTCASE", "CASE",    "CYCLE",     "EXIT",        "WHERE",
-                                    "PAUSE",    "STRUCTURE", "RECORD",      "TYPE",
+                                    "STRUCTURE", "RECORD",      "TYPE",
                                     "IMPLICITUNDEFINED", "VIRTUAL", "AUTOMATIC", "STATIC", "VOLATILE"};
 
 }  // namespace

@@ -71,6 +71,7 @@ TEST(BadInput, ParseRefusesWithAPlacedMessage) {
        "a.for:4: DO loop of line 2 ends inside a block"},
       {"      SUBROUTINE S\n      CALL T(X, *99)\n      END\n", "a.for:2: label 99 is not defined"},
       {"      SUBROUTINE S\n      READ (5, NML=X)\n      END\n", "a.for:2: unsupported NAMELIST input and output"},
+      {"      SUBROUTINE S\n      PAUSE X\n      END\n", "a.for:2: malformed PAUSE statement"},
       {"C only comments\n", "a.for: no program unit in the file"},
       {"      SUBROUTINE S\n      X = 1 ; Y = 2\n      END\n", "a.for:2: syntax error: unexpected text \";Y=2\""},
   };

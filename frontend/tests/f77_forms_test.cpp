@@ -154,6 +154,25 @@ TEST(F77Forms, AnEntryOfAUnitWithoutDeclarations) {
   EXPECT_EQ(c.one("SELECT T_ident FROM routines WHERE line=4"), "G");
 }
 
+TEST(F77Forms, PauseIsAPlainStatement) {
+  Chain c;
+  c.write("p.for",
+          "      PROGRAM P\n"
+          "      REAL A(10)\n"
+          "      DO 10 I = 1, 10\n"
+          "         A(I) = 0.0\n"
+          "         IF (I .EQ. 5) PAUSE 'half'\n"
+          "   10 CONTINUE\n"
+          "      PAUSE\n"
+          "      PAUSE 7\n"
+          "      END\n");
+  ASSERT_TRUE(c.build({"p.for"})) << c.err;
+  EXPECT_EQ(c.one("SELECT count(*) FROM operators WHERE line IN (5, 7, 8)"), "3");
+  // It resumes where it stood: no jump out of the loop, nothing leaves.
+  EXPECT_EQ(c.one("SELECT count(*) FROM depends WHERE T_type='EXIT'"), "0");
+  EXPECT_EQ(c.run("Sorvik", "prog"), 0) << c.out;
+}
+
 TEST(F77Forms, TheChainRunsOnEveryForm) {
   for (const char* source : {"stmtfunc.for", "assign.for", "altret.for", "entry.for", "ifred.for"}) {
     Chain c;
