@@ -89,14 +89,34 @@ void CListBar::ShowList(char letter, const vismodels::ListModel& model) {
   for (size_t c = 0; c < columns.size(); ++c)
     list->InsertColumn(static_cast<long>(c), wxString::FromUTF8(display_utf8(columns[c].header)), wxLIST_FORMAT_LEFT,
                        columns[c].width);
+  fill_rows(list, model);
+  SelectTab(add_tab(list, letter));
+}
+
+void CListBar::fill_rows(wxListCtrl* list, const vismodels::ListModel& model) {
+  list->DeleteAllItems();
+  const size_t columns = model.columns().size();
   for (int r = 0; r < model.rows(); ++r) {
     const auto& row = model.row(r);
     const long item = list->InsertItem(r, row.cells.empty() ? wxString() : wxString::FromUTF8(display_utf8(row.cells[0])));
     list->SetItemData(item, row.item_data);
-    for (size_t c = 1; c < row.cells.size() && c < columns.size(); ++c)
+    for (size_t c = 1; c < row.cells.size() && c < columns; ++c)
       list->SetItem(item, static_cast<long>(c), wxString::FromUTF8(display_utf8(row.cells[c])));
   }
-  SelectTab(add_tab(list, letter));
+}
+
+void CListBar::RefillList(int index, const vismodels::ListModel& model) {
+  if (wxListCtrl* list = GetTabList(index)) fill_rows(list, model);
+}
+
+int CListBar::ColumnAt(wxListCtrl* list, int x) {
+  int left = -list->GetScrollPos(wxHORIZONTAL);
+  for (int c = 0; c < list->GetColumnCount(); ++c) {
+    const int w = list->GetColumnWidth(c);
+    if (x >= left && x < left + w) return c;
+    left += w;
+  }
+  return -1;
 }
 
 bool CListBar::FindTab(char letter, int& index) const {

@@ -52,8 +52,15 @@ class CListBar : public wxPanel {
   std::string CurrentCaption() const;
 
   wxNotebook* notebook() const { return notebook_; }
+  // The rows of the tab's list drawn again from the model (after a sort or
+  // a deletion), in place.
+  void RefillList(int index, const vismodels::ListModel& model);
+  // The column under x (client coordinates of the list), -1 past the last;
+  // GTK's lists do not tell the column of a hit.
+  static int ColumnAt(wxListCtrl* list, int x);
 
  private:
+  static void fill_rows(wxListCtrl* list, const vismodels::ListModel& model);
   wxListCtrl* make_list(char letter, bool full_row);
   int add_tab(wxListCtrl* list, char letter);
 

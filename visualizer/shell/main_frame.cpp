@@ -47,6 +47,19 @@ const char* const add_filter = "Fortran Source Files (*.for;*.f;*.f90)|*.for;*.f
 
 int W(int command) { return wx_command_id(command); }
 
+// The list popup's items, owned by the list bar: ids of their own, apart
+// from the frame's commands and their update handlers.
+constexpr int list_popup_base = 12790;
+enum ListCommand {
+  ID_LIST_DELETE_ROWS = 32806,
+  ID_LIST_USAGE_VARIABLES = 32818,
+  ID_LIST_SORT_ASCENDING = 32810,
+  ID_LIST_SORT_DESCENDING = 32811,
+  ID_LIST_GOTO_CALL = 32832,
+  ID_LIST_COMMENT = 32835,
+};
+int list_popup_id(int command) { return list_popup_base + (command - 32790); }
+
 // How often a running tool is looked at.
 constexpr int poll_ms = 100;
 
@@ -215,6 +228,8 @@ void CMainFrame::bind_commands() {
   tree_bar_->Bind(wxEVT_TREE_ITEM_ACTIVATED, &CMainFrame::OnTreeActivated, this);
   Bind(wxEVT_IDLE, &CMainFrame::OnIdleStatus, this);
   list_bar_->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CMainFrame::OnListActivated, this);
+  list_bar_->Bind(wxEVT_CONTEXT_MENU, &CMainFrame::OnListContextMenu, this);
+  list_bar_->Bind(wxEVT_MENU, &CMainFrame::OnListCommand, this, list_popup_base, list_popup_base + 99);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
 }
 
@@ -432,6 +447,101 @@ void CMainFrame::OnListActivated(wxListEvent& e) {
   if (!file.empty() && f1 >= 1) OpenSourceAtLine(file, f1);
 }
 
+void CMainFrame::sync_list_selection() {
+  const int current = list_bar_->CurrentTab();
+  const char letter = list_bar_->GetTabLetter(current);
+  int index = 0;
+  if (!lists_.FindTab(letter, index)) return;
+  lists_.SelectTab(index);
+  wxListCtrl* list = list_bar_->GetTabList(current);
+  vismodels::ListModel& model = lists_.list(letter);
+  for (int r = 0; r < model.rows() && list && r < list->GetItemCount(); ++r)
+    model.SetSelected(r, list->GetItemState(r, wxLIST_STATE_SELECTED) != 0);
+}
+
+void CMainFrame::OnListContextMenu(wxContextMenuEvent& e) {
+  const wxPoint p = e.GetPosition();
+  if (p.x < 0 || p.y < 0 || !aui_.GetPane(list_bar_).IsShown()) return;
+  wxListCtrl* list = list_bar_->GetTabList(list_bar_->CurrentTab());
+  if (!list) return;
+  sync_list_selection();
+  const wxPoint at = list->ScreenToClient(p);
+  int flags = 0;
+  const long row = list->HitTest(at, flags);
+  const int column = row >= 0 ? CListBar::ColumnAt(list, at.x) : -1;
+  const vismodels::ListMenu m = lists_.OnContextMenu(column, sheet_.GetPuMode(), sheet_.GetAccumulation());
+  if (!m.shown) return;
+  wxMenu menu;
+  const struct {
+    int command;
+    const char* text;
+    bool on;
+  } items[] = {{ID_LIST_GOTO, "&Go to", m.go_to},
+               {ID_LIST_DELETE_ROWS, "&Delete rows", m.delete_rows},
+               {ID_LIST_USAGE_VARIABLES, "&Usage variables", m.usage_variables},
+               {ID_LIST_SORT_ASCENDING, "&Ascending sort", m.ascending},
+               {ID_LIST_SORT_DESCENDING, "D&escending sort", m.descending},
+               {ID_LIST_GOTO_CALL, "Go to &call", m.go_to_call},
+               {ID_LIST_COMMENT, "&Comment", m.comment}};
+  for (const auto& i : items) {
+    menu.Append(list_popup_id(i.command), i.text);
+    menu.Enable(list_popup_id(i.command), i.on);
+  }
+  list_bar_->PopupMenu(&menu, list_bar_->ScreenToClient(p));
+}
+
+void CMainFrame::OnListCommand(wxCommandEvent& e) { RunListCommand(e.GetId() - list_popup_base + 32790); }
+
+void CMainFrame::RunListCommand(int command) {
+  sync_list_selection();
+  const int current = list_bar_->CurrentTab();
+  std::string file;
+  int line = -1;
+  switch (command) {
+    case ID_LIST_GOTO:
+      lists_.GetSelectedSource(GetRoutinesReader(), file, line);
+      if (!file.empty() && line != -1) OpenSourceAtLine(file, line);
+      break;
+    case ID_LIST_GOTO_CALL:
+      if (lists_.GetSelectedCallSource(GetRoutinesReader(), file, line)) OpenSourceAtLine(file, line);
+      break;
+    case ID_LIST_DELETE_ROWS:
+      lists_.OnDeleteRows();
+      list_bar_->RefillList(current, lists_.list(list_bar_->GetTabLetter(current)));
+      break;
+    case ID_LIST_SORT_ASCENDING:
+    case ID_LIST_SORT_DESCENDING:
+      if (command == ID_LIST_SORT_ASCENDING)
+        lists_.OnSortAscending();
+      else
+        lists_.OnSortDescending();
+      list_bar_->RefillList(current, lists_.list(list_bar_->GetTabLetter(current)));
+      break;
+    case ID_LIST_COMMENT:
+      if (vismodels::CUserComment* model = vismodels::OnComment(list_views_)) {
+        comment_window_ = std::make_unique<UserCommentWindow>(this, *model);
+        comment_window_->Show();
+      }
+      break;
+    case ID_LIST_USAGE_VARIABLES:
+      if (vismodels::CUsageVariables* model = vismodels::OnUsageVariables(list_views_)) {
+        usage_window_ = std::make_unique<UsageVariablesWindow>(this, *model, [this](bool read) { usage_step(read); });
+        usage_window_->Show();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void CMainFrame::usage_step(bool read_side) {
+  const vismodels::UsageStep step = vismodels::StepUsage(list_views_, read_side);
+  if (!step.message.empty())
+    choices_.Message(this, step.message);
+  else if (step.open)
+    OpenSourceAtLine(step.file, step.line);
+}
+
 std::string CMainFrame::tree_selection_filter() {
   std::vector<vismodels::SelectedTreeItem> items;
   if (CTreeCtrlEx* t = tree_bar_->CurrentTree())
@@ -454,7 +564,15 @@ void CMainFrame::ShowProject() {
 void CMainFrame::close_pane_tab(wxWindow* bar) {
   std::string caption;
   int n = 0;
-  if (bar == list_bar_) n = list_bar_->CloseCurrentTab(caption);
+  if (bar == list_bar_) {
+    int index = 0;
+    if (lists_.FindTab(list_bar_->GetTabLetter(list_bar_->CurrentTab()), index)) {
+      lists_.SelectTab(index);
+      std::string model_caption;
+      lists_.CloseCurrentTab(model_caption);
+    }
+    n = list_bar_->CloseCurrentTab(caption);
+  }
   if (bar == tree_bar_) n = tree_bar_->CloseCurrentTab(caption);
   wxAuiPaneInfo& pane = aui_.GetPane(bar);
   if (n > 1)

@@ -15,6 +15,7 @@
 #include "visualizer/core/frame_state.h"
 #include "visualizer/core/tool_chain.h"
 #include "visualizer/models/list_views.h"
+#include "visualizer/shell/comment_windows.h"
 #include "visualizer/shell/list_bar.h"
 #include "visualizer/shell/tree_bar.h"
 
@@ -39,6 +40,10 @@ class CMainFrame : public wxDocMDIParentFrame, public viscore::FrameViews {
   vismodels::CCharacteristicsPropSheet& GetCharacteristicsSheet() { return sheet_; }
   vismodels::CDialogDecisions& GetDecisionsDialog() { return decisions_; }
   vismodels::CVarColumns& GetVarColumnsDialog() { return columns_; }
+  UserCommentWindow* comment_window() const { return comment_window_.get(); }
+  // A command of the list popup (32799 Go to ... 32835 Comment) on the
+  // focused list's selection.
+  void RunListCommand(int command);
 
   // Opens a project source (name without directory) at a line (-1 for
   // none); nullptr when it cannot be opened.
@@ -97,6 +102,11 @@ class CMainFrame : public wxDocMDIParentFrame, public viscore::FrameViews {
   void show_list(char letter);
   std::string tree_selection_filter();
   void OnListActivated(wxListEvent& e);
+  void OnListContextMenu(wxContextMenuEvent& e);
+  void OnListCommand(wxCommandEvent& e);
+  // The model's focused tab and selected rows as the window shows them.
+  void sync_list_selection();
+  void usage_step(bool read_side);
 
   UserChoices& choices_;
   viscore::FrameState state_;
@@ -115,6 +125,8 @@ class CMainFrame : public wxDocMDIParentFrame, public viscore::FrameViews {
   vismodels::CVarColumns columns_;
   vismodels::CDlgToolsGenerator generator_;
   vismodels::ListViews list_views_;
+  std::unique_ptr<UserCommentWindow> comment_window_;
+  std::unique_ptr<UsageVariablesWindow> usage_window_;
 };
 
 CMainFrame* GetMainFrame();

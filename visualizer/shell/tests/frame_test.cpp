@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <wx/combobox.h>
+#include <wx/radiobox.h>
 
 #include "gui_harness.h"
+#include "testsupport/db_query.h"
 #include "testsupport/files.h"
 #include "testsupport/run_program.h"
 #include "testsupport/scratch_dir.h"
@@ -146,6 +148,65 @@ TEST(MainFrame, ProjectAnalysedAndGivenToTheExpert) {
   EXPECT_EQ(f.GetListBar()->GetTabLetter(f.GetListBar()->CurrentTab()), 'O');
   EXPECT_TRUE(screenshot("list_output", reason)) << reason;
   EXPECT_TRUE(choices().screenshot_failures.empty()) << choices().screenshot_failures.front();
+
+  // A user comment on the loop DO 20 of the main program, from a row of the
+  // Characteristics list shown by loops.
+  choices().dialogs.push_back({true, [](wxDialog& d) {
+    wxRadioBox* mode = nullptr;
+    wxWindowList stack = d.GetChildren();
+    std::vector<wxWindow*> todo(stack.begin(), stack.end());
+    while (!todo.empty()) {
+      wxWindow* w = todo.back();
+      todo.pop_back();
+      if (auto* r = dynamic_cast<wxRadioBox*>(w)) mode = r;
+      for (wxWindow* c : w->GetChildren()) todo.push_back(c);
+    }
+    ASSERT_NE(mode, nullptr);
+    mode->SetSelection(1);
+  }, ""});
+  ASSERT_TRUE(f.RunCommand(ID_VIEW_CHARACTERISTICS));
+  CListBar* bar = f.GetListBar();
+  wxListCtrl* list = bar->GetTabList(bar->CurrentTab());
+  ASSERT_EQ(bar->GetTabLetter(bar->CurrentTab()), 'H');
+  long loop_row = -1;
+  for (long r = 0; r < list->GetItemCount(); ++r) {
+    int f2 = 0, f3 = 0, f0 = 0, f1 = 0, is_loop = 0;
+    f.GetRoutinesReader().GetRecordEx(static_cast<int>(list->GetItemData(r)), f2, f3, f0, f1, is_loop);
+    if (is_loop && f1 == 12) loop_row = r;
+    list->SetItemState(r, 0, wxLIST_STATE_SELECTED);
+  }
+  ASSERT_GE(loop_row, 0) << "no row of the loop at line 12";
+  list->SetItemState(loop_row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  f.RunListCommand(32835);
+  ASSERT_NE(f.comment_window(), nullptr);
+  pump(150);
+  UserCommentWindow& comment = *f.comment_window();
+  comment.comment()->SetSelection(1);  // "private"
+  wxCommandEvent chosen(wxEVT_COMBOBOX, comment.comment()->GetId());
+  chosen.SetInt(1);
+  chosen.SetEventObject(comment.comment());
+  comment.comment()->ProcessWindowEvent(chosen);
+  EXPECT_TRUE(screenshot("dialog_comment", reason)) << reason;
+  const std::string variable = comment.variable()->GetValue().utf8_string();
+  ASSERT_FALSE(variable.empty());
+  ASSERT_TRUE(comment.Save()) << (choices().messages.empty() ? "" : choices().messages.back());
+  comment.Hide();
+  EXPECT_TRUE(f.IsCommandEnabled(ID_TOOLS_INSERT_COMMENTS));
+
+  // Insert comments writes it into the source; the next analysis reads it
+  // back as the user's rows.
+  ASSERT_TRUE(f.RunCommand(ID_TOOLS_INSERT_COMMENTS));
+  ASSERT_TRUE(pump_until([&] { return !f.chain().Busy(); }, 60000));
+  const std::string source = testsupport::read_file(dir.file("chain_main.for"));
+  EXPECT_NE(source.find("CPRG private(" + variable + ")"), std::string::npos) << source;
+  EXPECT_TRUE(f.IsCommandEnabled(ID_TOOLS_ANALIZER));
+  EXPECT_FALSE(f.IsCommandEnabled(ID_VIEW_CALLS));
+  ASSERT_TRUE(f.RunCommand(ID_TOOLS_ANALIZER));
+  ASSERT_TRUE(pump_until([&] { return !f.chain().Busy(); }, 60000));
+  ASSERT_TRUE(f.RunCommand(ID_TOOLS_EXPERT));
+  ASSERT_TRUE(pump_until([&] { return !f.chain().Busy(); }, 60000));
+  EXPECT_TRUE(f.IsCommandEnabled(ID_TOOLS_GENERATOR));
+  EXPECT_FALSE(testsupport::query_lines(dir.file("chain_main.db"), "SELECT * FROM dep_user").empty());
 
   f.CloseSourceDocuments();
   pump(100);
