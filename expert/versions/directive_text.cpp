@@ -10,8 +10,10 @@ constexpr int line_width = 72;
 constexpr int sentinel_width = 6;
 }  // namespace
 
-std::string cut_directive_text(const std::string& text) {
-  std::string out = sentinel;
+std::string cut_directive_text(const std::string& text) { return cut_directive_text(text, sentinel, continuation); }
+
+std::string cut_directive_text(const std::string& text, const char* first, const char* next) {
+  std::string out = first;
   out.reserve(text.size() + text.size() / 60 * 8 + 8);
   int column = sentinel_width;
   for (char c : text) {
@@ -20,7 +22,7 @@ std::string cut_directive_text(const std::string& text) {
     ++column;
     if (column % line_width == 0) {
       out += '\n';
-      out += continuation;
+      out += next;
       column = sentinel_width;
     }
   }

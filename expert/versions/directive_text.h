@@ -12,6 +12,8 @@ extern const char* const continuation;   // "!TXM$*", the store's continuation l
 // "!TXM$ " and the text, a line end and "!TXM$*" inserted wherever a line
 // reaches 72 columns; a line end inside the text starts a new count.
 std::string cut_directive_text(const std::string& text);
+// The same rule with other sentinels of six characters (OpenMP's).
+std::string cut_directive_text(const std::string& text, const char* first, const char* next);
 
 // The other rule, for the directive-line list: "!TXM$ " and the text, a line
 // end and "*TXM$*" after the character at index 69 and every 64 further ones.

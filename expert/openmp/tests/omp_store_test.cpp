@@ -1,0 +1,130 @@
+// OpenMP directives of the directive store, made from a version's
+// parallel-loop directives and written beside them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "expert/openmp/omp_push.h"
+#include "expert/schemes/par_version.h"
+#include "expert/versions/directive_store.h"
+#include "model/globals.h"
+#include "progdb/access.h"
+#include "testsupport/db_query.h"
+#include "testsupport/scratch_dir.h"
+
+namespace {
+
+using namespace txm::model;
+using txm::expert::openmp::OmpDir;
+using Lines = std::vector<std::string>;
+
+class OmpStore : public testing::Test {
+ protected:
+  void SetUp() override {
+    reset_globals();
+    Routine main;
+    main.id = 1;
+    main.name = "MAIN";
+    main.file = 3;
+    routines.push_back(main);
+    main_routine = 0;
+    routines[0].root = loop(0, nullptr);
+    txm::expert::schemes::size_versions(1);
+  }
+  void TearDown() override {
+    reset_globals();
+    txm::expert::versions::directive_store.clear();
+    txm::expert::schemes::versions.clear();
+  }
+  Var* var(const std::string& name) {
+    Var v;
+    v.id = static_cast<int>(vars.size()) + 1;
+    v.name = name;
+    v.routine = 1;
+    vars.push_back(v);
+    return &vars.back();
+  }
+  Loop* loop(int line, Loop* parent, bool tightly = false) {
+    Loop l;
+    l.id = static_cast<int>(loops.size()) + 1;
+    l.line = line;
+    l.header_oper = line + 100;
+    l.routine = 1;
+    l.parent = parent;
+    l.tightly = tightly;
+    loops.push_back(l);
+    Loop* p = &loops.back();
+    if (parent) parent->children.push_back(p);
+    return p;
+  }
+  static void dep(Loop* l, int kind, Var* v, int sub = RED_NONE) {
+    Depend d;
+    d.kind = kind;
+    d.var = v;
+    d.sub = sub;
+    l->depends.push_back(d);
+  }
+  txm::testsupport::ScratchDir dir_{txm::testsupport::ScratchDir::enter};
+};
+
+// The private lists in their kind order, every reduction of the loop and
+// of its tightly nested inner loop grouped by operation; a pipelined loop
+// gets no OpenMP form. Mode 1 writes the OpenMP rows alone.
+TEST_F(OmpStore, ParallelLoopsGetOpenMpDirectivesWithTheirClauses) {
+  Var *t = var("T"), *x = var("X"), *y = var("Y"), *s = var("S"), *m = var("M"), *p = var("P"), *q = var("Q");
+  Loop* l = loop(10, routines[0].root);
+  dep(l, DEP_PRIV, t);
+  dep(l, DEP_F_PRIV, x);
+  dep(l, DEP_L_PRIV, y);
+  dep(l, DEP_PRIV, t);
+  dep(l, DEP_RED, s, RED_SUM);
+  dep(l, DEP_RED, m, RED_MAX);
+  dep(l, DEP_RED, p, RED_SUM);
+  Loop* inner = loop(11, l, true);
+  dep(inner, DEP_RED, q, RED_PROD);
+  loop(20, routines[0].root);
+  txm::expert::schemes::ParVersion v;
+  v.id = 5;
+  v.v_dir_bin.push_back({{3, 0, 0, 0, 10}});
+  v.lines.push_back("PARALLEL (I) ON A(I)");
+  v.v_dir_bin.push_back({{3, 0, 0, 1, 20}});
+  v.lines.push_back("PARALLEL (I) ON A(I), ACROSS (A(1:0))");
+  txm::expert::schemes::versions[0].push_back(v);
+
+  testing::internal::CaptureStdout();
+  auto& store = txm::expert::versions::directive_store;
+  store.push_scheme_results(0);
+  txm::expert::openmp::push_into_loops(store, 0);
+  ASSERT_EQ(txm::progdb::db_open("prog"), 0);
+  store.write_scheme(0, 0, "pdir", 1);
+  txm::progdb::db_close();
+  std::string trace = testing::internal::GetCapturedStdout();
+
+  EXPECT_NE(trace.find("Start push OpenMP directives into loops\nVariant 0\nroutine name=MAIN\n"
+                       "\tProcessing loop in line 10\n\t\tPush directive !$OMP DO\n\tProcessing loop in line 20\n"),
+            std::string::npos)
+      << trace;
+  EXPECT_EQ(txm::testsupport::query_lines("prog.db", "SELECT * FROM pdir"),
+            (Lines{"3|10|110|5|!$OMP PARALLEL DO FIRSTPRIVATE(X), LASTPRIVATE(Y), PRIVATE(T), REDUCTION\n"
+                   "!$OMP*(+: S, P), REDUCTION(MAX: M), REDUCTION(*: Q)"}));
+}
+
+TEST(OmpDirText, LongClauseListsContinueAndRawLinesKeepTheirText) {
+  Var a;
+  a.name = std::string(400, 'A');
+  Var b;
+  b.name = std::string(400, 'B');
+  OmpDir d(txm::expert::openmp::OMP_PARALLEL);
+  auto first = std::make_unique<txm::expert::openmp::OmpListClause>(txm::expert::openmp::CL_SHARED);
+  first->vars = {&a, &b};
+  d.add_clause(std::move(first));
+  d.add_clause(std::make_unique<txm::expert::openmp::OmpSimpleClause>(txm::expert::openmp::CL_NOWAIT));
+  d.build_text();
+  EXPECT_EQ(d.text(), "PARALLEL NOWAIT, &\n& SHARED(" + a.name + ", " + b.name + ")");
+  OmpDir raw(txm::expert::openmp::OMP_RAW, "ENDIF");
+  raw.build_text();
+  EXPECT_EQ(raw.text(), "ENDIF");
+}
+
+}  // namespace
