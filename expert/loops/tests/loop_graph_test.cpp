@@ -46,4 +46,33 @@ TEST(LoopGraph, ArraysThenOneNodePerNestBodyFirst) {
   txm::model::reset_globals();
 }
 
+TEST(LoopGraph, ReplacesTheArrayGraphWithNoArcLeft) {
+  txm::model::reset_globals();
+  namespace sch = txm::expert::schemes;
+  sch::reset_array_graph();
+  add_global_var("A", 1);
+  add_global_var("TEMPLATE", 1);
+  NestModel m;
+  Loop* body = m.loop(1, "");
+  m.loop(10, "I", body);
+  txm::model::Routine r;
+  r.root = body;
+  txm::model::routines.push_back(r);
+  txm::model::main_routine = 0;
+  // What the array graph left: nodes with arcs in their lists.
+  for (int k = 0; k < 5; ++k) sch::array_graph.nodes.emplace_back();
+  sch::array_graph.arc_lists.assign(5, sch::ArcList(1));
+  sch::array_graph.arcs.emplace_back();
+  sch::scheme_arcs.push_back(&sch::array_graph.arcs.back());
+  auto& nodes = txm::expert::loops::make_loop_graph();
+  ASSERT_EQ(nodes.size(), 3u);
+  EXPECT_EQ(nodes[2].id, 2);
+  ASSERT_EQ(sch::array_graph.arc_lists.size(), nodes.size());
+  for (const auto& l : sch::array_graph.arc_lists) EXPECT_TRUE(l.empty());
+  EXPECT_TRUE(sch::array_graph.arcs.empty());
+  EXPECT_TRUE(sch::scheme_arcs.empty());
+  sch::reset_array_graph();
+  txm::model::reset_globals();
+}
+
 }  // namespace
