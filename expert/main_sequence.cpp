@@ -9,6 +9,8 @@
 #include "expert/globals.h"
 #include "expert/loader.h"
 #include "expert/gpu/gpu_expert.h"
+#include "expert/predict/grid_search.h"
+#include "expert/predict/proc_set_result.h"
 #include "expert/loops/control_graph.h"
 #include "expert/loops/loop_distr.h"
 #include "expert/loops/loop_graph.h"
@@ -110,9 +112,9 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
     gpu::gpu_expert(versions::dir_lines, regions);
     std::printf("GPU expert END\n");
   }
-  // The prediction joins here; until then every version is written
-  // without predicted times.
   if (settings.use_prediction) {
+    predict::reset_prediction();  // empties proc_set_results
+    if (settings.use_grid_search) predict::search_best_proc_sets();
     if (settings.write_all_schemes)
       versions::put_all_schemes_into_db();
     else

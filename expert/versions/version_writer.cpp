@@ -7,6 +7,7 @@
 #include "expert/schemes/par_version.h"
 #include "expert/versions/directive_store.h"
 #include "expert/versions/directive_text.h"
+#include "expert/versions/prediction_rows.h"
 #include "model/globals.h"
 #include "progdb/access.h"
 #include "progdb/quote.h"
@@ -83,7 +84,10 @@ void put_all_schemes_into_db() {
 void put_schemes_into_db() {
   progdb::db_open(model::prog_name);
   write_versions();
+  print_predictions();
+  write_grids();
   write_machines();
+  write_parperf();
   progdb::db_close();
 }
 

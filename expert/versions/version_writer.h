@@ -1,6 +1,6 @@
 // The version writer: every parallel version with its directive lines into
-// the program database (pvers, pdir), and the machines (machs). The
-// predicted times and their grids join when the prediction runs.
+// the program database (pvers, pdir), the grids of the predictions (grids,
+// griddims), the machines (machs) and the predicted times (parperf).
 #pragma once
 
 #include <string>

@@ -33,7 +33,7 @@ class ChainDb : public ::testing::Test {
     ASSERT_EQ(run("Merrow", {"prog.proj"}), 0);
     ASSERT_EQ(run("Sorvik", {"prog"}), 0);
     ASSERT_EQ(run("TXM_xp", {"prog"}), 0);
-    txm::testsupport::build_db("prog.db", "DELETE FROM pdir; DELETE FROM pvers; DELETE FROM machs;");  // the tests bring their own versions
+    txm::testsupport::build_db("prog.db", "DELETE FROM pdir; DELETE FROM pvers; DELETE FROM machs; DELETE FROM grids; DELETE FROM griddims; DELETE FROM parperf;");  // the tests bring their own versions
     loop10 = one("SELECT id FROM loops WHERE line = 9");
     loop20 = one("SELECT id FROM loops WHERE line = 12");
     loop30 = one("SELECT id FROM loops WHERE line = 5 AND var IS NOT NULL");
