@@ -174,7 +174,7 @@ void CMainFrame::create_status_bar() {
 void CMainFrame::create_bars() {
   aui_.SetManagedWindow(this);
   aui_.AddPane(GetClientWindow(), wxAuiPaneInfo().Name("sources").CenterPane());
-  tree_bar_ = new CTreeBar(this);
+  tree_bar_ = new CTreeBar(this, trees_);
   list_bar_ = new CListBar(this);
   aui_.AddPane(tree_bar_, wxAuiPaneInfo()
                               .Name("tree")
@@ -354,16 +354,8 @@ void CMainFrame::OnProject(wxCommandEvent& e) {
       break;
     }
     case ID_PROJECT_DELETE: {
-      CTreeCtrlEx* t = tree_bar_->tree('R');
-      if (tree_bar_->CurrentLetter() != 'R' || t->GetSelectedCount() != 1) return;
-      const wxTreeItemId item = t->GetFirstSelectedItem();
-      const wxTreeItemId parent = t->GetItemParent(item);
-      if (!parent.IsOk() || !t->GetItemParent(parent).IsOk()) return;
-      size_t index = 0;
-      wxTreeItemIdValue cookie;
-      for (wxTreeItemId c = t->GetFirstChild(parent, cookie); c.IsOk() && c != item; c = t->GetNextChild(parent, cookie))
-        ++index;
-      OnProjectDelete(state_, index);
+      const int index = trees_.SelectedProjectFile();
+      if (index >= 0) OnProjectDelete(state_, static_cast<size_t>(index));
       break;
     }
     default:
@@ -386,13 +378,13 @@ void CMainFrame::OnView(wxCommandEvent& e) {
       show_pane(tree_bar_, "Project tree");
       break;
     case ID_VIEW_PROGRAM_UNIT:
+      trees_.FillFilesAndPU(GetRoutinesReader());  // a repeated file says "Incorrect data base"
       tree_bar_->ShowTab('P');
-      if (!tree_bar_->FillProgramUnits(GetRoutinesReader())) choices_.Message(this, "Incorrect data base");
       show_pane(tree_bar_, "Program units tree");
       break;
     case ID_VIEW_CALLS:
+      trees_.FillCalls(GetRoutinesReader());
       tree_bar_->ShowTab('C');
-      tree_bar_->FillCalls(GetRoutinesReader());
       show_pane(tree_bar_, "Calls tree");
       break;
     case ID_VIEW_OUTPUT:
@@ -542,15 +534,6 @@ void CMainFrame::usage_step(bool read_side) {
     OpenSourceAtLine(step.file, step.line);
 }
 
-std::string CMainFrame::tree_selection_filter() {
-  std::vector<vismodels::SelectedTreeItem> items;
-  if (CTreeCtrlEx* t = tree_bar_->CurrentTree())
-    for (const auto& item : t->SelectedInOrder())
-      items.push_back({t->GetItemText(item).utf8_string() + ";", !t->GetItemParent(item).IsOk(),
-                       tree_bar_->GetRecordOf(item)});
-  return vismodels::GetTreeSelectionFilter(items, GetRoutinesReader());
-}
-
 void CMainFrame::ShowOutput() {
   list_bar_->CreateOutputList(state_.OutputLines());
   show_pane(list_bar_, "Output");
@@ -653,13 +636,15 @@ void CMainFrame::OnIdleStatus(wxIdleEvent& e) {
 void CMainFrame::SetVersionCount(int version_id) { lists_.SetVersionCount(version_id); }
 
 void CMainFrame::RemoveTrees() {
-  tree_bar_->RemoveTrees();
+  trees_.RemoveTrees();
+  tree_bar_->ShowTabs();
   aui_.GetPane(tree_bar_).Hide();
   aui_.Update();
 }
 
 void CMainFrame::ProjectTreeChanged() {
-  tree_bar_->FillProject(state_.project_tree(), !state_.app().db_name.empty(), GetRoutinesReader());
+  trees_.ShowProject(state_.project_tree(), state_.app().db_name.empty() ? nullptr : &GetRoutinesReader());
+  tree_bar_->ShowTabs();
 }
 
 void CMainFrame::ResetListsAndFilters() {
@@ -672,9 +657,7 @@ void CMainFrame::ResetListsAndFilters() {
 // ---- tree bar
 
 void CMainFrame::OnTreeSelChanged(wxTreeEvent& e) {
-  const SelectionKinds k = tree_bar_->GetSelectionKinds(GetRoutinesReader());
-  state_.flags().canOpenFile = k.open;
-  state_.flags().canGoToFile = k.go_to;
+  trees_.OnTreeSelChanged(GetRoutinesReader(), state_.flags());
   e.Skip();
 }
 
@@ -683,11 +666,7 @@ void CMainFrame::OnTreeContextMenu(wxContextMenuEvent& e) {
   if (p.x < 0 || p.y < 0) return;
   CTreeCtrlEx* t = tree_bar_->CurrentTree();
   if (!t) return;
-  const SelectionKinds k = tree_bar_->GetSelectionKinds(GetRoutinesReader());
-  state_.flags().canOpenFile = k.open;
-  state_.flags().canGoToFile = k.go_to;
-  const char letter = tree_bar_->CurrentLetter();
-  state_.flags().canGoToCall = !(letter == 'R' || letter == 'P' || t->GetSelectedCount() > 1);
+  trees_.ShowContextMenu(GetRoutinesReader(), state_.flags());
   wxMenu menu;
   menu.Append(W(ID_TREE_GOTO), "&Go To");
   menu.Append(W(ID_TREE_OPEN), "&Open");
@@ -702,9 +681,11 @@ void CMainFrame::OnTreeContextMenu(wxContextMenuEvent& e) {
 }
 
 void CMainFrame::OnTreeActivated(wxTreeEvent& e) {
-  const SelectionKinds k = tree_bar_->GetSelectionKinds(GetRoutinesReader());
-  if (k.open) RunCommand(ID_TREE_OPEN);
-  if (k.go_to) RunCommand(ID_TREE_GOTO);
+  switch (trees_.OnTreeDblClk(GetRoutinesReader())) {
+    case vismodels::CTreeBar::DblClk::open_files: RunCommand(ID_TREE_OPEN); break;
+    case vismodels::CTreeBar::DblClk::go_to: RunCommand(ID_TREE_GOTO); break;
+    case vismodels::CTreeBar::DblClk::nothing: break;
+  }
 }
 
 void CMainFrame::OnTree(wxCommandEvent& e) {
@@ -712,27 +693,28 @@ void CMainFrame::OnTree(wxCommandEvent& e) {
   int line = 0;
   switch (command_of(e.GetId())) {
     case ID_TREE_OPEN:
-      if (CTreeCtrlEx* t = tree_bar_->CurrentTree())
-        for (const auto& item : t->SelectedInOrder()) OpenSourceAtLine(t->GetItemText(item).utf8_string(), -1);
+      // Item texts come with a ";" appended.
+      for (const auto& item : trees_.SelectedItems())
+        OpenSourceAtLine(item.text.substr(0, item.text.size() - (item.text.empty() ? 0 : 1)), -1);
       break;
     case ID_TREE_GOTO:
-      if (tree_bar_->GetSelectedFileName(GetRoutinesReader(), file, line)) OpenSourceAtLine(file, line);
+      trees_.GetSelectedFileName(GetRoutinesReader(), file, line);
+      if (!file.empty() && line > 0) OpenSourceAtLine(file, line);
       break;
     case ID_TREE_GOTO_CALL:
-      if (tree_bar_->GetSelectedCallFile(GetRoutinesReader(), file, line)) OpenSourceAtLine(file, line);
+      trees_.GetSelectedCallFile(GetRoutinesReader(), file, line);
+      if (!file.empty() && line > 0) OpenSourceAtLine(file, line);
       break;
     case ID_TREE_VARIABLES:
-      columns_.SetPUName(tree_selection_filter());
+      vismodels::OnTreeVariables(list_views_);
       RunCommand(ID_VIEW_VARIABLES);
       break;
-    case ID_TREE_CHARACTERISTICS: {
-      const std::string filter = tree_selection_filter();
-      if (filter != sheet_.GetFilter()) sheet_.SetFilter(filter);
+    case ID_TREE_CHARACTERISTICS:
+      vismodels::OnTreeCharacteristics(list_views_);
       RunCommand(ID_VIEW_CHARACTERISTICS);
       break;
-    }
     case ID_TREE_DECISIONS:
-      decisions_.SetUnits(tree_selection_filter());
+      vismodels::OnTreeDecisions(list_views_);
       RunCommand(ID_VIEW_DECISIONS);
       break;
     default:

@@ -37,6 +37,7 @@ class CMainFrame : public wxDocMDIParentFrame, public viscore::FrameViews {
   viscore::CReadGeneralRouts& GetRoutinesReader() { return state_.GetRoutinesReader(); }
   viscore::CReadParamExpert& GetExpertParamsReader() { return state_.GetExpertParamsReader(); }
   vismodels::CListBar& lists() { return lists_; }
+  vismodels::CTreeBar& trees() { return trees_; }
   vismodels::CCharacteristicsPropSheet& GetCharacteristicsSheet() { return sheet_; }
   vismodels::CDialogDecisions& GetDecisionsDialog() { return decisions_; }
   vismodels::CVarColumns& GetVarColumnsDialog() { return columns_; }
@@ -100,7 +101,6 @@ class CMainFrame : public wxDocMDIParentFrame, public viscore::FrameViews {
   std::string project_directory() const;
   void update_status_panes();
   void show_list(char letter);
-  std::string tree_selection_filter();
   void OnListActivated(wxListEvent& e);
   void OnListContextMenu(wxContextMenuEvent& e);
   void OnListCommand(wxCommandEvent& e);
@@ -112,7 +112,7 @@ class CMainFrame : public wxDocMDIParentFrame, public viscore::FrameViews {
   viscore::FrameState state_;
   viscore::ToolChain chain_;
   wxAuiManager aui_;
-  CTreeBar* tree_bar_ = nullptr;
+  CTreeBar* tree_bar_ = nullptr;  // draws trees_
   CListBar* list_bar_ = nullptr;
   wxTimer tool_timer_;
   wxTimer poll_timer_;

@@ -1,7 +1,6 @@
-// The bar at the left of the main frame: the Project tree ('R'), the
-// program-units tree ('P', "Files and PU") and the Calls tree ('C') on a
-// notebook with tabs at the bottom. Every item carries a record index of
-// the program-unit reader, 0 for none.
+// The bar at the left of the main frame: it draws the tree bar's model,
+// the Project tree ('R'), the program-units tree ('P', "Files and PU") and
+// the Calls tree ('C'), on a notebook with tabs at the bottom.
 #pragma once
 
 #include <string>
@@ -9,64 +8,37 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 
-#include "visualizer/core/project_tree.h"
-#include "visualizer/core/read_general_routs.h"
-#include "visualizer/core/ui_flags.h"
+#include "visualizer/models/tree_bar.h"
 #include "visualizer/shell/tree_ctrl_ex.h"
 
 namespace txm::visualizer {
 
-struct TreeKind {
-  char letter;
-  int tree_id;
-  const char* title;
-  const char* caption;
-};
-
-const TreeKind* tree_kind(char letter);
-
-// What the selection of the focused tree allows.
-struct SelectionKinds {
-  bool open = false;
-  bool go_to = false;
-};
-
 class CTreeBar : public wxPanel {
  public:
-  explicit CTreeBar(wxWindow* parent);
+  CTreeBar(wxWindow* parent, vismodels::CTreeBar& model);
 
-  CTreeCtrlEx* tree(char letter) const;
-  bool FindTab(char letter, int& index) const;
-  // Adds the tab when missing and focuses it.
-  void ShowTab(char letter);
-  char CurrentLetter() const;
-  CTreeCtrlEx* CurrentTree() const;
+  vismodels::CTreeBar& model() { return model_; }
+  CTreeCtrlEx* tree(char kind) const;
+  // The model's tab of the kind added when missing and focused, its tree
+  // drawn again.
+  void ShowTab(char kind);
+  char CurrentLetter() const { return model_.FocusedKind(); }
+  CTreeCtrlEx* CurrentTree() const { return tree(CurrentLetter()); }
   int GetTabCount() const { return static_cast<int>(notebook_->GetPageCount()); }
+  // Closes the focused tab in the model and the window; the tab count before.
   int CloseCurrentTab(std::string& caption);
-  std::string CurrentCaption() const;
-  void RemoveTrees();
-
-  void FillProject(const viscore::ProjectTree& project, bool from_database, viscore::CReadGeneralRouts& routs);
-  // false when a file name repeats ("Incorrect data base").
-  bool FillProgramUnits(viscore::CReadGeneralRouts& routs);
-  void FillCalls(viscore::CReadGeneralRouts& routs);
-
-  SelectionKinds GetSelectionKinds(viscore::CReadGeneralRouts& routs) const;
-  // The one selected item's file and line; false unless exactly one item
-  // is selected and it names a place.
-  bool GetSelectedFileName(viscore::CReadGeneralRouts& routs, std::string& file, int& line) const;
-  bool GetSelectedCallFile(viscore::CReadGeneralRouts& routs, std::string& file, int& line) const;
-  int GetRecordOf(const wxTreeItemId& item) const;
-
-  wxNotebook* notebook() const { return notebook_; }
+  // The window follows the model's tabs (after RemoveTrees, say).
+  void ShowTabs();
 
  private:
-  wxTreeItemId append(CTreeCtrlEx* t, const wxTreeItemId& parent, const std::string& text, int record);
+  void OnPageChanged(wxBookCtrlEvent& e);
 
+  vismodels::CTreeBar& model_;
   wxNotebook* notebook_;
   CTreeCtrlEx* calls_;
   CTreeCtrlEx* units_;
   CTreeCtrlEx* project_;
+  bool syncing_ = false;
 };
 
 }  // namespace txm::visualizer

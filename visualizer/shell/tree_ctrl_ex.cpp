@@ -1,149 +1,104 @@
 #include "visualizer/shell/tree_ctrl_ex.h"
 
+#include "visualizer/shell/source_text.h"
+
 namespace txm::visualizer {
 
-CTreeCtrlEx::CTreeCtrlEx(wxWindow* parent, int id)
+namespace {
+
+class ModelItemData : public wxTreeItemData {
+ public:
+  explicit ModelItemData(int item) : item(item) {}
+  int item;
+};
+
+}  // namespace
+
+CTreeCtrlEx::CTreeCtrlEx(wxWindow* parent, int id, vismodels::TreeModel& model)
     : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
-                 wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_MULTIPLE | wxBORDER_SUNKEN) {
+                 wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_MULTIPLE | wxTR_HIDE_ROOT | wxBORDER_SUNKEN),
+      model_(model) {
   SetIndent(4);
   Bind(wxEVT_LEFT_DOWN, &CTreeCtrlEx::OnLeftDown, this);
   Bind(wxEVT_RIGHT_DOWN, &CTreeCtrlEx::OnRightDown, this);
   Bind(wxEVT_KEY_DOWN, &CTreeCtrlEx::OnKeyDown, this);
+  Bind(wxEVT_TREE_ITEM_EXPANDED, [this](wxTreeEvent& e) { model_.SetExpanded(ModelItem(e.GetItem()), true); });
+  Bind(wxEVT_TREE_ITEM_COLLAPSED, [this](wxTreeEvent& e) { model_.SetExpanded(ModelItem(e.GetItem()), false); });
 }
 
-std::vector<wxTreeItemId> CTreeCtrlEx::PreOrder() const {
-  std::vector<wxTreeItemId> out;
-  const wxTreeItemId root = GetRootItem();
-  if (!root.IsOk()) return out;
-  std::vector<wxTreeItemId> stack{root};
-  while (!stack.empty()) {
-    const wxTreeItemId item = stack.back();
-    stack.pop_back();
-    out.push_back(item);
-    std::vector<wxTreeItemId> children;
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId c = GetFirstChild(item, cookie); c.IsOk(); c = GetNextChild(item, cookie)) children.push_back(c);
-    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+// The model's roots hang under one hidden root of the window, so a model
+// may have several.
+void CTreeCtrlEx::ShowModel() {
+  DeleteAllItems();
+  items_.clear();
+  const wxTreeItemId hidden = AddRoot("");
+  for (int item : model_.PreOrder()) {
+    if (static_cast<size_t>(item) >= items_.size()) items_.resize(static_cast<size_t>(item) + 1);
+    const auto& node = model_.node(item);
+    const wxTreeItemId parent = node.parent == vismodels::TreeModel::none ? hidden : WindowItem(node.parent);
+    items_[static_cast<size_t>(item)] =
+        AppendItem(parent, wxString::FromUTF8(display_utf8(node.text)), -1, -1, new ModelItemData(item));
   }
-  return out;
+  for (int item : model_.PreOrder())
+    if (model_.node(item).expanded && ItemHasChildren(WindowItem(item))) Expand(WindowItem(item));
+  show_selection();
 }
 
-std::vector<wxTreeItemId> CTreeCtrlEx::SelectedInOrder() const {
-  std::vector<wxTreeItemId> out;
-  for (const auto& item : PreOrder())
-    if (IsSelected(item)) out.push_back(item);
-  return out;
+int CTreeCtrlEx::ModelItem(const wxTreeItemId& id) const {
+  if (!id.IsOk()) return vismodels::TreeModel::none;
+  auto* d = dynamic_cast<ModelItemData*>(GetItemData(id));
+  return d ? d->item : vismodels::TreeModel::none;
 }
 
-int CTreeCtrlEx::GetSelectedCount() const { return static_cast<int>(SelectedInOrder().size()); }
-
-wxTreeItemId CTreeCtrlEx::GetFirstSelectedItem() const {
-  const auto s = SelectedInOrder();
-  return s.empty() ? wxTreeItemId() : s.front();
+wxTreeItemId CTreeCtrlEx::WindowItem(int item) const {
+  return item >= 0 && static_cast<size_t>(item) < items_.size() ? items_[static_cast<size_t>(item)] : wxTreeItemId();
 }
 
-wxTreeItemId CTreeCtrlEx::GetNextSelectedItem(const wxTreeItemId& item) const {
-  if (!item.IsOk()) return wxTreeItemId();
-  bool past = false;
-  for (const auto& i : PreOrder()) {
-    if (past && IsSelected(i)) return i;
-    if (i == item) past = true;
+void CTreeCtrlEx::show_selection() {
+  for (int item : model_.PreOrder()) {
+    const wxTreeItemId id = WindowItem(item);
+    if (id.IsOk() && IsSelected(id) != model_.node(item).selected) SelectItem(id, model_.node(item).selected);
   }
-  return wxTreeItemId();
-}
-
-void CTreeCtrlEx::set_focus_item(const wxTreeItemId& item) {
-  focused_ = item;
-  if (item.IsOk()) SetFocusedItem(item);
-}
-
-void CTreeCtrlEx::notify_selection() {
-  wxTreeEvent e(wxEVT_TREE_SEL_CHANGED, this, focused_);
+  const wxTreeItemId focused = WindowItem(model_.GetFocused());
+  if (focused.IsOk()) SetFocusedItem(focused);
+  wxTreeEvent e(wxEVT_TREE_SEL_CHANGED, this, focused);
   ProcessWindowEvent(e);
 }
 
-void CTreeCtrlEx::SelectItems(const wxTreeItemId& from, const wxTreeItemId& to) {
-  if (!from.IsOk() && !to.IsOk()) {
-    UnselectAll();
-    focused_ = wxTreeItemId();
-    return;
-  }
-  if (!from.IsOk() || !to.IsOk()) return;
-  bool inside = false;
-  for (const auto& i : PreOrder()) {
-    const bool edge = i == from || i == to;
-    if (edge && !inside) {
-      inside = true;
-      SelectItem(i, true);
-      if (from == to) inside = false;
-      continue;
-    }
-    SelectItem(i, inside);
-    if (edge) inside = false;
-  }
-  set_focus_item(to);
+vismodels::TreeModel::Hit CTreeCtrlEx::hit_of(const wxPoint& p, int& item) {
+  int flags = 0;
+  const wxTreeItemId id = HitTest(p, flags);
+  item = ModelItem(id);
+  if (item == vismodels::TreeModel::none) return vismodels::TreeModel::Hit::nowhere;
+  if (flags & wxTREE_HITTEST_ONITEMBUTTON) return vismodels::TreeModel::Hit::button;
+  if (flags & (wxTREE_HITTEST_ONITEMICON | wxTREE_HITTEST_ONITEMLABEL | wxTREE_HITTEST_ONITEMINDENT))
+    return vismodels::TreeModel::Hit::item;
+  return vismodels::TreeModel::Hit::nowhere;
 }
 
-void CTreeCtrlEx::SelectMultiple(const wxTreeItemId& clicked, bool shift, bool ctrl) {
-  const wxTreeItemId f = focused_;
-  if (f.IsOk() && shift) {
-    SelectItems(f, clicked);
-  } else if (f.IsOk() && ctrl) {
-    const bool f_selected = IsSelected(f);
-    const bool c_selected = IsSelected(clicked);
-    set_focus_item(clicked);
-    SelectItem(f, f_selected);
-    SelectItem(clicked, !c_selected);
-  } else {
-    SelectItems(wxTreeItemId(), wxTreeItemId());
-    set_focus_item(clicked);
-    SelectItem(clicked, true);
-  }
-  notify_selection();
-}
-
-void CTreeCtrlEx::SetItemSelected(const wxTreeItemId& item, bool select, bool make_focused) {
-  if (!item.IsOk()) return;
-  if (select) {
-    if (make_focused) set_focus_item(item);
-    SelectItem(item, true);
-  } else {
-    SelectItem(item, false);
-    if (item == focused_) set_focus_item(GetFirstSelectedItem());
-  }
+void CTreeCtrlEx::Click(int item, bool shift, bool ctrl) {
+  model_.OnLButtonDown(vismodels::TreeModel::Hit::item, item, shift, ctrl);
+  show_selection();
 }
 
 void CTreeCtrlEx::OnLeftDown(wxMouseEvent& e) {
-  int flags = 0;
-  const wxTreeItemId item = HitTest(e.GetPosition(), flags);
-  if (item.IsOk() && (flags & wxTREE_HITTEST_ONITEMBUTTON)) {
-    e.Skip();
+  int item = 0;
+  const auto hit = hit_of(e.GetPosition(), item);
+  if (hit == vismodels::TreeModel::Hit::button) {
+    e.Skip();  // only expands or collapses
     return;
   }
   SetFocus();
-  if (item.IsOk() && (flags & (wxTREE_HITTEST_ONITEMICON | wxTREE_HITTEST_ONITEMLABEL | wxTREE_HITTEST_ONITEMINDENT))) {
-    SelectMultiple(item, e.ShiftDown(), e.ControlDown());
-  } else {
-    SelectItems(wxTreeItemId(), wxTreeItemId());
-    notify_selection();
-  }
-  // GTK's own handling would change the selection again.
+  model_.OnLButtonDown(hit, item, e.ShiftDown(), e.ControlDown());
+  show_selection();
 }
 
 void CTreeCtrlEx::OnRightDown(wxMouseEvent& e) {
-  int flags = 0;
-  const wxTreeItemId item = HitTest(e.GetPosition(), flags);
+  int item = 0;
+  const auto hit = hit_of(e.GetPosition(), item);
   SetFocus();
-  if (item.IsOk() && (flags & (wxTREE_HITTEST_ONITEMICON | wxTREE_HITTEST_ONITEMLABEL | wxTREE_HITTEST_ONITEMINDENT))) {
-    if (IsSelected(item))
-      SetItemSelected(item, true, true);
-    else
-      SelectMultiple(item, false, false);
-  } else {
-    SelectItems(wxTreeItemId(), wxTreeItemId());
-  }
-  notify_selection();
-  // The context menu follows on the button's release.
+  model_.OnRButtonDown(hit, item);
+  show_selection();
   wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, GetId(), ClientToScreen(e.GetPosition()));
   menu.SetEventObject(this);
   ProcessWindowEvent(menu);
@@ -155,20 +110,8 @@ void CTreeCtrlEx::OnKeyDown(wxKeyEvent& e) {
     e.Skip();
     return;
   }
-  if (e.ShiftDown()) {
-    if (!focused_.IsOk()) return;
-    const wxTreeItemId next = key == WXK_UP ? GetPrevVisible(focused_) : GetNextVisible(focused_);
-    if (!next.IsOk()) return;
-    const bool was_selected = IsSelected(next);
-    const wxTreeItemId before = focused_;
-    set_focus_item(next);
-    SelectItem(next, true);
-    if (was_selected) SelectItem(before, false);
-    notify_selection();
-    return;
-  }
-  if (focused_.IsOk()) SelectItems(focused_, focused_);
-  e.Skip();
+  model_.OnKeyUpDown(key == WXK_UP, e.ShiftDown());
+  show_selection();
 }
 
 }  // namespace txm::visualizer

@@ -1,42 +1,41 @@
-// A tree with several selected items: the selection is the items' selected
-// state, walked in pre-order (collapsed items too); the focused item is
-// the caret and the anchor of Shift ranges. The click rules are our own,
-// GTK's are not the program's.
+// A tree window that draws a multi-selection tree model: the clicks and the
+// Up/Down keys go to the model, which holds the selection and the focused
+// item, and the window then shows the model's selection. GTK's own
+// selection rules are not the program's.
 #pragma once
 
 #include <vector>
 
 #include <wx/treectrl.h>
 
+#include "visualizer/models/tree_model.h"
+
 namespace txm::visualizer {
 
 class CTreeCtrlEx : public wxTreeCtrl {
  public:
-  CTreeCtrlEx(wxWindow* parent, int id);
+  CTreeCtrlEx(wxWindow* parent, int id, vismodels::TreeModel& model);
 
-  // Pre-order from the root, hidden and collapsed items included.
-  std::vector<wxTreeItemId> PreOrder() const;
-  int GetSelectedCount() const;
-  wxTreeItemId GetFirstSelectedItem() const;
-  wxTreeItemId GetNextSelectedItem(const wxTreeItemId& item) const;
-  std::vector<wxTreeItemId> SelectedInOrder() const;
-  // Exactly the items between the two, both included; the focus becomes to.
-  // Two null items clear the selection.
-  void SelectItems(const wxTreeItemId& from, const wxTreeItemId& to);
-  // The click rule: Shift ranges from the focused item, Ctrl toggles, a
-  // plain click selects only the clicked item.
-  void SelectMultiple(const wxTreeItemId& clicked, bool shift, bool ctrl);
-  void SetItemSelected(const wxTreeItemId& item, bool select, bool make_focused);
-  wxTreeItemId Focused() const { return focused_; }
+  vismodels::TreeModel& model() { return model_; }
+  // The window made again from the model.
+  void ShowModel();
+  // The model's item of a window item, TreeModel::none for none.
+  int ModelItem(const wxTreeItemId& id) const;
+  wxTreeItemId WindowItem(int item) const;
+  // A click on a model item, as the left button gives it.
+  void Click(int item, bool shift, bool ctrl);
 
  private:
   void OnLeftDown(wxMouseEvent& e);
   void OnRightDown(wxMouseEvent& e);
   void OnKeyDown(wxKeyEvent& e);
-  void set_focus_item(const wxTreeItemId& item);
-  void notify_selection();
+  vismodels::TreeModel::Hit hit_of(const wxPoint& p, int& item);
+  // The window's selection and focus as the model has them; a selection
+  // change is reported.
+  void show_selection();
 
-  wxTreeItemId focused_;
+  vismodels::TreeModel& model_;
+  std::vector<wxTreeItemId> items_;  // by model item
 };
 
 }  // namespace txm::visualizer

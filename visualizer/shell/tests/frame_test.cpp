@@ -29,7 +29,11 @@ bool output_has(const std::string& text) {
 
 std::vector<std::string> tree_texts(CTreeCtrlEx* t) {
   std::vector<std::string> out;
-  for (const auto& item : t->PreOrder()) out.push_back(t->GetItemText(item).utf8_string());
+  for (int item : t->model().PreOrder()) {
+    out.push_back(t->model().node(item).text);
+    // The window shows what the model holds.
+    EXPECT_EQ(t->GetItemText(t->WindowItem(item)).utf8_string(), out.back());
+  }
   return out;
 }
 
@@ -88,9 +92,21 @@ TEST(MainFrame, ProjectAnalysedAndGivenToTheExpert) {
 
   // A unit selected in the Calls tree goes to its line.
   CTreeCtrlEx* t = f.GetTreeBar()->tree('C');
-  const auto items = t->PreOrder();
-  t->SelectMultiple(items[1], false, false);
+  const auto items = t->model().PreOrder();
+  t->Click(items[1], false, false);
   pump(50);
+  EXPECT_TRUE(t->IsSelected(t->WindowItem(items[1])));
+  // Ctrl adds an item, Shift ranges from the focused one; the window follows.
+  t->Click(items[3], false, true);
+  EXPECT_EQ(t->model().GetSelectedCount(), 2);
+  EXPECT_TRUE(t->IsSelected(t->WindowItem(items[3])));
+  EXPECT_FALSE(f.IsCommandEnabled(ID_TREE_GOTO));
+  t->Click(items[1], true, false);
+  EXPECT_EQ(t->model().GetSelectedCount(), 3);
+  EXPECT_TRUE(t->IsSelected(t->WindowItem(items[2])));
+  t->Click(items[1], false, false);
+  EXPECT_EQ(t->model().GetSelectedCount(), 1);
+  EXPECT_FALSE(t->IsSelected(t->WindowItem(items[3])));
   EXPECT_TRUE(f.IsCommandEnabled(ID_TREE_GOTO));
   ASSERT_TRUE(f.RunCommand(ID_TREE_GOTO));
   pump(100);
@@ -126,6 +142,14 @@ TEST(MainFrame, ProjectAnalysedAndGivenToTheExpert) {
   ASSERT_TRUE(pump_until([&] { return !f.chain().Busy(); }, 60000));
   EXPECT_TRUE(f.IsCommandEnabled(ID_TOOLS_GENERATOR));
   EXPECT_FALSE(f.IsCommandEnabled(ID_TOOLS_EXPERT));
+
+  // Closing the tree pane closes only its focused tab.
+  const int tree_tabs = f.GetTreeBar()->GetTabCount();
+  ASSERT_GE(tree_tabs, 2);
+  std::string caption;
+  EXPECT_EQ(f.GetTreeBar()->CloseCurrentTab(caption), tree_tabs);
+  EXPECT_EQ(f.GetTreeBar()->GetTabCount(), tree_tabs - 1);
+  EXPECT_FALSE(caption.empty());
 
   // The expert writes no versions yet: a named version the database lacks
   // ends the generator with an error line.
