@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "expert/openmp/omp_pipeline.h"
 #include "model/fatal.h"
 #include "model/globals.h"
 
@@ -67,13 +68,17 @@ void push_into_loops(versions::OmpDirectives& store, int unit) {
     std::printf("routine name=%s\n", model::routines[static_cast<size_t>(unit)].name.c_str());
     // Made first and filed afterwards: the lists are not changed while read.
     std::vector<std::unique_ptr<OmpDir>> made;
+    std::vector<const versions::SchemeDir*> pipelined;
     for (const auto& [line, dirs] : list[s].lines())
       for (const auto& d : dirs) {
         const auto* sd = dynamic_cast<const versions::SchemeDir*>(d.get());
         if (!sd || sd->kind != versions::SD_PARALLEL) continue;
         std::printf("\tProcessing loop in line %d\n", line);
         const std::vector<int>& code = sd->code().data;
-        if (code.size() > 3 && code[3] != 0) continue;  // pipelined: no OpenMP form here
+        if (code.size() > 3 && code[3] != 0) {
+          pipelined.push_back(sd);
+          continue;
+        }
         std::printf("\t\tPush directive !$OMP DO\n");
         auto omp = std::make_unique<OmpDir>(OMP_PARALLEL_DO);
         omp->file = sd->file;
@@ -93,6 +98,13 @@ void push_into_loops(versions::OmpDirectives& store, int unit) {
     for (auto& d : made) {
       const int line = d->line;
       list[s].add(std::move(d), line, 1);
+    }
+    bool declare = true;
+    for (const versions::SchemeDir* sd : pipelined) {
+      const Loop* loop = find_loop_by_line(sd->line);
+      if (!loop) continue;
+      push_pipeline(list[s], *sd, *loop, unit, declare);
+      declare = false;
     }
   }
 }

@@ -164,7 +164,8 @@ void LineDirectives::write_rows(const std::string& table, int mode) const {
       if (!considered) continue;
       const std::string t = d.text();
       bool repeated = false;
-      for (size_t k = 0; k < i && !repeated; ++k) repeated = list[k]->text() == t;
+      // OpenMP lines repeat on purpose (a pipeline's two FLUSH lines).
+      for (size_t k = 0; k < i && !repeated && d.family != 0; ++k) repeated = list[k]->text() == t;
       if (repeated) continue;
       std::printf("%s\n", d.write_row(table).c_str());
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "expert/openmp/omp_pipeline.h"
 #include "expert/openmp/omp_push.h"
 #include "expert/schemes/par_version.h"
 #include "expert/versions/directive_store.h"
@@ -125,6 +126,71 @@ TEST(OmpDirText, LongClauseListsContinueAndRawLinesKeepTheirText) {
   OmpDir raw(txm::expert::openmp::OMP_RAW, "ENDIF");
   raw.build_text();
   EXPECT_EQ(raw.text(), "ENDIF");
+}
+
+}  // namespace
+
+namespace {
+
+// A loop with ACROSS and its tightly nested inner loop: the declarations
+// at the unit's first operator, the region opened before the outer loop,
+// the waits before and after the inner one, both FLUSH lines of each wait;
+// long lines cut at 72 columns like every stored directive.
+TEST_F(OmpStore, PipelinedLoopBecomesARegionWithWaits) {
+  Var* i = var("I");
+  var("OMPEXP_IAM");
+  routines[0].first_oper_line = 4;
+  Loop* p = loop(10, routines[0].root);
+  p->oper_lines = {10};
+  Loop* q = loop(11, p, true);
+  q->oper_lines = {11, 12, 13};
+  q->var = i;
+  q->first = &expressions.emplace_back();
+  q->first->text = "2";
+  q->last = &expressions.emplace_back();
+  q->last->text = "N";
+  txm::expert::schemes::ParVersion v;
+  v.id = 2;
+  v.v_dir_bin.push_back({{3, 0, 0, 1, 10}});
+  v.lines.push_back("PARALLEL (J,I) ON A(J,I), ACROSS (A(1:0,1:0))");
+  txm::expert::schemes::versions[0].push_back(v);
+
+  testing::internal::CaptureStdout();
+  auto& store = txm::expert::versions::directive_store;
+  txm::expert::openmp::reset_pipeline_vars();
+  store.push_scheme_results(0);
+  txm::expert::openmp::push_into_loops(store, 0);
+  ASSERT_EQ(txm::progdb::db_open("prog"), 0);
+  store.write_scheme(0, 0, "pdir", 1);
+  txm::progdb::db_close();
+  std::string trace = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(txm::testsupport::query_lines("prog.db", "SELECT line, T_dir FROM pdir ORDER BY rowid"),
+            (Lines{"4|!$    INTEGER OMP_GET_NUM_THREADS, OMP_GET_THREAD_NUM",
+                   "4|!$    INTEGER OMPEXP_IAM_0, OMPEXP_ILIMIT, OMPEXP_NUMT, OMPEXP_ISYNC (0:\n!$OMP*32)",
+                   "10|!$OMP PARALLEL PRIVATE(OMPEXP_IAM_0, OMPEXP_NUMT, OMPEXP_ILIMIT)",
+                   "10|!$    OMPEXP_IAM_0 = omp_get_thread_num ()",
+                   "10|!$    OMPEXP_NUMT = omp_get_num_threads () ",
+                   "10|!$    OMPEXP_ISYNC (OMPEXP_IAM_0) = 0 ",
+                   "10|!$    OMPEXP_ILIMIT=MIN(OMPEXP_NUMT-1,N-(2)) ",
+                   "10|!$OMP BARRIER",
+                   "11|!$    IF (OMPEXP_IAM_0 .GT. 0 .AND. OMPEXP_IAM_0 .LE. OMPEXP_ILIMIT) THE\n!$OMP*N",
+                   "11|!$    \tDO WHILE (OMPEXP_ISYNC(OMPEXP_IAM_0-1) .EQ. 0)",
+                   "11|!$OMP FLUSH (OMPEXP_ISYNC)",
+                   "11|!$    \tENDDO",
+                   "11|!$    \tOMPEXP_ISYNC(OMPEXP_IAM_0-1)=0",
+                   "11|!$OMP FLUSH (OMPEXP_ISYNC)",
+                   "11|!$    ENDIF",
+                   "11|!$OMP DO SCHEDULE(STATIC)",
+                   "13|!$OMP END DO NOWAIT",
+                   "13|!$    \tIF (OMPEXP_IAM_0 .LT. OMPEXP_ILIMIT) THEN ",
+                   "13|!$    \t\tDO WHILE (OMPEXP_ISYNC (OMPEXP_IAM_0) .EQ. 1) ",
+                   "13|!$OMP FLUSH (OMPEXP_ISYNC)",
+                   "13|!$    \t\tENDDO",
+                   "13|!$    OMPEXP_ISYNC (OMPEXP_IAM_0)=1",
+                   "13|!$OMP FLUSH (OMPEXP_ISYNC)",
+                   "13|!$    ENDIF",
+                   "13|!$OMP END PARALLEL"}))
+      << trace;
 }
 
 }  // namespace
