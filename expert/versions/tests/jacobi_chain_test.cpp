@@ -65,6 +65,31 @@ TEST_F(JacobiChain, VersionsAndTheirDirectiveRows) {
   EXPECT_EQ(rows("SELECT id, T_name, T_comm_type FROM machs"), std::vector<std::string>{"0|default|ethernet"});
 }
 
+// A second run on the same database: its versions, grids and machines get
+// ids of their own, and every version stays reachable by its name.
+TEST_F(JacobiChain, ASecondRunCollidesWithNothing) {
+  const std::vector<std::string> first_versions = rows("SELECT id FROM pvers");
+  const std::vector<std::string> first_grids = rows("SELECT id FROM grids");
+  run_ok("TXM_xp", {"jacobi"});
+  const auto distinct = [&](const std::string& table, const std::string& column) {
+    return rows("SELECT count(*) = count(DISTINCT " + column + ") FROM " + table) == std::vector<std::string>{"1"};
+  };
+  EXPECT_EQ(rows("SELECT count(*) FROM pvers"), std::vector<std::string>{std::to_string(2 * first_versions.size())});
+  EXPECT_TRUE(distinct("pvers", "id"));
+  EXPECT_TRUE(distinct("pvers", "T_ident"));
+  EXPECT_TRUE(distinct("grids", "id"));
+  EXPECT_TRUE(distinct("machs", "id"));
+  EXPECT_EQ(rows("SELECT count(*) FROM machs"), std::vector<std::string>{"2"});
+  EXPECT_EQ(rows("SELECT count(*) FROM grids"), std::vector<std::string>{std::to_string(2 * first_grids.size())});
+  // The second run's times name its own versions, grids and machine.
+  EXPECT_EQ(rows("SELECT count(*) FROM parperf WHERE pver >= " + std::to_string(first_versions.size()) +
+                 " AND (grid < " + std::to_string(first_grids.size()) + " OR mach <> 1)"),
+            std::vector<std::string>{"0"});
+  EXPECT_EQ(rows("SELECT count(*) FROM parperf WHERE pver NOT IN (SELECT id FROM pvers) OR grid NOT IN (SELECT id "
+                 "FROM grids) OR mach NOT IN (SELECT id FROM machs)"),
+            std::vector<std::string>{"0"});
+}
+
 TEST_F(JacobiChain, GeneratedSourcesCompile) {
   const std::string gfortran = find_on_path("gfortran");
   if (gfortran.empty()) GTEST_SKIP() << "gfortran is not installed: the generated sources are not compiled";
