@@ -13,6 +13,7 @@
 #include "frontend/error.h"
 #include "frontend/file_parser.h"
 #include "frontend/project_list.h"
+#include "frontend/source_loader.h"
 
 namespace txm::frontend {
 
@@ -99,6 +100,21 @@ bool write_work_file(const std::string& dep, const std::string& text) {
   return ok;
 }
 
+// A work file left from an earlier, good parse of this source would let
+// Merrow build the database from the old text without a word; it goes, so
+// Merrow asks for the source to be parsed. Another source's model stays.
+void drop_stale_work_file(const Options& o, const std::string& dep) {
+  std::string text, why;
+  DiskLoader loader;
+  if (!loader.load(dep, text, why)) return;
+  try {
+    if (read_dep(text, dep).source != o.source) return;
+  } catch (const FrontError&) {
+    return;
+  }
+  std::remove(dep.c_str());
+}
+
 }  // namespace
 
 int run_parse(int argc, char** argv) {
@@ -114,6 +130,7 @@ int run_parse(int argc, char** argv) {
   } catch (const FrontError& e) {
     for (const std::string& w : warnings) std::cerr << w << '\n';
     std::cerr << e.what() << '\n';
+    drop_stale_work_file(o, dep);
     return 1;
   }
   for (const std::string& w : warnings) std::cerr << w << '\n';

@@ -197,6 +197,26 @@ TEST(BadInput, ParseNeverOverwritesItsSource) {
   EXPECT_EQ(c.read("q.dep.tmp"), source);
 }
 
+TEST(BadInput, AFailedParseLeavesNoOldModelForMerrow) {
+  Chain c;
+  c.write("a.for", "      PROGRAM P\n      X = 1\n      END\n");
+  ASSERT_EQ(c.parse("a.for"), 0);
+  ASSERT_TRUE(c.exists("a.dep"));
+  // The source is edited into an error: Merrow must not join the old text.
+  c.write("a.for", "      PROGRAM P\n      X = (1 +\n      END\n");
+  EXPECT_EQ(c.parse("a.for"), 1);
+  EXPECT_FALSE(c.exists("a.dep"));
+  EXPECT_EQ(c.run("Merrow", "prog.proj"), 1);
+  EXPECT_EQ(c.err, "Merrow: missing a.dep of a.for; run parse on it first\n");
+  EXPECT_FALSE(c.exists("prog.db"));
+  // The work file of another source of that name is not this one's to drop.
+  ASSERT_EQ(::mkdir(c.file("b").c_str(), 0700), 0);
+  c.write("b/a.for", "      SUBROUTINE S\n      END\n");
+  ASSERT_EQ(c.parse("b/a.for"), 0);
+  EXPECT_EQ(c.parse("a.for"), 1);
+  EXPECT_TRUE(c.exists("a.dep"));
+}
+
 TEST(BadInput, ParseWarnsWhenTwoSourcesShareAWorkFile) {
   Chain c;
   ASSERT_EQ(::mkdir(c.file("a").c_str(), 0700), 0);
