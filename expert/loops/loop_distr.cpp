@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
 #include <cstdio>
 
 #include "expert/globals.h"
@@ -33,13 +35,25 @@ int insertions = 0;
 
 std::vector<ParVersion>& main_versions() { return schemes::versions[static_cast<size_t>(main_routine)]; }
 
-// The loop of the loaded model that a loop of the merged tree stands for.
-Loop* original_of(const Loop* l) {
+// The loops of the loaded model that loops of the merged tree stand for,
+// filled once per run of the step.
+std::unordered_map<const Loop*, Loop*> originals;
+std::unordered_map<const Loop*, int> loop_positions;  // in model::loops
+std::unordered_map<const Loop*, size_t> node_of_loop;  // loop node of a merged-tree loop
+
+void map_originals() {
+  originals.clear();
+  loop_positions.clear();
   for (Loop& o : model::loops) {
-    if (&o == l) return &o;
-    if (std::find(o.copies.begin(), o.copies.end(), l) != o.copies.end()) return &o;
+    loop_positions[&o] = static_cast<int>(loop_positions.size());
+    originals[&o] = &o;
+    for (const Loop* c : o.copies) originals.emplace(c, &o);
   }
-  return const_cast<Loop*>(l);
+}
+
+Loop* original_of(const Loop* l) {
+  auto it = originals.find(l);
+  return it != originals.end() ? it->second : const_cast<Loop*>(l);
 }
 
 // The loop of the subtree whose operators hold the operator.
@@ -294,14 +308,10 @@ void record_verdict(size_t k, const LoopNode& node, const NestResult& r, const s
   // Enclosing rule: a nest inside a parallel nest gets no directive.
   const Loop* cur = node.loops.front();
   while (cur->parent && cur->parent->parent) {
-    size_t enclosing = nodes.size();
-    for (size_t e = 0; e < nodes.size() && enclosing == nodes.size(); ++e)
-      for (const Loop* l : nodes[e]->loops)
-        if (l->line == cur->parent->line) {
-          enclosing = e;
-          break;
-        }
-    if (enclosing == nodes.size()) break;
+    // The nest that holds the parent in the merged tree (not one of its line).
+    auto found = node_of_loop.find(cur->parent);
+    if (found == node_of_loop.end()) break;
+    const size_t enclosing = found->second;
     if (nest_values[enclosing] > 0) nest_values[k] = -1;
     cur = nodes[enclosing]->loops.front();
   }
@@ -422,20 +432,22 @@ void record_spans() {
 }
 
 void count_parallelised() {
+  // Per version, the loaded loops that carry its markers.
+  std::vector<std::unordered_set<const Loop*>> marked(main_versions().size());
+  for (size_t s = 0; s < main_versions().size(); ++s) {
+    const ParVersion& v = main_versions()[s];
+    const std::vector<DirectiveParts>& side = directive_parts[s];
+    for (size_t p = 0; p < v.v_dir_bin.size() && p < side.size(); ++p)
+      if (kind_of(v.v_dir_bin[p]) == schemes::DIR_LOOP_MARKER && side[p].nest)
+        marked[s].insert(original_of(side[p].nest));
+  }
   for (Loop& l : model::loops) {
     if (l.parallelised == 1) continue;
-    for (size_t s = 0; s < main_versions().size(); ++s) {
-      const ParVersion& v = main_versions()[s];
-      const std::vector<DirectiveParts>& side = directive_parts[s];
-      bool marked = false;
-      for (size_t p = 0; p < v.v_dir_bin.size() && p < side.size(); ++p)
-        marked = marked || (kind_of(v.v_dir_bin[p]) == schemes::DIR_LOOP_MARKER && side[p].nest &&
-                            original_of(side[p].nest) == &l);
-      if (!marked) {
+    for (const auto& m : marked)
+      if (!m.count(&l)) {
         l.parallelised = 1;
         break;
       }
-    }
   }
   for (Loop& l : model::loops)
     if (!l.parent) l.parallelised = 0;
@@ -483,9 +495,8 @@ void insert_directive(const Loop* nest, int routine, int version, const std::str
         }
       }
     }
-    int reached_pos = -1;
-    for (size_t i = 0; i < model::loops.size(); ++i)
-      if (&model::loops[i] == original_of(reached)) reached_pos = static_cast<int>(i);
+    auto known = loop_positions.find(original_of(reached));
+    const int reached_pos = known != loop_positions.end() ? known->second : -1;
     std::printf("p=%d loops[p].line=%d\n", reached_pos, reached->line);
     if (found >= 0) pos = static_cast<size_t>(found);
   }
@@ -544,10 +555,14 @@ void find_loop_distr() {
   const size_t count = vs.size();
   directive_parts.assign(count, {});
   version_reasons.assign(count, {});
+  map_originals();
   nest_nodes.clear();
   for (LoopNode& n : schemes::array_graph.nodes)
     if (n.is_loop && !n.loops.empty()) nest_nodes.push_back(&n);
   const std::vector<LoopNode*>& nodes = nest_nodes;
+  node_of_loop.clear();
+  for (size_t k = 0; k < nodes.size(); ++k)
+    for (const Loop* l : nodes[k]->loops) node_of_loop.emplace(l, k);
   for (size_t s = 0; s < count; ++s) {
     std::printf("sch %d\n", static_cast<int>(s));
     reset_version_arcs();
