@@ -2,15 +2,11 @@
 // that the front end and Sorvik have put into a database.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "expert/main_sequence.h"
 #include "expert/schemes/tests/fortran_chain.h"
+#include "expert/tests/settings_run.h"
 #include "testsupport/db_query.h"
 #include "testsupport/files.h"
 #include "testsupport/scratch_dir.h"
@@ -20,19 +16,11 @@ namespace {
 using Lines = std::vector<std::string>;
 using txm::testsupport::query_lines;
 
-void run_gpu_expert(const char* out_file, const char* base) {
-  std::freopen(out_file, "w", stdout);
+txm::expert::ExpertSettings gpu_settings() {
   txm::expert::ExpertSettings settings;
   settings.use_gpu_expert = true;
-  char arg0[] = "TXM_xp";
-  std::string name = base;
-  char* argv[] = {arg0, name.data(), nullptr};
-  int rc = txm::expert::run_expert(2, argv, settings);
-  std::fflush(stdout);
-  std::_Exit(rc);
+  return settings;
 }
-
-bool exited_ok(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -43,7 +31,7 @@ TEST(GpuFortran, RegionsOfTheLoopsWithTheirStartAndEndLines) {
   txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   std::string log;
   ASSERT_TRUE(schemes_test::build_program("prog", {"gpu_loops.for"}, log)) << log;
-  EXPECT_EXIT(run_gpu_expert("run.txt", "prog"), exited_ok, "");
+  EXPECT_EXIT(expert_test::run_expert_in_child("run.txt", "prog", gpu_settings()), expert_test::exited_ok, "");
   std::string out = txm::testsupport::read_file("run.txt");
   EXPECT_TRUE(contains(out, "GPU expert start\n")) << out;
   EXPECT_TRUE(contains(out, "GPU expert END\n")) << out;

@@ -7,6 +7,7 @@
 
 #include "expert/openmp/omp_expert.h"
 #include "expert/openmp/omp_version.h"
+#include "expert/openmp/tests/loop_model.h"
 #include "model/globals.h"
 
 namespace {
@@ -34,34 +35,9 @@ class OmpDecision : public testing::Test {
   }
   void TearDown() override { reset_globals(); }
 
-  Var* var(const std::string& name, int routine = 1) {
-    Var v;
-    v.id = static_cast<int>(vars.size()) + 1;
-    v.name = name;
-    v.routine = routine;
-    v.assoc_group = v.id;
-    vars.push_back(v);
-    return &vars.back();
-  }
-  Loop* add_loop(int line, Loop* parent) {
-    Loop l;
-    l.id = static_cast<int>(loops.size()) + 1;
-    l.line = line;
-    l.header_oper = line * 10;
-    l.routine = 1;
-    l.parent = parent;
-    loops.push_back(l);
-    Loop* p = &loops.back();
-    if (parent) parent->children.push_back(p);
-    return p;
-  }
-  static void dep(Loop* l, int kind, Var* v, int sub = RED_NONE) {
-    Depend d;
-    d.kind = kind;
-    d.var = v;
-    d.sub = sub;
-    l->depends.push_back(d);
-  }
+  Var* var(const std::string& name, int routine = 1) { return omp_test::add_var(name, routine); }
+  Loop* add_loop(int line, Loop* parent) { return omp_test::add_loop(line, parent); }
+  static void dep(Loop* l, int kind, Var* v, int sub = RED_NONE) { omp_test::add_dep(l, kind, v, sub); }
   // The texts made, by loop line, and the trace.
   std::vector<std::string> run() {
     testing::internal::CaptureStdout();

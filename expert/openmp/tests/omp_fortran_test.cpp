@@ -2,15 +2,11 @@
 // the front end and Sorvik have put into a database.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "expert/main_sequence.h"
 #include "expert/schemes/tests/fortran_chain.h"
+#include "expert/tests/settings_run.h"
 #include "testsupport/db_query.h"
 #include "testsupport/files.h"
 #include "testsupport/scratch_dir.h"
@@ -21,21 +17,13 @@ using Lines = std::vector<std::string>;
 using txm::testsupport::query_lines;
 
 // The main sequence with the OpenMP expert on and its version written in
-// place of the schemes, in a child process with its output in out_file.
-void run_omp_expert(const char* out_file, const char* base) {
-  std::freopen(out_file, "w", stdout);
+// place of the schemes.
+txm::expert::ExpertSettings omp_settings() {
   txm::expert::ExpertSettings settings;
   settings.use_omp_expert = true;
   settings.write_all_schemes = false;
-  char arg0[] = "TXM_xp";
-  std::string name = base;
-  char* argv[] = {arg0, name.data(), nullptr};
-  int rc = txm::expert::run_expert(2, argv, settings);
-  std::fflush(stdout);
-  std::_Exit(rc);
+  return settings;
 }
-
-bool exited_ok(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -47,7 +35,7 @@ class OmpFortran : public testing::Test {
     ASSERT_TRUE(schemes_test::build_program("prog", {"omp_loops.for"}, log)) << log;
   }
   std::string run() {
-    EXPECT_EXIT(run_omp_expert("run.txt", "prog"), exited_ok, "");
+    EXPECT_EXIT(expert_test::run_expert_in_child("run.txt", "prog", omp_settings()), expert_test::exited_ok, "");
     return txm::testsupport::read_file("run.txt");
   }
   txm::testsupport::ScratchDir dir_{txm::testsupport::ScratchDir::enter};

@@ -7,6 +7,7 @@
 
 #include "expert/openmp/omp_pipeline.h"
 #include "expert/openmp/omp_push.h"
+#include "expert/openmp/tests/loop_model.h"
 #include "expert/schemes/par_version.h"
 #include "expert/versions/directive_store.h"
 #include "model/globals.h"
@@ -38,34 +39,9 @@ class OmpStore : public testing::Test {
     txm::expert::versions::directive_store.clear();
     txm::expert::schemes::versions.clear();
   }
-  Var* var(const std::string& name) {
-    Var v;
-    v.id = static_cast<int>(vars.size()) + 1;
-    v.name = name;
-    v.routine = 1;
-    vars.push_back(v);
-    return &vars.back();
-  }
-  Loop* loop(int line, Loop* parent, bool tightly = false) {
-    Loop l;
-    l.id = static_cast<int>(loops.size()) + 1;
-    l.line = line;
-    l.header_oper = line + 100;
-    l.routine = 1;
-    l.parent = parent;
-    l.tightly = tightly;
-    loops.push_back(l);
-    Loop* p = &loops.back();
-    if (parent) parent->children.push_back(p);
-    return p;
-  }
-  static void dep(Loop* l, int kind, Var* v, int sub = RED_NONE) {
-    Depend d;
-    d.kind = kind;
-    d.var = v;
-    d.sub = sub;
-    l->depends.push_back(d);
-  }
+  Var* var(const std::string& name) { return omp_test::add_var(name); }
+  Loop* loop(int line, Loop* parent, bool tightly = false) { return omp_test::add_loop(line, parent, tightly); }
+  static void dep(Loop* l, int kind, Var* v, int sub = RED_NONE) { omp_test::add_dep(l, kind, v, sub); }
   txm::testsupport::ScratchDir dir_{txm::testsupport::ScratchDir::enter};
 };
 
@@ -107,7 +83,7 @@ TEST_F(OmpStore, ParallelLoopsGetOpenMpDirectivesWithTheirClauses) {
             std::string::npos)
       << trace;
   EXPECT_EQ(txm::testsupport::query_lines("prog.db", "SELECT * FROM pdir"),
-            (Lines{"3|10|110|5|!$OMP PARALLEL DO FIRSTPRIVATE(X), LASTPRIVATE(Y), PRIVATE(T), REDUCTION\n"
+            (Lines{"3|10|100|5|!$OMP PARALLEL DO FIRSTPRIVATE(X), LASTPRIVATE(Y), PRIVATE(T), REDUCTION\n"
                    "!$OMP*(+: S, P), REDUCTION(MAX: M), REDUCTION(*: Q)"}));
 }
 
