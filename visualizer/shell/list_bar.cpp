@@ -48,7 +48,7 @@ wxListCtrl* CListBar::make_list(char letter, bool full_row) {
   const ListKind* k = list_kind(letter);
   long style = wxLC_REPORT;
   (void)full_row;  // GTK's report lists always select whole rows
-  auto* list = new wxListCtrl(notebook_, k ? k->list_id : wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
+  auto* list = new wxListCtrl(notebook_, k ? k->list_id : wxID_ANY, wxDefaultPosition, page_min_size, style);
   list->SetMinSize(page_min_size);
   return list;
 }

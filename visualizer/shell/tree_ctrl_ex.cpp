@@ -15,7 +15,7 @@ class ModelItemData : public wxTreeItemData {
 }  // namespace
 
 CTreeCtrlEx::CTreeCtrlEx(wxWindow* parent, int id, vismodels::TreeModel& model)
-    : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
+    : wxTreeCtrl(parent, id, wxDefaultPosition, wxSize(40, 12),
                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_MULTIPLE | wxTR_HIDE_ROOT | wxBORDER_SUNKEN),
       model_(model) {
   SetIndent(4);

@@ -151,8 +151,7 @@ TEST(MainFrame, ProjectAnalysedAndGivenToTheExpert) {
   EXPECT_EQ(f.GetTreeBar()->GetTabCount(), tree_tabs - 1);
   EXPECT_FALSE(caption.empty());
 
-  // The expert writes no versions yet: a named version the database lacks
-  // ends the generator with an error line.
+  // A typed version the database lacks: Tolvane ends with 1, "not parallel".
   const size_t before = f.state().OutputLines().size();
   choices().dialogs.push_back({true, [](wxDialog& d) {
     auto* combo = dynamic_cast<wxComboBox*>(d.FindWindow(1203));
@@ -162,6 +161,15 @@ TEST(MainFrame, ProjectAnalysedAndGivenToTheExpert) {
   ASSERT_TRUE(f.RunCommand(ID_TOOLS_GENERATOR));
   ASSERT_TRUE(pump_until([&] { return !f.chain().Busy(); }, 60000));
   EXPECT_GT(f.state().OutputLines().size(), before);
+  EXPECT_TRUE(output_has("Complete, not parallel")) << "a version the database lacks";
+
+  // The version the dialog offers first is one the expert wrote.
+  choices().dialogs.push_back({true, nullptr, "dialog_generator"});
+  ASSERT_TRUE(f.RunCommand(ID_TOOLS_GENERATOR));
+  ASSERT_TRUE(pump_until([&] { return !f.chain().Busy(); }, 60000));
+  EXPECT_NE(f.state().OutputLines().back().find("Complete"), std::string::npos);
+  EXPECT_EQ(f.state().OutputLines().back().find("not parallel"), std::string::npos);
+  EXPECT_TRUE(dir.exists("chain_main_0.ftx")) << f.state().OutputLines()[f.state().OutputLines().size() - 2];
   EXPECT_TRUE(f.IsEnabled());
   EXPECT_TRUE(choices().screenshot_failures.empty()) << choices().screenshot_failures.front();
 
