@@ -34,4 +34,4 @@ awk -v xp="$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')" \
     -v rows="$rows" -v pv="$(sqlite3 bench.db 'SELECT count(*) FROM pvers')" \
     -v pd="$(sqlite3 bench.db 'SELECT count(*) FROM pdir')" 'BEGIN {
   printf "units %d, loops %d, rows %d (pvers %d, pdir %d)\n", units, loops, rows, pv, pd
-  printf "TXM_xp       %.2f s\nbulk load    %.2f s\nratio        %.1f\n", xp, fl, fl > 0 ? xp / fl : 0 }'
+  printf "TXM_xp       %.2f s\nbulk load    %.2f s\nratio        %.1f\n", xp, fl, (fl > 0 ? xp / fl : 0) }'

@@ -159,6 +159,24 @@ TEST_F(ParDirectiveTest, ShadowRenewOfAReadAhead) {
   EXPECT_EQ(line_of(1), "DISTRIBUTE (BLOCK) :: B");  // width 1 is the start width
 }
 
+TEST_F(ParDirectiveTest, NoMappedAccessStopsWithOne) {
+  Var* a = array("A", 1, {});  // not distributed in the version
+  Loop* l = m.loop(10, "I", body);
+  m.access(l, a, 'W', {m.i()});
+  EXPECT_EXIT(el::parallel_loop_directive(NestModel::nest({l}), NestResult(), 0), testing::ExitedWithCode(1),
+              "");
+}
+
+TEST_F(ParDirectiveTest, TimeOfTheCodeInFloatingPoint) {
+  txm::expert::machines[0].proc_perf = 3000;
+  Var* a = array("A", 1, {0});
+  Loop* l = m.loop(10, "I", body);
+  l->time = 7;
+  m.access(l, a, 'W', {m.i()});
+  directive(NestModel::nest({l}));
+  EXPECT_FLOAT_EQ(es::versions[0][0].v_dir_bin.back().time, static_cast<float>(1000.0 / 3000 * 7)) << trace;
+}
+
 TEST_F(ParDirectiveTest, ReadsOnBothSidesAndAWiderShadow) {
   Var* a = array("A", 1, {0});
   Var* b = array("B", 1, {0});
