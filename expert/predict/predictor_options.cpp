@@ -1,6 +1,9 @@
 #include "expert/predict/predictor_options.h"
 
 #include <cstddef>
+#include <utility>
+
+#include "predlib/model_amview.h"
 
 namespace txm::expert::predict {
 
@@ -48,6 +51,34 @@ PredictorOptions::PredictorOptions(int net_type, int channels, double tstart, do
 void PredictorOptions::AddTopology(const std::vector<int>& sizes) {
   Sizes.push_back(sizes);
   Offsets.emplace_back(sizes.size(), 0);
+}
+
+void PredictorOptions::DropTopology() {
+  if (!Offsets.empty()) Offsets.pop_front();
+  if (!Sizes.empty()) Sizes.pop_front();
+  if (!Weights.empty()) Weights.pop_front();
+  predlib::CurrAMID = 0;
+}
+
+void PredictorOptions::MapAllByPower() {
+  Mapping.clear();
+  for (const ClusterInfo& c : Clusters.clusters)
+    for (const ProcEntry& e : c.procs) Mapping.push_back(e);
+  for (size_t q = 0; q < Mapping.size(); ++q)
+    for (size_t r = q + 1; r < Mapping.size(); ++r)
+      if (Mapping[q].power < Mapping[r].power) std::swap(Mapping[q], Mapping[r]);
+  Powers.clear();
+  for (const ProcEntry& e : Mapping) Powers.push_back(e.power);
+}
+
+void PredictorOptions::GetParams(int& net_type, double& tstart, double& tbyte, double& power,
+                                 std::vector<double>& powers) const {
+  net_type = NetType;
+  tstart = TStart;
+  tbyte = TByte;
+  power = Power;
+  powers.clear();
+  for (const ProcEntry& e : Mapping) powers.push_back(e.power);
 }
 
 void PredictorOptions::GetMachine(MachineParams& out) {

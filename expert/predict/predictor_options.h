@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "predlib/cluster_info.h"
@@ -47,6 +48,12 @@ class PredictorOptions {
   PredictorOptions(int net_type, int channels, double tstart, double tbyte, int proc_count);
 
   void AddTopology(const std::vector<int>& sizes);
+  // Removes the front topology and its weights; the processor systems'
+  // saved abstract machine is forgotten.
+  void DropTopology();
+  // Every processor of every cluster, the most powerful first.
+  void MapAllByPower();
+  void GetParams(int& net_type, double& tstart, double& tbyte, double& power, std::vector<double>& powers) const;
   // The front topology (its offsets leave the queue) and one power per
   // processor of it. Processors the mapping lacks get the default power, so
   // a machine of fewer processors than the grid is still predicted.
@@ -65,5 +72,9 @@ class PredictorOptions {
   std::vector<ProcEntry> Mapping;
   std::vector<double> Powers;
 };
+
+// Fills the description from a predictor options file; a syntax error ends
+// the program with its number. Nothing in the expert calls it.
+void ReadPredictorOptions(const std::string& file, PredictorOptions& opts);
 
 }  // namespace txm::expert::predict
