@@ -175,7 +175,7 @@ void CMainFrame::create_bars() {
   aui_.SetManagedWindow(this);
   aui_.AddPane(GetClientWindow(), wxAuiPaneInfo().Name("sources").CenterPane());
   tree_bar_ = new CTreeBar(this, trees_);
-  list_bar_ = new CListBar(this);
+  list_bar_ = new CListBar(this, lists_);
   aui_.AddPane(tree_bar_, wxAuiPaneInfo()
                               .Name("tree")
                               .Caption("Project tree")
@@ -423,9 +423,9 @@ void CMainFrame::OnView(wxCommandEvent& e) {
 }
 
 void CMainFrame::show_list(char letter) {
-  list_bar_->ShowList(letter, lists_.list(letter));
-  const ListKind* k = list_kind(letter);
-  show_pane(list_bar_, k ? k->caption : "");
+  (void)letter;  // the model focused its tab
+  list_bar_->ShowTabs();
+  show_pane(list_bar_, vismodels::list_caption(lists_.FocusedLetter()));
 }
 
 // The list rows carry a record of the program-unit reader: a double click
@@ -439,17 +439,7 @@ void CMainFrame::OnListActivated(wxListEvent& e) {
   if (!file.empty() && f1 >= 1) OpenSourceAtLine(file, f1);
 }
 
-void CMainFrame::sync_list_selection() {
-  const int current = list_bar_->CurrentTab();
-  const char letter = list_bar_->GetTabLetter(current);
-  int index = 0;
-  if (!lists_.FindTab(letter, index)) return;
-  lists_.SelectTab(index);
-  wxListCtrl* list = list_bar_->GetTabList(current);
-  vismodels::ListModel& model = lists_.list(letter);
-  for (int r = 0; r < model.rows() && list && r < list->GetItemCount(); ++r)
-    model.SetSelected(r, list->GetItemState(r, wxLIST_STATE_SELECTED) != 0);
-}
+void CMainFrame::sync_list_selection() { list_bar_->TakeSelection(); }
 
 void CMainFrame::OnListContextMenu(wxContextMenuEvent& e) {
   const wxPoint p = e.GetPosition();
@@ -486,7 +476,6 @@ void CMainFrame::OnListCommand(wxCommandEvent& e) { RunListCommand(e.GetId() - l
 
 void CMainFrame::RunListCommand(int command) {
   sync_list_selection();
-  const int current = list_bar_->CurrentTab();
   std::string file;
   int line = -1;
   switch (command) {
@@ -499,7 +488,7 @@ void CMainFrame::RunListCommand(int command) {
       break;
     case ID_LIST_DELETE_ROWS:
       lists_.OnDeleteRows();
-      list_bar_->RefillList(current, lists_.list(list_bar_->GetTabLetter(current)));
+      list_bar_->ShowTabs();
       break;
     case ID_LIST_SORT_ASCENDING:
     case ID_LIST_SORT_DESCENDING:
@@ -507,7 +496,7 @@ void CMainFrame::RunListCommand(int command) {
         lists_.OnSortAscending();
       else
         lists_.OnSortDescending();
-      list_bar_->RefillList(current, lists_.list(list_bar_->GetTabLetter(current)));
+      list_bar_->ShowTabs();
       break;
     case ID_LIST_COMMENT:
       if (vismodels::CUserComment* model = vismodels::OnComment(list_views_)) {
@@ -535,8 +524,8 @@ void CMainFrame::usage_step(bool read_side) {
 }
 
 void CMainFrame::ShowOutput() {
-  list_bar_->CreateOutputList(state_.OutputLines());
-  show_pane(list_bar_, "Output");
+  vismodels::OnViewOutput(list_views_);
+  show_list('O');
 }
 
 void CMainFrame::ShowProject() {
@@ -548,13 +537,9 @@ void CMainFrame::close_pane_tab(wxWindow* bar) {
   std::string caption;
   int n = 0;
   if (bar == list_bar_) {
-    int index = 0;
-    if (lists_.FindTab(list_bar_->GetTabLetter(list_bar_->CurrentTab()), index)) {
-      lists_.SelectTab(index);
-      std::string model_caption;
-      lists_.CloseCurrentTab(model_caption);
-    }
-    n = list_bar_->CloseCurrentTab(caption);
+    list_bar_->TakeSelection();
+    n = lists_.CloseCurrentTab(caption);
+    list_bar_->ShowTabs();
   }
   if (bar == tree_bar_) n = tree_bar_->CloseCurrentTab(caption);
   wxAuiPaneInfo& pane = aui_.GetPane(bar);
@@ -649,7 +634,7 @@ void CMainFrame::ProjectTreeChanged() {
 
 void CMainFrame::ResetListsAndFilters() {
   vismodels::ResetListsAndFilters(list_views_);
-  list_bar_->ResetAll();
+  list_bar_->ShowTabs();
   aui_.GetPane(list_bar_).Hide();
   aui_.Update();
 }

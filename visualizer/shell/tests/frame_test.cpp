@@ -131,9 +131,23 @@ TEST(MainFrame, ProjectAnalysedAndGivenToTheExpert) {
   choices().dialogs.push_back({false, nullptr, ""});
   ASSERT_TRUE(f.RunCommand(ID_VIEW_VARIABLES));
   EXPECT_EQ(f.GetListBar()->GetTabCount(), tabs);
+  // A sort keeps the rows; the model and the window agree.
+  const int rows = f.GetListBar()->GetTabList(f.GetListBar()->CurrentTab())->GetItemCount();
+  f.RunListCommand(32811);
+  EXPECT_EQ(f.GetListBar()->GetTabList(f.GetListBar()->CurrentTab())->GetItemCount(), rows);
+  EXPECT_EQ(f.lists().list('H').rows(), rows);
   ASSERT_TRUE(f.RunCommand(ID_VIEW_SPEC_COMMENTS));
   EXPECT_EQ(f.GetListBar()->GetTabLetter(f.GetListBar()->CurrentTab()), 'S');
   EXPECT_TRUE(screenshot("list_spec_comments", reason)) << reason;
+  // Closing the list pane as its close button does closes the focused tab only.
+  const int open_tabs = f.GetListBar()->GetTabCount();
+  wxAuiManagerEvent close(wxEVT_AUI_PANE_CLOSE);
+  close.SetPane(&f.aui().GetPane(f.GetListBar()));
+  close.SetManager(&f.aui());
+  f.GetEventHandler()->ProcessEvent(close);
+  EXPECT_EQ(f.GetListBar()->GetTabCount(), open_tabs - 1);
+  EXPECT_EQ(f.lists().GetTabCount(), open_tabs - 1);
+  EXPECT_TRUE(f.aui().GetPane(f.GetListBar()).IsShown());
   EXPECT_EQ(choices().dialog_titles,
             (std::vector<std::string>{"Set variable's characteristics", "Set loop's or PU's characteristics",
                                       "Set variable's characteristics"}));
