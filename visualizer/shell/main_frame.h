@@ -42,6 +42,7 @@ class CMainFrame : public wxDocMDIParentFrame, public viscore::FrameViews {
   vismodels::CDialogDecisions& GetDecisionsDialog() { return decisions_; }
   vismodels::CVarColumns& GetVarColumnsDialog() { return columns_; }
   UserCommentWindow* comment_window() const { return comment_window_.get(); }
+  UsageVariablesWindow* usage_window() const { return usage_window_.get(); }
   // A command of the list popup (32799 Go to ... 32835 Comment) on the
   // focused list's selection.
   void RunListCommand(int command);

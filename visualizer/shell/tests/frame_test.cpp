@@ -69,6 +69,8 @@ TEST(MainFrame, ProjectAnalysedAndGivenToTheExpert) {
   ASSERT_TRUE(f.RunCommand(ID_TOOLS_ANALIZER));
   EXPECT_TRUE(f.state().busy());
   EXPECT_FALSE(f.IsEnabled()) << "the window takes no input while a tool runs";
+  pump(50);
+  EXPECT_FALSE(f.GetStatusBar()->GetStatusText(1).empty()) << "the tool-time pane names the step";
   ASSERT_TRUE(pump_until([&] { return !f.chain().Busy(); }, 60000));
   pump(200);
   EXPECT_TRUE(f.IsEnabled());
@@ -223,6 +225,12 @@ TEST(MainFrame, ProjectAnalysedAndGivenToTheExpert) {
   }
   ASSERT_GE(loop_row, 0) << "no row of the loop at line 12";
   list->SetItemState(loop_row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  f.RunListCommand(32818);  // Usage variables of the loop
+  ASSERT_NE(f.usage_window(), nullptr);
+  pump(150);
+  EXPECT_TRUE(f.usage_window()->IsShown());
+  EXPECT_TRUE(screenshot("dialog_usage_variables", reason)) << reason;
+  f.usage_window()->Hide();
   f.RunListCommand(32835);
   ASSERT_NE(f.comment_window(), nullptr);
   pump(150);
