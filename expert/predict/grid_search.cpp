@@ -369,7 +369,7 @@ void report(int s, std::vector<GridClass>& classes, const SchemeBest& best, int 
   std::printf("\n\n");
 }
 
-// Why a version cannot be predicted; null when it can.
+// Whether the model cannot take the version; prints why.
 bool unpredictable(const ParVersion& V) {
   if (V.v_dir_bin.empty()) {
     std::printf("Not set end of seq loop\n");

@@ -127,4 +127,33 @@ TEST_F(Replay, KindsWithoutCostAddNothing) {
   EXPECT_TRUE(proc_set_results[0].times.empty());
 }
 
+TEST_F(Replay, AJumpSplitsThePathAndThePathsMergeAtItsTarget) {
+  const int a = model.array("A", {100, 100});
+  model.loop(10, model.body);
+  model.version({{predict_test::distribute(a, 2), 0.0f},
+                 {{8, a}, 0.0f},
+                 {{4}, 0.0f},
+                 {{8, a}, 0.0f},
+                 {predict_test::par_loop2(10, a, 100, false, false), 1.0f}});
+  const std::string out = search();
+  EXPECT_TRUE(has_line(out, "goto \n"));
+  EXPECT_TRUE(has_line(out, "j=1 res_line=4\n"));
+  EXPECT_TRUE(has_line(out, "svertka 0 << 1 << 1   exec "));
+  // The loop is modelled once, on the merged path.
+  EXPECT_EQ(txm::expert::schemes::versions[0][0].pred_flags, (std::vector<int>{10, -1}));
+}
+
+TEST_F(Replay, AJumpBackIsIgnored) {
+  const int a = model.array("A", {100});
+  model.version({{predict_test::distribute(a, 1), 0.0f},
+                 {{8, a}, 0.0f},
+                 {{8, a}, 0.0f},
+                 {{8, a}, 0.0f},
+                 {{8, a}, 0.0f},
+                 {{4}, 0.0f}});
+  const std::string out = search();
+  EXPECT_TRUE(has_line(out, "goto error: jump back - cannot make prediction - so ignore goto\n"));
+  EXPECT_FALSE(has_line(out, "j=1 "));
+}
+
 }  // namespace
