@@ -2,7 +2,9 @@
 
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>
+#include <wx/button.h>
 #include <wx/combobox.h>
+#include <wx/listbox.h>
 #include <wx/panel.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
@@ -108,7 +110,64 @@ CharacteristicsSheetDialog::CharacteristicsSheetDialog(wxWindow* parent, vismode
   sizer->Add(depth_row, 0, wxALL, 4);
   page->SetSizer(sizer);
   GetBookCtrl()->AddPage(page, "General");
+  if (model_.HasVersionsPage()) add_versions_page();
   LayoutDialog();
+}
+
+void CharacteristicsSheetDialog::add_versions_page() {
+  auto* page = new wxPanel(GetBookCtrl());
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  auto combo = [&](const char* label) {
+    sizer->Add(new wxStaticText(page, wxID_ANY, label), 0, wxLEFT | wxTOP, 4);
+    auto* box = new wxComboBox(page, wxID_ANY, wxString(), wxDefaultPosition, wxSize(220, -1), 0, nullptr,
+                               wxCB_READONLY);
+    sizer->Add(box, 0, wxALL | wxEXPAND, 2);
+    return box;
+  };
+  task_ = combo("Task");
+  machine_ = combo("Machine");
+  scheme_ = combo("Scheme");
+  grid_ = combo("Grid");
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  auto* add = new wxButton(page, wxID_ANY, "ADD");
+  auto* del = new wxButton(page, wxID_ANY, "DELETE");
+  buttons->Add(add, 0, wxALL, 2);
+  buttons->Add(del, 0, wxALL, 2);
+  sizer->Add(buttons);
+  versions_ = new wxListBox(page, wxID_ANY, wxDefaultPosition, wxSize(300, 80), 0, nullptr, wxLB_HSCROLL);
+  sizer->Add(versions_, 1, wxALL | wxEXPAND, 4);
+  page->SetSizer(sizer);
+  GetBookCtrl()->AddPage(page, "Versions");
+  task_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& e) { model_.OnSelchangeTask(e.GetSelection()); show_versions(); });
+  machine_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& e) { model_.OnSelchangeMachine(e.GetSelection()); show_versions(); });
+  scheme_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& e) { model_.OnSelchangeScheme(e.GetSelection()); show_versions(); });
+  grid_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& e) { model_.OnSelchangeGrid(e.GetSelection()); show_versions(); });
+  versions_->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) { model_.versions_page().selected_version = e.GetSelection(); });
+  add->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { model_.OnAdd(); show_versions(); });
+  del->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { model_.OnDelete(); show_versions(); });
+  // The page's lists are filled when its tab is first chosen.
+  GetBookCtrl()->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, [this](wxBookCtrlEvent& e) {
+    if (e.GetSelection() == 1 && !model_.versions_page().shown) {
+      model_.OpenVersionsPage();
+      show_versions();
+    }
+    e.Skip();
+  });
+}
+
+void CharacteristicsSheetDialog::show_versions() {
+  const vismodels::VersionsPage& p = model_.versions_page();
+  const std::pair<wxComboBox*, const vismodels::ComboField*> combos[] = {
+      {task_, &p.task}, {machine_, &p.machine}, {scheme_, &p.scheme}, {grid_, &p.grid}};
+  for (const auto& [box, field] : combos) {
+    box->Clear();
+    for (const auto& e : field->entries) box->Append(ui(e.text));
+    if (field->selected >= 0) box->SetSelection(field->selected);
+  }
+  versions_->Clear();
+  for (const auto& v : p.versions) versions_->Append(ui(v.description));
+  if (p.selected_version >= 0 && p.selected_version < static_cast<int>(p.versions.size()))
+    versions_->SetSelection(p.selected_version);
 }
 
 bool CharacteristicsSheetDialog::TransferDataFromWindow() {

@@ -13,6 +13,7 @@
 
 class wxCheckBox;
 class wxComboBox;
+class wxListBox;
 class wxRadioBox;
 class wxTextCtrl;
 
@@ -55,6 +56,11 @@ class CharacteristicsSheetDialog : public wxPropertySheetDialog {
   wxCheckBox* mcs_ = nullptr;
   wxTextCtrl* depth_ = nullptr;
   wxCheckBox* flags_[vismodels::column_flag_count] = {};
+  // The Versions page, there once the expert has run.
+  void add_versions_page();
+  void show_versions();
+  wxComboBox *task_ = nullptr, *machine_ = nullptr, *scheme_ = nullptr, *grid_ = nullptr;
+  wxListBox* versions_ = nullptr;
 };
 
 }  // namespace txm::visualizer

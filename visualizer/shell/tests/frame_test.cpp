@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <wx/combobox.h>
+#include <wx/propdlg.h>
 #include <wx/radiobox.h>
+#include <wx/bookctrl.h>
 
 #include "gui_harness.h"
 #include "testsupport/db_query.h"
@@ -189,6 +191,18 @@ TEST(MainFrame, ProjectAnalysedAndGivenToTheExpert) {
   EXPECT_TRUE(f.IsEnabled());
   EXPECT_TRUE(choices().screenshot_failures.empty()) << choices().screenshot_failures.front();
 
+  // After the expert the sheet has its Versions page: a version added there
+  // gives the list its time columns.
+  choices().dialogs.push_back({true, [](wxDialog& d) {
+    auto& sheet = dynamic_cast<wxPropertySheetDialog&>(d);
+    ASSERT_EQ(sheet.GetBookCtrl()->GetPageCount(), 2u);
+    sheet.GetBookCtrl()->SetSelection(1);
+    pump(100);
+    ASSERT_TRUE(frame().GetCharacteristicsSheet().versions_page().shown);
+    frame().GetCharacteristicsSheet().OnAdd();
+  }, "dialog_characteristics_versions"});
+  ASSERT_TRUE(f.RunCommand(ID_VIEW_CHARACTERISTICS));
+  EXPECT_GT(f.GetCharacteristicsSheet().GetVersionCount(), 0);
   choices().dialogs.push_back({true, nullptr, "dialog_decisions"});
   ASSERT_TRUE(f.RunCommand(ID_VIEW_DECISIONS));
   EXPECT_EQ(f.GetListBar()->GetTabLetter(f.GetListBar()->CurrentTab()), 'D');
