@@ -70,4 +70,13 @@ TEST_F(JacobiPrediction, ASecondRunNamesOnlyItsOwnGridsAndMachine) {
             "3,5,1");
 }
 
+TEST_F(JacobiPrediction, MachineOfFourProcessorsFromItsFileOnEightProcessorGrids) {
+  dir.write("small.cms", "small comm_type=myrinet TStart=50 TByte=0.01 proc_num=4 proc_perf=1000\n");
+  const std::string out = run_ok("TXM_xp", {"jacobi"});
+  EXPECT_NE(out.find("MACHINE small  tstart=50.000000  tbyte=0.010000   proc_perf=1000\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Scheme=0 Proc_num=8 Proc_set=2x4\n"), std::string::npos);
+  EXPECT_EQ(one("SELECT count(*) FROM pvers WHERE id NOT IN (SELECT pver FROM parperf)"), "0");
+  EXPECT_EQ(one("SELECT DISTINCT m.T_name FROM parperf p, machs m WHERE p.mach = m.id"), "small");
+}
+
 }  // namespace
