@@ -11,6 +11,8 @@ namespace {
 
 using Key = std::pair<int, int>;  // (unit position, local index)
 
+std::string arguments(size_t n) { return std::to_string(n) + (n == 1 ? " argument" : " arguments"); }
+
 class Linker {
  public:
   explicit Linker(const std::deque<FileModel>& files) : files_(files) {}
@@ -101,6 +103,7 @@ class Linker {
         if (it != by_name_.end() && p_.units[it->second].unit->kind != UnitKind::Program &&
             p_.units[it->second].unit->kind != UnitKind::BlockData) {
           lu.callee_ids.push_back(p_.units[it->second].routine_id);
+          warn_argument_count(lu, c, *p_.units[it->second].unit);
           continue;
         }
         auto lib = library_ids.find(c.callee);
@@ -111,6 +114,20 @@ class Linker {
         lu.callee_ids.push_back(lib->second);
       }
     }
+  }
+
+  // The analysers pair actual and dummy arguments by position; a call that
+  // passes more or fewer than the unit's header has is no Fortran and its
+  // surplus goes unpaired, so the user hears of it here, at its line.
+  void warn_argument_count(const LinkedUnit& caller, const CallRec& c, const UnitModel& callee) {
+    if (c.args.size() == callee.dummies.size()) return;
+    const UnitModel& u = *caller.unit;
+    const int line = c.oper >= 0 && static_cast<size_t>(c.oper) < u.opers.size() ? u.opers[c.oper].line : 0;
+    p_.warnings.push_back("Merrow: warning: " +
+                          FrontError::format(p_.files[caller.file_id - 1], line,
+                                             "'" + c.callee + "' is called with " + arguments(c.args.size()) +
+                                                 ", its header has " +
+                                                 std::to_string(callee.dummies.size())));
   }
 
   // Loop rows in an order the loaders read well: the first DO loop of a line

@@ -265,6 +265,31 @@ TEST(BadInput, MerrowRefusals) {
   EXPECT_NE(c.err.find("inconsistent unit"), std::string::npos) << c.err;
 }
 
+TEST(BadInput, MerrowWarnsOfCallsThatMissTheHeadersArgumentCount) {
+  Chain c;
+  c.write("m.for",
+          "      PROGRAM M\n"
+          "      REAL Z\n"
+          "      CALL TWO(Z)\n"
+          "      Z = F(1.0, 2.0) + F(Z)\n"
+          "      CALL ALT(Z, *9)\n"
+          "    9 CALL NONE()\n"
+          "      CALL LIB(Z, Z, Z)\n"
+          "      END\n");
+  c.write("s.for",
+          "      SUBROUTINE TWO(X, Y)\n      X = 1.0\n      END\n"
+          "      FUNCTION F(X)\n      F = X\n      END\n"
+          "      SUBROUTINE ALT(X, *)\n      RETURN 1\n      END\n"
+          "      SUBROUTINE NONE\n      END\n");
+  ASSERT_TRUE(c.build({"m.for", "s.for"})) << c.err;
+  // Alternate returns count on neither side; a routine without a body
+  // (a library's) has no header to compare with.
+  EXPECT_EQ(c.err,
+            "Merrow: warning: m.for:3: 'TWO' is called with 1 argument, its header has 2\n"
+            "Merrow: warning: m.for:4: 'F' is called with 2 arguments, its header has 1\n");
+  EXPECT_EQ(c.one("SELECT count(*) FROM calls"), "6");
+}
+
 TEST(BadInput, MerrowReplacesAnOldDatabase) {
   Chain c;
   c.write("a.for", "      PROGRAM A\n      X = 1\n      END\n");
