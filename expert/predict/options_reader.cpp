@@ -1,5 +1,7 @@
 // The reader of a predictor options file: statements "key = value;" over
 // the whole file taken as one lower-case text.
+#include "expert/predict/options_reader.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -7,7 +9,6 @@
 #include <iostream>
 #include <string>
 
-#include "expert/predict/predictor_options.h"
 #include "predlib/state.h"
 
 namespace txm::expert::predict {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <deque>
-#include <string>
 #include <vector>
 
 #include "predlib/cluster_info.h"
@@ -72,9 +71,5 @@ class PredictorOptions {
   std::vector<ProcEntry> Mapping;
   std::vector<double> Powers;
 };
-
-// Fills the description from a predictor options file; a syntax error ends
-// the program with its number. Nothing in the expert calls it.
-void ReadPredictorOptions(const std::string& file, PredictorOptions& opts);
 
 }  // namespace txm::expert::predict

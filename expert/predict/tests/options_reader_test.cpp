@@ -3,7 +3,7 @@
 #include <fstream>
 #include <string>
 
-#include "expert/predict/predictor_options.h"
+#include "expert/predict/options_reader.h"
 #include "testsupport/scratch_dir.h"
 
 namespace {
