@@ -156,6 +156,20 @@ TEST(MainFrame, ProjectAnalysedAndGivenToTheExpert) {
             (std::vector<std::string>{"Set variable's characteristics", "Set loop's or PU's characteristics",
                                       "Set variable's characteristics"}));
 
+  // The tree popup's Variables: the list of the selected unit only.
+  {
+    ASSERT_TRUE(f.RunCommand(ID_VIEW_PROGRAM_UNIT));
+    CTreeCtrlEx* units_tree = f.GetTreeBar()->tree('P');
+    int init = -1;
+    for (int item : units_tree->model().PreOrder())
+      if (units_tree->model().node(item).text == "INIT") init = item;
+    ASSERT_GE(init, 0);
+    units_tree->Click(init, false, false);
+    choices().dialogs.push_back({true, nullptr, ""});
+    ASSERT_TRUE(f.RunCommand(ID_TREE_VARIABLES));
+    EXPECT_EQ(f.GetVarColumnsDialog().GetPUName(), "INIT;");
+    EXPECT_EQ(f.GetListBar()->GetTabLetter(f.GetListBar()->CurrentTab()), 'V');
+  }
   ASSERT_TRUE(f.RunCommand(ID_TOOLS_EXPERT));
   ASSERT_TRUE(pump_until([&] { return !f.chain().Busy(); }, 60000));
   EXPECT_TRUE(f.IsCommandEnabled(ID_TOOLS_GENERATOR));
