@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "model/fatal.h"
 #include "model/globals.h"
 
 namespace txm::expert::gpu {
@@ -20,14 +19,6 @@ Loop* find_loop_of_oper_line(Loop* root, int line) {
   for (Loop* c : root->children)
     if (Loop* l = find_loop_of_oper_line(c, line)) return l;
   return nullptr;
-}
-
-int oper_id_of_line(int line) {
-  const Loop* l = find_loop_of_oper_line(model::routines[static_cast<size_t>(model::main_routine)].root, line);
-  if (l)
-    for (size_t k = std::min(l->oper_lines.size(), l->oper_ids.size()); k-- > 0;)
-      if (l->oper_lines[k] == line) return l->oper_ids[k];
-  model::fatal_error("no oper id");
 }
 
 std::vector<const VarAccess*> oper_accesses(int oper_line, int oper_id) {

@@ -97,12 +97,14 @@ const Loop* find_loop_of_oper_line(const Loop* root, int line) {
   return nullptr;
 }
 
+// -1 when no loop of the main unit holds the line: the unit's own line is no
+// statement.
 int oper_id_of_line(int line) {
   const Loop* l = find_loop_of_oper_line(routines[static_cast<size_t>(main_routine)].root, line);
   if (l)
     for (size_t i = std::min(l->oper_lines.size(), l->oper_ids.size()); i-- > 0;)
       if (l->oper_lines[i] == line) return l->oper_ids[i];
-  fatal_error("no oper id\n");
+  return -1;
 }
 
 std::string remote_text(const DirectiveParts& p) {
@@ -184,10 +186,13 @@ struct SequentialNest {
 
   void remote_accesses() {
     std::printf("SEQ LOOP: line=%d   curr_loop=%d\n", outer->line, g->line);
+    // The unit's body, like a nest whose line holds no statement, has nothing
+    // to fetch before: its reads are fetched before their own statements.
+    const int head_oper = outer->parent ? oper_id_of_line(outer->line) : -1;
     const VarAccess* last_write = nullptr;
     for (const VarAccess& p : outer->var_access) {
       if (p.mode == 'W' || !p.var) continue;
-      bool before_loop = true, self = true, in_nest = true;
+      bool before_loop = head_oper >= 0, self = true, in_nest = true;
       if (p.that_loop) {
         std::printf("that_loop=%d\n", p.that_loop->line);
         if (p.that_loop->id != outer->id) self = false;
@@ -243,7 +248,7 @@ struct SequentialNest {
       BinDir code;
       code.data.push_back(schemes::DIR_REMOTE);
       if (before_loop) {
-        code.data.push_back(oper_id_of_line(outer->line));
+        code.data.push_back(head_oper);
         const_cast<Loop*>(outer)->remote_vars.push_back(const_cast<Var*>(v));
       } else {
         code.data.push_back(p.oper);
