@@ -175,7 +175,7 @@ void write_files(const RunSettings& settings, const CRead_db& files, const IdCol
   }
   std::vector<std::string> input_paths;
   for (int i = 0; i < file_ids.rows; ++i)
-    input_paths.push_back(settings.for_path + require_text(files, "files", "T_filename", i));
+    input_paths.push_back(source_path(settings.for_path, require_text(files, "files", "T_filename", i)));
 
   CSourceCopier copier;
   std::set<std::string> written;

@@ -37,6 +37,11 @@ std::string output_file_name(const std::string& source_name, const std::string& 
   return component.substr(0, dot) + suffix + ".ftx";
 }
 
+std::string source_path(const std::string& for_path, const std::string& source_name) {
+  if (!source_name.empty() && source_name[0] == '/') return source_name;
+  return for_path + source_name;
+}
+
 std::string database_directory(const std::string& database_name) {
   size_t slash = database_name.rfind('/');
   if (slash == std::string::npos || slash == 0) return std::string();

@@ -17,6 +17,10 @@ std::string version_suffix(const std::string& version_name);
 // ".ftx". Raises for a name that is no file of the output directory.
 std::string output_file_name(const std::string& source_name, const std::string& suffix);
 
+// Where a stored source name is read: below the source directory, but an
+// absolute name (parse was given one) as it stands.
+std::string source_path(const std::string& for_path, const std::string& source_name);
+
 // The database name up to and including its last "/", "" when it holds none
 // or only as its first character.
 std::string database_directory(const std::string& database_name);

@@ -320,6 +320,21 @@ TEST_F(TolvaneTest, UnsafeOutputNamesAreRefused) {
   }
 }
 
+// parse given an absolute source name stores it so; neither the database's
+// directory nor -f goes in front of it.
+TEST_F(TolvaneTest, AnAbsoluteStoredNameIsReadWhereItIs) {
+  fs::create_directories("proj");
+  fs::create_directories("src");
+  const std::string source = fs::absolute("src/a.for").string();
+  make_database("proj/prog", {{1, source}}, kVersions, {{1, "2", 1, "!TXM$ X"}});
+  write_file(source, "a\nb\n");
+  EXPECT_EQ(run_tolvane({"proj/prog.db", "scheme_1"}).status, 0);
+  EXPECT_EQ(read_file("proj/a_1.ftx"), "a\n!TXM$ X\nb\n");
+  fs::remove("proj/a_1.ftx");
+  EXPECT_EQ(run_tolvane({"proj/prog.db", "scheme_1", "-f", "elsewhere"}).status, 0);
+  EXPECT_EQ(read_file("proj/a_1.ftx"), "a\n!TXM$ X\nb\n");
+}
+
 TEST_F(TolvaneTest, DirectoriesInTheStoredNameStayOutOfTheOutputName) {
   fs::create_directories("src/sub");
   fs::create_directories("out");
