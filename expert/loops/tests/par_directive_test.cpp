@@ -249,6 +249,25 @@ TEST_F(ParDirectiveTest, RegularFlowGivesAcross) {
   EXPECT_EQ(std::vector<int>(code.end() - 3, code.end()), (std::vector<int>{0, 1, 0}));
 }
 
+TEST_F(ParDirectiveTest, AcrossCoversAtMostFourLoops) {
+  Var* a = array("A", 5, {0});
+  Loop* l1 = m.loop(10, "I", body);
+  Loop* l2 = m.loop(11, "J", l1, true);
+  Loop* l3 = m.loop(12, "K", l2, true);
+  Loop* l4 = m.loop(13, "L", l3, true);
+  Loop* l5 = m.loop(14, "M", l4, true);
+  auto v = [&](const char* n, int plus = 0) { return plus ? m.lin({{1, n}, {plus, ""}}) : m.lin({{1, n}}); };
+  m.access(l5, a, 'W', {v("I"), v("J"), v("K"), v("L"), v("M")});
+  m.access(l5, a, 'R', {v("I", -1), v("J"), v("K"), v("L"), v("M")});
+  m.depend(l5, DEP_FLOW, a, RED_REGULAR);
+  std::vector<int> code;
+  EXPECT_EQ(directive(NestModel::nest({l1, l2, l3, l4, l5}), &code),
+            "PARALLEL (I,J,K,L) ON A(I,J,K,L,M),\n*TXM$* ACROSS (A(1:0,0:0,0:0,0:0,0:0))")
+      << trace;
+  ASSERT_GT(code.size(), 22u);
+  EXPECT_EQ(code[7 + 3 * 5], 4);  // the loop count after the five mapping triples
+}
+
 // Per fixture, the exact directive of its last nest or "no PARALLEL",
 // against the dependence rows of every loop of the nest.
 struct NestCase {
