@@ -7,7 +7,6 @@
 
 #include "expert/schemes/arc_search.h"
 #include "model/expressions.h"
-#include "model/fatal.h"
 
 namespace txm::expert::schemes {
 
@@ -66,7 +65,10 @@ int get_access_offset(const GraphArc& path, const GraphArc& pair, int dim, bool&
       i = static_cast<int>(k);
       break;
     }
-  if (i < 0) fatal_error("error in get_access_offset\n");
+  if (i < 0) {
+    ok = false;  // the alignment ties this dimension to none of the other array
+    return 0;
+  }
   return expr_offset(at(pair.expr_2, i), at(pair.expr_1, dim), ok);
 }
 

@@ -145,6 +145,19 @@ TEST(ArrayGraphFortran, NodesLeftOutWithTheirReason) {
 
 // Every program the front end's and the analyser's tests read gets its
 // array graph printed, and the run goes on to its end.
+// C(I,J) += A(I,K) * B(K,J): aligning B on A leaves a dimension of one of
+// them tied to nothing, whose offsets are unknown; the run goes on.
+TEST(ArrayGraphFortran, MatrixMultiplyRunsToTheEndWithUntiedDimensions) {
+  if (!chain_present()) GTEST_SKIP() << "no tool chain";
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
+  std::string log;
+  ASSERT_TRUE(build_program("m", {"matmul_square.for"}, log)) << log;
+  txm::testsupport::RunResult r = run_txm_xp("m");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(contains(r.out, "error in get_access_offset")) << r.out;
+  EXPECT_TRUE(contains(r.out, "\nEnd main")) << r.out;
+}
+
 TEST(ArrayGraphFortran, EveryFixtureProgram) {
   if (!chain_present()) GTEST_SKIP() << "no tool chain";
   const std::string root = TXM_SOURCE_ROOT;

@@ -254,7 +254,7 @@ TEST(FindOffset, OtherArrayThroughTheSchemeArcsInEitherOrientation) {
   EXPECT_FALSE(ok);
 }
 
-TEST(GetAccessOffset, ConstantPathDimensionIsUnknown) {
+TEST(GetAccessOffset, ConstantOrUntiedPathDimensionIsUnknown) {
   GraphModel m;
   GraphNode* nA = m.node(m.var("A", 1), -1);
   GraphNode* nB = m.node(m.var("B", 1), -1);
@@ -269,8 +269,13 @@ TEST(GetAccessOffset, ConstantPathDimensionIsUnknown) {
   ok = true;
   EXPECT_EQ(get_access_offset(path, pair, 3, ok), 0);
   EXPECT_FALSE(ok);
+  // A dimension the alignment ties to nothing: unknown, and the run goes on.
   GraphArc untied = GraphModel::arc(nA, {i}, nB, {m.lin({{1, "J"}})});
-  EXPECT_EXIT(get_access_offset(untied, pair, 0, ok), testing::ExitedWithCode(1), "");
+  ok = true;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(get_access_offset(untied, pair, 0, ok), 0);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 }  // namespace
