@@ -172,6 +172,60 @@ bool run_table_query(const std::string& sql, QueryResult& result) {
   return true;
 }
 
+// The first column of every row `sql` yields, parsed like a cell of the
+// same query's table (NULL cells left out), without building the table:
+// the id lookups below read whole tables. Fails like run_table_query.
+bool scan_first_column(const std::string& sql, std::vector<long>& values) {
+  LayerState& s = state();
+  int columns = 0;
+  bool failed = false;
+  bool fault = false;
+  std::string text;
+  const char* tail = sql.c_str();
+  while (tail && *tail && !failed) {
+    sqlite3_stmt* st = nullptr;
+    int prc = sqlite3_prepare_v2(s.db, tail, -1, &st, &tail);
+    if (prc != SQLITE_OK) {
+      s.error_text = sqlite3_errmsg(s.db);
+      fault = prc != SQLITE_ERROR;
+      failed = true;
+      break;
+    }
+    if (!st) continue;
+    int n = sqlite3_column_count(st);
+    if (n > 0 && columns == 0) columns = n;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      if (n != columns) continue;
+      if (cell_to_text(st, 0, text)) values.push_back(cell_long(text.c_str()));
+    }
+    if (rc != SQLITE_DONE) {
+      s.error_text = sqlite3_errmsg(s.db);
+      failed = fault = true;
+    }
+    sqlite3_finalize(st);
+  }
+  if (failed) values.clear();
+  return !fault;
+}
+
+// The first-column values of a whole table, selected like db_select_all;
+// false where the select was not run.
+bool first_column_of(const std::string& table, std::vector<long>& values) {
+  LayerState& s = state();
+  const std::string what = " * FROM " + table + " WHERE 1 ;";
+  std::string sql = " SELECT " + what + " ;";
+  if (s.log) {
+    log_line(sql);
+    return false;
+  }
+  if (!s.db) return false;
+  free_result();
+  if (s.observer) s.observer(sql);
+  if (!scan_first_column(sql, values)) report_failure(false, table_of_select(what));
+  return true;
+}
+
 }  // namespace
 
 int QueryResult::column_index(const std::string& name) const {
@@ -314,24 +368,18 @@ int db_select_all(const std::string& table, QueryResult& result) {
 
 long db_max_id(const std::string& table) {
   long best = -1;
-  QueryResult r;
-  if (db_select_all(table, r) != 0) return -1;
-  for (int row = 0; row < r.rows; ++row) {
-    const char* c = r.cell(row, 0);
-    if (!c) continue;
-    long v = cell_long(c);
+  std::vector<long> ids;
+  if (!first_column_of(table, ids)) return -1;
+  for (long v : ids)
     if (v > best) best = v;
-  }
   return best;
 }
 
 bool db_id_exists(const std::string& table, int id) {
-  QueryResult r;
-  if (db_select_all(table, r) != 0) return false;
-  for (int row = 0; row < r.rows; ++row) {
-    const char* c = r.cell(row, 0);
-    if (c && cell_long(c) == id) return true;
-  }
+  std::vector<long> ids;
+  if (!first_column_of(table, ids)) return false;
+  for (long v : ids)
+    if (v == id) return true;
   return false;
 }
 
