@@ -50,122 +50,89 @@ LoopNode plain(NestModel& m, Loop*& l, Var*& a) {
   return NestModel::nest({l});
 }
 
+// plain() and what a case adds to its loop and array.
+std::function<LoopNode(NestModel&)> on_plain(void (*add)(NestModel&, Loop*, Var*)) {
+  return [add](NestModel& m) {
+    Loop* l;
+    Var* a;
+    LoopNode n = plain(m, l, a);
+    add(m, l, a);
+    return n;
+  };
+}
+
 const Case kCases[] = {
     {"DistributedWriteIsParallel",
-     [](NestModel& m) {
-       Loop* l;
-       Var* a;
-       return plain(m, l, a);
-     },
+     on_plain([](NestModel& m, Loop* l, Var* a) {}),
      0, {1}, 0, Excuse::none},
     {"InputOutput",
-     [](NestModel& m) {
-       Loop* l;
-       Var* a;
-       LoopNode n = plain(m, l, a);
+     on_plain([](NestModel& m, Loop* l, Var* a) {
        l->is_io = 1;
        m.depend(l, DEP_NO_DEP, a);
-       return n;
-     },
+     }),
      12, {}, 0, Excuse::none},
     {"ExitDependence",
-     [](NestModel& m) {
-       Loop* l;
-       Var* a;
-       LoopNode n = plain(m, l, a);
+     on_plain([](NestModel& m, Loop* l, Var* a) {
        m.depend(l, DEP_EXIT, nullptr);
-       return n;
-     },
+     }),
      17, {}, 0, Excuse::none},
     {"ScalarOutputUnexcused",
-     [](NestModel& m) {
-       Loop* l;
-       Var* a;
-       LoopNode n = plain(m, l, a);
+     on_plain([](NestModel& m, Loop* l, Var* a) {
        Var* s = m.var("S", 0);
        m.access(l, s, 'W', {});
        m.depend(l, DEP_OUT, s);
-       return n;
-     },
+     }),
      15, {}, 0, Excuse::none},
     {"ScalarOutputExcusedBySum",
-     [](NestModel& m) {
-       Loop* l;
-       Var* a;
-       LoopNode n = plain(m, l, a);
+     on_plain([](NestModel& m, Loop* l, Var* a) {
        Var* s = m.var("S", 0);
        m.access(l, s, 'W', {});
        m.depend(l, DEP_OUT, s);
        m.depend(l, DEP_RED, s, RED_SUM);
-       return n;
-     },
+     }),
      0, {1}, 0, Excuse::reduction},
     {"ScalarOutputExcusedByPrivate",
-     [](NestModel& m) {
-       Loop* l;
-       Var* a;
-       LoopNode n = plain(m, l, a);
+     on_plain([](NestModel& m, Loop* l, Var* a) {
        Var* s = m.var("S", 0, {}, 1);
        m.access(l, s, 'W', {});
        m.depend(l, DEP_OUT, s);
        m.depend(l, DEP_PRIV, s);
-       return n;
-     },
+     }),
      0, {1}, 0, Excuse::private_var},
     {"ScalarOutputExcusedByTheUser",
-     [](NestModel& m) {
-       Loop* l;
-       Var* a;
-       LoopNode n = plain(m, l, a);
+     on_plain([](NestModel& m, Loop* l, Var* a) {
        Var* s = m.var("S", 0);
        m.access(l, s, 'W', {});
        m.depend(l, DEP_OUT, s);
        m.depend(l, DEP_NO_DEP, s);
-       return n;
-     },
+     }),
      0, {1}, 0, Excuse::user},
     {"LocationOfMaxlocExcused",
-     [](NestModel& m) {
-       Loop* l;
-       Var* a;
-       LoopNode n = plain(m, l, a);
+     on_plain([](NestModel& m, Loop* l, Var* a) {
        Var* s = m.var("S", 0);
        Var* k = m.var("K", 0);
        m.access(l, k, 'W', {});
        m.depend(l, DEP_OUT, k);
        m.depend(l, DEP_RED, s, RED_MAXLOC)->loc_var = k;
-       return n;
-     },
+     }),
      0, {1}, 0, Excuse::reduction},
     {"ReductionOfNoKnownOperationExcusesNothing",
-     [](NestModel& m) {
-       Loop* l;
-       Var* a;
-       LoopNode n = plain(m, l, a);
+     on_plain([](NestModel& m, Loop* l, Var* a) {
        Var* s = m.var("S", 0);
        m.access(l, s, 'W', {});
        m.depend(l, DEP_OUT, s);
        m.depend(l, DEP_RED, s, RED_NONE);
-       return n;
-     },
+     }),
      15, {}, 0, Excuse::none},
     {"ReductionOfNoKnownOperationAloneBlocks",
-     [](NestModel& m) {
-       Loop* l;
-       Var* a;
-       LoopNode n = plain(m, l, a);
+     on_plain([](NestModel& m, Loop* l, Var* a) {
        m.depend(l, DEP_RED, m.var("S", 0), 42);
-       return n;
-     },
+     }),
      8, {}, 0, Excuse::none},
     {"DependenceWithoutVariableBlocks",
-     [](NestModel& m) {
-       Loop* l;
-       Var* a;
-       LoopNode n = plain(m, l, a);
+     on_plain([](NestModel& m, Loop* l, Var* a) {
        m.depend(l, DEP_FLOW, nullptr);
-       return n;
-     },
+     }),
      1, {}, 0, Excuse::none},
     {"FlowAtDistanceOneWithoutAcrossBlocks",
      [](NestModel& m) {
@@ -228,29 +195,21 @@ const Case kCases[] = {
      },
      0, {1}, 1, Excuse::shadow_renew},
     {"FlowOfAnUndistributedArrayBlocksAtAnyDistance",
-     [](NestModel& m) {
-       Loop* l;
-       Var* a;
-       LoopNode n = plain(m, l, a);
+     on_plain([](NestModel& m, Loop* l, Var* a) {
        Var* c = m.var("C", 1);
        m.access(l, c, 'R', {m.i(-1)});
        m.depend(l, DEP_FLOW, c);
-       return n;
-     },
+     }),
      8, {}, 1, Excuse::none},
     {"ScalarFlowBlocksAtAnyDistance",
-     [](NestModel& m) {
-       Loop* l;
-       Var* a;
-       LoopNode n = plain(m, l, a);
+     on_plain([](NestModel& m, Loop* l, Var* a) {
        Var* s = m.var("S", 0);
        m.access(l, s, 'R', {});
        m.access(l, s, 'W', {});
        m.depend(l, DEP_FLOW, s);
        m.depend(l, DEP_RED, s, RED_SUM);  // the RED excuses the scalar's flow
        m.depend(l, DEP_ANTI, m.var("T", 0));
-       return n;
-     },
+     }),
      8, {}, 1, Excuse::none},
     {"FlowCarriedByTheOuterLoopOfATightPairBlocks",
      [](NestModel& m) {
@@ -285,13 +244,9 @@ const Case kCases[] = {
      },
      15, {}, 0, Excuse::none},
     {"AccessOfACallIsNeverHarmless",
-     [](NestModel& m) {
-       Loop* l;
-       Var* a;
-       LoopNode n = plain(m, l, a);
+     on_plain([](NestModel& m, Loop* l, Var* a) {
        m.access(l, a, 'x', {m.i(1)});
-       return n;
-     },
+     }),
      1, {}, 0, Excuse::none},
     {"WriteToUndistributedArray",
      [](NestModel& m) {
@@ -301,13 +256,9 @@ const Case kCases[] = {
      },
      4, {}, 0, Excuse::none},
     {"TwoWritesAtDifferentOffsets",
-     [](NestModel& m) {
-       Loop* l;
-       Var* a;
-       LoopNode n = plain(m, l, a);
+     on_plain([](NestModel& m, Loop* l, Var* a) {
        m.access(l, a, 'W', {m.i(1)});
-       return n;
-     },
+     }),
      2, {}, 0, Excuse::none},
     {"WholeDistributedDimensionWritten",
      [](NestModel& m) {
@@ -320,22 +271,14 @@ const Case kCases[] = {
      },
      9, {}, 0, Excuse::none},
     {"NoPrivateWrite",
-     [](NestModel& m) {
-       Loop* l;
-       Var* a;
-       LoopNode n = plain(m, l, a);
+     on_plain([](NestModel& m, Loop* l, Var* a) {
        m.depend(l, DEP_NO_PRIV, a);
-       return n;
-     },
+     }),
      7, {}, 0, Excuse::none},
     {"WrittenArrayWithInputOutputLines",
-     [](NestModel& m) {
-       Loop* l;
-       Var* a;
-       LoopNode n = plain(m, l, a);
+     on_plain([](NestModel& m, Loop* l, Var* a) {
        a->io_lines = {40};
-       return n;
-     },
+     }),
      14, {}, 0, Excuse::none},
     {"ReadsOfUndistributedArraysOnly",
      [](NestModel& m) {
