@@ -81,6 +81,19 @@ struct Cursor {
     return v;
   }
   int integer(int err) { return static_cast<int>(number(err)); }
+  // After a list item: true past ',' (another item follows), false past '}'
+  // (the list is closed); err on anything else.
+  bool more_items(int err) {
+    if (next_is(',')) {
+      ++at;
+      return true;
+    }
+    if (next_is('}')) {
+      ++at;
+      return false;
+    }
+    syntax_error(err);
+  }
 };
 
 void read_type(Cursor& c, PredictorOptions& o) {
@@ -122,15 +135,7 @@ void read_topology(Cursor& c, PredictorOptions& o) {
       offsets.push_back(0);
       sizes.push_back(a);
     }
-    if (c.next_is(',')) {
-      ++c.at;
-      continue;
-    }
-    if (c.next_is('}')) {
-      ++c.at;
-      break;
-    }
-    syntax_error(10);
+    if (!c.more_items(10)) break;
   }
   c.expect(';', 9);
   o.Offsets.push_back(offsets);
@@ -152,15 +157,7 @@ void read_weight(Cursor& c, PredictorOptions& o) {
       c.expect(')', 16);
     }
     list.insert(list.end(), static_cast<size_t>(repeat), v);
-    if (c.next_is(',')) {
-      ++c.at;
-      continue;
-    }
-    if (c.next_is('}')) {
-      ++c.at;
-      break;
-    }
-    syntax_error(18);
+    if (!c.more_items(18)) break;
   }
   c.expect(';', 17);
   o.Weights.push_back(list);
@@ -180,15 +177,7 @@ void read_procpowers(Cursor& c, PredictorOptions& o) {
     const double power = c.number(13);
     if (last < first) syntax_error(100);
     for (int p = first; p <= last; ++p) o.Clusters.AddProc(cluster, p, power);
-    if (c.next_is(',')) {
-      ++c.at;
-      continue;
-    }
-    if (c.next_is('}')) {
-      ++c.at;
-      break;
-    }
-    syntax_error(18);
+    if (!c.more_items(18)) break;
   }
   c.expect('}', 24);
   c.expect(';', 26);
@@ -207,15 +196,7 @@ void read_mapping(Cursor& c, PredictorOptions& o) {
     const int step = c.integer(13);
     if (cluster < 0 || cluster >= static_cast<int>(o.Clusters.clusters.size())) predlib::ClusterError(4);
     MapProcRange(o.Mapping, first, last, step, o.Clusters.clusters[static_cast<size_t>(cluster)]);
-    if (c.next_is(',')) {
-      ++c.at;
-      continue;
-    }
-    if (c.next_is('}')) {
-      ++c.at;
-      break;
-    }
-    syntax_error(18);
+    if (!c.more_items(18)) break;
   }
   c.expect(';', 26);
   o.Powers.clear();
