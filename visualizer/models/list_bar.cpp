@@ -6,6 +6,7 @@
 #include "visualizer/core/messages.h"
 #include "visualizer/core/pu_filter.h"
 #include "visualizer/models/list_sort.h"
+#include "visualizer/models/tab_strip.h"
 
 namespace txm::vismodels {
 
@@ -56,15 +57,7 @@ void CListBar::CreateOutputList(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) out.AppendRow(line, 0);
 }
 
-bool CListBar::FindTab(char letter, int& index) const {
-  for (size_t i = 0; i < tabs_.size(); ++i)
-    if (tabs_[i] == letter) {
-      index = static_cast<int>(i);
-      return true;
-    }
-  index = GetTabCount();
-  return false;
-}
+bool CListBar::FindTab(char letter, int& index) const { return find_tab(tabs_, letter, index); }
 
 int CListBar::AddTab(char letter) {
   int index = 0;
@@ -106,12 +99,8 @@ int CListBar::CloseCurrentTab(std::string& caption) {
 
 bool CListBar::OnCloseTab() {
   std::string caption;
-  if (CloseCurrentTab(caption) > 1) {
-    caption_ = caption;
-    return true;
-  }
-  visible_ = false;
-  return false;
+  const int before = CloseCurrentTab(caption);
+  return after_close_tab(before, caption, caption_, visible_);
 }
 
 void CListBar::ResetAll() {

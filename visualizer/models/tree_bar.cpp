@@ -2,6 +2,7 @@
 
 #include "visualizer/core/messages.h"
 #include "visualizer/models/call_walk.h"
+#include "visualizer/models/tab_strip.h"
 
 namespace txm::vismodels {
 
@@ -39,15 +40,7 @@ std::string tree_caption(char kind) {
 TreeModel& CTreeBar::tree(char kind) { return kind == 'C' ? calls_ : kind == 'P' ? units_ : project_; }
 const TreeModel& CTreeBar::tree(char kind) const { return kind == 'C' ? calls_ : kind == 'P' ? units_ : project_; }
 
-bool CTreeBar::FindTab(char kind, int& index) const {
-  for (size_t i = 0; i < tabs_.size(); ++i)
-    if (tabs_[i] == kind) {
-      index = static_cast<int>(i);
-      return true;
-    }
-  index = GetTabCount();
-  return false;
-}
+bool CTreeBar::FindTab(char kind, int& index) const { return find_tab(tabs_, kind, index); }
 
 int CTreeBar::AddTree(char kind) {
   int index = 0;
@@ -81,12 +74,8 @@ int CTreeBar::CloseCurrentTab(std::string& caption) {
 
 bool CTreeBar::OnCloseTab() {
   std::string caption;
-  if (CloseCurrentTab(caption) > 1) {
-    caption_ = caption;
-    return true;
-  }
-  visible_ = false;
-  return false;
+  const int before = CloseCurrentTab(caption);
+  return after_close_tab(before, caption, caption_, visible_);
 }
 
 void CTreeBar::RemoveTrees() {
