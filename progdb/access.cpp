@@ -240,8 +240,16 @@ const DbOptions& db_options() { return state().options; }
 void db_set_statement_observer(StatementObserver observer) { state().observer = std::move(observer); }
 bool db_is_open() { return state().db != nullptr; }
 
+namespace {
+long generation = 0;
+}
+
+long db_generation() { return generation; }
+bool db_log_only() { return state().log != nullptr; }
+
 int db_open(const std::string& base_name) {
   LayerState& s = state();
+  ++generation;
   if (s.run_active) {
     if (base_name == s.run_name) return 0;
     s.error_text = "another database is open for this run";
@@ -303,6 +311,7 @@ int db_commit_begin() {
 
 int db_close() {
   LayerState& s = state();
+  ++generation;
   if (s.run_active) {  // the run's connection stays
     free_result();
     return 0;
@@ -384,6 +393,7 @@ bool db_id_exists(const std::string& table, int id) {
 }
 
 int db_delete_where(const std::string& table, const std::string& condition) {
+  ++generation;
   LayerState& s = state();
   std::string sql = " DELETE FROM " + table + " WHERE " + condition + " ;";
   log_line(sql);
@@ -392,6 +402,7 @@ int db_delete_where(const std::string& table, const std::string& condition) {
 }
 
 int db_delete_rowid(const std::string& table, long long rowid) {
+  ++generation;
   LayerState& s = state();
   std::string sql = " DELETE FROM " + table + " WHERE ROWID==" + std::to_string(rowid) + " ;";
   log_line(sql);
@@ -400,6 +411,7 @@ int db_delete_rowid(const std::string& table, long long rowid) {
 }
 
 int db_exec_raw(const std::string& sql) {
+  ++generation;
   LayerState& s = state();
   if (!s.db) return SQLITE_MISUSE;
   return sqlite3_exec(s.db, sql.c_str(), nullptr, nullptr, nullptr);
@@ -441,6 +453,7 @@ int db_run_begin(const std::string& base_name) {
 }
 
 int db_run_commit() {
+  ++generation;
   LayerState& s = state();
   if (!s.run_active) return 0;
   s.run_active = false;
@@ -458,6 +471,7 @@ int db_run_commit() {
 }
 
 void db_run_abandon() {
+  ++generation;
   LayerState& s = state();
   if (!s.run_active) return;
   s.run_active = false;

@@ -58,6 +58,11 @@ int db_open(const std::string& base_name);
 int db_commit_begin();
 int db_close();
 bool db_is_open();
+// Changes whenever what a cache of rows may have read goes stale: the
+// database opened or closed, rows deleted, a raw statement run.
+long db_generation();
+// Whether statements only go to the SQL log (selects read nothing).
+bool db_log_only();
 
 // Sends "INSERT INTO <table>\tVALUES ( <values> ) ;". Returns the row id of
 // the last row inserted on this connection; -1 when the row is not written.

@@ -403,6 +403,31 @@ TEST_F(Loader, WriteVarAccess) {
   db_close();
 }
 
+// The writer remembers what it wrote, but not past a delete or a reopen.
+TEST_F(Loader, WriteVarAccessAfterDeleteAndReopen) {
+  load();
+  VarAccess r;
+  r.id = 60;
+  r.var = var(2);
+  r.mode = 'R';
+  db_open("fix");
+  testing::internal::CaptureStdout();
+  db_write_var_access(r, *loop(3));
+  db_delete_where("usage", "id = 60");
+  db_write_var_access(r, *loop(3));  // deleted: written again
+  db_close();
+  db_open("fix");
+  db_write_var_access(r, *loop(3));  // there
+  db_exec_raw("DELETE FROM usage WHERE id = 60;");
+  db_write_var_access(r, *loop(3));  // deleted: written again
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "add to db usage R>1:A\nadd to db usage R>1:A\nadd to db usage R>1:A\n");
+  QueryResult q;
+  db_select(" * FROM usage WHERE id = 60", q);
+  EXPECT_EQ(q.rows, 1);
+  db_close();
+}
+
 TEST_F(Loader, ReadBranches) {
   db_open("fix");
   db_exec_raw("INSERT INTO branches VALUES(11, 99, NULL);");
