@@ -6,10 +6,9 @@
 
 #include "expert/loader.h"
 #include "expert/sections.h"
-#include "expert/tests/fixture_db.h"
+#include "expert/tests/fixture_test.h"
 #include "model/globals.h"
 #include "model/list_print.h"
-#include "model/tests/model_test.h"
 #include "model/usage_print.h"
 #include "model/vocabulary.h"
 #include "passes/assoc/associations.h"
@@ -18,23 +17,17 @@
 using namespace txm::expert;
 using namespace txm::passes::assoc;
 using namespace txm::model;
-using txm::expert::tests::fixture_sql;
-using txm::expert::tests::make_db;
-using txm::model::tests::ModelTest;
+using txm::expert::tests::FixtureTest;
 using txm::testsupport::read_file;
-using txm::testsupport::ScratchDir;
 
 namespace {
 
-class Dumps : public ModelTest {
+class Dumps : public FixtureTest {
  protected:
   void SetUp() override {
-    ModelTest::SetUp();
-    ASSERT_TRUE(make_db("fix", fixture_sql()));
-    prog_name = "fix";
-    testing::internal::CaptureStdout();
-    get_tables();
-    testing::internal::GetCapturedStdout();
+    FixtureTest::SetUp();
+    if (HasFatalFailure()) return;
+    load();
     set_routine_ids();
   }
 
@@ -49,7 +42,6 @@ class Dumps : public ModelTest {
       if (l.id == id) return &l;
     return nullptr;
   }
-  ScratchDir dir{ScratchDir::enter};
 };
 
 TEST_F(Dumps, Vars) {

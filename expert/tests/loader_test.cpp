@@ -5,6 +5,7 @@
 #include <string>
 
 #include "expert/tests/fixture_db.h"
+#include "expert/tests/fixture_test.h"
 #include "model/expressions.h"
 #include "model/globals.h"
 #include "model/tests/model_test.h"
@@ -16,6 +17,7 @@ using namespace txm::expert;
 using namespace txm::model;
 using namespace txm::progdb;
 using txm::expert::tests::fixture_sql;
+using txm::expert::tests::FixtureTest;
 using txm::expert::tests::make_db;
 using txm::model::tests::ModelTest;
 using txm::testsupport::read_file;
@@ -23,20 +25,8 @@ using txm::testsupport::ScratchDir;
 
 namespace {
 
-class Loader : public ModelTest {
+class Loader : public FixtureTest {
  protected:
-  void SetUp() override {
-    ModelTest::SetUp();
-    ASSERT_TRUE(make_db("fix", fixture_sql()));
-    prog_name = "fix";
-  }
-
-  std::string load() {
-    testing::internal::CaptureStdout();
-    get_tables();
-    return testing::internal::GetCapturedStdout();
-  }
-
   static Var* var(int id) {
     for (Var& v : vars)
       if (v.id == id) return &v;
@@ -47,7 +37,6 @@ class Loader : public ModelTest {
       if (l.id == id) return &l;
     return nullptr;
   }
-  ScratchDir dir{ScratchDir::enter};
 };
 
 bool has(const std::string& out, const std::string& line) { return out.find(line) != std::string::npos; }

@@ -1,0 +1,36 @@
+// The fixture of the expert's tests on the fixture program: the model at
+// its start values, the database "fix" made from fixture.sql in a scratch
+// folder, and the program's name set to it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "expert/loader.h"
+#include "expert/tests/fixture_db.h"
+#include "model/globals.h"
+#include "model/tests/model_test.h"
+#include "testsupport/scratch_dir.h"
+
+namespace txm::expert::tests {
+
+class FixtureTest : public model::tests::ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    ASSERT_TRUE(make_db("fix", fixture_sql()));
+    model::prog_name = "fix";
+  }
+
+  // The tables loaded; their trace.
+  static std::string load() {
+    testing::internal::CaptureStdout();
+    get_tables();
+    return testing::internal::GetCapturedStdout();
+  }
+
+  testsupport::ScratchDir dir{testsupport::ScratchDir::enter};
+};
+
+}  // namespace txm::expert::tests
