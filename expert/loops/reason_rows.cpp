@@ -1,6 +1,8 @@
 #include "expert/loops/reason_rows.h"
 
 #include <cstdio>
+#include <map>
+#include <string>
 
 #include "expert/loader.h"
 #include "expert/loops/cp1251.h"
@@ -252,20 +254,35 @@ void reasons_of_nest(const LoopNode& nest, const NestResult& result, std::vector
 void write_reason_rows(const std::vector<ReasonRecord>& records, int version_id) {
   if (records.empty()) return;
   progdb::db_open(prog_name);
+  // The largest ids, read once and followed as rows are written: reading
+  // the table per record grows with the square of the program. The SQL log
+  // alone reads nothing, so there every lookup goes to the database.
+  std::map<std::string, long> largest;
+  const auto next_id = [&largest](const std::string& table) {
+    if (progdb::db_log_only()) return progdb::db_max_id(table) + 1;
+    auto it = largest.find(table);
+    if (it == largest.end()) it = largest.emplace(table, progdb::db_max_id(table)).first;
+    return it->second + 1;
+  };
+  const auto insert_id_row = [&largest](const std::string& table, long id, const std::string& rest) {
+    if (progdb::db_insert(table, sql_int(id) + ", " + rest) == -1) return;
+    auto it = largest.find(table);
+    if (it != largest.end() && id > it->second) it->second = id;
+  };
   long type_id = -1;
   for (const ReasonRecord& rec : records) {
     if (!rec.loop) continue;
     long type = rec.fixed_type;
     if (!rec.fixed_type) {
       if (!rec.same_type_as_previous || type_id < 0) {
-        type_id = progdb::db_max_id("loop_info_type") + 1;
-        progdb::db_insert("loop_info_type", sql_int(type_id) + ", " + sql_text(rec.text));
+        type_id = next_id("loop_info_type");
+        insert_id_row("loop_info_type", type_id, sql_text(rec.text));
         std::printf("BD>loop_info_type.id=%ld\n", type_id);
       }
       type = type_id;
     }
-    const long info = progdb::db_max_id("loop_info") + 1;
-    progdb::db_insert("loop_info", sql_int(info) + ", " + sql_int(rec.loop->id) + ", " + sql_int(type));
+    const long info = next_id("loop_info");
+    insert_id_row("loop_info", info, sql_int(rec.loop->id) + ", " + sql_int(type));
     if (!rec.fixed_type) std::printf("BD>loop_info.id=%ld  loop.id==%d\n", info, rec.loop->id);
     if (rec.usage) {
       progdb::db_insert("loop_info_usages", sql_int(info) + ", " + sql_int(rec.usage->id));
