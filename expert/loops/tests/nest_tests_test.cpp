@@ -50,6 +50,25 @@ LoopNode plain(NestModel& m, Loop*& l, Var*& a) {
   return NestModel::nest({l});
 }
 
+// DO I and what a case adds to the loop.
+std::function<LoopNode(NestModel&)> on_loop(void (*add)(NestModel&, Loop*)) {
+  return [add](NestModel& m) {
+    Loop* l = m.loop(10, "I", m.loop(1, ""));
+    add(m, l);
+    return NestModel::nest({l});
+  };
+}
+
+// DO J / DO I, tightly nested, and what a case adds to them.
+std::function<LoopNode(NestModel&)> on_tight_pair(void (*add)(NestModel&, Loop*, Loop*)) {
+  return [add](NestModel& m) {
+    Loop* j = m.loop(10, "J", m.loop(1, ""));
+    Loop* i = m.loop(11, "I", j, true);
+    add(m, j, i);
+    return NestModel::nest({j, i});
+  };
+}
+
 // plain() and what a case adds to its loop and array.
 std::function<LoopNode(NestModel&)> on_plain(void (*add)(NestModel&, Loop*, Var*)) {
   return [add](NestModel& m) {
@@ -135,64 +154,52 @@ const Case kCases[] = {
      }),
      1, {}, 0, Excuse::none},
     {"FlowAtDistanceOneWithoutAcrossBlocks",
-     [](NestModel& m) {
-       Loop* l = m.loop(10, "I", m.loop(1, ""));
+     on_loop([](NestModel& m, Loop* l) {
        Var* a = m.var("A", 1, {0});
        m.access(l, a, 'R', {m.i(-1)});
        m.access(l, a, 'W', {m.i()});
        m.depend(l, DEP_FLOW, a);
-       return NestModel::nest({l});
-     },
+     }),
      8, {}, 2, Excuse::none},
     {"FlowAtAConstantDistanceGoesWithAcross",
-     [](NestModel& m) {
-       Loop* l = m.loop(10, "I", m.loop(1, ""));
+     on_loop([](NestModel& m, Loop* l) {
        Var* a = m.var("A", 1, {0});
        m.access(l, a, 'R', {m.i(-1)});
        m.access(l, a, 'W', {m.i()});
        m.depend(l, DEP_FLOW, a);
-       return NestModel::nest({l});
-     },
+     }),
      0, {1}, 1, Excuse::across},
     {"FlowOfTheNamedAccessesAtDistanceOneGoesWithAcross",
-     [](NestModel& m) {
-       Loop* l = m.loop(10, "I", m.loop(1, ""));
+     on_loop([](NestModel& m, Loop* l) {
        Var* a = m.var("A", 1, {0});
        VarAccess* r = m.access(l, a, 'R', {m.i(-1)});
        VarAccess* w = m.access(l, a, 'W', {m.i()});
        m.depend(l, DEP_FLOW, a, RED_REGULAR, {w->id, r->id});
-       return NestModel::nest({l});
-     },
+     }),
      0, {1}, 0, Excuse::across},
     {"FlowThroughARunTimeOffsetBlocks",
-     [](NestModel& m) {
-       Loop* l = m.loop(10, "I", m.loop(1, ""));
+     on_loop([](NestModel& m, Loop* l) {
        Var* a = m.var("A", 1, {0});
        VarAccess* r = m.access(l, a, 'R', {m.lin({{1, "I"}, {1, "K"}})});
        VarAccess* w = m.access(l, a, 'W', {m.i()});
        m.depend(l, DEP_FLOW, a, RED_REGULAR, {w->id, r->id});
-       return NestModel::nest({l});
-     },
+     }),
      8, {}, 0, Excuse::none},
     {"FlowWithoutItsReadBlocks",
-     [](NestModel& m) {
-       Loop* l = m.loop(10, "I", m.loop(1, ""));
+     on_loop([](NestModel& m, Loop* l) {
        Var* a = m.var("A", 1, {0});
        m.access(l, a, 'R', {m.i(-1)});
        VarAccess* w = m.access(l, a, 'W', {m.i()});
        m.depend(l, DEP_FLOW, a, RED_REGULAR, {w->id});
-       return NestModel::nest({l});
-     },
+     }),
      8, {}, 0, Excuse::none},
     {"AntiAtAConstantDistanceGoesWithShadowRenew",
-     [](NestModel& m) {
-       Loop* l = m.loop(10, "I", m.loop(1, ""));
+     on_loop([](NestModel& m, Loop* l) {
        Var* a = m.var("A", 1, {0});
        m.access(l, a, 'R', {m.i(1)});
        m.access(l, a, 'W', {m.i()});
        m.depend(l, DEP_ANTI, a);
-       return NestModel::nest({l});
-     },
+     }),
      0, {1}, 1, Excuse::shadow_renew},
     {"FlowOfAnUndistributedArrayBlocksAtAnyDistance",
      on_plain([](NestModel& m, Loop* l, Var* a) {
@@ -212,36 +219,27 @@ const Case kCases[] = {
      }),
      8, {}, 1, Excuse::none},
     {"FlowCarriedByTheOuterLoopOfATightPairBlocks",
-     [](NestModel& m) {
-       Loop* j = m.loop(10, "J", m.loop(1, ""));
-       Loop* i = m.loop(11, "I", j, true);
+     on_tight_pair([](NestModel& m, Loop* j, Loop* i) {
        Var* a = m.var("A", 2, {0});
        m.access(i, a, 'R', {m.i(), m.j(-1)});
        m.access(i, a, 'W', {m.i(), m.j()});
        m.depend(j, DEP_FLOW, a);
-       return NestModel::nest({j, i});
-     },
+     }),
      8, {}, 2, Excuse::none},
     {"FlowCarriedByTheOuterLoopOfATightPairGoesWithAcross",
-     [](NestModel& m) {
-       Loop* j = m.loop(10, "J", m.loop(1, ""));
-       Loop* i = m.loop(11, "I", j, true);
+     on_tight_pair([](NestModel& m, Loop* j, Loop* i) {
        Var* a = m.var("A", 2, {1});
        m.access(i, a, 'R', {m.i(), m.j(-1)});
        m.access(i, a, 'W', {m.i(), m.j()});
        m.depend(j, DEP_FLOW, a);
-       return NestModel::nest({j, i});
-     },
+     }),
      0, {1, 0}, 0, Excuse::across},
     {"OutputCarriedByTheOuterLoopOfATightPairBlocks",
-     [](NestModel& m) {
-       Loop* j = m.loop(10, "J", m.loop(1, ""));
-       Loop* i = m.loop(11, "I", j, true);
+     on_tight_pair([](NestModel& m, Loop* j, Loop* i) {
        Var* a = m.var("A", 2, {0});
        m.access(i, a, 'W', {m.i(), m.lin({{1, "K"}})});
        m.depend(j, DEP_OUT, a);
-       return NestModel::nest({j, i});
-     },
+     }),
      15, {}, 0, Excuse::none},
     {"AccessOfACallIsNeverHarmless",
      on_plain([](NestModel& m, Loop* l, Var* a) {
@@ -249,11 +247,9 @@ const Case kCases[] = {
      }),
      1, {}, 0, Excuse::none},
     {"WriteToUndistributedArray",
-     [](NestModel& m) {
-       Loop* l = m.loop(10, "I", m.loop(1, ""));
+     on_loop([](NestModel& m, Loop* l) {
        m.access(l, m.var("A", 1), 'W', {m.i()});
-       return NestModel::nest({l});
-     },
+     }),
      4, {}, 0, Excuse::none},
     {"TwoWritesAtDifferentOffsets",
      on_plain([](NestModel& m, Loop* l, Var* a) {
@@ -261,14 +257,12 @@ const Case kCases[] = {
      }),
      2, {}, 0, Excuse::none},
     {"WholeDistributedDimensionWritten",
-     [](NestModel& m) {
-       Loop* l = m.loop(10, "I", m.loop(1, ""));
+     on_loop([](NestModel& m, Loop* l) {
        Var* a = m.var("A", 2, {1});
        Expression* all = m.lin({});
        all->text = ":";
        m.access(l, a, 'W', {m.i(), all});
-       return NestModel::nest({l});
-     },
+     }),
      9, {}, 0, Excuse::none},
     {"NoPrivateWrite",
      on_plain([](NestModel& m, Loop* l, Var* a) {
@@ -281,57 +275,42 @@ const Case kCases[] = {
      }),
      14, {}, 0, Excuse::none},
     {"ReadsOfUndistributedArraysOnly",
-     [](NestModel& m) {
-       Loop* l = m.loop(10, "I", m.loop(1, ""));
+     on_loop([](NestModel& m, Loop* l) {
        m.access(l, m.var("A", 1), 'R', {m.i()});
-       return NestModel::nest({l});
-     },
+     }),
      5, {}, 0, Excuse::none},
     {"NoReadsNoWrites",
-     [](NestModel& m) {
-       Loop* l = m.loop(10, "I", m.loop(1, ""));
+     on_loop([](NestModel& m, Loop* l) {
        m.access(l, m.var("B", 1, {0}, 1), 'R', {m.i()});
-       return NestModel::nest({l});
-     },
+     }),
      6, {}, 0, Excuse::none},
     {"ReadsOfDistributedArraysTakeTheirFlags",
-     [](NestModel& m) {
-       Loop* l = m.loop(10, "I", m.loop(1, ""));
+     on_loop([](NestModel& m, Loop* l) {
        m.access(l, m.var("A", 1, {0}), 'R', {m.i()});
-       return NestModel::nest({l});
-     },
+     }),
      0, {1}, 0, Excuse::none},
     {"LoopVariableOnlyInUndistributedDimensions",
-     [](NestModel& m) {
-       Loop* l = m.loop(10, "I", m.loop(1, ""));
+     on_loop([](NestModel& m, Loop* l) {
        m.access(l, m.var("A", 2, {1}), 'W', {m.i(), m.lin({{1, "K"}})});
-       return NestModel::nest({l});
-     },
+     }),
      13, {}, 0, Excuse::none},
     {"WritesOfTwoArraysWithoutAnOffsetBetweenThem",
-     [](NestModel& m) {
-       Loop* l = m.loop(10, "I", m.loop(1, ""));
+     on_loop([](NestModel& m, Loop* l) {
        Var* a = m.var("A", 2, {1});
        Var* b = m.var("B", 2, {1});
        m.access(l, a, 'W', {m.i(), m.lin({{1, "K"}})});
        m.access(l, b, 'W', {m.i(), m.lin({{1, "K"}})});
-       return NestModel::nest({l});
-     },
+     }),
      2, {}, 0, Excuse::none},
     {"NoIndexUsesALoopVariable",
-     [](NestModel& m) {
-       Loop* l = m.loop(10, "I", m.loop(1, ""));
+     on_loop([](NestModel& m, Loop* l) {
        m.access(l, m.var("A", 1, {0}), 'W', {m.lin({{1, "K"}})});
-       return NestModel::nest({l});
-     },
+     }),
      1, {}, 0, Excuse::none},
     {"MoreIndexesThanTheRank",
-     [](NestModel& m) {
-       Loop* j = m.loop(10, "J", m.loop(1, ""));
-       Loop* i = m.loop(11, "I", j, true);
+     on_tight_pair([](NestModel& m, Loop* j, Loop* i) {
        m.access(i, m.var("A", 1, {0}), 'W', {m.i(), m.j()});
-       return NestModel::nest({j, i});
-     },
+     }),
      0, {0, 1}, 0, Excuse::none},
 };
 
