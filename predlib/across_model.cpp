@@ -162,7 +162,7 @@ void TakeExtents(int P, long long Ext[]) {
 
 }  // namespace
 
-bool CommCost::ModelAcross(double loop_time, int iter_count, std::vector<LoopBlock>& blocks,
+bool CommCost::ModelAcross(double loop_time, long long iter_count, std::vector<LoopBlock>& blocks,
                            int elem_size, bool exchange_booked) {
   const int P = GetCurrentProcCount();
   PredictorAssert(static_cast<int>(blocks.size()) >= P, "ProcBlock.size() >= P", "across");

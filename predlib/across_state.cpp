@@ -3,7 +3,7 @@
 namespace txm::predlib {
 
 double LoopTime = 0.0;
-int IterCount = 0;
+long long IterCount = 0;
 std::vector<LoopBlock>* ProcBlock = nullptr;
 double TStart = 0.0;
 double TElem = 0.0;

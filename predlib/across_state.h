@@ -12,7 +12,7 @@ constexpr int kAcrossMaxRank = 4;
 // State of the ACROSS model, filled by ModelAcross on every call and read by
 // the pipeline simulation. Index d names both a loop and a grid dimension.
 extern double LoopTime;   // seconds, the whole loop
-extern int IterCount;     // iterations of the whole loop
+extern long long IterCount;    // iterations of the whole loop
 extern std::vector<LoopBlock>* ProcBlock;  // one per processor; the caller's
 extern double TStart;     // seconds per message
 extern double TElem;      // seconds per element

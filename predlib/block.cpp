@@ -76,24 +76,24 @@ void Block::Locate(const DArray* array, int p, bool weighted) {
   if (empty) ranges_.clear();
 }
 
-int Block::GetBlockSize() const {
+long long Block::GetBlockSize() const {
   if (IsEmpty()) return 0;
-  int size = 1;
+  long long size = 1;
   for (const IndexRange& r : ranges_) size *= r.GetCount();
   return size;
 }
 
-int Block::GetSizeWithout(int d) const {
+long long Block::GetSizeWithout(int d) const {
   if (IsEmpty()) return 0;
-  int size = 1;
+  long long size = 1;
   for (int i = 0; i < GetRank(); ++i)
     if (i != d - 1) size *= ranges_[i].GetCount();
   return size;
 }
 
-int Block::GetSizeWithout2(int d1, int d2) const {
+long long Block::GetSizeWithout2(int d1, int d2) const {
   if (IsEmpty()) return 0;
-  int size = 1;
+  long long size = 1;
   for (int i = 0; i < GetRank(); ++i)
     if (i != d1 - 1 && i != d2 - 1) size *= ranges_[i].GetCount();
   return size;

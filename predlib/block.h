@@ -24,10 +24,10 @@ class Block {
 
   bool IsEmpty() const { return ranges_.empty(); }
   int GetRank() const { return static_cast<int>(ranges_.size()); }
-  int GetBlockSize() const;
+  long long GetBlockSize() const;
   // Dimensions count from 1.
-  int GetSizeWithout(int d) const;
-  int GetSizeWithout2(int d1, int d2) const;
+  long long GetSizeWithout(int d) const;
+  long long GetSizeWithout2(int d1, int d2) const;
   bool IsLeft(int d, int a) const;
   bool IsRight(int d, int a) const;
   // Dimension indexes count from 0.

@@ -182,13 +182,13 @@ void CommCost::CopyUpdate(const DArray& da, const Block& section) {
     if (b.IsEmpty()) continue;
     Block q = b ^ section;
     if (q.IsEmpty()) continue;
-    const int m = q.GetBlockSize();
+    const long long m = q.GetBlockSize();
     for (int j = 0; j < P; ++j) {
       if (j == i) continue;
       Block other(&da, j, 1);
       if (!other.IsEmpty() && !(other ^ q).IsEmpty()) continue;
-      Add(i, j, static_cast<long long>(m) * elem);
-      if (PredictorTrace) std::printf("Transfer[%d][%d]+=%d*%d\n", i, j, elem, m);
+      Add(i, j, m * elem);
+      if (PredictorTrace) std::printf("Transfer[%d][%d]+=%d*%lld\n", i, j, elem, m);
     }
   }
 }
@@ -201,8 +201,8 @@ void CommCost::CopyUpdateDistr(const DArray& da, const Block& section, int proc)
     if (i == proc) continue;
     Block q = Block(&da, i, 1) ^ section;
     if (q.IsEmpty()) continue;
-    Add(proc, i, static_cast<long long>(q.GetBlockSize()) * elem);
-    if (PredictorTrace) std::printf("Transfer[%d][%d]+=%d*%d\n", proc, i, elem, q.GetBlockSize());
+    Add(proc, i, q.GetBlockSize() * elem);
+    if (PredictorTrace) std::printf("Transfer[%d][%d]+=%d*%lld\n", proc, i, elem, q.GetBlockSize());
   }
 }
 

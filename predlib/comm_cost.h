@@ -42,7 +42,7 @@ class CommCost {
   // The pipelined execution of an ACROSS loop over the processors' blocks,
   // booked on CurrInterval; this matrix is the loop's ACROSS group's. False
   // when the loop cannot be modelled and nothing was booked.
-  bool ModelAcross(double loop_time, int iter_count, std::vector<LoopBlock>& blocks,
+  bool ModelAcross(double loop_time, long long iter_count, std::vector<LoopBlock>& blocks,
                    int elem_size, bool exchange_booked = false);
 
   std::vector<std::vector<int>> Transfer;

@@ -165,9 +165,9 @@ int DArray::GetMapDim(int d, int& direction) const {
   return 0;
 }
 
-int DArray::GetSectionSize(const std::vector<int>& init, const std::vector<int>& last,
-                           const std::vector<int>& step) const {
-  int size = 1;
+long long DArray::GetSectionSize(const std::vector<int>& init, const std::vector<int>& last,
+                                 const std::vector<int>& step) const {
+  long long size = 1;
   for (int i = 0; i < Rank(); ++i) {
     const int n = sizes_[i];
     const int a = i < static_cast<int>(init.size()) ? init[i] : -1;

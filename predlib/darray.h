@@ -58,8 +58,8 @@ class DArray : public Space {
                    int buffer) const;
   // Redistributes the view the array is aligned on.
   double RDisAM(const std::vector<int>& axis, const std::vector<int>& params, int new_view);
-  int GetSectionSize(const std::vector<int>& init, const std::vector<int>& last,
-                     const std::vector<int>& step) const;
+  long long GetSectionSize(const std::vector<int>& init, const std::vector<int>& last,
+                           const std::vector<int>& step) const;
 
  private:
   void TakeView(AMView* view);

@@ -78,9 +78,9 @@ LoopBlock::LoopBlock(const ParLoop& L, int p) {
   }
 }
 
-int LoopBlock::GetBlockSize() const {
+long long LoopBlock::GetBlockSize() const {
   if (IsEmpty()) return 0;
-  int size = 1;
+  long long size = 1;
   for (const LoopRange& r : LSDim) size *= r.GetCount();
   return size;
 }
@@ -92,9 +92,9 @@ bool LoopBlock::operator==(const LoopBlock& o) const {
   return true;
 }
 
-int CommonIterations(const LoopBlock& a, const LoopBlock& b) {
+long long CommonIterations(const LoopBlock& a, const LoopBlock& b) {
   if (a.IsEmpty() || b.IsEmpty() || a.GetRank() != b.GetRank()) return 0;
-  int count = 1;
+  long long count = 1;
   for (int i = 0; i < a.GetRank(); ++i) {
     const LoopRange& x = a.LSDim[i];
     const LoopRange& y = b.LSDim[i];

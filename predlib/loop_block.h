@@ -21,13 +21,13 @@ class LoopBlock {
 
   int GetRank() const { return static_cast<int>(LSDim.size()); }
   bool IsEmpty() const { return LSDim.empty(); }
-  int GetBlockSize() const;
+  long long GetBlockSize() const;
   bool operator==(const LoopBlock& o) const;
 
   std::vector<LoopRange> LSDim;
 };
 
 // Iterations the two blocks have in common; 0 for blocks of different ranks.
-int CommonIterations(const LoopBlock& a, const LoopBlock& b);
+long long CommonIterations(const LoopBlock& a, const LoopBlock& b);
 
 }  // namespace txm::predlib

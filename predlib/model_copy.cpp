@@ -59,7 +59,7 @@ void BookComputation(const CopyArrayParams& p, const std::vector<double>& T) {
     ranges.push_back(step[d] < 1 ? IndexRange::AsComputed(last[d], init[d], -step[d])
                                  : IndexRange::AsComputed(init[d], last[d], step[d]));
   const Block section(ranges);
-  const int total = on->GetSectionSize(init, last, step);
+  const long long total = on->GetSectionSize(init, last, step);
   const int P = GetCurrentProcCount();
   bool holder_seen = false;
   for (int i = 0; i < P && i < static_cast<int>(T.size()); ++i) {
@@ -71,7 +71,7 @@ void BookComputation(const CopyArrayParams& p, const std::vector<double>& T) {
       if (!Block(on, i, 1).IsEmpty()) holder_seen = true;
       continue;
     }
-    const int held = (Block(on, i, 1) ^ section).GetBlockSize();
+    const long long held = (Block(on, i, 1) ^ section).GetBlockSize();
     AddTimeToCurrent(kTimeUser, proc, T[i] * held / total);
   }
 }

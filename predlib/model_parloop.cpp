@@ -75,10 +75,10 @@ void EstimateAcrossExchange(const ParLoop& loop, const std::vector<LoopBlock>& b
 }
 
 // Each processor's part of the loop, and what other processors repeat.
-void BookShares(const std::vector<LoopBlock>& blocks, int N, const std::vector<double>& U) {
+void BookShares(const std::vector<LoopBlock>& blocks, long long N, const std::vector<double>& U) {
   const int P = static_cast<int>(blocks.size());
   for (int i = 0; i < P; ++i) {
-    const int n = blocks[i].GetBlockSize();
+    const long long n = blocks[i].GetBlockSize();
     if (n <= 0) continue;
     const double Ui = i < static_cast<int>(U.size()) ? U[i] : 0.0;
     const double u = static_cast<double>(n) / N * Ui;
@@ -107,7 +107,7 @@ double LatestClock(int P) {
 }
 
 // False when the model could not take the loop.
-bool RunPipeline(ParLoop& loop, std::vector<LoopBlock>& blocks, double t1, int N,
+bool RunPipeline(ParLoop& loop, std::vector<LoopBlock>& blocks, double t1, long long N,
                  bool estimated) {
   const int P = static_cast<int>(blocks.size());
   for (LoopBlock& b : blocks)
@@ -173,7 +173,7 @@ void RtsCall::ExecParLoop() {
   if (!info.Loop || !info.Loop->GetAMView()) return;
   ParLoop& loop = *info.Loop;
   const bool first_part = Get<ExecParLoopParams>().FirstPart != 0;
-  const int N = loop.GetIterCount();
+  const long long N = loop.GetIterCount();
   if (time == 0.0 || N <= 0) return;
   const int P = GetCurrentProcCount();
   std::vector<LoopBlock> blocks;

@@ -17,8 +17,8 @@ namespace {
 ParLoop::ParLoop(int rank)
     : Lower(rank, 0), Upper(rank, 0), Step(rank, 0), Invers(rank, 0), Rank(rank) {}
 
-int ParLoop::GetIterCount() const {
-  int count = 1;
+long long ParLoop::GetIterCount() const {
+  long long count = 1;
   for (int i = 0; i < Rank; ++i) {
     // As Fortran's DO: a dimension whose bounds cross runs no iteration.
     const int n = Step[i] > 0 ? (Upper[i] + Step[i] - Lower[i]) / Step[i] : 0;

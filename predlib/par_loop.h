@@ -20,7 +20,7 @@ class ParLoop {
   AMView* GetAMView() const { return AM_Dis; }
   const std::vector<AlignRule>& GetAlignRules() const { return AlignRules; }
   // Iterations in all; a dimension that runs no iteration counts 0.
-  int GetIterCount() const;
+  long long GetIterCount() const;
 
   void SetAcrossGroup(CommCost* group, int elem_size);
   CommCost* GetAcrossGroup() const { return AcrossGroup; }

@@ -7,14 +7,14 @@
 namespace txm::predlib {
 
 Space::Space(const std::vector<int>& sizes) : sizes_(sizes), multipliers_(sizes.size()) {
-  int m = 1;
+  long long m = 1;
   for (int i = Rank() - 1; i >= 0; --i) {
     multipliers_[i] = m;
     m *= sizes_[i];
   }
 }
 
-Space::Space(const std::vector<int>& sizes, const std::vector<int>& multipliers)
+Space::Space(const std::vector<int>& sizes, const std::vector<long long>& multipliers)
     : sizes_(sizes), multipliers_(multipliers) {}
 
 int Space::GetDimSize(int d) const {
@@ -22,30 +22,30 @@ int Space::GetDimSize(int d) const {
   return sizes_[d - 1];
 }
 
-int Space::GetMultiplier(int d) const {
+long long Space::GetMultiplier(int d) const {
   if (d < 1 || d > Rank()) return -1;
   return multipliers_[d - 1];
 }
 
-int Space::GetTotalSize() const {
-  int total = 1;
+long long Space::GetTotalSize() const {
+  long long total = 1;
   for (int s : sizes_) total *= s;
   return total;
 }
 
-void Space::MultiIndexOf(int linear, std::vector<int>& coords) const {
+void Space::MultiIndexOf(long long linear, std::vector<int>& coords) const {
   coords.assign(sizes_.size(), 0);
   for (int i = 0; i < Rank(); ++i) {
     // A dimension of extent 0 has multiplier 0 above it; nothing to divide.
     if (multipliers_[i] == 0) continue;
-    coords[i] = linear / multipliers_[i];
+    coords[i] = static_cast<int>(linear / multipliers_[i]);
     linear -= coords[i] * multipliers_[i];
   }
 }
 
-int Space::GetLI(const std::vector<int>& coords) const {
+long long Space::GetLI(const std::vector<int>& coords) const {
   if (static_cast<int>(coords.size()) != Rank()) PredictorStop("Wrong call GetLI");
-  int linear = 0;
+  long long linear = 0;
   for (int i = 0; i < Rank(); ++i) linear += coords[i] * multipliers_[i];
   return linear;
 }
@@ -65,13 +65,13 @@ int Space::NeighbourLI(int a, int d, int shift) const {
   MultiIndexOf(a, c);
   c[d - 1] += shift;
   if (c[d - 1] < 0 || c[d - 1] >= sizes_[d - 1]) return -1;
-  return GetLI(c);
+  return static_cast<int>(GetLI(c));  // processor numbers fit int
 }
 
 int Space::CentreLI() const {
   std::vector<int> c(sizes_.size());
   for (int i = 0; i < Rank(); ++i) c[i] = sizes_[i] / 2;
-  return GetLI(c);
+  return static_cast<int>(GetLI(c));  // processor numbers fit int
 }
 
 int Space::ProcCoord(int a, int d) const {

@@ -7,6 +7,7 @@
 #include "layout_fixture.h"
 #include "machine_fixture.h"
 #include "predlib/amview.h"
+#include "predlib/block.h"
 #include "predlib/darray.h"
 #include "predlib/loop_block.h"
 
@@ -168,6 +169,21 @@ TEST(ParLoop, BlocksOfDifferentRanksDiffer) {
   b.LSDim.emplace_back(0, 3, 1);
   EXPECT_TRUE(a == b);
   EXPECT_EQ(LoopBlock().GetBlockSize(), 0);
+}
+
+TEST(ParLoop, SizesOfALargeArrayAndLoopDoNotWrap) {
+  ParLoop loop(2);
+  testing::internal::CaptureStdout();
+  loop.SaveLoopLimits({1, 1}, {99998, 99998}, {1, 1});
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(loop.GetIterCount(), 99998LL * 99998);
+  const Block whole({IndexRange(0, 99999, 1), IndexRange(0, 99999, 1)});
+  EXPECT_EQ(whole.GetBlockSize(), 10000000000LL);
+  EXPECT_EQ(Block({IndexRange(0, 99999, 1), IndexRange(0, 99999, 1), IndexRange(0, 1, 1)})
+                .GetSizeWithout(3),
+            10000000000LL);
+  const DArray a({100000, 100000}, {0, 0}, {0, 0}, 4);
+  EXPECT_EQ(a.GetSectionSize({0, 0}, {99999, 99999}, {1, 1}), 10000000000LL);
 }
 
 TEST(ParLoop, CommonIterationsOfTwoBlocks) {

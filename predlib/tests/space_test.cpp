@@ -48,6 +48,19 @@ TEST(Space, EmptySpace) {
   EXPECT_EQ(s.CentreLI(), 0);
 }
 
+// A 100000 x 100000 array: its extents' products exceed int.
+TEST(Space, ProductsOfLargeExtentsDoNotWrap) {
+  Space s({100000, 100000});
+  EXPECT_EQ(s.GetTotalSize(), 10000000000LL);
+  EXPECT_EQ(s.GetMultiplier(1), 100000);
+  Space t({2, 50000, 50000});
+  EXPECT_EQ(t.GetMultiplier(1), 2500000000LL);
+  EXPECT_EQ(t.GetLI({1, 49999, 49999}), 4999999999LL);
+  std::vector<int> c;
+  t.MultiIndexOf(4999999999LL, c);
+  EXPECT_EQ(c, (std::vector<int>{1, 49999, 49999}));
+}
+
 TEST(SpaceDeath, WrongCoordinateCount) {
   EXPECT_EXIT(Space({2, 4}).GetLI({1}), ::testing::ExitedWithCode(1), "");
 }
