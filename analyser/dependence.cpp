@@ -75,6 +75,15 @@ int loop_dimension(const Loop* loop, const VarAccess& w) {
   return -1;
 }
 
+// An index that is no linear form (an array element, a function call) may
+// name any element in any iteration. ":" (a copied-up access over a whole
+// dimension) keeps its own handling.
+bool has_unknown_index(const VarAccess& w) {
+  for (const Expression* e : w.index)
+    if (e && !e->linear && e->text != ":") return true;
+  return false;
+}
+
 }  // namespace
 
 int expr_offset(const Expression* e1, const Expression* e2, bool& ok) {
@@ -215,11 +224,13 @@ void analyse_loop(Loop* loop) {
       int d = loop_dimension(loop, w);
       if (d < 0) {
         add_depend_usage(VAR_DEP_IS, 12, loop, var, -1, w, true);
-        continue;
+        // An unknown index can meet the other accesses across iterations.
+        if (!has_unknown_index(w)) continue;
+      } else if (names_varying(w.index[static_cast<size_t>(d)], varying)) {
+        // The loop's index moves with a variable the loop writes: one write
+        // can touch one element in several iterations.
+        add_depend_usage(VAR_DEP_IS, 12, loop, var, -1, w, true);
       }
-      // The loop's index moves with a variable the loop writes: one write
-      // can touch one element in several iterations.
-      if (names_varying(w.index[static_cast<size_t>(d)], varying)) add_depend_usage(VAR_DEP_IS, 12, loop, var, -1, w, true);
       const std::vector<size_t>& same = same_storage(var);
       for (size_t j : same) {
         const VarAccess& x = loop->var_access[j];

@@ -376,6 +376,39 @@ const std::vector<Case>& cases() {
        {"4|OUT|A", "5|OUT|A"},
        {},
        "4|OUT|A", {":"}},
+      {"histogram_through_an_index_array",
+       "      PROGRAM P\n"
+       "      REAL B(10)\n"
+       "      INTEGER IDX(100)\n"
+       "      DO 5 I = 1, 100\n"
+       "        IDX(I) = MOD(I, 10) + 1\n"
+       "    5 CONTINUE\n"
+       "      DO 10 I = 1, 100\n"
+       "        B(IDX(I)) = B(IDX(I)) + 1.0\n"
+       "   10 CONTINUE\n"
+       "      PRINT *, B\n"
+       "      END\n",
+       {"7|OUT|B", "7|FLOW|B", "7|ANTI|B", "7|REG|B"},
+       {"4|OUT|IDX", "4|FLOW|IDX", "7|FLOW|IDX"}},
+      {"store_through_an_index_array",
+       "      PROGRAM P\n"
+       "      REAL B(10)\n"
+       "      INTEGER IDX(100)\n"
+       "      DO 10 I = 1, 100\n"
+       "        B(IDX(I)) = 0.0\n"
+       "   10 CONTINUE\n"
+       "      END\n",
+       {"4|OUT|B"},
+       {"4|FLOW|B", "4|FLOW|IDX", "4|OUT|IDX"}},
+      {"histogram_through_a_function",
+       "      PROGRAM P\n"
+       "      REAL B(10)\n"
+       "      DO 10 I = 1, 100\n"
+       "        B(MOD(I, 10) + 1) = B(MOD(I, 10) + 1) + 1.0\n"
+       "   10 CONTINUE\n"
+       "      END\n",
+       {"3|OUT|B", "3|FLOW|B", "3|ANTI|B", "3|REG|B"},
+       {}},
   };
   return table;
 }
