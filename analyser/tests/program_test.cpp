@@ -270,34 +270,34 @@ TEST(SorvikProgram, LoaderSkipsRowsOfUnknownKindAndOperation) {
 }
 
 TEST(SorvikProgram, StopsEndWithCodeOne) {
-  struct Case {
-    const char* name;
-    const char* message;
-  } cases[] = {{"expression", "ERROR: no such expression\n"}, {"checkpoint", "we have 2 arrays\n"}};
-  for (const Case& c : cases) {
-    txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
-    {
-      OneLoop p("prog");
-      std::string what = c.name;
-      if (what == "expression") p.db.row("linexpr", "999, 1");
-      if (what == "checkpoint") {
-        // A second call in the loop passes Q, which no array access names.
-        add_recursive_sub(p, false);
-        p.db.row("operators", "6, 2, 4");
-        p.db.row("calls", "3, 6, 2");
-        p.db.row("expressions", "999, 'Q'");
-        p.db.row("postfix", "999, 'Q'");
-        p.db.row("arguments", "3, 1, 999");
-        p.db.usage(6, M, nullptr, {});
-      }
-    }
-    RunResult r = run_sorvik("prog");
-    EXPECT_EQ(r.status, 1) << c.name;
-    EXPECT_TRUE(contains(r.out, c.message)) << c.name << "\n" << r.out;
-    if (std::string(c.name) == "checkpoint") {
-      EXPECT_TRUE(contains(r.out, "CHECK_POINT: expert seems that Q is equal to NOTHING"));
-    }
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
+  {
+    OneLoop p("prog");
+    p.db.row("linexpr", "999, 1");
   }
+  RunResult r = run_sorvik("prog");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(r.out, "ERROR: no such expression\n")) << r.out;
+}
+
+// An actual that names no array of the caller's (a constant, a scalar the
+// call does not list) leaves the dummy unassociated; the run goes on.
+TEST(SorvikProgram, ActualNamingNoArrayLeavesTheDummyUnassociated) {
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
+  {
+    OneLoop p("prog");
+    add_recursive_sub(p, false);
+    p.db.row("operators", "6, 2, 4");
+    p.db.row("calls", "3, 6, 2");
+    p.db.row("expressions", "999, 'Q'");
+    p.db.row("postfix", "999, 'Q'");
+    p.db.row("arguments", "3, 1, 999");
+    p.db.usage(6, M, nullptr, {});
+  }
+  RunResult r = run_sorvik("prog");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, "we have 2 arrays\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "CHECK_POINT: expert seems that Q is equal to NOTHING\n")) << r.out;
 }
 
 }  // namespace

@@ -352,6 +352,32 @@ const std::vector<Case>& cases() {
        "      END\n",
        {"3|OUT|A"},
        {}},
+      {"scalar_passed_for_an_array",
+       "      PROGRAM P\n"
+       "      REAL Z\n"
+       "      DO 10 I = 1, 10\n"
+       "        CALL DUP(Z)\n"
+       "        W = Z\n"
+       "   10 CONTINUE\n"
+       "      END\n"
+       "      SUBROUTINE DUP(Y)\n"
+       "      REAL Y(10)\n"
+       "      Y(1) = 0.0\n"
+       "      END\n",
+       {"3|OUT|Z"},
+       {}},
+      {"constant_passed_for_an_array",
+       "      PROGRAM P\n"
+       "      DO 10 I = 1, 10\n"
+       "        CALL DUP(1.0)\n"
+       "   10 CONTINUE\n"
+       "      END\n"
+       "      SUBROUTINE DUP(Y)\n"
+       "      REAL Y(10)\n"
+       "      Y(1) = 0.0\n"
+       "      END\n",
+       {},
+       {}},
       {"one_trip_child_substituted",
        "      PROGRAM P\n"
        "      REAL A(40)\n"

@@ -52,6 +52,16 @@ void print_member(const Var* v) {
     std::printf("%d.%s  ", v->routine, v->name.c_str());
 }
 
+// A scalar variable passed for an array dummy (old codes' Y(1) dummies):
+// the call's use of that scalar, so the dummy's accesses fall on it.
+int scalar_actual(const Loop* L, const std::string& text) {
+  for (size_t i = 0; i < L->var_access.size(); ++i) {
+    const VarAccess& x = L->var_access[i];
+    if (x.mode == 'x' && x.var && x.var->rank == 0 && x.var->name == text) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 // Links the formal array parameter f with the actual argument a of a call
 // made in loop L; the actual's access when f now stands for it.
 const VarAccess* associate_argument(Loop* L, Var* f, Expression* a) {
@@ -92,8 +102,14 @@ const VarAccess* associate_argument(Loop* L, Var* f, Expression* a) {
         }
       }
     }
+    if (main_arg_ptr < 0) main_arg_ptr = scalar_actual(L, a->text);
     assoc_trace("CHECK_POINT: expert seems that %s is equal to ", a->text.c_str());
-    if (main_arg_ptr < 0) fatal_error("NOTHING\n");
+    if (main_arg_ptr < 0) {
+      // A constant or an expression for an array dummy: the callee works on
+      // a temporary of its own, so its accesses keep the dummy's name.
+      assoc_trace("NOTHING\n");
+      return nullptr;
+    }
     const VarAccess& m = L->var_access[static_cast<size_t>(main_arg_ptr)];
     if (assoc_options().trace) print_usage(m);
     assoc_trace("\n");
