@@ -15,6 +15,7 @@
 #include "model/expressions.h"
 #include "model/fatal.h"
 #include "model/globals.h"
+#include "model/units.h"
 #include "model/usage_print.h"
 
 namespace txm::expert::loops {
@@ -97,14 +98,23 @@ const Loop* find_loop_of_oper_line(const Loop* root, int line) {
   return nullptr;
 }
 
-// -1 when no loop of the main unit holds the line: the unit's own line is no
-// statement.
-int oper_id_of_line(int line) {
-  const Loop* l = find_loop_of_oper_line(routines[static_cast<size_t>(main_routine)].root, line);
+int oper_on_line(const Loop* l, int line) {
   if (l)
     for (size_t i = std::min(l->oper_lines.size(), l->oper_ids.size()); i-- > 0;)
       if (l->oper_lines[i] == line) return l->oper_ids[i];
   return -1;
+}
+
+// The operator on a nest's line. The nest's own header comes first: a called
+// unit's loop, merged into the main unit's tree, can share its line number
+// with a loop of the main unit's file. -1 when no loop holds the line: the
+// unit's own line is no statement.
+int oper_id_of_line(const Loop& nest) {
+  const int own = oper_on_line(&nest, nest.line);
+  if (own >= 0) return own;
+  const Routine* unit = model::find_routine(nest.routine);
+  const Loop* root = unit && unit->root ? unit->root : routines[static_cast<size_t>(main_routine)].root;
+  return oper_on_line(find_loop_of_oper_line(root, nest.line), nest.line);
 }
 
 std::string remote_text(const DirectiveParts& p) {
@@ -188,7 +198,7 @@ struct SequentialNest {
     std::printf("SEQ LOOP: line=%d   curr_loop=%d\n", outer->line, g->line);
     // The unit's body, like a nest whose line holds no statement, has nothing
     // to fetch before: its reads are fetched before their own statements.
-    const int head_oper = outer->parent ? oper_id_of_line(outer->line) : -1;
+    const int head_oper = outer->parent ? oper_id_of_line(*outer) : -1;
     const VarAccess* last_write = nullptr;
     for (const VarAccess& p : outer->var_access) {
       if (p.mode == 'W' || !p.var) continue;

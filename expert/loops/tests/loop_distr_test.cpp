@@ -207,6 +207,23 @@ TEST(LoopDistributionFortran, LoopsOfTwoFilesOnOneLineKeepTheirOwnMarkersAndReas
             (std::vector<std::string>{"0|7|5", "0|8|2", "1|7|5", "1|8|2"}));
 }
 
+TEST(LoopDistributionFortran, RemoteAccessOfACalledUnitsLoopGoesIntoThatUnitsFile) {
+  if (!schemes_test::chain_present()) GTEST_SKIP() << "the tool chain's programs are not built";
+  txm::testsupport::ScratchDir dir(txm::testsupport::ScratchDir::enter);
+  std::string log;
+  // Both files have a DO on line 4; only the called unit's loop reads A
+  // across its neighbours.
+  ASSERT_TRUE(schemes_test::build_program("e2", {"remote_two_main.for", "remote_two_sub.for"}, log)) << log;
+  auto r = schemes_test::run_txm_xp("e2");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(txm::testsupport::query_lines("e2.db",
+                                          "SELECT f.T_filename, p.line, p.T_dir FROM pdir p JOIN files f ON f.id = p.file "
+                                          "JOIN pvers v ON v.id = p.pver WHERE p.T_dir LIKE '%REMOTE_ACCESS%' "
+                                          "ORDER BY p.pver, p.line"),
+            (std::vector<std::string>{"remote_two_sub.for|4|!TXM$ REMOTE_ACCESS (A(:))"}))
+      << r.out;
+}
+
 TEST(LoopDistributionFortran, ReasonRowsOfEachSequentialNestPerVersion) {
   if (!schemes_test::chain_present()) GTEST_SKIP() << "the tool chain's programs are not built";
   txm::testsupport::ScratchDir dir(txm::testsupport::ScratchDir::enter);
