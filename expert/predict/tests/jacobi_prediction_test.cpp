@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testsupport/db_query.h"
@@ -77,6 +78,35 @@ TEST_F(JacobiPrediction, MachineOfFourProcessorsFromItsFileOnEightProcessorGrids
   EXPECT_NE(out.find("Scheme=0 Proc_num=8 Proc_set=2x4\n"), std::string::npos);
   EXPECT_EQ(one("SELECT count(*) FROM pvers WHERE id NOT IN (SELECT pver FROM parperf)"), "0");
   EXPECT_EQ(one("SELECT DISTINCT m.T_name FROM parperf p, machs m WHERE p.mach = m.id"), "small");
+}
+
+// Extents whose products exceed int: predicted without an overflow.
+TEST(LargeArrayPrediction, AHundredThousandSquaredArrayIsPredicted) {
+  ts::ScratchDir dir{ts::ScratchDir::enter};
+  dir.write("huge.for",
+            "      PROGRAM HUGE\n"
+            "      INTEGER N\n"
+            "      PARAMETER (N = 100000)\n"
+            "      REAL A(N,N), B(N,N)\n"
+            "      INTEGER I, J\n"
+            "      DO 10 J = 2, N - 1\n"
+            "         DO 10 I = 2, N - 1\n"
+            "            B(I,J) = A(I-1,J) + A(I+1,J)\n"
+            "   10 CONTINUE\n"
+            "      END\n");
+  const std::vector<std::pair<std::string, std::vector<std::string>>> steps = {
+      {"parse", {"-lgstd", "-a", "huge.proj", "huge.for"}},
+      {"Merrow", {"huge.proj"}},
+      {"Sorvik", {"huge"}},
+      {"TXM_xp", {"huge"}}};
+  std::string out;
+  for (const auto& [program, args] : steps) {
+    ts::RunResult r = ts::run_program(program, args);
+    ASSERT_EQ(r.status, 0) << program << "\n" << r.err;
+    out = r.out;
+  }
+  EXPECT_NE(out.find("End main - best_time="), std::string::npos);
+  EXPECT_EQ(out.find("best_sch=-1"), std::string::npos);
 }
 
 }  // namespace
