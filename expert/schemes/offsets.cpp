@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "expert/schemes/arc_search.h"
@@ -100,7 +101,7 @@ int find_offset(const VarAccess& read, const VarAccess& write, int dim, bool& ok
     return 0;
   }
   std::vector<const GraphArc*> list(scheme_arcs.begin(), scheme_arcs.end());
-  std::optional<GraphArc> path = find_arc(list, from, to);
+  std::optional<GraphArc> path = find_arc(std::move(list), from, to);  // the search takes its own copy
   if (!path) {
     std::printf("DADED: Offset unknown - no path in tree for these nodes\n");
     ok = false;
