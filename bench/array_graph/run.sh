@@ -3,15 +3,8 @@
 # generated program whose main unit calls every unit (the merged loop tree
 # holds all their loops), and the array graph's share of the run.
 set -euo pipefail
-bin=$(cd "$1" && pwd)
-shift
-work=$(mktemp -d "${TMPDIR:-/tmp}/txm_graph_bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-"$bin/gen_fortran" "$work" "$@"
-cd "$work"
-for f in *.f; do "$bin/parse" -lgstd -a bench.proj "$f" 2>>parse.log; done
-"$bin/Merrow" bench.proj 2>merrow.log
-"$bin/Sorvik" bench >sorvik.log
+. "$(dirname "$0")/../generated_program.sh"
+make_analysed_program "$1" graph "${@:2}"
 now() { date +%s.%N; }
 t0=$(now)
 "$bin/TXM_xp" bench | awk -v t0="$t0" '

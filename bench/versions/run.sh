@@ -4,15 +4,8 @@
 # floor: one bulk load by sqlite3 of the rows it reads (the database before
 # the run) and writes (the rows added), in one transaction.
 set -euo pipefail
-bin=$(cd "$1" && pwd)
-shift
-work=$(mktemp -d "${TMPDIR:-/tmp}/txm_versions_bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-"$bin/gen_fortran" "$work" "$@"
-cd "$work"
-for f in *.f; do "$bin/parse" -lgstd -a bench.proj "$f" 2>>parse.log; done
-"$bin/Merrow" bench.proj 2>merrow.log
-"$bin/Sorvik" bench >sorvik.log
+. "$(dirname "$0")/../generated_program.sh"
+make_analysed_program "$1" versions "${@:2}"
 now() { date +%s.%N; }
 
 t0=$(now)
