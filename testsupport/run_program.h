@@ -23,7 +23,7 @@ struct RunOptions {
   bool merge_stderr = false;  // standard error into out, in the order written
   // Asked every millisecond, with the output so far, while the program runs;
   // once it says yes the program gets kill_signal (a run cut off part-way).
-  std::function<bool(const std::string& out)> kill_when;
+  std::function<bool(const std::string& out)> kill_when = {};
   int kill_signal = 15;
 };
 

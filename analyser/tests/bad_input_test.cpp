@@ -50,7 +50,7 @@ TEST(SorvikBadInput, DatabasesChangedBySql) {
     RunResult r = run_sorvik("prog");
     EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.out;
     EXPECT_TRUE(contains(r.out, c.message)) << c.what << "\n" << r.out;
-    if (c.status != 0) EXPECT_EQ(txm::testsupport::count_all_rows("prog.db"), before) << c.what;
+    if (c.status != 0) { EXPECT_EQ(txm::testsupport::count_all_rows("prog.db"), before) << c.what; }
   }
 }
 

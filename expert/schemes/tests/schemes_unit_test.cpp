@@ -239,9 +239,10 @@ TEST(AlignDirectives, ItemsAndTriplesOfTheWay) {
     ASSERT_EQ(v.lines.size(), c.added ? 2u : 1u) << c.what;
     ASSERT_EQ(v.v_dir_bin.size(), v.lines.size()) << c.what;
     EXPECT_EQ(v.lines[0], "DISTRIBUTE (BLOCK) :: A");
-    if (c.added) EXPECT_EQ(v.lines[1], c.text) << c.what;
-    if (std::string(c.what) == "coefficient 0")
+    if (c.added) { EXPECT_EQ(v.lines[1], c.text) << c.what; }
+    if (std::string(c.what) == "coefficient 0") {
       EXPECT_NE(out.find("ALIGN B: index coefficient 0"), std::string::npos) << out;
+    }
   }
 }
 

@@ -15,17 +15,6 @@ using txm::viscore::CReadVars;
 
 namespace {
 
-std::string dump(const ListModel& l) {
-  std::string s;
-  for (const ListColumn& c : l.columns()) s += c.header + "|";
-  s += "\n";
-  for (int r = 0; r < l.rows(); ++r) {
-    for (const std::string& c : l.row(r).cells) s += c + "|";
-    s += " @" + std::to_string(l.row(r).item_data) + "\n";
-  }
-  return s;
-}
-
 class ListsChain : public tests::ChainDb {
  protected:
   CharacteristicsSettings settings(int pu_mode, bool accumulation) {
