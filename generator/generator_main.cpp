@@ -8,6 +8,7 @@
 
 #include "generator/cg_exception.h"
 #include "generator/command_line.h"
+#include "generator/leftovers.h"
 #include "generator/names.h"
 #include "generator/pick_directive.h"
 #include "generator/read_db.h"
@@ -52,14 +53,20 @@ void check_output(const std::string& output_path, const std::vector<std::string>
 }
 
 // The source with the masked-in rows' texts before their lines, in
-// ascending line order.
-void copy_with_directives(CSourceCopier& copier, const CRead_db& pdir, const int* lines, int rows,
-                          std::vector<int>& mask) {
+// ascending line order. A row past the source's end is named on the line
+// after the read error, so that the user finds it.
+void copy_with_directives(CSourceCopier& copier, const std::string& source_name, const CRead_db& pdir,
+                          const int* lines, int rows, std::vector<int>& mask) {
   int previous_line = 1;
   for (int k = 0; k < rows; ++k) {
     int r = pick_next_directive(lines, rows, mask.data());
     if (r < 0) break;
-    copier.CopyLines(lines[r] - previous_line);
+    try {
+      copier.CopyLines(lines[r] - previous_line);
+    } catch (CGException& e) {
+      e.message += "\npdir row " + std::to_string(r + 1) + ", file " + source_name + ", line " + std::to_string(lines[r]);
+      throw;
+    }
     previous_line = lines[r];
     copier.WriteDirective(require_text(pdir, "pdir", "T_dir", r));
   }
@@ -164,6 +171,22 @@ int report_bad_rows(const DirectiveColumns& dirs, const CRead_db& files, const I
   return bad;
 }
 
+// The output names of every source for every version of the database.
+std::vector<std::string> all_output_names(const CRead_db& files, const IdColumn& file_ids, const CRead_db& pvers,
+                                          const IdColumn& version_ids) {
+  std::vector<std::string> names;
+  for (int f = 0; f < file_ids.rows; ++f)
+    for (int v = 0; v < version_ids.rows; ++v) {
+      try {
+        names.push_back(output_file_name(require_text(files, "files", "T_filename", f),
+                                         version_suffix(require_text(pvers, "pvers", "T_ident", v))));
+      } catch (const CGException&) {
+        // a name no run can write leaves nothing behind
+      }
+    }
+  return names;
+}
+
 void write_files(const RunSettings& settings, const CRead_db& files, const IdColumn& file_ids, const CRead_db& pdir,
                  const DirectiveColumns& dirs, const Version& version) {
   // 1: still to be written into the current file; -1: not.
@@ -185,7 +208,7 @@ void write_files(const RunSettings& settings, const CRead_db& files, const IdCol
       const std::string output_path = settings.ftxm_path + output_file_name(source_name, version.suffix);
       check_output(output_path, input_paths, written);
       copier.Open(input_paths[static_cast<size_t>(f)], output_path);
-      copy_with_directives(copier, pdir, dirs.lines, dirs.rows, mask);
+      copy_with_directives(copier, source_name, pdir, dirs.lines, dirs.rows, mask);
     }
     copier.Close();
   }
@@ -231,6 +254,7 @@ int generate(const RunSettings& settings) {
     return EXIT_GENERATOR_ERROR;
   }
 
+  remove_leftover_outputs(settings.ftxm_path, all_output_names(files, file_ids, pvers, version_ids));
   write_files(settings, files, file_ids, pdir, dirs, version);
   db_close();
   return EXIT_OK;

@@ -1,13 +1,17 @@
 #include "generator/source_copier.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "generator/cg_exception.h"
+#include "progdb/regular_file.h"
 
 namespace txm::generator {
 
 CSourceCopier::~CSourceCopier() {
-  if (input_.is_open()) input_.close();
+  close_input();
   // An output never closed is incomplete: its temporary file goes with it.
   if (output_.is_open()) output_.close();
 }
@@ -15,9 +19,11 @@ CSourceCopier::~CSourceCopier() {
 void CSourceCopier::Open(const std::string& input_path, const std::string& output_path) {
   if (output_.is_open()) output_.close();
   pending_.discard();
-  input_.clear();
-  input_.open(input_path, std::ios::in | std::ios::binary);
-  if (!input_.is_open()) throw CGException("Can't open file ", input_path);
+  close_input();
+  std::string why;
+  input_ = progdb::open_regular_file(input_path, why);
+  if (input_ < 0) throw CGException("Can't open file ", input_path);
+  input_ended_ = false;
   output_.clear();
   if (pending_.create(output_path))
     output_.open(pending_.temporary_path(), std::ios::out | std::ios::binary | std::ios::trunc);
@@ -34,9 +40,18 @@ void CSourceCopier::Open(const std::string& input_path, const std::string& outpu
 
 void CSourceCopier::refill() {
   std::memset(block_, ' ', static_cast<size_t>(block_length_));
-  input_.read(block_, kBlock);
-  if (input_.bad()) throw CGException("Error read file");
-  block_length_ = static_cast<int>(input_.gcount());
+  int got = 0;
+  while (got < kBlock) {
+    ssize_t n = ::read(input_, block_ + got, static_cast<size_t>(kBlock - got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw CGException("Error read file");
+    if (n == 0) {
+      input_ended_ = true;
+      break;
+    }
+    got += static_cast<int>(n);
+  }
+  block_length_ = got;
   position_ = 0;
 }
 
@@ -50,7 +65,7 @@ CSourceCopier::Piece CSourceCopier::next_piece(int& start, int& length) {
     // which now starts in the next block.
     if (ended_at_break_) put("\n", 1);
     ended_at_break_ = false;
-    if (!input_) return Piece::kEnd;
+    if (input_ended_) return Piece::kEnd;
     refill();
     start = 0;
     search = 0;
@@ -109,10 +124,14 @@ void CSourceCopier::WriteDirective(const std::string& text) {
   }
 }
 
+void CSourceCopier::close_input() {
+  if (input_ >= 0) ::close(input_);
+  input_ = -1;
+  input_ended_ = true;
+}
+
 void CSourceCopier::Close() {
-  input_.clear();
-  if (input_.is_open()) input_.close();
-  input_.clear();
+  close_input();
   if (!output_.is_open()) return;
   output_.flush();
   bool failed = !output_;

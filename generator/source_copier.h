@@ -18,6 +18,8 @@ class CSourceCopier {
   CSourceCopier(const CSourceCopier&) = delete;
   CSourceCopier& operator=(const CSourceCopier&) = delete;
 
+  // The source must be a regular file: a device or a FIFO would be copied
+  // without end or block the run.
   void Open(const std::string& input_path, const std::string& output_path);
   // The next n lines, without the line break that ends the last of them.
   void CopyLines(int n);
@@ -35,8 +37,10 @@ class CSourceCopier {
   Piece next_piece(int& start, int& length);
   void refill();
   void put(const char* text, size_t length);
+  void close_input();
 
-  std::ifstream input_;
+  int input_ = -1;           // the source's descriptor
+  bool input_ended_ = true;  // the last refill reached the source's end
   std::ofstream output_;
   progdb::PendingFile pending_;  // the output's temporary file until Close
   std::string output_path_;

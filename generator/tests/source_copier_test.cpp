@@ -133,13 +133,22 @@ TEST_F(SourceCopierTest, OpenFailuresNameThePath) {
   copier.Close();
 }
 
-TEST_F(SourceCopierTest, ReadErrorIsNotAnEndOfSource) {
+TEST_F(SourceCopierTest, ADirectoryIsNoSource) {
   std::filesystem::create_directory("adir");
   CSourceCopier copier;
+  EXPECT_EQ(error_of([&] { copier.Open("adir", "out.ftx"); }), "Can't open file adir");
+  EXPECT_FALSE(std::filesystem::exists("out.ftx"));
+  EXPECT_TRUE(tests::temporary_outputs().empty());
+}
+
+// The memory file of a process is a regular file whose first page is
+// never mapped: reading it fails, which must not pass for its end.
+TEST_F(SourceCopierTest, ReadErrorIsNotAnEndOfSource) {
+  CSourceCopier copier;
   try {
-    copier.Open("adir", "out.ftx");
+    copier.Open("/proc/self/mem", "out.ftx");
   } catch (const CGException&) {
-    GTEST_SKIP() << "a directory does not open as a stream here";
+    GTEST_SKIP() << "no process memory file here";
   }
   EXPECT_EQ(error_of([&] { copier.CopyRest(); }), "Error read file");
 }

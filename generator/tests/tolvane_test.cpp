@@ -129,7 +129,7 @@ TEST_F(TolvaneTest, RowsNamingNoFileVersionOrLineStopTheRunBeforeAnyFile) {
        "Directive without a valid line: pdir row 1, file a.for\n"
        "Directive without a valid line: pdir row 2, file a.for\n"},
       {"no line in another version's row only", {{1, "NULL", 2, "!TXM$ OTHER"}, {1, "9", 1, "!TXM$ NINE"}}, "",
-       "Error read file\n"},
+       "Error read file\npdir row 2, file a.for, line 9\n"},
       {"file NULL", {{1, "2", 1, "!TXM$ A"}, {1, "3", 1, "!TXM$ B"}}, "UPDATE pdir SET file = NULL WHERE T_dir = '!TXM$ B'",
        "Directive without a valid file: pdir row 2\n"},
       {"file not in files", {{7, "2", 1, "!TXM$ A"}}, "", "Directive without a valid file: pdir row 1\n"},
@@ -254,7 +254,7 @@ TEST_F(TolvaneTest, ExitCodesAndMessages) {
          make_database("prog", {{1, "a.for"}}, kVersions, {{1, "9", 1, "!TXM$ X"}});
          write_file("a.for", "a\nb\n");
        },
-       {"prog.db", "scheme_1"}, -1, "Error read file\n"},
+       {"prog.db", "scheme_1"}, -1, "Error read file\npdir row 1, file a.for, line 9\n"},
       {"missing column",
        [] {
          make_database("prog", {{1, "a.for"}}, kVersions, {});
@@ -371,7 +371,7 @@ TEST_F(TolvaneTest, FailingRunLeavesNoCutOutput) {
   write_file("b_1.ftx", "from an older run\n");
   RunResult r = run_tolvane({"prog.db", "scheme_1"});
   EXPECT_EQ(r.status, -1);
-  EXPECT_EQ(r.out, "Error read file\n");
+  EXPECT_EQ(r.out, "Error read file\npdir row 2, file b.for, line 9\n");
   std::map<std::string, std::string> expected{{"a_1.ftx", "a1\n!TXM$ A\na2\n"}, {"b_1.ftx", "from an older run\n"}};
   EXPECT_EQ(outputs(), expected);
   EXPECT_TRUE(temporary_outputs().empty());
