@@ -105,4 +105,20 @@ WriteLock::~WriteLock() {
   sqlite3_close(db);
 }
 
+ReadLock::ReadLock(const std::string& db_file) {
+  Handle h;
+  if (sqlite3_open_v2(db_file.c_str(), &h.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    fail("cannot open", db_file, h.db);
+  if (sqlite3_exec(h.db, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) != SQLITE_OK)
+    fail("cannot read", db_file, h.db);
+  db_ = h.db;
+  h.db = nullptr;
+}
+
+ReadLock::~ReadLock() {
+  auto* db = static_cast<sqlite3*>(db_);
+  sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+
 }  // namespace txm::testsupport

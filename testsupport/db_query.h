@@ -43,4 +43,17 @@ class WriteLock {
   void* db_ = nullptr;
 };
 
+// A second connection in the middle of a read while it lives: another
+// program may write meanwhile but cannot commit.
+class ReadLock {
+ public:
+  explicit ReadLock(const std::string& db_file);
+  ~ReadLock();
+  ReadLock(const ReadLock&) = delete;
+  ReadLock& operator=(const ReadLock&) = delete;
+
+ private:
+  void* db_ = nullptr;
+};
+
 }  // namespace txm::testsupport

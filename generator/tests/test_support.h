@@ -1,9 +1,6 @@
 // Small program databases and runs of the built Tolvane for the tests.
 #pragma once
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +8,7 @@
 #include "progdb/access.h"
 #include "progdb/quote.h"
 #include "progdb/schema.h"
+#include "testsupport/file_size_limit.h"
 #include "testsupport/files.h"
 #include "testsupport/run_program.h"
 #include "testsupport/test_db.h"
@@ -47,29 +45,7 @@ using testsupport::read_file;
 using testsupport::RunResult;
 using testsupport::write_file;
 
-// While it lives, a write that would make a file larger than the limit
-// fails (instead of raising SIGXFSZ), in this process and in the programs it
-// starts: the way to make an output file's write fail on any file system.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, old_handler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit old_{};
-  void (*old_handler_)(int) = SIG_DFL;
-};
+using testsupport::FileSizeLimit;
 
 // Temporary files of outputs left in the directory (name.ftx.XXXXXX).
 inline std::vector<std::string> temporary_outputs(const std::string& where = ".") {
