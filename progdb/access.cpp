@@ -414,7 +414,9 @@ int db_exec_raw(const std::string& sql) {
   ++generation;
   LayerState& s = state();
   if (!s.db) return SQLITE_MISUSE;
-  return sqlite3_exec(s.db, sql.c_str(), nullptr, nullptr, nullptr);
+  int rc = sqlite3_exec(s.db, sql.c_str(), nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) s.error_text = sqlite3_errmsg(s.db);
+  return rc;
 }
 
 std::string db_failure_message(const DbFailure& failure) {

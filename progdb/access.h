@@ -90,7 +90,8 @@ int db_delete_where(const std::string& table, const std::string& condition);
 int db_delete_rowid(const std::string& table, long long rowid);
 
 // Runs one statement outside the recorded texts (table creation by the
-// front end, pragmas). 0 on success, the SQLite code otherwise.
+// front end, pragmas). 0 on success, the SQLite code otherwise, with the
+// reason in db_error_text().
 int db_exec_raw(const std::string& sql);
 
 // A statement the database refused: the table (or the statement's text)

@@ -1,8 +1,9 @@
 // Quillon <database name>: writes the comments the user saved into the
 // program database into the project's sources, above their DO lines, as
-// the directive comments the front end reads. Ends with 0 after inserting,
-// 1 when there was nothing to insert (the database untouched), -1 on any
-// error (the sources untouched).
+// the directive comments the front end reads, and marks them inserted in
+// the database. Ends with 0 after that (also when the sources held them
+// already), 1 when no comment was saved (the database untouched), -1 on
+// any error (the sources and the database as they were).
 #pragma once
 
 namespace txm::quillon {

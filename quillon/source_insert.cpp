@@ -2,11 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
+
+#include "progdb/regular_file.h"
+#include "quillon/source_path.h"
 
 namespace txm::quillon {
 
@@ -94,10 +96,12 @@ bool is_do_line(const std::string& line) {
   return starts_do(rest);
 }
 
-bool insert_lines(const std::string& source, const std::vector<LineDirective>& directives, std::string& result,
-                  int& inserted, std::string& error) {
-  std::vector<Line> lines = split_lines(source);
-  std::map<int, std::vector<std::string>> at;
+namespace {
+
+// Where each directive goes, by line; those standing there already are
+// left out. False with the reason when a line is not a DO line.
+bool place(const std::vector<Line>& lines, const std::vector<LineDirective>& directives,
+           std::map<int, std::vector<std::string>>& at, std::string& error) {
   for (const LineDirective& d : directives) {
     if (d.line < 1 || static_cast<size_t>(d.line) > lines.size()) {
       error = "line " + std::to_string(d.line) + " is not in the file";
@@ -112,8 +116,12 @@ bool insert_lines(const std::string& source, const std::vector<LineDirective>& d
     for (const std::string& t : texts) repeat = repeat || squeeze_upper(t) == squeeze_upper(d.text);
     if (!repeat) texts.push_back(d.text);
   }
-  result.clear();
-  result.reserve(source.size() + directives.size() * 32);
+  return true;
+}
+
+std::string with_directives(const std::vector<Line>& lines, const std::map<int, std::vector<std::string>>& at,
+                            int& inserted) {
+  std::string result;
   inserted = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     auto here = at.find(static_cast<int>(i) + 1);
@@ -126,48 +134,88 @@ bool insert_lines(const std::string& source, const std::vector<LineDirective>& d
     }
     result += lines[i].text + lines[i].ending;
   }
+  return result;
+}
+
+// A run cut off after it renamed a source and before the database took the
+// marks leaves the source with the directives in place and its loops moved
+// down. It is recognised by the lines without them: the analysed text, in
+// which every directive's line holds its DO and which, with them, gives
+// the source again.
+bool holds_them_already(const std::vector<Line>& lines, const std::vector<LineDirective>& directives) {
+  std::vector<Line> without;
+  for (const Line& l : lines) {
+    bool directive = false;
+    for (const LineDirective& d : directives)
+      directive = directive || (is_comment_line(l.text) && squeeze_upper(l.text) == squeeze_upper(d.text));
+    if (!directive) without.push_back(l);
+  }
+  if (without.size() == lines.size()) return false;
+  std::map<int, std::vector<std::string>> at;
+  std::string why;
+  int n = 0;
+  if (!place(without, directives, at, why)) return false;
+  return with_directives(without, at, n) == with_directives(lines, {}, n);
+}
+
+}  // namespace
+
+bool insert_lines(const std::string& source, const std::vector<LineDirective>& directives, std::string& result,
+                  int& inserted, std::string& error) {
+  std::vector<Line> lines = split_lines(source);
+  std::map<int, std::vector<std::string>> at;
+  if (!place(lines, directives, at, error)) {
+    if (!holds_them_already(lines, directives)) return false;
+    error.clear();
+    result = source;
+    inserted = 0;
+    return true;
+  }
+  result = with_directives(lines, at, inserted);
   return true;
 }
 
-bool SourceRewrite::Prepare(const std::string& path, const std::vector<LineDirective>& directives,
-                            std::string& error) {
-  // A source reached through a link is rewritten where it lives; renaming
-  // onto the link would leave the real file without its comments.
-  std::error_code ec;
-  std::filesystem::path real = std::filesystem::canonical(path, ec);
-  path_ = ec ? path : real.string();
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path;
+namespace {
+
+// The text under the pending file's temporary name with the permissions.
+bool write_pending(progdb::PendingFile& file, const std::string& path, const std::string& text, mode_t mode) {
+  if (!file.create(path)) return false;
+  std::ofstream out(file.temporary_path(), std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out || chmod(file.temporary_path().c_str(), mode) != 0) {
+    file.discard();
     return false;
   }
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) {
-    error = "cannot read " + path;
+  return true;
+}
+
+}  // namespace
+
+bool SourceRewrite::Prepare(const std::string& path, const std::vector<LineDirective>& directives,
+                            const std::string& project_dir, std::string& error) {
+  // A source reached through a link is rewritten where it lives; renaming
+  // onto the link would leave the real file without its comments.
+  if (!source_real_path(path, project_dir, path_, error)) return false;
+  std::string content;
+  std::string why;
+  if (!progdb::read_regular_file(path_, progdb::kMaxTextBytes, content, why)) {
+    error = "cannot read " + path + ": " + why;
     return false;
   }
   std::string result;
-  std::string why;
-  if (!insert_lines(content.str(), directives, result, inserted_, why)) {
+  if (!insert_lines(content, directives, result, inserted_, why)) {
     error = path + ": " + why;
     return false;
   }
   if (inserted_ == 0) return true;
-  if (!pending_.create(path_)) {
+  struct stat st {};
+  const mode_t mode = stat(path_.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+  if (!write_pending(pending_, path_, result, mode) || !write_pending(backup_, path_, content, mode)) {
+    pending_.discard();
     error = "cannot write beside " + path;
     return false;
   }
-  std::ofstream out(pending_.temporary_path(), std::ios::binary | std::ios::trunc);
-  out << result;
-  out.close();
-  if (!out) {
-    pending_.discard();
-    error = "cannot write " + path;
-    return false;
-  }
-  struct stat st {};
-  if (stat(path_.c_str(), &st) == 0) chmod(pending_.temporary_path().c_str(), st.st_mode & 07777);
   return true;
 }
 
@@ -177,7 +225,20 @@ bool SourceRewrite::Commit(std::string& error) {
     error = "cannot replace " + path_;
     return false;
   }
+  committed_ = true;
   return true;
+}
+
+bool SourceRewrite::Restore() {
+  pending_.discard();
+  if (!committed_) return true;
+  committed_ = false;
+  return backup_.commit();
+}
+
+void SourceRewrite::Finish() {
+  pending_.discard();
+  backup_.discard();
 }
 
 }  // namespace txm::quillon

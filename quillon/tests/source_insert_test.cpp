@@ -63,6 +63,26 @@ TEST(InsertLines, DirectivesGoAboveTheirDoLinesInTheOrderGiven) {
   EXPECT_EQ(again, out);
 }
 
+// A source rewritten by a run whose marks the database never took holds the
+// directives already, its loops moved down: taken as done, not as changed.
+TEST(InsertLines, ASourceThatHoldsTheDirectivesAlreadyIsLeftAsItIs) {
+  const std::string analysed = "      DO 10 I = 1, 2\n   10 CONTINUE\n      DO 20 J = 1, 2\n   20 CONTINUE\n";
+  const std::vector<LineDirective> d = {{1, "CPRG private(I)"}, {3, "CPRG private(J)"}};
+  std::string done;
+  int inserted = 0;
+  std::string error;
+  ASSERT_TRUE(insert_lines(analysed, d, done, inserted, error)) << error;
+  ASSERT_EQ(inserted, 2);
+  std::string again;
+  ASSERT_TRUE(insert_lines(done, d, again, inserted, error)) << error;
+  EXPECT_EQ(inserted, 0);
+  EXPECT_EQ(again, done);
+  // Only one of them in place: the source did change.
+  const std::string half = "CPRG private(I)\n" + analysed;
+  EXPECT_FALSE(insert_lines(half, d, again, inserted, error));
+  EXPECT_EQ(error, "line 1 holds no DO statement; the source changed since its analysis");
+}
+
 TEST(InsertLines, ALineThatHoldsNoLoopIsRefused) {
   std::string source = "      PROGRAM P\n      X = 1\n      END\n";
   struct Case {
@@ -125,9 +145,10 @@ TEST(SourceRewrite, ALinkedSourceIsRewrittenWhereItLivesWithItsPermissions) {
   fs::create_symlink("real.for", dir.file("link.for"));
   SourceRewrite rewrite;
   std::string error;
-  ASSERT_TRUE(rewrite.Prepare(dir.file("link.for"), {{1, "CPRG private(I)"}}, error)) << error;
+  ASSERT_TRUE(rewrite.Prepare(dir.file("link.for"), {{1, "CPRG private(I)"}}, dir.path(), error)) << error;
   EXPECT_EQ(dir.read("real.for"), "      DO 10 I = 1, 2\n   10 CONTINUE\n");
   ASSERT_TRUE(rewrite.Commit(error)) << error;
+  rewrite.Finish();
   EXPECT_TRUE(fs::is_symlink(dir.file("link.for")));
   EXPECT_EQ(dir.read("real.for"), "CPRG private(I)\n      DO 10 I = 1, 2\n   10 CONTINUE\n");
   EXPECT_EQ(fs::status(dir.file("real.for")).permissions() & fs::perms::all,
@@ -140,8 +161,8 @@ TEST(SourceRewrite, ARefusedFileLeavesNothingBehind) {
   dir.write("a.for", "      X = 1\n");
   SourceRewrite rewrite;
   std::string error;
-  EXPECT_FALSE(rewrite.Prepare(dir.file("a.for"), {{1, "CPRG private(X)"}}, error));
-  EXPECT_FALSE(rewrite.Prepare(dir.file("missing.for"), {{1, "CPRG private(X)"}}, error));
+  EXPECT_FALSE(rewrite.Prepare(dir.file("a.for"), {{1, "CPRG private(X)"}}, dir.path(), error));
+  EXPECT_FALSE(rewrite.Prepare(dir.file("missing.for"), {{1, "CPRG private(X)"}}, dir.path(), error));
   EXPECT_EQ(error, "cannot read " + dir.file("missing.for"));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
   EXPECT_EQ(dir.read("a.for"), "      X = 1\n");
