@@ -44,16 +44,36 @@ int open_regular_file(const std::string& path, std::string& why) {
   return -1;
 }
 
-bool read_regular_file(const std::string& path, std::size_t limit, std::string& content, std::string& why) {
+namespace {
+
+// The descriptor of a regular file of at most limit bytes, or -1 with why.
+int open_bounded(const std::string& path, std::size_t limit, std::string& why) {
   int fd = open_regular_file(path, why);
-  if (fd < 0) return false;
+  if (fd < 0) return -1;
   struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0;
-  if (!ok) why = std::strerror(errno);
-  if (ok && static_cast<unsigned long long>(st.st_size) > limit) {
+  if (::fstat(fd, &st) != 0)
+    why = std::strerror(errno);
+  else if (static_cast<unsigned long long>(st.st_size) > limit)
     why = too_large(limit);
-    ok = false;
-  }
+  else
+    return fd;
+  ::close(fd);
+  return -1;
+}
+
+}  // namespace
+
+bool regular_file_within(const std::string& path, std::size_t limit, std::string& why) {
+  int fd = open_bounded(path, limit, why);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+bool read_regular_file(const std::string& path, std::size_t limit, std::string& content, std::string& why) {
+  int fd = open_bounded(path, limit, why);
+  if (fd < 0) return false;
+  bool ok = true;
   std::string text;
   std::vector<char> chunk(std::size_t{1} << 16);
   while (ok) {

@@ -17,6 +17,10 @@ constexpr std::size_t kMaxTextBytes = std::size_t{64} << 20;
 // or "not a regular file".
 int open_regular_file(const std::string& path, std::string& why);
 
+// Whether the file is a regular file of at most limit bytes, without
+// reading it; false with the reason as read_regular_file gives it.
+bool regular_file_within(const std::string& path, std::size_t limit, std::string& why);
+
 // The whole of a regular file of at most limit bytes; false with the
 // reason in why (those of open_regular_file, "larger than <n> MB" for a
 // file that is or grows larger than the limit, or the system's reason for

@@ -48,6 +48,9 @@ TEST(RegularFile, OnlyRegularFilesWithinTheLimitAreRead) {
     std::string why = "before";
     EXPECT_EQ(read_regular_file(c.path, c.limit, content, why), c.read);
     EXPECT_EQ(why, c.why);
+    std::string checked = "before";
+    EXPECT_EQ(txm::progdb::regular_file_within(c.path, c.limit, checked), c.read);
+    EXPECT_EQ(checked, c.read ? "" : c.why);
     if (!c.read) {
       EXPECT_EQ(content, "before");
     }

@@ -1,12 +1,12 @@
 #include "visualizer/shell/files_doc.h"
 
 #include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include <wx/app.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+
+#include "progdb/regular_file.h"
 
 namespace txm::visualizer {
 
@@ -32,14 +32,14 @@ void CFilesDoc::Modify(bool mod) {
 
 void CFilesDoc::DiscardEdits() { Modify(false); }
 
-// The file's bytes are read whole; what the editor shows is their decoded
-// text, and the form is kept to write the same bytes back.
+// The file's bytes are read whole, so only a regular file of a bounded
+// size; what the editor shows is their decoded text, and the form is kept
+// to write the same bytes back.
 bool CFilesDoc::DoOpenDocument(const wxString& file) {
-  std::ifstream in(file.fn_str(), std::ios::binary);
-  if (!in) return false;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  DecodedSource d = decode_source(bytes.str());
+  std::string bytes;
+  std::string why;
+  if (!progdb::read_regular_file(file.utf8_string(), progdb::kMaxTextBytes, bytes, why)) return false;
+  DecodedSource d = decode_source(bytes);
   form_ = d.form;
   if (wxTextCtrl* t = text()) {
     t->ChangeValue(wxString::FromUTF8(d.shown));

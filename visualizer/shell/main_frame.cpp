@@ -7,6 +7,7 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
+#include "progdb/regular_file.h"
 #include "visualizer/core/project_files.h"
 #include "visualizer/shell/dialogs.h"
 #include "visualizer/shell/files_doc.h"
@@ -269,8 +270,10 @@ CFilesView* CMainFrame::OpenSourceAtLine(const std::string& name, int line) {
   for (wxDocument* d : manager->GetDocumentsVector())
     if (wxFileName(d->GetFilename()).SameAs(wanted)) doc = d;
   if (!doc) {
-    if (!wxFileExists(wxString::FromUTF8(path))) {
-      choices_.Message(this, "Cannot open file " + path);
+    // A device, a FIFO or a huge file would hang the window or fill the memory.
+    std::string why;
+    if (!progdb::regular_file_within(path, progdb::kMaxTextBytes, why)) {
+      choices_.Message(this, "Cannot open file " + path + ": " + why);
       return nullptr;
     }
     doc = manager->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT);

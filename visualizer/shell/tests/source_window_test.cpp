@@ -1,6 +1,8 @@
 // Source windows: a Windows-1251 text shown decoded, saved back byte for
 // byte, the line pane, one window per file, edits offered for saving.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "gui_harness.h"
 #include "testsupport/files.h"
@@ -63,6 +65,26 @@ TEST(SourceWindow, AMissingFileOpensNothing) {
   const size_t before = choices().messages.size();
   EXPECT_EQ(frame().OpenSourceAtLine("/nonexistent/x.for", 1), nullptr);
   EXPECT_EQ(choices().messages.size(), before + 1);
+}
+
+// What is no regular file, or too large to hold, is refused with its reason.
+TEST(SourceWindow, ADeviceAFifoOrAHugeFileOpensNothing) {
+  testsupport::ScratchDir dir;
+  ASSERT_EQ(mkfifo(dir.file("fifo.for").c_str(), 0600), 0);
+  ASSERT_TRUE(testsupport::write_file(dir.file("big.for"), ""));
+  ASSERT_EQ(truncate(dir.file("big.for").c_str(), (off_t{64} << 20) + 1), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {"/dev/zero", "Cannot open file /dev/zero: not a regular file"},
+      {dir.file("fifo.for"), "Cannot open file " + dir.file("fifo.for") + ": not a regular file"},
+      {dir.file("big.for"), "Cannot open file " + dir.file("big.for") + ": larger than 64 MB"},
+  };
+  for (const auto& c : cases) {
+    const size_t before = choices().messages.size();
+    EXPECT_EQ(frame().OpenSourceAtLine(c.first, 1), nullptr) << c.first;
+    ASSERT_EQ(choices().messages.size(), before + 1);
+    EXPECT_EQ(choices().messages.back(), c.second);
+  }
+  EXPECT_TRUE(frame().GetDocumentManager()->GetDocumentsVector().empty());
 }
 
 }  // namespace
