@@ -30,6 +30,21 @@ constexpr int kMaxRank = 15;
 // passed over, not taken for a broken database.
 std::unordered_set<int> skipped_var_ids;
 
+// The columns whose bad cell was reported, "table.column": once each.
+std::unordered_set<std::string> reported_columns;
+
+// A numeric cell as the loaders read it; text or a number beyond an int
+// (read as 0) is reported with the first row that holds it.
+int number_cell(const TableRows& t, int row, int col, const char* table, const char* column,
+                const std::string& row_name) {
+  const char* cell = t.cell(row, col);
+  const int value = t.as_int(row, col);
+  if (cell && !cell_is_int(cell) && reported_columns.insert(std::string(table) + "." + column).second)
+    std::printf("table %s, row %s, column %s: '%s' is no integer, read as %d\n", table, row_name.c_str(), column, cell,
+                value);
+  return value;
+}
+
 // The dims rows of every array id.
 std::unordered_map<int, int> dims_rows_per_var(const LoadSource& src) {
   std::unordered_map<int, int> count;
@@ -84,13 +99,13 @@ void read_task_values(const LoadSource& src) {
       }
     if (!tv) continue;  // a value of no known variant
     TaskValue val;
+    val.value = number_cell(t, row, 2, "classizes", "value", std::to_string(row + 1));
     int var_id = t.as_int(row, 1);
     val.var = src.var(var_id);
     if (val.var)
       val.var_name = val.var->name;
     else
       std::printf("Error! No such var in task var %d\n", var_id);
-    val.value = t.as_int(row, 2);
     tv->values.push_back(val);
   }
 }
@@ -99,6 +114,7 @@ void read_task_values(const LoadSource& src) {
 
 void clear_model_lists() {
   forget_id_indexes();
+  reported_columns.clear();
   task_variants.clear();
   loops.clear();
   expressions.clear();
@@ -133,7 +149,7 @@ void read_vars(const LoadSource& src) {
     v.name = t.cell(row, 1) ? t.cell(row, 1) : "";
     v.routine = t.as_int(row, 2);
     v.type = t.cell(row, 3) ? t.cell(row, 3) : "";
-    v.rank = t.as_int(row, 4);
+    v.rank = number_cell(t, row, 4, "vars", "dims", "id=" + std::to_string(v.id));
     if (!rank_usable(v, dims_rows)) {
       skipped_var_ids.insert(v.id);
       continue;

@@ -22,6 +22,14 @@ int cell_int(const char* cell, int fallback) {
   return static_cast<int>(v);
 }
 
+bool cell_is_int(const char* cell) {
+  if (!cell || !*cell) return false;
+  errno = 0;
+  char* end = nullptr;
+  long v = std::strtol(cell, &end, 10);
+  return end != cell && *end == '\0' && errno != ERANGE && v >= INT_MIN && v <= INT_MAX;
+}
+
 long cell_long_trunc(const char* cell, long fallback) {
   if (!cell) return fallback;
   double d = std::strtod(cell, nullptr);
