@@ -1,6 +1,7 @@
 #include "expert/config_files.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <iterator>
 
 #include "expert/globals.h"
+#include "model/expressions.h"
 #include "model/globals.h"
 
 namespace txm::expert {
@@ -88,6 +90,44 @@ bool whole_int(const std::string& text, long min, long max, long& value) {
   return true;
 }
 
+// A count as written: a value beyond any integer type counts as the largest
+// (or smallest), so that the bounds refuse it.
+bool whole_count(const std::string& text, long long& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  long long v = std::strtoll(text.c_str(), &end, 10);
+  if (*end != '\0' || end == text.c_str()) return false;
+  value = v;
+  return true;
+}
+
+// A machine's proc_num or proc_perf and its text as written.
+struct Count {
+  long long value;
+  std::string text;
+};
+
+// Whether the machine's counts are usable; else the report.
+bool counts_usable(const std::string& machine, const Count& procs, const Count& perf) {
+  if (procs.value < 1 || perf.value < 1) {
+    std::printf("machine %s: proc_num %lld and proc_perf %lld must be 1 or more, machine skipped\n", machine.c_str(),
+                procs.value, perf.value);
+    return false;
+  }
+  // The predictor holds an entry per processor.
+  if (procs.value > kMaxMachineProcs) {
+    std::printf("machine %s: proc_num %s must be at most %d, machine skipped\n", machine.c_str(), procs.text.c_str(),
+                kMaxMachineProcs);
+    return false;
+  }
+  if (perf.value > INT_MAX) {
+    std::printf("machine %s: proc_perf %s must be at most %d, machine skipped\n", machine.c_str(), perf.text.c_str(),
+                INT_MAX);
+    return false;
+  }
+  return true;
+}
+
 bool whole_double(const std::string& text, double& value) {
   if (text.empty()) return false;
   errno = 0;
@@ -160,6 +200,8 @@ void read_machines(const std::vector<std::string>& words, Machine& m) {
   while (have) {
     const Machine before = m;  // what a machine left out takes the next one back to
     m.name = cur;
+    Count procs{m.proc_num, std::to_string(m.proc_num)};
+    Count perf{m.proc_perf, std::to_string(m.proc_perf)};
     auto no_number = [&m](const std::string& word) {
       std::printf("machine %s: '%s' is no number, skipped\n", m.name.c_str(), word.c_str());
     };
@@ -181,9 +223,9 @@ void read_machines(const std::vector<std::string>& words, Machine& m) {
         else
           no_number(w);
       } else if (key == "proc_num" || key == "proc_perf") {
-        long x = 0;
-        if (whole_int(val, LONG_MIN, LONG_MAX, x))
-          (key == "proc_num" ? m.proc_num : m.proc_perf) = static_cast<int>(std::clamp<long>(x, INT_MIN, INT_MAX));
+        Count& count = key == "proc_num" ? procs : perf;
+        if (whole_count(val, count.value))
+          count.text = val;
         else
           no_number(w);
         if (key == "proc_num") continue;
@@ -194,12 +236,12 @@ void read_machines(const std::vector<std::string>& words, Machine& m) {
         break;
       }
     }
-    if (m.proc_num < 1 || m.proc_perf < 1) {
-      std::printf("machine %s: proc_num %d and proc_perf %d must be 1 or more, machine skipped\n", m.name.c_str(),
-                  m.proc_num, m.proc_perf);
+    if (!counts_usable(m.name, procs, perf)) {
       m = before;
       continue;
     }
+    m.proc_num = static_cast<int>(procs.value);
+    m.proc_perf = static_cast<int>(perf.value);
     machines.push_back(m);
   }
 }
@@ -220,6 +262,55 @@ int read_machine_files() {
   }
   if (machines.empty()) machines.push_back(builtin_machine());
   return static_cast<int>(machines.size());
+}
+
+namespace {
+
+// The names a bound expression takes from the task.
+void names_of(const Expression* e, std::vector<std::string>& names) {
+  if (!e) return;
+  for (const Monom& m : e->monoms)
+    if (!m.var_name.empty()) names.push_back(m.var_name);
+  if (!e->monoms.empty() || !e->has_postfix) return;
+  size_t pos = 0;
+  while (pos < e->postfix.size()) {
+    size_t end = e->postfix.find(';', pos);
+    if (end == std::string::npos) end = e->postfix.size();
+    std::string token = e->postfix.substr(pos, end - pos);
+    pos = end + 1;
+    if (!token.empty() && std::isalpha(static_cast<unsigned char>(token[0]))) names.push_back(token);
+  }
+}
+
+}  // namespace
+
+void report_unset_size_constants(size_t first_file_task) {
+  if (default_task < 0 || static_cast<size_t>(default_task) < first_file_task ||
+      static_cast<size_t>(default_task) >= task_variants.size())
+    return;
+  // Each name the task leaves unset, with the arrays whose size needs it.
+  std::vector<std::pair<std::string, std::vector<std::string>>> unset;
+  for (const Var& v : vars) {
+    std::vector<std::string> names;
+    for (size_t d = 0; d < v.low.size() || d < v.hi.size(); ++d) {
+      if (d < v.low.size()) names_of(v.low[d], names);
+      if (d < v.hi.size()) names_of(v.hi[d], names);
+    }
+    for (const std::string& n : names) {
+      int value = 0;
+      if (task_value_of(n, value)) continue;
+      auto it = std::find_if(unset.begin(), unset.end(), [&n](const auto& u) { return u.first == n; });
+      if (it == unset.end()) it = unset.insert(unset.end(), {n, {}});
+      if (std::find(it->second.begin(), it->second.end(), v.name) == it->second.end()) it->second.push_back(v.name);
+    }
+  }
+  const TaskVariant& t = task_variants[static_cast<size_t>(default_task)];
+  for (const auto& u : unset) {
+    std::string arrays;
+    for (const std::string& a : u.second) arrays += (arrays.empty() ? "" : ", ") + a;
+    std::printf("task %d '%s' does not set %s: no size for %s\n", default_task, t.name.c_str(), u.first.c_str(),
+                arrays.c_str());
+  }
 }
 
 void init_proc_sets() {

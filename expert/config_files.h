@@ -2,6 +2,7 @@
 // directory, and the default processor sets.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,10 @@
 #include "model/records.h"
 
 namespace txm::expert {
+
+// The most processors a machine may have: the prediction holds an entry
+// per processor for every grid it tries.
+constexpr int kMaxMachineProcs = 1 << 20;
 
 // The built-in machine "default", used without any machine file.
 Machine builtin_machine();
@@ -29,5 +34,11 @@ void read_task_files();
 // they give none. Returns the number of machines.
 int read_machine_files();
 void init_proc_sets();
+
+// When the chosen task variant comes from a task-variant file (its index at
+// least first_file_task) and leaves a name unset that an array's bounds
+// need, says which: the arrays' sizes stay unknown, and no version is
+// found without them.
+void report_unset_size_constants(size_t first_file_task);
 
 }  // namespace txm::expert

@@ -55,6 +55,7 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
   }
 
   get_tables();
+  const size_t first_file_task = task_variants.size();
   read_task_files();
   read_machine_files();
   init_proc_sets();
@@ -68,6 +69,7 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
   schemes::size_versions(static_cast<int>(routines.size()));
   var_stack.clear();
   select_main_and_task();
+  report_unset_size_constants(first_file_task);
   set_routine_ids();
   build_associations();
 

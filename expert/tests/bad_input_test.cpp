@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "expert/tests/fixture_db.h"
 #include "testsupport/db_query.h"
@@ -125,4 +126,62 @@ TEST(ExpertBadInput, RunKilledPartWayLeavesTheRowCounts) {
     ASSERT_EQ(r.signal, sig) << "the run ended before it was cut off: " << r.status;
     EXPECT_EQ(txm::testsupport::count_all_rows("prog.db"), before) << sig;
   }
+}
+
+// Machine and task-variant files and numeric columns whose values the run
+// cannot use: each is reported, and the run goes on to its end.
+TEST(ExpertBadInput, ValuesTheRunCannotUseAreReported) {
+  struct Case {
+    const char* what;
+    const char* sql;
+    const char* file;  // written into the project directory with the text
+    const char* text;
+    std::vector<std::string> messages;  // each once in the trace
+  } cases[] = {
+      {"a billion processors", "", "big.cms", "big proc_num=1000000000 proc_perf=10",
+       {"machine big: proc_num 1000000000 must be at most 1048576, machine skipped\n",
+        "MACHINE default  tstart=7.000000"}},
+      {"processors beyond an int", "", "big.cms", "big proc_num=2147483648 proc_perf=10",
+       {"machine big: proc_num 2147483648 must be at most 1048576, machine skipped\n"}},
+      {"speed beyond an int", "", "big.cms", "big proc_num=8 proc_perf=2147483648",
+       {"machine big: proc_perf 2147483648 must be at most 2147483647, machine skipped\n"}},
+      {"task without the size constant", "UPDATE dims SET high = 2 WHERE array = 3;", "t.cts", "small K=3",
+       {"task 1 'small' does not set N: no size for B\n"}},
+      {"text in vars.dims", "UPDATE vars SET dims = 'many' WHERE id IN (2, 3);", "", "",
+       {"table vars, row id=2, column dims: 'many' is no integer, read as 0\n"}},
+      {"overflow in vars.dims", "UPDATE vars SET dims = 99999999999 WHERE id = 4;", "", "",
+       {"table vars, row id=4, column dims: '99999999999' is no integer, read as 0\n"}},
+      {"text in classizes.value", "UPDATE classizes SET value = '12 or so';", "", "",
+       {"table classizes, row 1, column value: '12 or so' is no integer, read as 12\n"}},
+      {"overflow in classizes.value", "UPDATE classizes SET value = 3000000000;", "", "",
+       {"table classizes, row 1, column value: '3000000000' is no integer, read as 0\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir{ScratchDir::enter};
+    make_prog(c.sql);
+    if (*c.file) dir.write(c.file, c.text);
+    RunResult r = run("prog");
+    EXPECT_FALSE(*c.file && std::string(c.file) == "t.cts" && contains(r.out, "does not set K"));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(contains(r.out, "End main")) << r.out;
+    for (const std::string& m : c.messages) {
+      size_t at = r.out.find(m);
+      EXPECT_NE(at, std::string::npos) << m << "\n" << r.out;
+      if (at != std::string::npos) {
+        EXPECT_EQ(r.out.find(m, at + 1), std::string::npos) << "twice: " << m;
+      }
+    }
+  }
+}
+
+// A task that sets what the bounds need says nothing of them.
+TEST(ExpertBadInput, TaskWithTheSizeConstantsSaysNothing) {
+  ScratchDir dir{ScratchDir::enter};
+  make_prog("UPDATE dims SET high = 2 WHERE array IN (2, 3);");
+  dir.write("t.cts", "big N=50");
+  RunResult r = run("prog");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(contains(r.out, "does not set")) << r.out;
+  EXPECT_TRUE(contains(r.out, "Total Schemes")) << r.out;
 }

@@ -150,6 +150,18 @@ TEST_F(ConfigFiles, BadMachineValuesAreReportedAndSkipped) {
       {"m proc_num=8 proc_perf=0 n TStart=3", {"n"}, 512, 3.0,
        "machine m: proc_num 8 and proc_perf 0 must be 1 or more, machine skipped\n"},
       {"m proc_perf=", {"m"}, 512, 7.0, "machine m: 'proc_perf=' is no number, skipped\n"},
+      // More processors than the prediction can hold, or counts beyond an int.
+      {"m proc_num=1048576 proc_perf=10", {"m"}, 1048576, 7.0, ""},
+      {"m proc_num=1000000000 proc_perf=10", {}, 0, 0,
+       "machine m: proc_num 1000000000 must be at most 1048576, machine skipped\n"},
+      {"m proc_num=2147483648 proc_perf=10 n TStart=4 proc_perf=5", {"n"}, 512, 4.0,
+       "machine m: proc_num 2147483648 must be at most 1048576, machine skipped\n"},
+      {"m proc_num=99999999999999999999 proc_perf=10", {}, 0, 0,
+       "machine m: proc_num 99999999999999999999 must be at most 1048576, machine skipped\n"},
+      {"m proc_num=8 proc_perf=2147483648", {}, 0, 0,
+       "machine m: proc_perf 2147483648 must be at most 2147483647, machine skipped\n"},
+      {"m proc_num=-99999999999999999999 proc_perf=10", {}, 0, 0,
+       "machine m: proc_num -9223372036854775808 and proc_perf 10 must be 1 or more, machine skipped\n"},
   };
   for (const Case& c : cases) {
     machines.clear();
