@@ -41,6 +41,10 @@ TEST(SorvikBadInput, DatabasesChangedBySql) {
        "variable B (id=4): 3 dimensions but 2 dims rows, skipped\n", 0},
       {"unknown directive word", "INSERT INTO userdir VALUES(2, 3, 'CPRG independent(A)');",
        "unknown directive at line 3\n", 1},
+      {"text as dimension count", "UPDATE vars SET dims = 'two' WHERE id = 4;",
+       "table vars, row id=4, column dims: 'two' is no integer, read as 0\n", 0},
+      {"dimension count beyond an int", "UPDATE vars SET dims = 4294967298 WHERE id = 4;",
+       "table vars, row id=4, column dims: '4294967298' is no integer, read as 0\n", 0},
   };
   for (const BadInput& c : cases) {
     ScratchDir dir{ScratchDir::enter};
