@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <new>
+#include <vector>
 
 #include "dbutil/dot_commands.h"
 #include "dbutil/print_row.h"
@@ -126,9 +127,55 @@ bool ends_inside_quote(const std::string& text) {
   return close != 0;
 }
 
+namespace {
+
+// A NUL byte of the pending statement: where it stands in the text (it reads
+// as a blank there) and the script line that held it.
+struct NulByte {
+  size_t offset;
+  int line;
+};
+
+void report_nul(int line, const std::string& name, const char* outcome) {
+  std::fprintf(stderr, "(ZEKT-utility) ERROR: NUL byte at line %d of \"%s\", %s\n", line, name.c_str(), outcome);
+}
+
+// SQLite reads a statement up to its first NUL only: a statement that holds
+// one is not run, every other one of the text is. A NUL between statements
+// changes nothing and is only reported.
+void run_statements_around_nuls(ShellState& p, const std::string& text, const std::vector<NulByte>& nuls,
+                                const std::string& name) {
+  std::vector<bool> held(nuls.size(), false);
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != ';' || !sqlite3_complete(text.substr(start, i + 1 - start).c_str())) continue;
+    size_t first = start;
+    while (first < i && is_space(text[first])) ++first;
+    int nul_line = 0;
+    for (size_t k = 0; k < nuls.size(); ++k) {
+      if (nuls[k].offset < first || nuls[k].offset > i) continue;
+      held[k] = true;
+      if (!nul_line) nul_line = nuls[k].line;
+    }
+    if (nul_line)
+      report_nul(nul_line, name, "statement skipped");
+    else
+      run_statement(p, text.substr(first, i + 1 - first));
+    start = i + 1;
+  }
+  int reported_line = 0;  // once per line
+  for (size_t k = 0; k < nuls.size(); ++k) {
+    if (held[k] || nuls[k].line == reported_line) continue;
+    report_nul(nuls[k].line, name, "ignored");
+    reported_line = nuls[k].line;
+  }
+}
+
+}  // namespace
+
 void process_sql_input(ShellState& p, std::FILE* in, const std::string& name) {
   std::optional<std::string> pending;
-  bool pending_has_nul = false;
+  std::vector<NulByte> nuls;  // of the pending statement
   int line_number = 0;
   for (;;) {
     std::fflush(p.out);
@@ -136,14 +183,18 @@ void process_sql_input(ShellState& p, std::FILE* in, const std::string& name) {
     if (!line) break;
     ++line_number;
     if (p.echo_on) std::printf("%s\n", line->c_str());
-    // SQLite reads a statement up to its first NUL only, and the rest of the
-    // script would go with it: the statement is not run, the rest is.
-    if (line->find('\0') != std::string::npos) {
-      std::fprintf(stderr, "(ZEKT-utility) ERROR: NUL byte at line %d of \"%s\", statement skipped\n", line_number,
-                   name.c_str());
+    std::vector<size_t> line_nuls;
+    for (size_t i = line->find('\0'); i != std::string::npos; i = line->find('\0', i + 1)) line_nuls.push_back(i);
+    if (!line_nuls.empty()) {
       std::replace(line->begin(), line->end(), '\0', ' ');
-      if (!pending && ((*line)[0] == '.' || is_blank_or_comment(line->c_str()))) continue;
-      pending_has_nul = true;
+      if (!pending && !line->empty() && (*line)[0] == '.') {
+        report_nul(line_number, name, "statement skipped");
+        continue;
+      }
+      if (!pending && is_blank_or_comment(line->c_str())) {
+        report_nul(line_number, name, "ignored");
+        continue;
+      }
     }
     if (!pending && is_blank_or_comment(line->c_str())) continue;
     if (!pending && !line->empty() && (*line)[0] == '.') {
@@ -152,7 +203,10 @@ void process_sql_input(ShellState& p, std::FILE* in, const std::string& name) {
     }
     // Inside a string literal the line is data, as a dump writes a text
     // that holds a line "go".
-    if (is_go_terminator(*line) && !(pending && ends_inside_quote(*pending))) *line = ";";
+    const bool terminator = is_go_terminator(*line) && !(pending && ends_inside_quote(*pending));
+    if (terminator) *line = ";";
+    const size_t base = pending ? pending->size() + 1 : 0;
+    for (size_t i : line_nuls) nuls.push_back({base + (terminator ? 0 : i), line_number});
     try {
       if (!pending) {
         if (has_non_space(*line)) pending = *line;
@@ -165,12 +219,17 @@ void process_sql_input(ShellState& p, std::FILE* in, const std::string& name) {
       throw ShellExit{1};
     }
     if (pending && line_ends_statement(*pending) && sqlite3_complete(pending->c_str())) {
-      if (!pending_has_nul) run_statement(p, *pending);
+      if (nuls.empty())
+        run_statement(p, *pending);
+      else
+        run_statements_around_nuls(p, *pending, nuls, name);
       pending.reset();
-      pending_has_nul = false;
+      nuls.clear();
     }
   }
-  if (pending && !pending_has_nul && !is_blank_or_comment(pending->c_str())) {
+  if (pending && !nuls.empty()) {
+    report_nul(nuls.front().line, name, "statement skipped");
+  } else if (pending && !is_blank_or_comment(pending->c_str())) {
     std::fprintf(p.out, "Incomplete SQL: %s\n", pending->c_str());
   }
 }

@@ -118,24 +118,29 @@ TEST(ZektScript, TerminatorLinesInsideLiteralsAreData) {
 }
 
 // A NUL byte ends SQLite's reading of a statement: the statement that holds
-// it is reported by its line and not run, and the script goes on.
+// it is reported by its line and not run; the other statements of its
+// lines run, and a NUL outside any statement is only reported.
 TEST(ZektScript, NulByteSkipsItsStatementOnly) {
   auto nul = [](std::string text) {
     std::replace(text.begin(), text.end(), '@', '\0');
     return text;
   };
-  auto message = [](int line) {
-    return "(ZEKT-utility) ERROR: NUL byte at line " + std::to_string(line) + " of \"script.sql\", statement skipped\n";
+  auto message = [](int line, const char* outcome = "statement skipped") {
+    return "(ZEKT-utility) ERROR: NUL byte at line " + std::to_string(line) + " of \"script.sql\", " + outcome + "\n";
   };
   const ScriptCase cases[] = {
       {"in a literal", nul("SELECT 1;\nSELECT 'a@b';\nSELECT 2;\n"), "1\n2\n", message(2)},
-      {"after a statement on its line", nul("SELECT 1;@\nSELECT 2;\n"), "2\n", message(1)},
+      {"after a statement on its line", nul("SELECT 1;@\nSELECT 2;\n"), "1\n2\n", message(1, "ignored")},
       {"in the first line of three", nul("SELECT\n'@',\n3;\nSELECT 4;\n"), "4\n", message(2)},
-      {"in the last line of three", nul("SELECT\n5,\n6;@\nSELECT 7;\n"), "7\n", message(3)},
-      {"alone between statements", nul("SELECT 8;\n@@\nSELECT 9;\n"), "8\n9\n", message(2)},
+      {"after the last line of three", nul("SELECT\n5,\n6;@\nSELECT 7;\n"), "5|6\n7\n", message(3, "ignored")},
+      {"alone between statements", nul("SELECT 8;\n@@\nSELECT 9;\n"), "8\n9\n", message(2, "ignored")},
+      {"two after a statement", nul("SELECT 20;@@\n"), "20\n", message(1, "ignored")},
       {"in a dot command", nul(".mode@line\nSELECT 10 AS a;\n"), "10\n", message(1)},
       {"in a statement left open", nul("SELECT 11;\nSELECT '@\n"), "11\n", message(2)},
       {"two statements", nul("SELECT @1;\nSELECT 12;\nSELECT 1@;\n"), "12\n", message(1) + message(3)},
+      {"in the second statement of a line", nul("SELECT 13; SELECT 1@4; SELECT 15;\n"), "13\n15\n", message(1)},
+      {"before the next statement on its line", nul("SELECT 16;@SELECT 17;\n"), "16\n17\n", message(1, "ignored")},
+      {"in a terminator line", nul("SELECT 18\ngo@\nSELECT 19;\n"), "19\n", message(2)},
   };
   expect_scripts(cases);
 }
