@@ -13,8 +13,13 @@
 namespace txm::frontend {
 
 int run_merrow(int argc, char** argv) {
+  const char usage[] = "usage: Merrow <project>.proj\n";
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::cout << usage;
+    return 0;
+  }
   if (argc != 2) {
-    std::cerr << "usage: Merrow <project>.proj\n";
+    std::cerr << usage;
     return 1;
   }
   std::string list = argv[1];

@@ -19,8 +19,10 @@ namespace txm::frontend {
 
 namespace {
 
+const char kUsage[] = "usage: parse [-lgstd] [-a <project>.proj] <source>\n";
+
 int usage(const std::string& why) {
-  std::cerr << "parse: " << why << "\nusage: parse [-lgstd] [-a <project>.proj] <source>\n";
+  std::cerr << "parse: " << why << "\n" << kUsage;
   return 1;
 }
 
@@ -118,6 +120,11 @@ void drop_stale_work_file(const Options& o, const std::string& dep) {
 }  // namespace
 
 int run_parse(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--help") {
+      std::cout << kUsage;
+      return 0;
+    }
   Options o;
   if (int rc = read_options(argc, argv, o)) return rc;
   std::string dep = dep_name_of(o.source);

@@ -83,6 +83,8 @@ TEST(ExpertBadInput, FilesThatAreNoDatabaseAndCommandLines) {
       {"text", head + "Cannot open text.db as a program database: file is not a database\n"},
       {"missing/prog", head + "Cannot change to directory missing: No such file or directory\n"},
       {"plain/prog", head + "Cannot change to directory plain: Not a directory\n"},
+      // The usage ends with 1, --help too: the job is not done.
+      {"--help", head + "Usage: TXM_xp <prog_name>\nNeed: in current directory file <prog_name>.db\n"},
   };
   std::map<std::string, long long> before = txm::testsupport::count_all_rows("prog.db");
   for (const auto& c : cases) {

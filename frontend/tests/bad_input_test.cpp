@@ -179,6 +179,28 @@ TEST(BadInput, ParseOptions) {
   EXPECT_TRUE(c.exists("p.dep"));
 }
 
+// --help is asked for: the usage on standard output, exit 0, nothing written.
+TEST(BadInput, HelpIsTheUsageAndNoError) {
+  Chain c;
+  const struct {
+    const char* program;
+    const char* args;
+    const char* out;
+  } cases[] = {
+      {"parse", "--help", "usage: parse [-lgstd] [-a <project>.proj] <source>\n"},
+      {"parse", "-lgstd -a prog.proj --help", "usage: parse [-lgstd] [-a <project>.proj] <source>\n"},
+      {"Merrow", "--help", "usage: Merrow <project>.proj\n"},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(c.run(k.program, k.args), 0) << k.program << " " << k.args;
+    EXPECT_EQ(c.out, k.out);
+    EXPECT_EQ(c.err, "");
+  }
+  EXPECT_FALSE(c.exists("prog.proj"));
+  EXPECT_EQ(c.run("Merrow", ""), 1);
+  EXPECT_EQ(c.err, "usage: Merrow <project>.proj\n");
+}
+
 TEST(BadInput, ParseNeverOverwritesItsSource) {
   Chain c;
   const std::string source = "      PROGRAM P\n      END\n";
