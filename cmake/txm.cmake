@@ -66,6 +66,8 @@ function(txm_add_test)
     TXM_TEST_SRC_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     TXM_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
     TXM_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
+  # Parameterised tests are named by their cases; the bytes of a case's
+  # value would only clutter the names.
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "TXM_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
 endfunction()
