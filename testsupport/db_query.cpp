@@ -90,32 +90,16 @@ std::map<std::string, long long> count_all_rows(const std::string& db_file) {
   return counts;
 }
 
-WriteLock::WriteLock(const std::string& db_file) {
+HeldTransaction::HeldTransaction(const std::string& db_file, const char* begin) {
   Handle h;
   if (sqlite3_open_v2(db_file.c_str(), &h.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
     fail("cannot open", db_file, h.db);
-  if (sqlite3_exec(h.db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK) fail("cannot lock", db_file, h.db);
+  if (sqlite3_exec(h.db, begin, nullptr, nullptr, nullptr) != SQLITE_OK) fail("cannot begin on", db_file, h.db);
   db_ = h.db;
   h.db = nullptr;
 }
 
-WriteLock::~WriteLock() {
-  auto* db = static_cast<sqlite3*>(db_);
-  sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
-}
-
-ReadLock::ReadLock(const std::string& db_file) {
-  Handle h;
-  if (sqlite3_open_v2(db_file.c_str(), &h.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-    fail("cannot open", db_file, h.db);
-  if (sqlite3_exec(h.db, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) != SQLITE_OK)
-    fail("cannot read", db_file, h.db);
-  db_ = h.db;
-  h.db = nullptr;
-}
-
-ReadLock::~ReadLock() {
+HeldTransaction::~HeldTransaction() {
   auto* db = static_cast<sqlite3*>(db_);
   sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
   sqlite3_close(db);

@@ -30,30 +30,32 @@ long long count_rows(const std::string& db_file, const std::string& table);
 // count_rows of every table of the file, by table name.
 std::map<std::string, long long> count_all_rows(const std::string& db_file);
 
-// A second connection holding the database's write lock while it lives,
-// as another program in the middle of its writes would.
-class WriteLock {
+// A second connection in the middle of a transaction while it lives, begun
+// by the statements given.
+class HeldTransaction {
  public:
-  explicit WriteLock(const std::string& db_file);
-  ~WriteLock();
-  WriteLock(const WriteLock&) = delete;
-  WriteLock& operator=(const WriteLock&) = delete;
+  HeldTransaction(const std::string& db_file, const char* begin);
+  ~HeldTransaction();
+  HeldTransaction(const HeldTransaction&) = delete;
+  HeldTransaction& operator=(const HeldTransaction&) = delete;
 
  private:
   void* db_ = nullptr;
 };
 
-// A second connection in the middle of a read while it lives: another
-// program may write meanwhile but cannot commit.
-class ReadLock {
+// Holding the database's write lock, as another program in the middle of
+// its writes would.
+class WriteLock : public HeldTransaction {
  public:
-  explicit ReadLock(const std::string& db_file);
-  ~ReadLock();
-  ReadLock(const ReadLock&) = delete;
-  ReadLock& operator=(const ReadLock&) = delete;
+  explicit WriteLock(const std::string& db_file) : HeldTransaction(db_file, "BEGIN IMMEDIATE;") {}
+};
 
- private:
-  void* db_ = nullptr;
+// In the middle of a read: another program may write meanwhile but cannot
+// commit.
+class ReadLock : public HeldTransaction {
+ public:
+  explicit ReadLock(const std::string& db_file)
+      : HeldTransaction(db_file, "BEGIN; SELECT count(*) FROM sqlite_master;") {}
 };
 
 }  // namespace txm::testsupport

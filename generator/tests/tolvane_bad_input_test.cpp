@@ -1,13 +1,9 @@
-// Hostile inputs of the built Tolvane: sources that are no regular files,
-// outputs that lead elsewhere, rows past the source's end, and the files a
-// killed run leaves behind.
+// Hostile places of the built Tolvane: outputs that would lead elsewhere,
+// and the files a killed run leaves behind. The hostile sources and rows
+// are in the table of exit codes and messages.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <csignal>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,67 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::vector<VersionRow> kVersions{{1, "scheme_1"}, {2, "scheme_2"}};
-
-struct BadCase {
-  const char* name;
-  std::function<void()> prepare;
-  std::vector<std::string> args;
-  int status;
-  std::string out;
-};
-
-// The database of one source of that name, with a row for its line 2.
-void source_named(const std::string& name) {
-  make_database("prog", {{1, name}}, kVersions, {{1, "2", 1, "!TXM$ X"}});
-}
-
-TEST(TolvaneBadInput, Table) {
-  const BadCase cases[] = {
-      {"device as source", [] { source_named("/dev/zero"); }, {"prog.db", "scheme_1"}, -1,
-       "Can't open file /dev/zero\n"},
-      {"FIFO as source",
-       [] {
-         source_named("a.for");
-         ASSERT_EQ(mkfifo("a.for", 0600), 0);
-       },
-       {"prog.db", "scheme_1"}, -1, "Can't open file a.for\n"},
-      {"directory as source",
-       [] {
-         source_named("a.for");
-         fs::create_directory("a.for");
-       },
-       {"prog.db", "scheme_1"}, -1, "Can't open file a.for\n"},
-      {"link to a regular source",
-       [] {
-         source_named("a.for");
-         write_file("real.for", "a\nb\n");
-         fs::create_symlink("real.for", "a.for");
-       },
-       {"prog.db", "scheme_1"}, 0, ""},
-      {"row past the end of its source",
-       [] {
-         make_database("prog", {{1, "a.for"}}, kVersions, {{1, "2", 1, "!TXM$ X"}, {1, "9", 1, "!TXM$ LATE"}});
-         write_file("a.for", "a\nb\n");
-       },
-       {"prog.db", "scheme_1"}, -1, "Error read file\npdir row 2, file a.for, line 9\n"},
-      {"row after a source without its last line break",
-       [] {
-         make_database("prog", {{1, "a.for"}}, kVersions, {{1, "3", 1, "!TXM$ X"}});
-         write_file("a.for", "a\nb");
-       },
-       {"prog.db", "scheme_1"}, -1, "Error read file\npdir row 1, file a.for, line 3\n"},
-  };
-  for (const BadCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    txm::testsupport::ScratchDir here{txm::testsupport::ScratchDir::enter};
-    c.prepare();
-    RunResult r = run_tolvane(c.args);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(fs::exists("a_1.ftx"), c.status == 0);
-    EXPECT_TRUE(temporary_outputs().empty());
-  }
-}
 
 // Outputs go into the output directory under their own names: neither a
 // link standing there nor directories in a stored name lead out of it.

@@ -1,5 +1,6 @@
 // Runs of the built program on small databases and sources.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
@@ -22,6 +23,11 @@ const std::string kUsage =
     "<F-TXM path> - path to F-TXM programs; default is DB path\n";
 
 const std::vector<VersionRow> kVersions{{1, "scheme_1"}, {2, "scheme_2"}};
+
+// The database of one source of that name, with a row for its line 2.
+void one_source(const std::string& name) {
+  make_database("prog", {{1, name}}, kVersions, {{1, "2", 1, "!TXM$ X"}});
+}
 
 class TolvaneTest : public ::testing::Test {
  protected:
@@ -266,6 +272,40 @@ TEST_F(TolvaneTest, ExitCodesAndMessages) {
          write_file("a.for", "a\nb\n");
        },
        {"prog.db", "scheme_1"}, -1, "CRead_db::Column not found pdir.line\n"},
+      // Sources that are no regular files, and rows past a source's end.
+      {"device as source", [] { one_source("/dev/zero"); }, {"prog.db", "scheme_1"}, -1,
+       "Can't open file /dev/zero\n"},
+      {"FIFO as source",
+       [] {
+         one_source("a.for");
+         ASSERT_EQ(mkfifo("a.for", 0600), 0);
+       },
+       {"prog.db", "scheme_1"}, -1, "Can't open file a.for\n"},
+      {"directory as source",
+       [] {
+         one_source("a.for");
+         fs::create_directory("a.for");
+       },
+       {"prog.db", "scheme_1"}, -1, "Can't open file a.for\n"},
+      {"link to a regular source",
+       [] {
+         one_source("a.for");
+         write_file("real.for", "a\nb\n");
+         fs::create_symlink("real.for", "a.for");
+       },
+       {"prog.db", "scheme_1"}, 0, ""},
+      {"row past the end of its source",
+       [] {
+         make_database("prog", {{1, "a.for"}}, kVersions, {{1, "2", 1, "!TXM$ X"}, {1, "9", 1, "!TXM$ LATE"}});
+         write_file("a.for", "a\nb\n");
+       },
+       {"prog.db", "scheme_1"}, -1, "Error read file\npdir row 2, file a.for, line 9\n"},
+      {"row after a source without its last line break",
+       [] {
+         make_database("prog", {{1, "a.for"}}, kVersions, {{1, "3", 1, "!TXM$ X"}});
+         write_file("a.for", "a\nb");
+       },
+       {"prog.db", "scheme_1"}, -1, "Error read file\npdir row 1, file a.for, line 3\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
