@@ -137,6 +137,13 @@ const Case kCases[] = {
       "3|nest_main.for|7", "3|nest_sm.for|8"},
      {"0|nest_sm.for|9", "1|nest_main.for|8", "1|nest_sm.for|9", "2|nest_main.for|7", "2|nest_sm.for|9",
       "3|nest_main.for|7", "3|nest_main.for|8", "3|nest_sm.for|9"}},
+    // A unit called twice alike: its loop's one directive, written once.
+    {"called_twice_alike",
+     {"alike_main.for", "recur_par.for"},
+     {"0|alike_main.for|9|PARALLEL (I) ON U(I),", "0|recur_par.for|8|PARALLEL (I) ON U(I)"},
+     {"0|alike_main.for|1", "0|alike_main.for|9", "0|recur_par.for|8", "1|alike_main.for|1", "1|alike_main.for|9",
+      "1|recur_par.for|8"},
+     {"1|alike_main.for|9", "1|recur_par.for|8"}},
     // A unit called from two places with different verdicts: its loop gets
     // no PARALLEL directive.
     {"called_twice",
@@ -195,7 +202,7 @@ TEST_P(CalledTwice, TheLoopStaysSequentialWithAReasonNamingTheCalls) {
   EXPECT_NE(trace.find("copies of loop 5 get different directives in version 0\n"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Issue, CalledTwice, testing::Values(kCases[4]),
+INSTANTIATE_TEST_SUITE_P(Issue, CalledTwice, testing::Values(kCases[5]),
                          [](const testing::TestParamInfo<Case>&) { return std::string("two_calls"); });
 
 }  // namespace
