@@ -15,6 +15,7 @@ struct Loop;
 struct Routine;
 struct Expression;
 struct VarAccess;
+struct Call;
 
 using Flag = std::uint8_t;
 
@@ -162,6 +163,10 @@ struct Loop {
   // The dependence analyser's mark: an I/O statement of a non-zero mode
   // stands directly in this loop.
   Flag has_io = 0;
+  // A merged copy of a called unit's outermost loop: the calls it came in
+  // by, outermost first, the first made from the copy's parent; empty for
+  // every other loop.
+  std::vector<const Call*> via_calls;
 };
 
 struct Routine {

@@ -27,4 +27,41 @@ const Routine& routine_of_loop(const Loop* loop) {
   return *u;
 }
 
+int file_of_loop(const Loop& loop) {
+  const Routine* u = find_routine(loop.routine);
+  return u ? u->file : -1;
+}
+
+const Loop* loaded_loop(const Loop* loop) {
+  if (!loop) return nullptr;
+  const Loop* l = indexed_loop(loop->id);
+  return l ? l : loop;
+}
+
+const Loop* find_loop_at(int file, int line) {
+  for (const Loop& l : loops)
+    if (l.line == line && file_of_loop(l) == file) return &l;
+  return nullptr;
+}
+
+const Loop* find_loop_in_tree(const Loop* root, int file, int line) {
+  if (!root) return nullptr;
+  if (root->line == line && file_of_loop(*root) == file) return root;
+  for (const Loop* c : root->children)
+    if (const Loop* f = find_loop_in_tree(c, file, line)) return f;
+  return nullptr;
+}
+
+const Loop* loop_of_operator(int oper) {
+  for (const Loop& l : loops)
+    for (int id : l.oper_ids)
+      if (id == oper) return &l;
+  return nullptr;
+}
+
+int file_of_operator(int oper) {
+  const Loop* l = loop_of_operator(oper);
+  return l ? file_of_loop(*l) : -1;
+}
+
 }  // namespace txm::model

@@ -19,4 +19,23 @@ Routine* routine_of_tree(Loop* loop);
 // was written in, not the one whose tree now holds it.
 const Routine& routine_of_loop(const Loop* loop);
 
+// Loop identity. Line numbers repeat across files, and a called unit's
+// loop stands in the merged tree once per call, each copy keeping the
+// loop's id: a loop is known by its record, or by its file and line.
+
+// The files id of the unit the loop was written in; -1 when it has none.
+int file_of_loop(const Loop& loop);
+// The loaded record of the loop a merged copy stands for; the loop itself
+// when no loaded loop has its id.
+const Loop* loaded_loop(const Loop* loop);
+// The first loop of `loops` whose header stands on the line of the file.
+const Loop* find_loop_at(int file, int line);
+// The first loop of the tree, a loop before its children, whose header
+// stands on the line of the file.
+const Loop* find_loop_in_tree(const Loop* root, int file, int line);
+// The loaded loop whose own statements hold the operator; null when none.
+const Loop* loop_of_operator(int oper);
+// The files id of the unit that holds the operator; -1 when none does.
+int file_of_operator(int oper);
+
 }  // namespace txm::model

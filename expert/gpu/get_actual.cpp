@@ -12,6 +12,7 @@
 #include "expert/gpu/region_locals.h"
 #include "expert/loops/control_graph.h"
 #include "model/globals.h"
+#include "model/units.h"
 
 namespace txm::expert::gpu {
 
@@ -162,7 +163,8 @@ void put_get_actual_dirs(std::vector<versions::DirLine>& dir_lines, const std::v
           r.oper = oper;
         }
       }
-      dir_lines.push_back(versions::DirLine{"get_actual(" + r.var->name + ")", r.line, r.oper});
+      dir_lines.push_back(
+          versions::DirLine{"get_actual(" + r.var->name + ")", r.line, r.oper, model::file_of_operator(r.oper)});
     }
   }
 }

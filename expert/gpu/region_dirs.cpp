@@ -7,6 +7,7 @@
 #include "expert/gpu/region_locals.h"
 #include "expert/loops/control_graph.h"
 #include "model/globals.h"
+#include "model/units.h"
 
 namespace txm::expert::gpu {
 
@@ -78,8 +79,12 @@ void make_region_dirs(std::vector<versions::DirLine>& dir_lines, const std::vect
     if (!r.in.empty()) text += std::string(r.inout.empty() ? "" : ",") + " in(" + names(r.in) + ")";
     if (!r.out.empty())
       text += std::string(r.inout.empty() && r.in.empty() ? "" : ",") + " out(" + names(r.out) + ")";
-    dir_lines.push_back(versions::DirLine{text, start->line, start->header_oper});
-    dir_lines.push_back(versions::DirLine{"end region", end.line, end.oper});
+    // Each line goes into the file of its own operator: a region's loop may
+    // be a called unit's, merged into the main unit's tree.
+    dir_lines.push_back(versions::DirLine{text, start->line, start->header_oper, model::file_of_loop(*start)});
+    const int end_file = model::file_of_operator(end.oper);
+    dir_lines.push_back(
+        versions::DirLine{"end region", end.line, end.oper, end_file >= 0 ? end_file : model::file_of_loop(*start)});
   }
 }
 

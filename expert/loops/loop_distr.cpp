@@ -9,6 +9,7 @@
 
 #include "expert/globals.h"
 #include "expert/loops/array_distr.h"
+#include "expert/loops/copy_verdicts.h"
 #include "expert/loops/loop_graph.h"
 #include "expert/loops/par_directive.h"
 #include "expert/loops/version_offset.h"
@@ -107,9 +108,11 @@ int oper_on_line(const Loop* l, int line) {
 
 // The operator on a nest's line. The nest's own header comes first: a called
 // unit's loop, merged into the main unit's tree, can share its line number
-// with a loop of the main unit's file. -1 when no loop holds the line: the
-// unit's own line is no statement.
+// with a loop of the main unit's file, and a merged loop's statements hold
+// those of the units it calls after its own. -1 when no loop holds the line:
+// the unit's own line is no statement.
 int oper_id_of_line(const Loop& nest) {
+  if (nest.header_oper >= 0) return nest.header_oper;
   const int own = oper_on_line(&nest, nest.line);
   if (own >= 0) return own;
   const Routine* unit = model::find_routine(nest.routine);
@@ -179,6 +182,7 @@ struct SequentialNest {
   void open_marker(schemes::LoopSpan& span) {
     const double est = nest_iterations(*nest_loops);
     span.line = outer->line;
+    span.loop = outer;
     span.iterations = est;
     span.time = g->time;
     BinDir code;
@@ -306,8 +310,10 @@ struct SequentialNest {
   }
 };
 
-// Keeps row 0 of the nest values in step with the verdict.
-void record_verdict(size_t k, const LoopNode& node, const NestResult& r, const std::vector<LoopNode*>& nodes) {
+// Keeps row 0 of the nest values in step with the verdict. A nest whose
+// loop is among the sequential ones stays sequential whatever its verdict.
+void record_verdict(size_t k, const LoopNode& node, const NestResult& r, const std::vector<LoopNode*>& nodes,
+                    const std::vector<int>& sequential) {
   int value = 0;
   if (r.reason != 0) {
     std::printf(" bad case %d\n", r.reason);
@@ -318,6 +324,11 @@ void record_verdict(size_t k, const LoopNode& node, const NestResult& r, const s
     std::printf("\n");
     for (auto f : r.flags)
       if (f == 1) value = static_cast<int>(node.loops.size());
+    const int id = node.loops.front()->id;
+    if (value > 0 && std::find(sequential.begin(), sequential.end(), id) != sequential.end()) {
+      std::printf("loop %d stays sequential: its copies differ\n", node.loops.front()->line);
+      value = 0;
+    }
   }
   if (nest_values[k] == -2) nest_values[k] = value;
   // Enclosing rule: a nest inside a parallel nest gets no directive.
@@ -408,8 +419,9 @@ void merge_remote_accesses_of(ParVersion& v, const std::vector<DirectiveParts>& 
 
 bool same_codes(const ParVersion& a, const ParVersion& b) {
   if (a.v_dir_bin.size() != b.v_dir_bin.size()) return false;
+  // Equal data on another loop (a line of another file) is another code.
   for (size_t i = 0; i < a.v_dir_bin.size(); ++i)
-    if (a.v_dir_bin[i].data != b.v_dir_bin[i].data) return false;
+    if (a.v_dir_bin[i].data != b.v_dir_bin[i].data || a.v_dir_bin[i].loop != b.v_dir_bin[i].loop) return false;
   return true;
 }
 
@@ -435,7 +447,7 @@ void record_spans() {
       const BinDir& c = v.v_dir_bin[p];
       if (kind_of(c) != schemes::DIR_LOOP_MARKER) continue;
       for (schemes::LoopSpan& sp : v.loop_spans) {
-        if (sp.line != at(c, 1)) continue;
+        if (sp.line != at(c, 1) || sp.loop != c.loop) continue;
         if (at(c, 2) != 0) {
           sp.last = std::max(static_cast<int>(p) - 1, sp.first);
         } else {
@@ -450,11 +462,8 @@ void count_parallelised() {
   // Per version, the loaded loops that carry its markers.
   std::vector<std::unordered_set<const Loop*>> marked(main_versions().size());
   for (size_t s = 0; s < main_versions().size(); ++s) {
-    const ParVersion& v = main_versions()[s];
-    const std::vector<DirectiveParts>& side = directive_parts[s];
-    for (size_t p = 0; p < v.v_dir_bin.size() && p < side.size(); ++p)
-      if (kind_of(v.v_dir_bin[p]) == schemes::DIR_LOOP_MARKER && side[p].nest)
-        marked[s].insert(original_of(side[p].nest));
+    for (const BinDir& c : main_versions()[s].v_dir_bin)
+      if (kind_of(c) == schemes::DIR_LOOP_MARKER && c.loop) marked[s].insert(original_of(c.loop));
   }
   for (Loop& l : model::loops) {
     if (l.parallelised == 1) continue;
@@ -503,7 +512,7 @@ void insert_directive(const Loop* nest, int routine, int version, const std::str
       reached = cur;
       for (size_t p = v.v_dir_bin.size(); p-- > 0;) {
         const BinDir& c = v.v_dir_bin[p];
-        if (kind_of(c) == schemes::DIR_LOOP_MARKER && at(c, 2) == 1 && side[p].nest == cur->parent) {
+        if (kind_of(c) == schemes::DIR_LOOP_MARKER && at(c, 2) == 1 && c.loop == cur->parent) {
           found = static_cast<int>(p);
           reached = cur->parent;
           break;
@@ -515,11 +524,11 @@ void insert_directive(const Loop* nest, int routine, int version, const std::str
     std::printf("p=%d loops[p].line=%d\n", reached_pos, reached->line);
     if (found >= 0) pos = static_cast<size_t>(found);
   }
-  DirectiveParts placed = parts;
-  placed.nest = nest;
-  v.v_dir_bin.insert(v.v_dir_bin.begin() + static_cast<long>(pos), code);
+  BinDir placed = code;
+  placed.loop = nest;
+  v.v_dir_bin.insert(v.v_dir_bin.begin() + static_cast<long>(pos), placed);
   v.lines.insert(v.lines.begin() + static_cast<long>(pos), text);
-  side.insert(side.begin() + static_cast<long>(pos), placed);
+  side.insert(side.begin() + static_cast<long>(pos), parts);
 }
 
 void unite_remote_accesses(ParVersion& version, std::vector<DirectiveParts>& parts) {
@@ -565,6 +574,52 @@ double nest_iterations(const std::vector<Loop*>& nest) {
   return est;
 }
 
+namespace {
+
+// One version's loop distribution; the nests of the loops in `sequential`
+// stay sequential.
+void distribute_version(size_t s, const std::vector<int>& sequential) {
+  std::vector<ParVersion>& vs = main_versions();
+  const std::vector<LoopNode*>& nodes = nest_nodes;
+  std::printf("sch %d\n", static_cast<int>(s));
+  reset_version_arcs();
+  start_version_shadows();
+  array_distribution(vs[s], static_cast<int>(s));
+  directive_parts[s].assign(vs[s].v_dir_bin.size(), DirectiveParts());
+  version_reasons[s].clear();
+  nest_lines.clear();
+  nest_values.clear();
+  nest_results.clear();
+  for (LoopNode* n : nodes) {
+    for (Loop* l : n->loops) l->remote_vars.clear();
+    nest_lines.push_back(n->loops.front()->line);
+    nest_values.push_back(n->loops.front()->parent ? -2 : 0);
+  }
+  for (size_t k = 0; k < nest_lines.size(); ++k) std::printf("before loop %d : %d\n", nest_lines[k], nest_values[k]);
+  NestContext ctx;
+  for (size_t k = 0; k < nodes.size(); ++k) {
+    NestResult r = test_nest(*nodes[k], ctx);
+    record_verdict(k, *nodes[k], r, nodes, sequential);
+    reasons_of_nest(*nodes[k], r, version_reasons[s]);
+    nest_results.push_back(std::move(r));
+  }
+  std::printf("\n");
+  for (size_t k = 0; k < nest_lines.size(); ++k) std::printf("after loop %d : %d\n", nest_lines[k], nest_values[k]);
+  for (size_t k = 0; k < nodes.size(); ++k) {
+    if (nest_values[k] > 0 && !parallel_nest(*nodes[k], nest_results[k], static_cast<int>(s))) nest_values[k] = 0;
+    if (nest_values[k] != 0) continue;
+    SequentialNest seq{static_cast<int>(k), static_cast<int>(s), nodes[k]->loops.front(), nodes[k]->loops.back(),
+                       &nodes[k]->loops};
+    if (k == 0 || !nodes[k]->loops.front()->parent) {
+      seq.outer = seq.g = routines[static_cast<size_t>(main_routine)].root;
+      seq.k = 0;
+    }
+    seq.run(nodes[k]);
+  }
+}
+
+}  // namespace
+
 void find_loop_distr() {
   std::vector<ParVersion>& vs = main_versions();
   const size_t count = vs.size();
@@ -574,45 +629,27 @@ void find_loop_distr() {
   nest_nodes.clear();
   for (LoopNode& n : schemes::array_graph.nodes)
     if (n.is_loop && !n.loops.empty()) nest_nodes.push_back(&n);
-  const std::vector<LoopNode*>& nodes = nest_nodes;
   node_of_loop.clear();
-  for (size_t k = 0; k < nodes.size(); ++k)
-    for (const Loop* l : nodes[k]->loops) node_of_loop.emplace(l, k);
+  for (size_t k = 0; k < nest_nodes.size(); ++k)
+    for (const Loop* l : nest_nodes[k]->loops) node_of_loop.emplace(l, k);
+  const TreeCopies copies = tree_copies(routines[static_cast<size_t>(main_routine)].root);
   for (size_t s = 0; s < count; ++s) {
-    std::printf("sch %d\n", static_cast<int>(s));
-    reset_version_arcs();
-    start_version_shadows();
-    array_distribution(vs[s], static_cast<int>(s));
-    directive_parts[s].assign(vs[s].v_dir_bin.size(), DirectiveParts());
-    nest_lines.clear();
-    nest_values.clear();
-    nest_results.clear();
-    for (LoopNode* n : nodes) {
-      for (Loop* l : n->loops) l->remote_vars.clear();
-      nest_lines.push_back(n->loops.front()->line);
-      nest_values.push_back(n->loops.front()->parent ? -2 : 0);
-    }
-    for (size_t k = 0; k < nest_lines.size(); ++k) std::printf("before loop %d : %d\n", nest_lines[k], nest_values[k]);
-    NestContext ctx;
-    for (size_t k = 0; k < nodes.size(); ++k) {
-      NestResult r = test_nest(*nodes[k], ctx);
-      record_verdict(k, *nodes[k], r, nodes);
-      reasons_of_nest(*nodes[k], r, version_reasons[s]);
-      nest_results.push_back(std::move(r));
-    }
-    std::printf("\n");
-    for (size_t k = 0; k < nest_lines.size(); ++k) std::printf("after loop %d : %d\n", nest_lines[k], nest_values[k]);
-    for (size_t k = 0; k < nodes.size(); ++k) {
-      if (nest_values[k] > 0 && !parallel_nest(*nodes[k], nest_results[k], static_cast<int>(s))) nest_values[k] = 0;
-      if (nest_values[k] != 0) continue;
-      SequentialNest seq{static_cast<int>(k), static_cast<int>(s), nodes[k]->loops.front(), nodes[k]->loops.back(),
-                         &nodes[k]->loops};
-      if (k == 0 || !nodes[k]->loops.front()->parent) {
-        seq.outer = seq.g = routines[static_cast<size_t>(main_routine)].root;
-        seq.k = 0;
+    // The source holds a called unit's loop once: when its copies get
+    // different directives, the version is distributed again with that
+    // loop sequential in every copy, until no copies differ.
+    const ParVersion start = vs[s];
+    std::vector<int> sequential;
+    for (;;) {
+      distribute_version(s, sequential);
+      const std::vector<int> differing = differing_copies(vs[s], copies);
+      if (differing.empty()) break;
+      for (int id : differing) {
+        std::printf("copies of loop %d get different directives in version %d\n", id, static_cast<int>(s));
+        sequential.push_back(id);
       }
-      seq.run(nodes[k]);
+      vs[s] = start;
     }
+    for (int id : sequential) copies_reason(copies.at(id), version_reasons[s]);
   }
   for (size_t s = 0; s < vs.size(); ++s) print_version(vs[s], static_cast<int>(s));
   print_remote_codes();

@@ -14,12 +14,11 @@
 
 namespace txm::expert::loops {
 
-// What a directive's text and code do not hold: the nest it belongs to (a
-// loop of the merged tree: codes name loops by line only), and a remote
-// access's index list, kept apart from its text so that an index holding
-// "," or ")" survives uniting and merging.
+// What a directive's text and code do not hold: a remote access's index
+// list, kept apart from its text so that an index holding "," or ")"
+// survives uniting and merging. (The nest a directive belongs to is its
+// code's loop.)
 struct DirectiveParts {
-  const model::Loop* nest = nullptr;
   bool is_remote = false;
   bool lead_blank = false;  // a read inside a parallel loop
   std::string array;
@@ -39,9 +38,10 @@ extern std::vector<std::vector<DirectiveParts>> directive_parts;
 // versions that stay have their ids.
 extern std::vector<std::vector<ReasonRecord>> version_reasons;
 
-// Adds a directive of the nest (its head) to the version by the placement
-// rule: inside the closing marker of the enclosing sequential nest when
-// one is open. The enclosing nests are found through the merged tree.
+// Adds a directive of the nest (its head, which becomes the code's loop) to
+// the version by the placement rule: inside the closing marker of the
+// enclosing sequential nest when one is open. The enclosing nests are found
+// through the merged tree.
 void insert_directive(const model::Loop* nest, int routine, int version, const std::string& text, const schemes::BinDir& code,
                       const DirectiveParts& parts = DirectiveParts());
 

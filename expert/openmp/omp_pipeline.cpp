@@ -9,6 +9,7 @@
 #include "expert/openmp/omp_push.h"
 #include "model/expressions.h"
 #include "model/globals.h"
+#include "model/units.h"
 
 namespace txm::expert::openmp {
 
@@ -124,7 +125,10 @@ void push_pipeline(versions::LineDirectives& map, const versions::SchemeDir& sd,
   Filer f(map, sd);
 
   if (declare) {
-    const int first = model::routines[static_cast<size_t>(unit)].first_oper_line;
+    // In the loop's own unit, whose file the directive names: a called
+    // unit's loop shares no lines with the main unit's.
+    const model::Routine* owner = model::find_routine(p.routine);
+    const int first = owner ? owner->first_oper_line : model::routines[static_cast<size_t>(unit)].first_oper_line;
     f.raw("INTEGER OMP_GET_NUM_THREADS, OMP_GET_THREAD_NUM", first, 1);
     f.raw(fmt("INTEGER %s, %s, %s, %s (0:%d)", {iam, ilimit, numt, isync, "32"}), first, 1);
   }

@@ -9,8 +9,8 @@ namespace txm::expert::openmp {
 
 // The lines around the nest of p and its tightly nested inner loop, filed
 // in map with the scheme directive's file, operator and version; nothing
-// when p has no such inner loop. declare: the version's declarations are
-// still to be made.
+// when p has no such inner loop. declare: the declarations of p's unit are
+// still to be made in this version.
 void push_pipeline(versions::LineDirectives& map, const versions::SchemeDir& sd, const model::Loop& p, int unit,
                    bool declare);
 

@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "expert/openmp/omp_pipeline.h"
 #include "model/fatal.h"
 #include "model/globals.h"
+#include "model/units.h"
 
 namespace txm::expert::openmp {
 
@@ -15,13 +17,16 @@ using model::Loop;
 
 namespace {
 
-Loop* find_in_tree(Loop* l, int line) {
+const Loop* find_in_tree(const Loop* l, int file, int line) {
   if (!l) return nullptr;
-  if (l->line == line && l->parent) return l;
-  for (Loop* c : l->children)
-    if (Loop* f = find_in_tree(c, line)) return f;
+  if (l->line == line && l->parent && model::file_of_loop(*l) == file) return l;
+  for (const Loop* c : l->children)
+    if (const Loop* f = find_in_tree(c, file, line)) return f;
   return nullptr;
 }
+
+// The scheme directive's own loop; by its file and line when it has none.
+const Loop* loop_of(const versions::SchemeDir& sd) { return sd.loop() ? sd.loop() : find_loop_by_line(sd.file, sd.line); }
 
 void add_list(OmpDir& dir, int kind, model::Var* v) {
   auto c = std::make_unique<OmpListClause>(kind);
@@ -36,9 +41,9 @@ void add_reductions(OmpReduction& red, const Loop& loop) {
 
 }  // namespace
 
-Loop* find_loop_by_line(int line) {
-  for (model::Routine& r : model::routines)
-    if (Loop* l = find_in_tree(r.root, line)) return l;
+const Loop* find_loop_by_line(int file, int line) {
+  for (const model::Routine& r : model::routines)
+    if (const Loop* l = find_in_tree(r.root, file, line)) return l;
   return nullptr;
 }
 
@@ -85,7 +90,7 @@ void push_into_loops(versions::OmpDirectives& store, int unit) {
         omp->line = sd->line;
         omp->oper = sd->oper;
         omp->pver = sd->pver;
-        const Loop* loop = find_loop_by_line(sd->line);
+        const Loop* loop = loop_of(*sd);
         if (!loop) {
           std::printf("Error: can't find loop in line %d\n", sd->line);
           std::fflush(stdout);
@@ -99,12 +104,12 @@ void push_into_loops(versions::OmpDirectives& store, int unit) {
       const int line = d->line;
       list[s].add(std::move(d), line, 1);
     }
-    bool declare = true;
+    // The declarations once per version in each unit that holds a pipeline.
+    std::set<int> declared;
     for (const versions::SchemeDir* sd : pipelined) {
-      const Loop* loop = find_loop_by_line(sd->line);
+      const Loop* loop = loop_of(*sd);
       if (!loop) continue;
-      push_pipeline(list[s], *sd, *loop, unit, declare);
-      declare = false;
+      push_pipeline(list[s], *sd, *loop, unit, declared.insert(loop->routine).second);
     }
   }
 }

@@ -16,7 +16,8 @@ void push_into_loops(versions::OmpDirectives& store, int unit);
 // added last.
 void add_dep_clauses(OmpDir& dir, const model::Loop& loop);
 
-// The first loop with the header line in the program units' loop trees.
-model::Loop* find_loop_by_line(int line);
+// The first loop (not a unit's body) whose header stands on the line of the
+// file (files id), in the program units' loop trees.
+const model::Loop* find_loop_by_line(int file, int line);
 
 }  // namespace txm::expert::openmp

@@ -2,7 +2,11 @@
 
 #include <cstdio>
 
+#include <algorithm>
+
 #include "model/globals.h"
+#include "model/id_index.h"
+#include "model/units.h"
 #include "predlib/state.h"
 #include "predlib/vm.h"
 
@@ -12,11 +16,15 @@ using predlib::Interval;
 
 namespace {
 
-// The first node below n, depth first, that carries the line.
-Inter* find_node(Inter& n, int line) {
+bool stands_for(const Inter& n, const model::Loop* l) {
+  return std::find(n.loops.begin(), n.loops.end(), l) != n.loops.end();
+}
+
+// The first node below n, depth first, that stands for the loop.
+Inter* find_node(Inter& n, const model::Loop* l) {
   for (auto& c : n.children) {
-    if (c->line == line) return c.get();
-    if (Inter* r = find_node(*c, line)) return r;
+    if (stands_for(*c, l)) return c.get();
+    if (Inter* r = find_node(*c, l)) return r;
   }
   return nullptr;
 }
@@ -35,12 +43,15 @@ std::unique_ptr<Interval> integrated_copy(const Interval* former, const Interval
 void Inter::add(const model::Loop* L, const Interval* iv, int node_type, double node_times) {
   std::printf("Inter::add %d %d type=%d\n", L->line, L->id, node_type);
   for (auto& c : children)
-    if (c->line == L->line && c->type == node_type) {
+    if (c->loop_id == L->id && c->type == node_type) {
+      if (!stands_for(*c, L)) c->loops.push_back(L);
       if (iv) c->interval = integrated_copy(c->interval.get(), *iv, 1.0);
       return;
     }
   auto n = std::make_unique<Inter>();
   n->line = L->line;
+  n->loop_id = L->id;
+  n->loops.push_back(L);
   n->type = node_type;
   n->times = node_times;
   if (iv) n->interval = integrated_copy(nullptr, *iv, 1.0);
@@ -55,7 +66,7 @@ void Inter::add_loop(const model::Loop* L, const Interval* iv, int node_type, do
     return;
   }
   if (P) {
-    const int wanted = node_type == kLoopNode ? P->line : L->line;
+    const model::Loop* wanted = node_type == kLoopNode ? P : L;
     if (Inter* n = find_node(*this, wanted)) {
       n->add(L, iv, node_type, node_times);
       return;
@@ -64,7 +75,7 @@ void Inter::add_loop(const model::Loop* L, const Interval* iv, int node_type, do
   // The node the loop belongs under is missing: the nearest enclosing loop
   // that has a node takes it, else this node, so its time is never lost.
   for (const model::Loop* q = node_type == kLoopNode && P ? P->parent : P; q && q->parent; q = q->parent)
-    if (Inter* n = find_node(*this, q->line)) {
+    if (Inter* n = find_node(*this, q)) {
       n->add(L, iv, node_type, node_times);
       return;
     }
@@ -117,17 +128,13 @@ void Inter::print(int indent) const {
   for (const auto& c : children) c->print(indent + 2);
 }
 
-const model::Loop* find_loop_by_line(const model::Loop* root, int line) {
-  if (!root) return nullptr;
-  if (root->line == line) return root;
-  for (const model::Loop* c : root->children)
-    if (const model::Loop* r = find_loop_by_line(c, line)) return r;
-  return nullptr;
+const model::Loop* find_loop_by_line(const model::Loop* root, int file, int line) {
+  return model::find_loop_in_tree(root, file, line);
 }
 
-const model::Loop* find_loop_by_line_in_all(int line) {
+const model::Loop* find_loop_by_line_in_all(int file, int line) {
   for (const model::Routine& r : model::routines)
-    if (const model::Loop* l = find_loop_by_line(r.root, line)) return l;
+    if (const model::Loop* l = find_loop_by_line(r.root, file, line)) return l;
   return nullptr;
 }
 
@@ -138,11 +145,9 @@ void collect_interval_times(std::vector<IntervalTimes>& list, const Inter& node)
     t.par = static_cast<float>(node.interval->GetExecTime());
     t.comm = static_cast<float>(node.interval->GetTotal(predlib::Communication));
   }
-  for (const model::Loop& l : model::loops)
-    if (l.line == node.line) {
-      t.loop = &l;
-      break;
-    }
+  // The loaded loop of the node's id: the line may be another file's loop's.
+  t.loop = node.loop_id >= 0 ? model::indexed_loop(node.loop_id) : nullptr;
+  if (!t.loop && !node.loops.empty()) t.loop = node.loops.front();
   list.push_back(t);
   for (const auto& c : node.children) collect_interval_times(list, *c);
 }

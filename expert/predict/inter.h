@@ -18,6 +18,11 @@ enum InterType { kLoopNode = 0, kOverheadNode = 1 };
 struct Inter {
   std::unique_ptr<predlib::Interval> interval;  // null: no times of its own
   int line = -1;        // -1 for the root
+  // The node's loop: its id (-1 for the root) and the records that stand
+  // for it here. A line may be another file's loop's; copies of a called
+  // unit's loop under one node share their loop's node.
+  int loop_id = -1;
+  std::vector<const model::Loop*> loops;
   int type = kLoopNode;
   double times = -1.0;  // iteration count of a sequential loop; -1.0 for none
   std::vector<std::unique_ptr<Inter>> children;
@@ -30,8 +35,9 @@ struct Inter {
   void print(int indent) const;
 };
 
-const model::Loop* find_loop_by_line(const model::Loop* root, int line);
-const model::Loop* find_loop_by_line_in_all(int line);
+// A loop by its header line in a file (files id): lines repeat across files.
+const model::Loop* find_loop_by_line(const model::Loop* root, int file, int line);
+const model::Loop* find_loop_by_line_in_all(int file, int line);
 
 // The node's record and then its subtree's, depth first.
 void collect_interval_times(std::vector<IntervalTimes>& list, const Inter& node);

@@ -39,6 +39,16 @@ struct CodeReader {
   int peek(size_t i) const { return i < d.size() ? d[i] : 0; }
 };
 
+// The loop of a parallel-loop or marker code: the code's own record; for a
+// code without one, the loop on its line in the main unit's file.
+const model::Loop* code_loop(const BinDir& code, int line) {
+  if (code.loop) return code.loop;
+  const int file = model::main_routine >= 0 && static_cast<size_t>(model::main_routine) < model::routines.size()
+                       ? model::routines[static_cast<size_t>(model::main_routine)].file
+                       : -1;
+  return find_loop_by_line_in_all(file, line);
+}
+
 model::Var* var_at(int index) {
   if (index < 0 || static_cast<size_t>(index) >= model::vars.size()) return nullptr;
   return &model::vars[static_cast<size_t>(index)];
@@ -194,7 +204,7 @@ void model_parallel_loop(ParVersion& V, const BinDir& code) {
   Interval* kept_w = keep_interval(std::move(w));
   V.pred_models.push_back(kept_w);
   V.pred_flags.push_back(line);
-  if (V.interval_root) V.interval_root->add_loop(find_loop_by_line_in_all(line), kept_w, kLoopNode, -1.0);
+  if (V.interval_root) V.interval_root->add_loop(code_loop(code, line), kept_w, kLoopNode, -1.0);
 }
 
 void model_jump(int c) {
@@ -328,7 +338,7 @@ int model_scheme(int scheme, int first, int last) {
         const int closing = r.next();
         if (closing != 0) return c + 1;
         const double iterations = std::max(0, r.next());
-        const model::Loop* L = find_loop_by_line_in_all(line);
+        const model::Loop* L = code_loop(code, line);
         if (V.interval_root) V.interval_root->add_loop(L, nullptr, kLoopNode, iterations);
         model_scheme(scheme, c + 1, c + 100000);
         Interval m(0);

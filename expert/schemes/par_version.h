@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace txm::model {
+struct Loop;
+}
 namespace txm::predlib {
 class Interval;
 }
@@ -33,11 +36,18 @@ struct BinDir {
   std::vector<int> data;
   // 0 for the scheme directives; a time in microseconds for kinds 3 and 7.
   float time = 0.0f;
+  // The loop the directive belongs to, a record of the main unit's merged
+  // tree: the nest's head for kinds 3 and 7, the nest a remote access is
+  // made for. The data name a loop by its line only, and lines repeat
+  // across files and across the copies of a called unit's loop; every
+  // later step binds by this record. Null for the distribution directives.
+  const model::Loop* loop = nullptr;
 };
 
 // The directives of one sequentially marked loop nest inside a version.
 struct LoopSpan {
   int line = 0;
+  const model::Loop* loop = nullptr;  // the nest's head, as its markers hold it
   int first = 0;
   int last = 0;
   double iterations = 0.0;

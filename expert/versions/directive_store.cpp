@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "expert/versions/directive_text.h"
+#include "model/fatal.h"
 #include "model/globals.h"
 #include "model/units.h"
 #include "progdb/access.h"
@@ -40,11 +41,31 @@ int code_at(const BinDir& c, size_t i) { return i < c.data.size() ? c.data[i] : 
 // The file of the unit that holds a loop of a called unit too, so its rows
 // name the source they go into; the given unit when the loop has none.
 int file_of_loop(const Loop& l, int unit) {
-  if (const Routine* r = model::find_routine(l.routine)) return r->file;
-  return model::routines[static_cast<size_t>(unit)].file;
+  const int f = model::file_of_loop(l);
+  return f >= 0 ? f : model::routines[static_cast<size_t>(unit)].file;
+}
+
+// The name of a files row, for messages; the id when the database has none.
+std::string file_name(int file) {
+  std::string name = std::to_string(file);
+  const bool opened = !progdb::db_is_open() && progdb::db_open(model::prog_name) == 0;
+  progdb::QueryResult r;
+  if (progdb::db_is_open() && progdb::db_select("T_filename FROM files WHERE id = " + std::to_string(file), r) == 0 &&
+      r.cell(0, 0))
+    name = r.cell(0, 0);
+  if (opened) progdb::db_close();
+  return name;
 }
 
 }  // namespace
+
+const Loop* parallel_code_loop(const BinDir& code, int unit) {
+  if (code.loop) return code.loop;
+  const int file = unit >= 0 && static_cast<size_t>(unit) < model::routines.size()
+                       ? model::routines[static_cast<size_t>(unit)].file
+                       : -1;
+  return model::find_loop_at(file, code_at(code, 4));
+}
 
 SchemeDir::SchemeDir(int unit, int version, int index) : unit_(unit), version_(version), index_(index) {
   family = 1;
@@ -64,37 +85,31 @@ bool SchemeDir::bind_to_loop() {
     case SD_MARKER:
       return false;
     case SD_PARALLEL: {
-      const int l = code_at(c, 4);
-      const Loop* found = nullptr;
-      for (const Loop& x : model::loops)
-        if (x.line == l) {
-          found = &x;
-          break;
-        }
-      line = l;
-      if (!found) {
+      // The code's own loop: its line alone may name a loop of another file.
+      loop_ = parallel_code_loop(c, unit_);
+      line = code_at(c, 4);
+      if (!loop_) {
         std::printf("No loop with directive line number\n");
         file = u.file;
         oper = -1;
       } else {
-        file = file_of_loop(*found, unit_);
-        oper = found->header_oper;
+        file = file_of_loop(*loop_, unit_);
+        line = loop_->line;
+        oper = loop_->header_oper;
       }
       return true;
     }
     case SD_REMOTE: {
       const int id = code_at(c, 1);
+      const Loop* x = model::loop_of_operator(id);
       bool found = false;
-      for (const Loop& x : model::loops) {
-        for (size_t k = 0; k < x.oper_ids.size() && !found; ++k)
-          if (x.oper_ids[k] == id) {
-            found = true;
-            file = file_of_loop(x, unit_);
-            line = k < x.oper_lines.size() ? x.oper_lines[k] : x.line;
-            oper = id;
-          }
-        if (found) break;
-      }
+      for (size_t k = 0; x && k < x->oper_ids.size() && !found; ++k)
+        if (x->oper_ids[k] == id) {
+          found = true;
+          file = file_of_loop(*x, unit_);
+          line = k < x->oper_lines.size() ? x->oper_lines[k] : x->line;
+          oper = id;
+        }
       if (!found) {
         std::printf("smth wrong\n");
         file = u.file;
@@ -164,13 +179,34 @@ void LineDirectives::write_rows(const std::string& table, int mode) const {
       if (!considered) continue;
       const std::string t = d.text();
       bool repeated = false;
-      // OpenMP lines repeat on purpose (a pipeline's two FLUSH lines).
-      for (size_t k = 0; k < i && !repeated && d.family != 0; ++k) repeated = list[k]->text() == t;
+      // OpenMP lines repeat on purpose (a pipeline's two FLUSH lines); a line
+      // of another file is another place.
+      for (size_t k = 0; k < i && !repeated && d.family != 0; ++k)
+        repeated = list[k]->file == d.file && list[k]->text() == t;
       if (repeated) continue;
       std::printf("%s\n", d.write_row(table).c_str());
     }
   }
 }
+
+namespace {
+
+// A second PARALLEL directive on one loop header is allowed only as the
+// same directive of another copy of the same loop (it is written once);
+// anything else would put two directives, or another loop's, on the header.
+void check_one_parallel(std::map<std::pair<int, int>, const SchemeDir*>& parallel_at, const SchemeDir& d,
+                        const ParVersion& v) {
+  auto [it, fresh] = parallel_at.emplace(std::make_pair(d.file, d.line), &d);
+  if (fresh) return;
+  const SchemeDir& first = *it->second;
+  const bool same_loop = first.loop() && d.loop() && first.loop()->id == d.loop()->id;
+  if (same_loop && first.text() == d.text()) return;
+  model::fatal_error("ERROR: a second PARALLEL directive on loop " + std::to_string(d.loop() ? d.loop()->id : -1) +
+                     " in file " + file_name(d.file) + " line " + std::to_string(d.line) + " of version " +
+                     std::to_string(v.id) + " (" + v.template_name + ")\n");
+}
+
+}  // namespace
 
 void OmpDirectives::push_scheme_results(int unit) {
   std::printf("Push TXM-expert results into OpenMP structures\n");
@@ -181,9 +217,12 @@ void OmpDirectives::push_scheme_results(int unit) {
     LineDirectives map;
     const ParVersion& v = schemes::versions[static_cast<size_t>(unit)][s];
     const size_t codes = v.v_dir_bin.size() < v.lines.size() ? v.v_dir_bin.size() : v.lines.size();
+    // Per loop header (file, line): the version's PARALLEL directive there.
+    std::map<std::pair<int, int>, const SchemeDir*> parallel_at;
     for (size_t j = 0; j < codes; ++j) {
       auto d = std::make_unique<SchemeDir>(unit, static_cast<int>(s), static_cast<int>(j));
       if (!d->bind_to_loop()) continue;
+      if (d->kind == SD_PARALLEL) check_one_parallel(parallel_at, *d, v);
       std::printf("add_dir[%d][%d]=%s  line=%d\n", unit, static_cast<int>(s), d->text().c_str(), d->line);
       const int line = d->line;
       map.add(std::move(d), line, 1);
@@ -203,9 +242,12 @@ void OmpDirectives::write_scheme(int unit, int version, const std::string& table
   list[static_cast<size_t>(version)].write_rows(table, mode);
 }
 
-bool OmpDirectives::has_parallel_loop_code(int line, const std::vector<BinDir>& codes) const {
-  for (const BinDir& c : codes)
-    if (code_at(c, 0) == schemes::DIR_PARALLEL && code_at(c, 4) == line) return true;
+bool OmpDirectives::has_parallel_loop_code(int file, int line, const std::vector<BinDir>& codes, int unit) const {
+  for (const BinDir& c : codes) {
+    if (code_at(c, 0) != schemes::DIR_PARALLEL) continue;
+    const Loop* l = parallel_code_loop(c, unit);
+    if (l && l->line == line && model::file_of_loop(*l) == file) return true;
+  }
   return false;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "expert/schemes/par_version.h"
+#include "model/records.h"
 
 namespace txm::expert::versions {
 
@@ -40,6 +41,11 @@ enum SchemeDirKind : int {
 };
 int scheme_dir_kind(int code_kind);
 
+// The loop of a parallel-loop code: the code's own loop record; for a code
+// without one, the loop on its line in the file of unit `unit`. Null when
+// there is none.
+const model::Loop* parallel_code_loop(const schemes::BinDir& code, int unit);
+
 // A data-parallel directive of a version. Its code and text are reached
 // through the version's position, so a later change of the version's text
 // line is seen.
@@ -51,9 +57,13 @@ class SchemeDir : public Directive {
   const schemes::BinDir& code() const;
   // Sets pver, file, line and oper; true when the directive is to be stored.
   bool bind_to_loop();
+  // A parallel-loop directive's loop once bound: the code's own loop, a
+  // record of the merged tree; null for the other kinds.
+  const model::Loop* loop() const { return loop_; }
 
  private:
   int unit_, version_, index_;
+  const model::Loop* loop_ = nullptr;
 };
 
 // One version's directives by source line, ascending.
@@ -76,7 +86,9 @@ class OmpDirectives {
   // codes and text lines, filed under u.
   void push_scheme_results(int unit);
   void write_scheme(int unit, int version, const std::string& table, int mode) const;
-  bool has_parallel_loop_code(int line, const std::vector<schemes::BinDir>& codes) const;
+  // Whether the codes hold a parallel-loop code of the loop whose header
+  // stands on the line of the file (codes without their loop: unit's file).
+  bool has_parallel_loop_code(int file, int line, const std::vector<schemes::BinDir>& codes, int unit) const;
   void clear() { dirs_vector.clear(); }
 
   std::vector<std::vector<LineDirectives>> dirs_vector;

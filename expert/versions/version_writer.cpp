@@ -9,6 +9,7 @@
 #include "expert/versions/directive_text.h"
 #include "expert/versions/prediction_rows.h"
 #include "model/globals.h"
+#include "model/units.h"
 #include "progdb/access.h"
 #include "progdb/quote.h"
 
@@ -95,7 +96,7 @@ void put_dir_lines_into_pdir(int unit, int version) {
   const model::Routine& u = model::routines[static_cast<size_t>(unit)];
   const int pver = schemes::versions[static_cast<size_t>(unit)][static_cast<size_t>(version)].id;
   for (const DirLine& d : dir_lines)
-    progdb::db_insert("pdir", sql_int(u.file) + ", " + sql_int(d.line) + ", " + sql_int(d.oper) + ", " +
+    progdb::db_insert("pdir", sql_int(d.file >= 0 ? d.file : u.file) + ", " + sql_int(d.line) + ", " + sql_int(d.oper) + ", " +
                                   sql_int(pver) + ", " + sql_text(cut_dir_line_text(d.text)));
 }
 
@@ -114,10 +115,9 @@ void print_pvers() {
   progdb::db_close();
 }
 
-int loop_id_of(int line) {
-  for (const model::Loop& l : model::loops)
-    if (l.line == line) return l.id;
-  return -1;
+int loop_id_of(int file, int line) {
+  const model::Loop* l = model::find_loop_at(file, line);
+  return l ? l->id : -1;
 }
 
 }  // namespace txm::expert::versions

@@ -13,6 +13,7 @@ struct DirLine {
   std::string text;  // without its sentinel
   int line = 0;
   int oper = 0;
+  int file = -1;  // files id of the line's source; -1: the file of the unit written
 };
 extern std::vector<DirLine> dir_lines;
 extern bool all_schemes;
@@ -23,8 +24,9 @@ void put_all_schemes_into_db();
 void put_schemes_into_db();
 void put_dir_lines_into_pdir(int unit, int version);
 void print_pvers();
-// Id of the first loop whose header line is the line; -1 when none.
-int loop_id_of(int line);
+// Id of the first loop whose header stands on the line of the file; -1
+// when none.
+int loop_id_of(int file, int line);
 
 // The name a version is written under: its own, or with "_" and its id
 // appended when the name is already taken, so every version can be reached

@@ -206,6 +206,7 @@ void merge_call(Loop* L, Loop* R, Call* call, int line) {
   }
   for (Loop* child : C->children) {
     child->parent = R;
+    child->via_calls.insert(child->via_calls.begin(), call);
     R->children.push_back(child);
   }
   R->oper_ids.insert(R->oper_ids.end(), C->oper_ids.begin(), C->oper_ids.end());

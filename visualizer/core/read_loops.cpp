@@ -168,15 +168,27 @@ std::string CReadLoops::GetTimes(int kind, int version, int grid, int variant, i
   return std::string();
 }
 
+bool CReadLoops::in_unit_tree(int loop_id, int root_id) const {
+  // A parent chain is at most as long as looptree: a cycle ends the climb.
+  for (int steps = 0; loop_id != -1 && steps <= looptree_.rows(); ++steps) {
+    if (loop_id == root_id) return true;
+    const int row = looptree_.FindRow("self", loop_id);
+    loop_id = row >= 0 ? looptree_.Int("parent", row) : -1;
+  }
+  return false;
+}
+
 std::string CReadLoops::GetCallsText(int line) const {
+  // calls.routine is the callee: the caller is the unit whose loop tree
+  // holds the calling operator.
+  const int pu_row = routines_.FindRow("id", current_pu_);
+  const int root = pu_row >= 0 ? routines_.Int("root", pu_row) : -1;
+  if (root == -1) return std::string();
   int call_row = -1;
-  for (int r = calls_.FindRow("routine", current_pu_); r >= 0; r = calls_.FindRow("routine", current_pu_, r + 1)) {
+  for (int r = 0; r < calls_.rows() && call_row < 0; ++r) {
     int op = operators_.FindRow("id", calls_.Int("oper", r));
     if (!VIS_CHECK(op >= 0)) continue;
-    if (operators_.Int("line", op) == line) {
-      call_row = r;
-      break;
-    }
+    if (operators_.Int("line", op) == line && in_unit_tree(operators_.Int("loop", op), root)) call_row = r;
   }
   if (call_row < 0) return std::string();
   const int call = calls_.Int("id", call_row);

@@ -31,6 +31,9 @@ class CReadLoops {
 
   // Kind 7 sequential, 8 parallel, any other communication time, as stored.
   std::string GetTimes(int kind, int version, int grid, int variant, int machine) const;
+  // The arguments of the first call that the current unit makes from the
+  // line; a call of another unit from the same line number (of its own
+  // file) is not the current unit's.
   std::string GetCallsText(int line) const;
   // The next variable read (14) or written (15) by the loop's own operators.
   int GetNextUsage(int kind, int& var, std::string& text, int& line, int& oper_pos, int& usage_pos) const;
@@ -69,6 +72,8 @@ class CReadLoops {
   std::string var_name(int var_id) const;
   std::string expression_text(int expr_id) const;
   int user_marks(int depend_id) const;
+  // Whether the loop lies in the tree of the unit's root loop.
+  bool in_unit_tree(int loop_id, int root_id) const;
 
   std::string versions_text() const;
   std::string dependences_text() const;

@@ -24,6 +24,7 @@ class GpuModel : public testing::Test {
     Routine main;
     main.id = 1;
     main.name = "MAIN";
+    main.file = 7;
     routines.push_back(main);
     main_routine = 0;
   }
@@ -76,7 +77,11 @@ class GpuModel : public testing::Test {
     trace_ = testing::internal::GetCapturedStdout();
     regions_ = regions;
     std::vector<std::string> out;
-    for (const DirLine& d : dirs) out.push_back(std::to_string(d.line) + "/" + std::to_string(d.oper) + " " + d.text);
+    for (const DirLine& d : dirs) {
+      out.push_back(std::to_string(d.line) + "/" + std::to_string(d.oper) + " " + d.text);
+      // Every line names its operator's file: the main unit's here.
+      EXPECT_EQ(d.file, routines[0].file) << out.back();
+    }
     return out;
   }
 

@@ -42,6 +42,19 @@ class OmpStore : public testing::Test {
   Var* var(const std::string& name) { return omp_test::add_var(name); }
   Loop* loop(int line, Loop* parent, bool tightly = false) { return omp_test::add_loop(line, parent, tightly); }
   static void dep(Loop* l, int kind, Var* v, int sub = RED_NONE) { omp_test::add_dep(l, kind, v, sub); }
+  // The store filled from the version, its OpenMP directives made and the
+  // version's OpenMP rows written; the trace.
+  static std::string push_and_write() {
+    testing::internal::CaptureStdout();
+    auto& store = txm::expert::versions::directive_store;
+    txm::expert::openmp::reset_pipeline_vars();
+    store.push_scheme_results(0);
+    txm::expert::openmp::push_into_loops(store, 0);
+    EXPECT_EQ(txm::progdb::db_open("prog"), 0);
+    store.write_scheme(0, 0, "pdir", 1);
+    txm::progdb::db_close();
+    return testing::internal::GetCapturedStdout();
+  }
   txm::testsupport::ScratchDir dir_{txm::testsupport::ScratchDir::enter};
 };
 
@@ -69,14 +82,7 @@ TEST_F(OmpStore, ParallelLoopsGetOpenMpDirectivesWithTheirClauses) {
   v.lines.push_back("PARALLEL (I) ON A(I), ACROSS (A(1:0))");
   txm::expert::schemes::versions[0].push_back(v);
 
-  testing::internal::CaptureStdout();
-  auto& store = txm::expert::versions::directive_store;
-  store.push_scheme_results(0);
-  txm::expert::openmp::push_into_loops(store, 0);
-  ASSERT_EQ(txm::progdb::db_open("prog"), 0);
-  store.write_scheme(0, 0, "pdir", 1);
-  txm::progdb::db_close();
-  std::string trace = testing::internal::GetCapturedStdout();
+  const std::string trace = push_and_write();
 
   EXPECT_NE(trace.find("Start push OpenMP directives into loops\nVariant 0\nroutine name=MAIN\n"
                        "\tProcessing loop in line 10\n\t\tPush directive !$OMP DO\n\tProcessing loop in line 20\n"),
@@ -131,15 +137,7 @@ TEST_F(OmpStore, PipelinedLoopBecomesARegionWithWaits) {
   v.lines.push_back("PARALLEL (J,I) ON A(J,I), ACROSS (A(1:0,1:0))");
   txm::expert::schemes::versions[0].push_back(v);
 
-  testing::internal::CaptureStdout();
-  auto& store = txm::expert::versions::directive_store;
-  txm::expert::openmp::reset_pipeline_vars();
-  store.push_scheme_results(0);
-  txm::expert::openmp::push_into_loops(store, 0);
-  ASSERT_EQ(txm::progdb::db_open("prog"), 0);
-  store.write_scheme(0, 0, "pdir", 1);
-  txm::progdb::db_close();
-  std::string trace = testing::internal::GetCapturedStdout();
+  const std::string trace = push_and_write();
   EXPECT_EQ(txm::testsupport::query_lines("prog.db", "SELECT line, T_dir FROM pdir ORDER BY rowid"),
             (Lines{"4|!$    INTEGER OMP_GET_NUM_THREADS, OMP_GET_THREAD_NUM",
                    "4|!$    INTEGER OMPEXP_IAM_0, OMPEXP_ILIMIT, OMPEXP_NUMT, OMPEXP_ISYNC (0:\n!$OMP*32)",
@@ -166,6 +164,45 @@ TEST_F(OmpStore, PipelinedLoopBecomesARegionWithWaits) {
                    "13|!$OMP FLUSH (OMPEXP_ISYNC)",
                    "13|!$    ENDIF",
                    "13|!$OMP END PARALLEL"}))
+      << trace;
+}
+
+}  // namespace
+
+namespace {
+
+// A plain loop of the main unit (file 3) and a pipelined loop of a called
+// unit (file 4) on the same line 10: each OpenMP directive goes into its
+// own loop's file, the declarations to the called unit's first operator.
+TEST_F(OmpStore, LoopsOfOneLineInTwoFilesKeepTheirOwnFiles) {
+  Var* i = var("I");
+  Routine sub;
+  sub.id = 2, sub.name = "SUB", sub.file = 4, sub.first_oper_line = 30;
+  routines.push_back(sub);
+  routines[0].first_oper_line = 4;
+  Loop* plain = loop(10, routines[0].root);
+  routines[1].root = loop(0, nullptr);
+  Loop* p = loop(10, routines[1].root);
+  p->header_oper = 101;
+  p->oper_lines = {10};
+  Loop* q = loop(11, p, true);
+  q->oper_lines = {11, 12, 13};
+  q->var = i;
+  for (Loop* l : {routines[1].root, p, q}) l->routine = 2;
+  txm::expert::schemes::ParVersion v;
+  v.id = 2;
+  v.v_dir_bin.push_back({{3, 0, 0, 0, 10}, 0.0f, plain});
+  v.lines.push_back("PARALLEL (I) ON A(I)");
+  v.v_dir_bin.push_back({{3, 0, 0, 1, 10}, 0.0f, p});
+  v.lines.push_back("PARALLEL (J,I) ON B(J,I), ACROSS (B(1:0,1:0))");
+  txm::expert::schemes::versions[0].push_back(v);
+
+  const std::string trace = push_and_write();
+  // Rows go by line, whatever the file.
+  EXPECT_EQ(txm::testsupport::query_lines("prog.db", "SELECT file, line, oper, substr(T_dir, 1, 20) FROM pdir "
+                                                     "WHERE T_dir LIKE '%PARALLEL%' OR T_dir LIKE '%INTEGER%'"),
+            (Lines{"4|10|101|!$OMP PARALLEL PRIVA", "3|10|100|!$OMP PARALLEL DO", "4|13|101|!$OMP END PARALLEL",
+                   "4|30|101|!$    INTEGER OMP_GE", "4|30|101|!$    INTEGER OMPEXP"}))
       << trace;
 }
 

@@ -113,12 +113,77 @@ TEST_F(InterTree, TheSameLoopTwiceAddsItsTimes) {
   EXPECT_NEAR(root.children[0]->interval->GetExecTime(), 3e-3, 1e-12);
 }
 
-TEST_F(InterTree, LoopsFoundByLine) {
+TEST_F(InterTree, LoopsFoundByFileAndLine) {
+  // The main unit in file 1 and a second unit in file 2, each with a loop
+  // on line 10.
+  txm::model::routines[0].file = 1;
+  txm::model::Routine& sub = txm::model::routines.emplace_back();
+  sub.id = 2, sub.file = 2;
   auto* a = model.loop(10, model.body);
   auto* b = model.loop(11, a);
-  EXPECT_EQ(find_loop_by_line(model.body, 11), b);
-  EXPECT_EQ(find_loop_by_line_in_all(10), a);
-  EXPECT_EQ(find_loop_by_line_in_all(99), nullptr);
+  sub.root = model.loop(1, nullptr);
+  auto* c = model.loop(10, sub.root);
+  for (txm::model::Loop* l : {model.body, a, b}) l->routine = 1;
+  for (txm::model::Loop* l : {sub.root, c}) l->routine = 2;
+  EXPECT_EQ(find_loop_by_line(model.body, 1, 11), b);
+  EXPECT_EQ(find_loop_by_line(model.body, 2, 11), nullptr);
+  EXPECT_EQ(find_loop_by_line_in_all(1, 10), a);
+  EXPECT_EQ(find_loop_by_line_in_all(2, 10), c);
+  EXPECT_EQ(find_loop_by_line_in_all(1, 99), nullptr);
+}
+
+// Two loops of two files on one line, both directly in the body: two
+// nodes, each with its own loop's record.
+TEST_F(InterTree, LoopsOfOneLineInTwoFilesKeepTheirOwnNodes) {
+  auto* a = model.loop(8, model.body);
+  auto* b = model.loop(8, model.body);
+  auto x = timed(1e-3), y = timed(2e-3);
+  testing::internal::CaptureStdout();
+  root.add_loop(a, x.get(), kLoopNode, -1.0);
+  root.add_loop(b, y.get(), kLoopNode, -1.0);
+  root.calc(1.0);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(root.children.size(), 2u);
+  std::vector<IntervalTimes> times;
+  for (const auto& c : root.children) collect_interval_times(times, *c);
+  ASSERT_EQ(times.size(), 2u);
+  EXPECT_EQ(times[0].loop, a);
+  EXPECT_EQ(times[1].loop, b);
+  EXPECT_NEAR(times[0].par, 1e-3, 1e-9);
+  EXPECT_NEAR(times[1].par, 2e-3, 1e-9);
+}
+
+// A nested loop goes under its own parent's node, not under the first node
+// of its parent's line.
+TEST_F(InterTree, ANestedLoopGoesUnderItsOwnParent) {
+  auto* p1 = model.loop(8, model.body);
+  auto* p2 = model.loop(8, model.body);
+  auto* inner = model.loop(9, p2);
+  auto w = timed(1e-3);
+  testing::internal::CaptureStdout();
+  root.add_loop(p1, nullptr, kLoopNode, 10.0);
+  root.add_loop(p2, nullptr, kLoopNode, 20.0);
+  root.add_loop(inner, w.get(), kLoopNode, -1.0);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(root.children.size(), 2u);
+  EXPECT_TRUE(root.children[0]->children.empty());
+  ASSERT_EQ(root.children[1]->children.size(), 1u);
+  EXPECT_EQ(root.children[1]->children[0]->loops, (std::vector<const txm::model::Loop*>{inner}));
+}
+
+// Copies of one loop (one id) under one node share their node, so the
+// times of both calls add up as one loop's.
+TEST_F(InterTree, CopiesOfOneLoopShareTheirNode) {
+  auto* a = model.loop(8, model.body);
+  txm::model::Loop copy = *a;  // a merged copy keeps its loop's id
+  auto x = timed(1e-3), y = timed(2e-3);
+  testing::internal::CaptureStdout();
+  root.add_loop(a, x.get(), kLoopNode, -1.0);
+  root.add_loop(&copy, y.get(), kLoopNode, -1.0);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(root.children.size(), 1u);
+  EXPECT_EQ(root.children[0]->loops.size(), 2u);
+  EXPECT_NEAR(root.children[0]->interval->GetExecTime(), 3e-3, 1e-12);
 }
 
 }  // namespace

@@ -143,6 +143,34 @@ TEST_F(Replay, AJumpSplitsThePathAndThePathsMergeAtItsTarget) {
   EXPECT_EQ(txm::expert::schemes::versions[0][0].pred_flags, (std::vector<int>{10, -1}));
 }
 
+// Two sequential loops on line 20 (of two files), each with a parallel loop
+// on line 21 inside: every code names its own loop, and each inner loop's
+// time goes under its own sequential loop.
+TEST_F(Replay, CodesOfLoopsOfOneLineGoToTheirOwnLoops) {
+  const int a = model.array("A", {100, 100});
+  auto* s1 = model.loop(20, model.body);
+  auto* p1 = model.loop(21, s1);
+  auto* s2 = model.loop(20, model.body);
+  auto* p2 = model.loop(21, s2);
+  auto& v = model.version({{predict_test::distribute(a, 2), 0.0f},
+                           {{7, 20, 0, 10}, 1.0f},
+                           {predict_test::par_loop2(21, a, 100, false, false), 1.0f},
+                           {{7, 20, 1}, 0.0f},
+                           {{7, 20, 0, 30}, 1.0f},
+                           {predict_test::par_loop2(21, a, 100, false, false), 1.0f},
+                           {{7, 20, 1}, 0.0f}});
+  const txm::model::Loop* owners[] = {nullptr, s1, p1, s1, s2, p2, s2};
+  for (size_t i = 0; i < v.v_dir_bin.size(); ++i) v.v_dir_bin[i].loop = owners[i];
+  search();
+  ASSERT_FALSE(proc_set_results.empty());
+  std::vector<const txm::model::Loop*> loops;
+  for (const IntervalTimes& t : proc_set_results[0].times) loops.push_back(t.loop);
+  // Each sequential loop, its parallel loop and its overhead, in turn.
+  EXPECT_EQ(loops, (std::vector<const txm::model::Loop*>{s1, p1, s1, s2, p2, s2}));
+  const std::vector<IntervalTimes>& t = proc_set_results[0].times;
+  EXPECT_NEAR(t[4].par / t[1].par, 3.0, 1e-3);  // 30 iterations of the second against 10
+}
+
 TEST_F(Replay, AJumpBackIsIgnored) {
   const int a = model.array("A", {100});
   model.version({{predict_test::distribute(a, 1), 0.0f},

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "expert/globals.h"
@@ -61,8 +63,8 @@ class DirectiveStore : public testing::Test {
     v.id = id, v.template_name = name;
     return v;
   }
-  static void add(ParVersion& v, std::vector<int> code, const std::string& text) {
-    v.v_dir_bin.push_back(BinDir{std::move(code), 0.0f});
+  static void add(ParVersion& v, std::vector<int> code, const std::string& text, const Loop* loop = nullptr) {
+    v.v_dir_bin.push_back(BinDir{std::move(code), 0.0f, loop});
     v.lines.push_back(text);
   }
   std::string push_and_write() {
@@ -82,7 +84,7 @@ TEST_F(DirectiveStore, RowsOfAVersionByLineWithTheirFilesAndSentinels) {
   add(v, {2, 1, 0, 0}, " ALIGN B(I) WITH A(I)");  // continues the next text
   add(v, {8, 0}, "INHERIT A");
   add(v, {7, 5, 0, 10}, "SEQ BEG");                  // markers are not stored
-  add(v, {3, 0, 0, 0, 25}, "PARALLEL (I) ON B(I)");  // a loop of the called unit
+  add(v, {3, 0, 0, 0, 25}, "PARALLEL (I) ON B(I)", &loops[1]);  // a loop of the called unit
   add(v, {3, 0, 0, 0, 5}, "PARALLEL (I) ON A(I)");
   add(v, {3, 0, 0, 0, 5}, "PARALLEL (I) ON A(I)");   // the same text again: one row
   add(v, {5, 32}, "REMOTE_ACCESS (B(1))");           // an operator of the called unit
@@ -115,6 +117,75 @@ TEST_F(DirectiveStore, QuotesAndLongTextsAreStoredWhole) {
   EXPECT_EQ(rows("SELECT T_ident FROM pvers"), std::vector<std::string>{"it's"});
   EXPECT_EQ(rows("SELECT T_dir FROM pdir"),
             std::vector<std::string>{"!TXM$ " + clause.substr(0, 22 + 71) + "\n!TXM$*" + clause.substr(22 + 71)});
+}
+
+// Both units have a loop on line 5; the called unit's comes first in loops.
+class DirectiveStoreOneLine : public DirectiveStore {
+ protected:
+  void SetUp() override {
+    DirectiveStore::SetUp();
+    loops[1].line = 5, loops[1].oper_lines = {5, 6};
+    std::swap(loops[0], loops[1]);
+    sub_loop = &loops[0];
+    main_loop = &loops[1];
+  }
+  const Loop* sub_loop = nullptr;
+  const Loop* main_loop = nullptr;
+};
+
+TEST_F(DirectiveStoreOneLine, EachParallelLoopGoesToItsOwnLoopsFileAndOperator) {
+  add(version(3, "V"), {3, 0, 0, 0, 5}, "PARALLEL (I) ON A(I)", main_loop);
+  add(es::versions[0][0], {3, 0, 0, 0, 5}, "PARALLEL (I) ON A(I)", sub_loop);  // the same text in the other file
+  add(version(4, "W"), {3, 0, 0, 0, 5}, "PARALLEL (I) ON A(I)");  // no loop record: the main unit's file
+  push_and_write();
+  EXPECT_EQ(rows("SELECT * FROM pdir ORDER BY rowid"),
+            (std::vector<std::string>{"1|5|11|3|!TXM$ PARALLEL (I) ON A(I)", "2|5|31|3|!TXM$ PARALLEL (I) ON A(I)",
+                                      "1|5|11|4|!TXM$ PARALLEL (I) ON A(I)"}));
+  const std::vector<BinDir>& both = es::versions[0][0].v_dir_bin;
+  const std::vector<BinDir>& bare = es::versions[0][1].v_dir_bin;
+  EXPECT_TRUE(ev::directive_store.has_parallel_loop_code(2, 5, both, 0));
+  EXPECT_FALSE(ev::directive_store.has_parallel_loop_code(2, 5, bare, 0));
+  EXPECT_TRUE(ev::directive_store.has_parallel_loop_code(1, 5, bare, 0));
+  EXPECT_EQ(ev::loop_id_of(1, 5), 1);
+  EXPECT_EQ(ev::loop_id_of(2, 5), 2);
+  EXPECT_EQ(ev::loop_id_of(2, 6), -1);
+}
+
+TEST_F(DirectiveStoreOneLine, CopiesOfOneLoopWithOneDirectiveGiveOneRow) {
+  Loop copy = *sub_loop;  // a merged copy keeps its loop's id
+  ParVersion& v = version(3, "V");
+  add(v, {3, 0, 0, 0, 5}, "PARALLEL (I) ON B(I)", sub_loop);
+  add(v, {3, 0, 0, 0, 5}, "PARALLEL (I) ON B(I)", &copy);
+  push_and_write();
+  EXPECT_EQ(rows("SELECT * FROM pdir"), std::vector<std::string>{"2|5|31|3|!TXM$ PARALLEL (I) ON B(I)"});
+}
+
+// Directive lines of the list go into the file they name, else the unit's.
+TEST_F(DirectiveStore, DirectiveLinesKeepTheirOwnFiles) {
+  version(7, "V");
+  ev::dir_lines = {{"region", 25, 31, 2}, {"end region", 26, 32}};
+  push_and_write();
+  ev::dir_lines.clear();
+  EXPECT_EQ(rows("SELECT file, line, oper, pver FROM pdir ORDER BY rowid"),
+            (std::vector<std::string>{"2|25|31|7", "1|26|32|7"}));
+}
+
+// Two directives of one header that are not one loop's one directive: the
+// run stops with a message naming the loop, file, line and version.
+TEST_F(DirectiveStoreOneLine, ASecondParallelDirectiveOnOneHeaderStopsTheRun) {
+  txm::testsupport::build_db("vw.db", "INSERT INTO files VALUES (2, 'sub.f');");
+  Loop copy = *sub_loop;
+  ParVersion& v = version(3, "V");
+  add(v, {3, 0, 0, 0, 5}, "PARALLEL (I) ON B(I)", sub_loop);
+  add(v, {3, 0, 0, 1, 5}, "PARALLEL (I) ON B(I), ACROSS (B(1:0))", &copy);
+  EXPECT_EXIT(
+      {
+        std::fflush(stdout);
+        dup2(2, 1);
+        ev::directive_store.push_scheme_results(0);
+      },
+      testing::ExitedWithCode(1),
+      "ERROR: a second PARALLEL directive on loop 2 in file sub.f line 5 of version 3 \\(V\\)");
 }
 
 TEST_F(DirectiveStore, ASecondRunKeepsNamesAndMachineIdsApart) {

@@ -177,6 +177,14 @@ TEST_F(AssocMerge, CalledBodyMergedOncePerCallAndArrayAssociated) {
   EXPECT_EQ(sub_loop.copies.size(), 3u);
   EXPECT_EQ(sub_loop.copies[2], &sub_loop);
   EXPECT_TRUE(associations_built());
+  // Each merged record knows the call it came in by; the loops of the
+  // units' own trees came by none.
+  ASSERT_EQ(merged->children[0]->via_calls.size(), 1u);
+  ASSERT_EQ(merged->children[1]->via_calls.size(), 1u);
+  EXPECT_EQ(merged->children[0]->via_calls[0]->oper, calls[0].oper);
+  EXPECT_EQ(merged->children[1]->via_calls[0]->oper, calls[1].oper);
+  EXPECT_TRUE(merged->via_calls.empty());
+  EXPECT_TRUE(sub_loop.via_calls.empty());
 }
 
 TEST_F(AssocMerge, RecursionAndMissingArgumentsEnd) {

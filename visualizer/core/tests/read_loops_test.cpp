@@ -118,12 +118,34 @@ TEST_F(VisReadLoopsTest, CharacteristicTexts) {
 TEST_F(VisReadLoopsTest, DummyArgumentsAndCallArguments) {
   ASSERT_EQ(r.SetCurrentPU(2), 1);
   EXPECT_EQ(r.GetColumnText(17), "a(n),b(0:m,k),c");
-  // The call of SUB on line 7 passes n and, at position 3, m: a gap ends
+  // SUB makes no call; the call on line 7 is MAIN's, of SUB.
+  EXPECT_EQ(r.GetCallsText(7), "");
+  r.SetCurrentPU(1);
+  EXPECT_EQ(r.GetColumnText(17), "");
+  // MAIN's call of SUB on line 7 passes n and, at position 3, m: a gap ends
   // the list.
   EXPECT_EQ(r.GetCallsText(7), "n");
   EXPECT_EQ(r.GetCallsText(8), "");
+}
+
+TEST_F(VisReadLoopsTest, CallsFromOneLineNumberOfTwoFilesAreEachTheirOwnUnits) {
+  // OTHER, in b.f, calls SUB from its own line 7, passing k.
+  txm::testsupport::build_db("prog.db",
+                             "INSERT INTO files VALUES (2, 'b.f');"
+                             "INSERT INTO routines VALUES (3, 'OTHER', 2, 1, NULL, 3);"
+                             "INSERT INTO loops VALUES (3, 1, 9, 1, NULL, NULL, NULL, NULL);"
+                             "INSERT INTO looptree VALUES (3, NULL, 0);"
+                             "INSERT INTO operators VALUES (210, 3, 7);"
+                             "INSERT INTO calls VALUES (51, 210, 2);"
+                             "INSERT INTO arguments VALUES (51, 1, 5);");
+  r.Clear();
+  r.Read("prog");
+  ASSERT_EQ(r.SetCurrentPU(3), 1);
+  EXPECT_EQ(r.GetCallsText(7), "k");
   r.SetCurrentPU(1);
-  EXPECT_EQ(r.GetColumnText(17), "");
+  EXPECT_EQ(r.GetCallsText(7), "n");
+  r.SetCurrentPU(2);
+  EXPECT_EQ(r.GetCallsText(7), "");
 }
 
 TEST_F(VisReadLoopsTest, TimesByVersion) {
