@@ -2,6 +2,8 @@
 // byte, the line pane, one window per file, edits offered for saving.
 #include <gtest/gtest.h>
 
+#include <wx/uiaction.h>
+
 #include "gui_harness.h"
 #include "testsupport/files.h"
 #include "testsupport/scratch_dir.h"
@@ -57,6 +59,59 @@ TEST(SourceWindow, Cp1251TextShownDecodedAndSavedBackByteForByte) {
   pump(100);
   EXPECT_TRUE(f.GetDocumentManager()->GetDocumentsVector().empty());
   EXPECT_EQ(f.GetStatusBar()->GetStatusText(2), "");
+}
+
+// Keys as the keyboard gives them, to the control under the pointer.
+void type_into(wxWindow* w, const std::function<void(wxUIActionSimulator&)>& keys) {
+  wxUIActionSimulator sim;
+  sim.MouseMove(w->GetScreenPosition() + wxPoint(w->GetSize().x / 2, w->GetSize().y / 2));
+  pump(50);
+  w->SetFocus();
+  pump(50);
+  keys(sim);
+  pump(150);
+}
+
+// A NUL byte shows as U+2400 in the control; an edit and a save keep every
+// other byte of the file.
+TEST(SourceWindow, NulBytesSurviveAnEditAndASave) {
+  testsupport::ScratchDir dir;
+  using namespace std::string_literals;
+  const std::string bytes = "C NUL AT THE END OF THIS LINE \0\n      PROGRAM P\n      X = 1\nC TWO MORE \0\0 HERE\n      END\n"s;
+  ASSERT_TRUE(testsupport::write_file(dir.file("nul.for"), bytes));
+  CMainFrame& f = frame();
+  const size_t messages = choices().messages.size();
+  CFilesView* view = f.OpenSourceAtLine(dir.file("nul.for"), 2);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(choices().messages.size(), messages);
+  pump(100);
+  wxTextCtrl* t = view->text();
+  EXPECT_EQ(t->GetLineText(0).utf8_string(), "C NUL AT THE END OF THIS LINE \xE2\x90\x80");
+  EXPECT_EQ(t->GetLineText(3).utf8_string(), "C TWO MORE \xE2\x90\x80\xE2\x90\x80 HERE");
+
+  type_into(t, [](wxUIActionSimulator& sim) { sim.Char('y'); });
+  EXPECT_EQ(t->GetLineText(1).utf8_string(), "y      PROGRAM P");
+  EXPECT_TRUE(view->GetDocument()->IsModified());
+  ASSERT_TRUE(view->GetDocument()->Save());
+  std::string edited = bytes;
+  edited.insert(edited.find("      PROGRAM"), "y");
+  EXPECT_EQ(testsupport::read_file(dir.file("nul.for")), edited);
+
+  f.CloseSourceDocuments();
+  pump(100);
+}
+
+// A file that holds the placeholder itself is refused with a message.
+TEST(SourceWindow, AFileHoldingThePlaceholderIsRefused) {
+  testsupport::ScratchDir dir;
+  ASSERT_TRUE(testsupport::write_file(dir.file("sym.for"), "C \xE2\x90\x80\n      END\n"));
+  const size_t before = choices().messages.size();
+  EXPECT_EQ(frame().OpenSourceAtLine(dir.file("sym.for"), 1), nullptr);
+  pump(100);
+  ASSERT_EQ(choices().messages.size(), before + 1);
+  EXPECT_NE(choices().messages.back().find(dir.file("sym.for")), std::string::npos) << choices().messages.back();
+  EXPECT_TRUE(frame().GetDocumentManager()->GetDocumentsVector().empty());
+  EXPECT_EQ(testsupport::read_file(dir.file("sym.for")), "C \xE2\x90\x80\n      END\n");
 }
 
 TEST(SourceWindow, AMissingFileOpensNothing) {
