@@ -15,6 +15,8 @@
 #include "testsupport/files.h"
 #include "testsupport/run_program.h"
 #include "testsupport/scratch_dir.h"
+#include "testsupport/test_db.h"
+#include "progdb/schema.h"
 #include "visualizer/core/ui_flags.h"
 #include "visualizer/shell/files_doc.h"
 
@@ -293,6 +295,47 @@ TEST(MainFrame, ProjectAnalysedAndGivenToTheExpert) {
   f.CloseSourceDocuments();
   pump(100);
   // Leave the directory before it goes.
+  ASSERT_EQ(chdir("/"), 0);
+}
+
+// A text file or a cut database chosen as a project: one message naming it
+// and the reason, no reader's assertion, and the source project stays with
+// nothing enabled that would fail.
+TEST(MainFrame, NoProgramDatabaseOpensNoProject) {
+  testsupport::ScratchDir dir;
+  ASSERT_TRUE(testsupport::write_file(dir.file("a.for"), "      PROGRAM A\n      END\n"));
+  ASSERT_TRUE(testsupport::write_file(dir.file("x.db"), "      PROGRAM X\n      END\n"));
+  {
+    testsupport::TestDb db(dir.file("whole.db"), progdb::schema_statements);
+    for (int i = 1; i <= 2000; ++i) db.row("files", {i, "f" + std::to_string(i) + ".for"});
+  }
+  const std::string whole = testsupport::read_file(dir.file("whole.db"));
+  ASSERT_TRUE(testsupport::write_file(dir.file("cut.db"), whole.substr(0, whole.size() / 2)));
+  CMainFrame& f = frame();
+  choices().files.push_back({dir.file("a.for")});
+  ASSERT_TRUE(f.RunCommand(ID_PROJECT_NEW));
+  ASSERT_TRUE(f.IsCommandEnabled(ID_TOOLS_ANALIZER));
+  const std::vector<std::string> output = f.state().OutputLines();
+  const struct {
+    const char* name;
+    const char* reason;
+  } cases[] = {{"x.db", "file is not a database"}, {"cut.db", "database disk image is malformed"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = choices().messages.size();
+    choices().files.push_back({dir.file(c.name)});
+    ASSERT_TRUE(f.RunCommand(ID_PROJECT_NEW));
+    pump(100);
+    ASSERT_EQ(choices().messages.size(), before + 1);
+    EXPECT_EQ(choices().messages.back(), dir.file(c.name) + " is not a program database: " + c.reason);
+    EXPECT_EQ(f.state().app().project_path, dir.file("a"));
+    EXPECT_EQ(f.state().OutputLines(), output);
+    EXPECT_EQ(tree_texts(f.GetTreeBar()->tree('R')), (std::vector<std::string>{"Project", "Source files", "a.for"}));
+    EXPECT_TRUE(f.IsCommandEnabled(ID_TOOLS_ANALIZER));
+    for (int id : {ID_TOOLS_EXPERT, ID_TOOLS_GENERATOR, ID_TOOLS_INSERT_COMMENTS, ID_VIEW_PROGRAM_UNIT, ID_VIEW_CALLS,
+                   ID_VIEW_VARIABLES, ID_VIEW_DECISIONS})
+      EXPECT_FALSE(f.IsCommandEnabled(id)) << id;
+  }
   ASSERT_EQ(chdir("/"), 0);
 }
 
