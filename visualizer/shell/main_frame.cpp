@@ -1,5 +1,7 @@
 #include "visualizer/shell/main_frame.h"
 
+#include <algorithm>
+
 #include <wx/artprov.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
@@ -10,6 +12,7 @@
 #include "visualizer/core/project_files.h"
 #include "visualizer/shell/dialogs.h"
 #include "visualizer/shell/files_doc.h"
+#include "visualizer/shell/status_bar.h"
 #include "visualizer/shell/user_choices.h"
 
 namespace txm::visualizer {
@@ -165,10 +168,17 @@ void CMainFrame::create_tool_bar() {
   tb->Realize();
 }
 
+wxStatusBar* CMainFrame::OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) {
+  auto* bar = new CStatusBar(this, id, style, name);
+  bar->SetFieldsCount(number);
+  return bar;
+}
+
+// The line pane is at least 50 wide, and wide enough for "Ln 99999".
 void CMainFrame::create_status_bar() {
-  CreateStatusBar(3);
-  const int widths[] = {-1, 100, 50};
-  GetStatusBar()->SetStatusWidths(3, widths);
+  auto* bar = static_cast<CStatusBar*>(CreateStatusBar(3));
+  const int widths[] = {-1, 100, std::max(50, bar->WidthFor(2, "Ln 99999"))};
+  bar->SetStatusWidths(3, widths);
 }
 
 void CMainFrame::create_bars() {

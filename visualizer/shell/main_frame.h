@@ -57,6 +57,8 @@ class CMainFrame : public wxDocMDIParentFrame, public viscore::FrameViews {
   bool RunCommand(int id);
   bool IsCommandEnabled(int id) const;
 
+  wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) override;
+
   // FrameViews
   void SetVersionCount(int version_id) override;
   void RemoveTrees() override;

@@ -19,6 +19,7 @@
 #include "progdb/schema.h"
 #include "visualizer/core/ui_flags.h"
 #include "visualizer/shell/files_doc.h"
+#include "visualizer/shell/status_bar.h"
 
 namespace txm::visualizer::guitest {
 namespace {
@@ -118,6 +119,20 @@ TEST(MainFrame, ProjectAnalysedAndGivenToTheExpert) {
   pump(100);
   ASSERT_NE(f.ActiveSourceView(), nullptr);
   EXPECT_EQ(f.ActiveSourceView()->GetDocument()->GetFilename(), wxString(dir.file("chain_main.for")));
+  // The line pane shows the line whole, up to five digits.
+  {
+    std::string file;
+    int line = 0;
+    f.trees().GetSelectedFileName(f.GetRoutinesReader(), file, line);
+    ASSERT_GT(line, 0);
+    EXPECT_EQ(f.GetStatusBar()->GetStatusText(2), wxString::Format("Ln %d", line));
+    auto* status = dynamic_cast<CStatusBar*>(f.GetStatusBar());
+    ASSERT_NE(status, nullptr);
+    EXPECT_GE(status->TextRoom(2), status->GetTextExtent("Ln 99999").x);
+    wxRect pane;
+    ASSERT_TRUE(status->GetFieldRect(2, pane));
+    EXPECT_GE(pane.width, 50);
+  }
 
   // The lists of an analysed project, each after its dialog; a screenshot
   // of each dialog and tab, none of one colour.
