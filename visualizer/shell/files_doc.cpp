@@ -55,6 +55,7 @@ bool CFilesDoc::DoOpenDocument(const wxString& file) {
   }
   t->SetInsertionPoint(0);
   t->DiscardEdits();
+  if (view()->undo()) view()->undo()->Reset();
   return true;
 }
 
@@ -95,6 +96,7 @@ bool CFilesView::OnCreate(wxDocument* doc, long flags) {
   // The system's fixed-pitch font, at the height of the Windows editor's.
   wxFont font(wxFontInfo(12).Family(wxFONTFAMILY_TELETYPE));
   text_->SetFont(font);
+  undo_ = std::make_unique<EditUndo>(text_);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(text_, 1, wxEXPAND);
   frame->SetSizer(sizer);
@@ -106,6 +108,7 @@ bool CFilesView::OnCreate(wxDocument* doc, long flags) {
 bool CFilesView::OnClose(bool delete_window) {
   if (!wxView::OnClose(delete_window)) return false;
   Activate(false);
+  undo_.reset();
   if (delete_window) {
     GetFrame()->Destroy();
     SetFrame(nullptr);

@@ -1,6 +1,7 @@
 #include "visualizer/shell/main_frame.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <wx/artprov.h>
 #include <wx/filename.h>
@@ -49,6 +50,19 @@ const char* const project_filter = "Project Files (*.vpr)|*.vpr|All Files (*.*)|
 const char* const add_filter = "Fortran Source Files (*.for;*.f;*.f90)|*.for;*.f;*.f90|All Files (*.*)|*.*";
 
 int W(int command) { return wx_command_id(command); }
+
+// The frame's accelerator table.
+const struct {
+  int flags;
+  int key;
+  int command;
+} frame_keys[] = {
+    {wxACCEL_CTRL, 'C', ID_KEY_EDIT_COPY},     {wxACCEL_CTRL, WXK_INSERT, ID_KEY_EDIT_COPY},
+    {wxACCEL_ALT, WXK_BACK, ID_KEY_EDIT_UNDO}, {wxACCEL_CTRL, 'Z', ID_KEY_EDIT_UNDO},
+    {wxACCEL_CTRL, 'N', ID_KEY_FILE_NEW},      {wxACCEL_CTRL, 'O', ID_MENU_FILE_OPEN},
+    {wxACCEL_CTRL, 'S', ID_FILE_SAVE},         {wxACCEL_NORMAL, WXK_F6, ID_KEY_NEXT_PANE},
+    {wxACCEL_SHIFT, WXK_F6, ID_KEY_PREV_PANE},
+};
 
 // The list popup's items, owned by the list bar: ids of their own, apart
 // from the frame's commands and their update handlers.
@@ -144,11 +158,9 @@ void CMainFrame::create_menus() {
   bar->Append(help, "&Help");
   SetMenuBar(bar);
 
-  wxAcceleratorEntry keys[] = {
-      wxAcceleratorEntry(wxACCEL_CTRL, 'O', ID_MENU_FILE_OPEN),
-      wxAcceleratorEntry(wxACCEL_CTRL, 'S', ID_FILE_SAVE),
-  };
-  SetAcceleratorTable(wxAcceleratorTable(2, keys));
+  std::vector<wxAcceleratorEntry> keys;
+  for (const auto& k : frame_keys) keys.emplace_back(k.flags, k.key, k.command);
+  SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
 }
 
 void CMainFrame::create_tool_bar() {
@@ -212,6 +224,8 @@ void CMainFrame::bind_commands() {
   Bind(wxEVT_MENU, &CMainFrame::OnFileOpen, this, ID_MENU_FILE_OPEN);
   Bind(wxEVT_MENU, &CMainFrame::OnFileClose, this, ID_FILE_CLOSE);
   Bind(wxEVT_MENU, &CMainFrame::OnFileSave, this, ID_FILE_SAVE);
+  Bind(wxEVT_MENU, &CMainFrame::OnEditCopy, this, ID_KEY_EDIT_COPY);
+  Bind(wxEVT_MENU, &CMainFrame::OnEditUndo, this, ID_KEY_EDIT_UNDO);
   Bind(wxEVT_MENU, &CMainFrame::OnExit, this, ID_APP_EXIT);
   Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, ID_APP_ABOUT);
   for (int id : {ID_PROJECT_NEW, ID_PROJECT_OPEN, ID_PROJECT_ADD, ID_PROJECT_DELETE})
@@ -340,6 +354,16 @@ void CMainFrame::OnFileClose(wxCommandEvent&) {
 
 void CMainFrame::OnFileSave(wxCommandEvent&) {
   if (CFilesView* view = ActiveSourceView()) view->GetDocument()->Save();
+}
+
+void CMainFrame::OnEditCopy(wxCommandEvent&) {
+  CFilesView* view = ActiveSourceView();
+  if (view && view->text() && view->text()->CanCopy()) view->text()->Copy();
+}
+
+void CMainFrame::OnEditUndo(wxCommandEvent&) {
+  CFilesView* view = ActiveSourceView();
+  if (view && view->undo()) view->undo()->Undo();
 }
 
 // ---- project commands
