@@ -99,11 +99,13 @@ int CListBar::ColumnAt(wxListCtrl* list, int x) {
   return -1;
 }
 
-// A tab the user picks becomes the model's focused tab.
+// A tab the user picks becomes the model's focused tab; the frame hears of
+// it after the bar (the pane's caption follows).
 void CListBar::OnPageChanged(wxBookCtrlEvent& e) {
   if (syncing_ || e.GetSelection() < 0) return;
   int index = 0;
   if (model_.FindTab(GetTabLetter(e.GetSelection()), index)) model_.SelectTab(index);
+  e.Skip();
 }
 
 }  // namespace txm::visualizer

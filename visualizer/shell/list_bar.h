@@ -20,6 +20,7 @@ class CListBar : public wxPanel {
   // The window made again from the model's tabs and lists.
   void ShowTabs();
   int GetTabCount() const { return static_cast<int>(notebook_->GetPageCount()); }
+  wxBookCtrlBase* book() const { return notebook_; }
   int CurrentTab() const { return notebook_->GetSelection(); }
   char GetTabLetter(int index) const;
   wxListCtrl* GetTabList(int index) const;

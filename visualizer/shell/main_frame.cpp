@@ -247,6 +247,8 @@ void CMainFrame::bind_commands() {
   Bind(wxEVT_TIMER, &CMainFrame::OnToolTimer, this, ID_TOOL_TIMER);
   Bind(wxEVT_TIMER, &CMainFrame::OnPollTimer, this, ID_POLL_TIMER);
   Bind(wxEVT_AUI_PANE_CLOSE, &CMainFrame::OnPaneClose, this);
+  for (wxWindow* bar : {static_cast<wxWindow*>(tree_bar_), static_cast<wxWindow*>(list_bar_)})
+    bar->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CMainFrame::OnBarTabChanged, this);
   tree_bar_->Bind(wxEVT_TREE_SEL_CHANGED, &CMainFrame::OnTreeSelChanged, this);
   tree_bar_->Bind(wxEVT_CONTEXT_MENU, &CMainFrame::OnTreeContextMenu, this);
   tree_bar_->Bind(wxEVT_TREE_ITEM_ACTIVATED, &CMainFrame::OnTreeActivated, this);
@@ -581,6 +583,18 @@ void CMainFrame::close_pane_tab(wxWindow* bar) {
     pane.Caption(wxString::FromUTF8(caption));
   else
     pane.Hide();
+  aui_.Update();
+}
+
+// A docked pane's caption names its focused tab, as a floating one's does.
+void CMainFrame::OnBarTabChanged(wxBookCtrlEvent& e) {
+  e.Skip();
+  const bool trees = e.GetEventObject() == tree_bar_->book();
+  wxAuiPaneInfo& pane = aui_.GetPane(trees ? static_cast<wxWindow*>(tree_bar_) : list_bar_);
+  const std::string caption =
+      trees ? vismodels::tree_caption(trees_.FocusedKind()) : vismodels::list_caption(lists_.FocusedLetter());
+  if (!pane.IsOk() || caption.empty() || pane.caption == wxString::FromUTF8(caption)) return;
+  pane.Caption(wxString::FromUTF8(caption));
   aui_.Update();
 }
 

@@ -106,6 +106,7 @@ class CMainFrame : public wxDocMDIParentFrame, public viscore::FrameViews {
   void OnToolTimer(wxTimerEvent&);
   void OnPollTimer(wxTimerEvent&);
   void OnPaneClose(wxAuiManagerEvent& e);
+  void OnBarTabChanged(wxBookCtrlEvent& e);
   void OnTreeSelChanged(wxTreeEvent& e);
   void OnTreeContextMenu(wxContextMenuEvent& e);
   void OnTreeActivated(wxTreeEvent& e);

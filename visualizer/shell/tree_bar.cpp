@@ -46,6 +46,11 @@ void CTreeBar::ShowTabs() {
   }
   for (int i = 0; i < GetTabCount(); ++i)
     if (notebook_->GetPage(static_cast<size_t>(i)) == CurrentTree()) notebook_->SetSelection(static_cast<size_t>(i));
+  // A tree emptied without a tab (RemoveTrees) holds no items either.
+  for (char kind : {'R', 'P', 'C'}) {
+    int index = 0;
+    if (!model_.FindTab(kind, index) && model_.tree(kind).empty()) tree(kind)->ShowModel();
+  }
   syncing_ = false;
 }
 
@@ -60,7 +65,8 @@ int CTreeBar::CloseCurrentTab(std::string& caption) {
   return n;
 }
 
-// A tab the user picks becomes the model's focused tab.
+// A tab the user picks becomes the model's focused tab; the frame hears of
+// it after the bar (the pane's caption follows).
 void CTreeBar::OnPageChanged(wxBookCtrlEvent& e) {
   if (syncing_ || e.GetSelection() < 0) return;
   wxWindow* page = notebook_->GetPage(static_cast<size_t>(e.GetSelection()));
@@ -68,6 +74,7 @@ void CTreeBar::OnPageChanged(wxBookCtrlEvent& e) {
     int index = 0;
     if (page == tree(kind) && model_.FindTab(kind, index)) model_.SelectTab(index);
   }
+  e.Skip();
 }
 
 }  // namespace txm::visualizer

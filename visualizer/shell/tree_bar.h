@@ -25,6 +25,7 @@ class CTreeBar : public wxPanel {
   char CurrentLetter() const { return model_.FocusedKind(); }
   CTreeCtrlEx* CurrentTree() const { return tree(CurrentLetter()); }
   int GetTabCount() const { return static_cast<int>(notebook_->GetPageCount()); }
+  wxBookCtrlBase* book() const { return notebook_; }
   // Closes the focused tab in the model and the window; the tab count before.
   int CloseCurrentTab(std::string& caption);
   // The window follows the model's tabs (after RemoveTrees, say).

@@ -96,6 +96,15 @@ TEST(MainFrame, ProjectAnalysedAndGivenToTheExpert) {
   ASSERT_GE(calls.size(), 2u);
   EXPECT_EQ(calls[0], "Calls");
   EXPECT_EQ(f.GetTreeBar()->CurrentLetter(), 'C');
+  // A tab picked in a docked pane gives the pane its caption.
+  EXPECT_EQ(f.aui().GetPane(f.GetTreeBar()).caption, "Calls tree");
+  for (int i = 0; i < f.GetTreeBar()->GetTabCount(); ++i)
+    if (f.GetTreeBar()->book()->GetPageText(static_cast<size_t>(i)) == "PU") f.GetTreeBar()->book()->SetSelection(static_cast<size_t>(i));
+  pump(50);
+  EXPECT_EQ(f.GetTreeBar()->CurrentLetter(), 'P');
+  EXPECT_EQ(f.aui().GetPane(f.GetTreeBar()).caption, "Program units tree");
+  ASSERT_TRUE(f.RunCommand(ID_VIEW_CALLS));
+  EXPECT_EQ(f.aui().GetPane(f.GetTreeBar()).caption, "Calls tree");
 
   // A unit selected in the Calls tree goes to its line.
   CTreeCtrlEx* t = f.GetTreeBar()->tree('C');
@@ -147,6 +156,16 @@ TEST(MainFrame, ProjectAnalysedAndGivenToTheExpert) {
   EXPECT_EQ(f.GetListBar()->GetTabLetter(f.GetListBar()->CurrentTab()), 'H');
   EXPECT_GT(f.GetListBar()->GetTabList(f.GetListBar()->CurrentTab())->GetItemCount(), 0);
   EXPECT_TRUE(screenshot("list_characteristics", reason)) << reason;
+  EXPECT_EQ(f.aui().GetPane(f.GetListBar()).caption, "Characteristics");
+  for (int i = 0; i < f.GetListBar()->GetTabCount(); ++i)
+    if (f.GetListBar()->GetTabLetter(i) == 'V') f.GetListBar()->book()->SetSelection(static_cast<size_t>(i));
+  pump(50);
+  EXPECT_EQ(f.lists().FocusedLetter(), 'V');
+  EXPECT_EQ(f.aui().GetPane(f.GetListBar()).caption, "Variables list");
+  for (int i = 0; i < f.GetListBar()->GetTabCount(); ++i)
+    if (f.GetListBar()->GetTabLetter(i) == 'H') f.GetListBar()->book()->SetSelection(static_cast<size_t>(i));
+  pump(50);
+  EXPECT_EQ(f.aui().GetPane(f.GetListBar()).caption, "Characteristics");
   // Cancel leaves the bar as it was.
   const int tabs = f.GetListBar()->GetTabCount();
   choices().dialogs.push_back({false, nullptr, ""});
@@ -300,6 +319,19 @@ TEST(MainFrame, ProjectAnalysedAndGivenToTheExpert) {
   EXPECT_NE(source.find("CPRG private(" + variable + ")"), std::string::npos) << source;
   EXPECT_TRUE(f.IsCommandEnabled(ID_TOOLS_ANALIZER));
   EXPECT_FALSE(f.IsCommandEnabled(ID_VIEW_CALLS));
+  // The deleted database's trees are gone; the Project tree remains.
+  EXPECT_EQ(f.GetTreeBar()->GetTabCount(), 1);
+  EXPECT_EQ(f.GetTreeBar()->CurrentLetter(), 'R');
+  EXPECT_TRUE(f.trees().tree('P').PreOrder().empty());
+  EXPECT_TRUE(f.trees().tree('C').PreOrder().empty());
+  for (char kind : {'P', 'C'}) {
+    CTreeCtrlEx* window = f.GetTreeBar()->tree(kind);
+    EXPECT_EQ(window->GetChildrenCount(window->GetRootItem(), true), 0u) << kind;
+  }
+  EXPECT_EQ(tree_texts(f.GetTreeBar()->tree('R')),
+            (std::vector<std::string>{"Project", "Source files", "chain_main.for", "chain_subs.for"}));
+  EXPECT_EQ(f.aui().GetPane(f.GetTreeBar()).caption, "Project tree");
+  EXPECT_TRUE(f.aui().GetPane(f.GetTreeBar()).IsShown());
   ASSERT_TRUE(f.RunCommand(ID_TOOLS_ANALIZER));
   ASSERT_TRUE(pump_until([&] { return !f.chain().Busy(); }, 60000));
   ASSERT_TRUE(f.RunCommand(ID_TOOLS_EXPERT));
