@@ -100,6 +100,8 @@ bool CFilesView::OnCreate(wxDocument* doc, long flags) {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(text_, 1, wxEXPAND);
   frame->SetSizer(sizer);
+  // The editor takes the frame's size before it is first drawn.
+  frame->Layout();
   SetFrame(frame);
   frame->Show();
   return true;

@@ -203,7 +203,7 @@ void CMainFrame::create_bars() {
                               .Caption("Project tree")
                               .Left()
                               .BestSize(200, 300)
-                              .MinSize(40, 40)
+                              .MinSize(tree_bar_->GetMinSize())
                               .CloseButton(true)
                               .Hide());
   aui_.AddPane(list_bar_, wxAuiPaneInfo()
@@ -211,7 +211,7 @@ void CMainFrame::create_bars() {
                               .Caption("Output")
                               .Bottom()
                               .BestSize(300, 150)
-                              .MinSize(40, 40)
+                              .MinSize(list_bar_->GetMinSize())
                               .CloseButton(true)
                               .Hide());
   aui_.Update();
@@ -248,7 +248,7 @@ void CMainFrame::bind_commands() {
   Bind(wxEVT_TIMER, &CMainFrame::OnPollTimer, this, ID_POLL_TIMER);
   Bind(wxEVT_AUI_PANE_CLOSE, &CMainFrame::OnPaneClose, this);
   for (wxWindow* bar : {static_cast<wxWindow*>(tree_bar_), static_cast<wxWindow*>(list_bar_)})
-    bar->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CMainFrame::OnBarTabChanged, this);
+    bar->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &CMainFrame::OnBarTabChanged, this);
   tree_bar_->Bind(wxEVT_TREE_SEL_CHANGED, &CMainFrame::OnTreeSelChanged, this);
   tree_bar_->Bind(wxEVT_CONTEXT_MENU, &CMainFrame::OnTreeContextMenu, this);
   tree_bar_->Bind(wxEVT_TREE_ITEM_ACTIVATED, &CMainFrame::OnTreeActivated, this);
