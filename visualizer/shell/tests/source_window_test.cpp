@@ -93,7 +93,8 @@ TEST(SourceWindow, NulBytesSurviveAnEditAndASave) {
   type_into(t, [](wxUIActionSimulator& sim) { sim.Char('y'); });
   EXPECT_EQ(t->GetLineText(1).utf8_string(), "y      PROGRAM P");
   EXPECT_TRUE(view->GetDocument()->IsModified());
-  ASSERT_TRUE(view->GetDocument()->Save());
+  type_into(t, [](wxUIActionSimulator& sim) { sim.Char('s', wxMOD_CONTROL); });
+  EXPECT_FALSE(view->GetDocument()->IsModified());
   std::string edited = bytes;
   edited.insert(edited.find("      PROGRAM"), "y");
   EXPECT_EQ(testsupport::read_file(dir.file("nul.for")), edited);
