@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "progdb/cells.h"
+#include "progdb/file_probe.h"
 #include "progdb/quote.h"
 #include "progdb/schema.h"
 #include "testsupport/db_query.h"
@@ -206,4 +207,34 @@ TEST_F(AccessTest, SeveralRowsInOneInsert) {
   db_select_all("files", r);
   ASSERT_EQ(r.rows, 2);
   EXPECT_EQ(cell_text(r.cell(1, 1)), "b'c");
+}
+
+// A database that does not read whole, or lacks a table asked for, is
+// told apart before anything loads from it; the file is never created.
+TEST_F(AccessTest, DatabaseFileProblemNamesWhatIsWrong) {
+  ASSERT_EQ(db_open("whole"), 0);
+  for (int i = 0; i < 2000; ++i) db_insert("files", std::to_string(i + 1) + ", 'file_" + std::to_string(i) + ".for'");
+  db_close();
+  const std::string whole = txm::testsupport::read_file("whole.db");
+  ASSERT_GT(whole.size(), 8192u);
+  const struct {
+    const char* file;
+    std::string bytes;
+    const char* problem;  // the start of the reason; "" for none
+  } cases[] = {
+      {"good.db", whole, ""},
+      {"text.db", "this is not a database file at all, just some text\n", "file is not a database"},
+      {"half.db", whole.substr(0, whole.size() / 2), "database disk image is malformed"},
+      {"short.db", whole.substr(0, whole.size() - 1), "it is cut short: "},
+      {"empty.db", "", "it has no table files"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_TRUE(txm::testsupport::write_file(c.file, c.bytes));
+    const std::string problem = database_file_problem(c.file, {"files", "routines"});
+    if (!*c.problem) EXPECT_EQ(problem, "");
+    else EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << problem;
+  }
+  EXPECT_FALSE(database_file_problem("missing.db", {}).empty());
+  EXPECT_FALSE(file_readable("missing.db"));
 }

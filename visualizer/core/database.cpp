@@ -1,6 +1,7 @@
 #include "visualizer/core/database.h"
 
 #include "progdb/access.h"
+#include "progdb/file_probe.h"
 
 namespace txm::viscore {
 
@@ -14,5 +15,11 @@ int open_database(const std::string& base_name) {
 }
 
 int close_database() { return db_close(); }
+
+std::string program_database_problem(const std::string& file) {
+  if (!file_readable(file)) return std::string();
+  // The trees are built from these two; every reader's table is in the schema with them.
+  return database_file_problem(file, {"files", "routines"});
+}
 
 }  // namespace txm::viscore

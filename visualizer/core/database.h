@@ -10,4 +10,8 @@ namespace txm::viscore {
 int open_database(const std::string& base_name);
 int close_database();
 
+// Why the file is not a program database the readers can load, empty when
+// it is one or does not exist (it is then created with the schema).
+std::string program_database_problem(const std::string& file);
+
 }  // namespace txm::viscore

@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "progdb/file_probe.h"
+#include "visualizer/core/database.h"
 #include "visualizer/core/messages.h"
 
 namespace txm::viscore {
@@ -35,10 +37,23 @@ size_t name_start(const std::string& path) {
   return slash == std::string::npos ? 0 : slash + 1;
 }
 
-// A database candidate names <base>.db; the base keeps its case.
-void open_database_candidate(FrameState& state, const std::string& candidate) {
-  if (!ends_with(lower(candidate), ".db")) return;
-  state.SetState('D', candidate.substr(0, candidate.size() - 3));
+std::string current_directory() {
+  char* cwd = getcwd(nullptr, 0);
+  std::string dir = cwd ? cwd : "";
+  std::free(cwd);
+  return dir;
+}
+
+bool is_database_candidate(const std::string& candidate) { return ends_with(lower(candidate), ".db"); }
+
+// The database is checked once before the readers see it; a refused one is
+// named by its full path.
+bool refused_database(const std::string& candidate) {
+  const std::string problem = program_database_problem(candidate);
+  if (problem.empty()) return false;
+  const std::string path = candidate.rfind('/', 0) == 0 ? candidate : current_directory() + "/" + candidate;
+  show_message(path + " is not a program database: " + problem);
+  return true;
 }
 
 }  // namespace
@@ -51,17 +66,21 @@ std::string project_path_of(const std::string& chosen_path) {
 }
 
 void OnNewProject(FrameState& state, const std::string& chosen_path) {
+  const std::string old_path = state.app().project_path;
   state.app().project_path = project_path_of(chosen_path);
   if (progdb::file_readable(state.app().project_path + ".vpr")) {
     show_message("File already exist!");
     return;
   }
+  const std::string old_directory = current_directory();
   size_t start = name_start(chosen_path);
   if (start > 0) {
     std::string dir = chosen_path.substr(0, start - 1);
     VIS_CHECK(chdir(dir.empty() ? "/" : dir.c_str()) == 0);
   }
-  OpenProjectFile(state, chosen_path.substr(start));
+  if (OpenProjectFile(state, chosen_path.substr(start))) return;
+  state.app().project_path = old_path;
+  if (!old_directory.empty()) VIS_CHECK(chdir(old_directory.c_str()) == 0);
 }
 
 void OnOpenProject(FrameState& state, const std::string& chosen_path) {
@@ -82,25 +101,26 @@ std::string read_project_file_entry(const std::string& path) {
   return trim(entry);
 }
 
-void OpenProjectFile(FrameState& state, const std::string& name) {
+bool OpenProjectFile(FrameState& state, const std::string& name) {
   std::string low = lower(name);
   if (ends_with(low, ".for") || low.find('.') == std::string::npos) {
     state.SetState('P', name);
     state.views().RemoveTrees();
     state.project_tree().AddProjectFile(name, true);
     state.views().ProjectTreeChanged();
-  } else if (ends_with(low, ".vpr")) {
-    std::string entry = read_project_file_entry(name);
-    if (ends_with(lower(entry), ".for")) {
+  } else {
+    const bool project_file = ends_with(low, ".vpr");
+    const std::string candidate = project_file ? read_project_file_entry(name) : name;
+    if (project_file && ends_with(lower(candidate), ".for")) {
       // A source project: the tree keeps only its two items (it refuses the
       // project file's own name).
       state.project_tree().AddProjectFile(name, true);
       state.views().ProjectTreeChanged();
-    } else {
-      open_database_candidate(state, entry);
+    } else if (is_database_candidate(candidate)) {
+      if (refused_database(candidate)) return false;
+      // The base keeps its case.
+      state.SetState('D', candidate.substr(0, candidate.size() - 3));
     }
-  } else {
-    open_database_candidate(state, name);
   }
 
   state.ResetAll();
@@ -109,6 +129,7 @@ void OpenProjectFile(FrameState& state, const std::string& name) {
   state.views().CloseSourceDocuments();
   state.views().ShowOutput();
   state.views().ShowProject();
+  return true;
 }
 
 void OnProjectAdd(FrameState& state, const std::vector<std::string>& chosen_paths) {

@@ -19,7 +19,8 @@ std::string project_path_of(const std::string& chosen_path);
 // Project > New on the chosen full path. Makes the file's directory
 // current, so that its bare name refers to it. "File already exist!" when
 // <project path>.vpr exists (the project path has changed then, nothing
-// else).
+// else). A database the project would open that is no program database
+// leaves the project path and the current directory as they were.
 void OnNewProject(FrameState& state, const std::string& chosen_path);
 
 // Project > Open: a ".vpr" file (extension exactly "vpr") only becomes the
@@ -28,8 +29,11 @@ void OnOpenProject(FrameState& state, const std::string& chosen_path);
 
 // Makes the named file of the current directory the project. Names are
 // told apart without regard to case; the name keeps its own case wherever
-// it is used, as Linux file names are case-sensitive.
-void OpenProjectFile(FrameState& state, const std::string& name);
+// it is used, as Linux file names are case-sensitive. A database named
+// that exists but is no program database is checked before any reader
+// runs: "<path> is not a program database: <reason>", and false with
+// nothing changed.
+bool OpenProjectFile(FrameState& state, const std::string& name);
 
 // Project > Add: the file names of the chosen paths join the tree where it
 // takes them; Analizer is offered.

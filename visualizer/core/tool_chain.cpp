@@ -287,6 +287,10 @@ void ToolChain::insert_done(const ToolResult& r) {
     state_.AddOutputLine(kComplete);
     state_.SetState('I', std::string());
     state_.ResetAll();
+    // The trees of the database about to go: the units' lines no longer
+    // match the sources. The Project tree is drawn again from the project.
+    state_.views().RemoveTrees();
+    state_.views().ProjectTreeChanged();
     state_.views().CloseSourceDocuments();
     if (VIS_CHECK(!state_.app().project_path.empty())) remove_file(project_name() + ".db");
     state_.views().ShowOutput();

@@ -6,7 +6,8 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
-#include "progdb/regular_file.h"
+#include "progdb/pending_file.h"
+#include "visualizer/core/messages.h"
 
 namespace txm::visualizer {
 
@@ -32,31 +33,51 @@ void CFilesDoc::Modify(bool mod) {
 
 void CFilesDoc::DiscardEdits() { Modify(false); }
 
-// The file's bytes are read whole, so only a regular file of a bounded
-// size; what the editor shows is their decoded text, and the form is kept
-// to write the same bytes back.
+// The file's bytes are read whole; what the editor shows is their decoded
+// text, and the form is kept to write the same bytes back. The control must
+// hold the whole text, or a save would write back less than was read.
 bool CFilesDoc::DoOpenDocument(const wxString& file) {
-  std::string bytes;
-  std::string why;
-  if (!progdb::read_regular_file(file.utf8_string(), progdb::kMaxTextBytes, bytes, why)) return false;
-  DecodedSource d = decode_source(bytes);
-  form_ = d.form;
-  if (wxTextCtrl* t = text()) {
-    t->ChangeValue(wxString::FromUTF8(d.shown));
-    t->SetInsertionPoint(0);
-    t->DiscardEdits();
+  const std::string path = file.utf8_string();
+  LoadedSource s = load_source(path);
+  if (!s.problem.empty()) {
+    viscore::show_message(s.problem);
+    return false;
   }
+  form_ = s.text.form;
+  wxTextCtrl* t = text();
+  if (!t) return false;
+  const wxString shown = wxString::FromUTF8(s.text.shown);
+  t->ChangeValue(shown);
+  if (t->GetValue() != shown) {
+    t->ChangeValue(wxString());
+    viscore::show_message("Cannot open " + path + ": the editor cannot hold its text whole");
+    return false;
+  }
+  t->SetInsertionPoint(0);
+  t->DiscardEdits();
+  if (view()->undo()) view()->undo()->Reset();
   return true;
 }
 
+// Written beside the file and renamed over it when complete: a write that
+// fails leaves the file as it was.
 bool CFilesDoc::DoSaveDocument(const wxString& file) {
   wxTextCtrl* t = text();
   if (!t) return false;
+  const std::string path = file.utf8_string();
   const std::string bytes = encode_source(t->GetValue().utf8_string(), form_);
-  std::ofstream out(file.fn_str(), std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) return false;
+  progdb::PendingFile pending;
+  bool written = pending.create(path);
+  if (written) {
+    std::ofstream out(pending.temporary_path(), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    written = !out.fail() && pending.commit();
+  }
+  if (!written) {
+    viscore::show_message("Cannot write file " + path);
+    return false;
+  }
   t->DiscardEdits();
   return true;
 }
@@ -75,9 +96,12 @@ bool CFilesView::OnCreate(wxDocument* doc, long flags) {
   // The system's fixed-pitch font, at the height of the Windows editor's.
   wxFont font(wxFontInfo(12).Family(wxFONTFAMILY_TELETYPE));
   text_->SetFont(font);
+  undo_ = std::make_unique<EditUndo>(text_);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(text_, 1, wxEXPAND);
   frame->SetSizer(sizer);
+  // The editor takes the frame's size before it is first drawn.
+  frame->Layout();
   SetFrame(frame);
   frame->Show();
   return true;
@@ -86,6 +110,7 @@ bool CFilesView::OnCreate(wxDocument* doc, long flags) {
 bool CFilesView::OnClose(bool delete_window) {
   if (!wxView::OnClose(delete_window)) return false;
   Activate(false);
+  undo_.reset();
   if (delete_window) {
     GetFrame()->Destroy();
     SetFrame(nullptr);

@@ -2,10 +2,13 @@
 // (CChildFrame) holding a plain text editor (CFilesView).
 #pragma once
 
+#include <memory>
+
 #include <wx/docmdi.h>
 #include <wx/docview.h>
 #include <wx/textctrl.h>
 
+#include "visualizer/shell/edit_undo.h"
 #include "visualizer/shell/source_text.h"
 
 namespace txm::visualizer {
@@ -41,6 +44,8 @@ class CFilesView : public wxView {
   void OnDraw(wxDC*) override {}
   bool OnClose(bool delete_window) override;
   wxTextCtrl* text() const { return text_; }
+  // The editor's undo (Ctrl+Z, Alt+Backspace); null once the view closed.
+  EditUndo* undo() const { return undo_.get(); }
   // The caret's line counted from 1.
   int CaretLine() const;
   // Caret at the start of the line (from 1), nothing selected, scrolled to.
@@ -48,6 +53,7 @@ class CFilesView : public wxView {
 
  private:
   wxTextCtrl* text_ = nullptr;
+  std::unique_ptr<EditUndo> undo_;
   wxDECLARE_DYNAMIC_CLASS(CFilesView);
 };
 

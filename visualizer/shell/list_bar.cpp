@@ -1,16 +1,15 @@
 #include "visualizer/shell/list_bar.h"
 
+#include <algorithm>
+
 #include <wx/sizer.h>
 
+#include "visualizer/shell/bar_sizes.h"
 #include "visualizer/shell/source_text.h"
 
 namespace txm::visualizer {
 
 namespace {
-
-// A squeezed notebook with tabs at the bottom loses its tab strip on GTK:
-// the pages ask for this little, so the pane can still reach 40 pixels.
-const wxSize page_min_size(40, 12);
 
 int list_id(char letter) {
   switch (letter) {
@@ -26,8 +25,12 @@ int list_id(char letter) {
 wxString ui(const std::string& s) { return wxString::FromUTF8(display_utf8(s)); }
 
 wxListCtrl* make_list(wxWindow* parent, char letter, const vismodels::ListModel& model) {
-  auto* list = new wxListCtrl(parent, list_id(letter), wxDefaultPosition, page_min_size, wxLC_REPORT);
-  list->SetMinSize(page_min_size);
+  // Made at the page's present size, so that it is never drawn smaller.
+  const wxSize size = parent->GetClientSize();
+  const wxSize min = bar_page_min_size();
+  auto* list = new wxListCtrl(parent, list_id(letter), wxDefaultPosition,
+                              wxSize(std::max(size.x, min.x), std::max(size.y, min.y)), wxLC_REPORT);
+  list->SetMinSize(min);
   const auto& columns = model.columns();
   for (size_t c = 0; c < columns.size(); ++c)
     list->InsertColumn(static_cast<long>(c), ui(columns[c].header), wxLIST_FORMAT_LEFT, columns[c].width);
@@ -46,12 +49,12 @@ wxListCtrl* make_list(wxWindow* parent, char letter, const vismodels::ListModel&
 }  // namespace
 
 CListBar::CListBar(wxWindow* parent, vismodels::CListBar& model) : wxPanel(parent, wxID_ANY), model_(model) {
-  notebook_ = new wxNotebook(this, 144, wxDefaultPosition, wxDefaultSize, wxNB_BOTTOM);
+  notebook_ = new wxAuiNotebook(this, 144, wxDefaultPosition, wxDefaultSize, wxAUI_NB_BOTTOM | wxAUI_NB_SCROLL_BUTTONS);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(notebook_, 1, wxEXPAND);
   SetSizer(sizer);
-  SetMinSize(wxSize(40, 40));
-  notebook_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CListBar::OnPageChanged, this);
+  SetMinSize(bar_min_size(notebook_));
+  notebook_->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &CListBar::OnPageChanged, this);
 }
 
 void CListBar::ShowTabs() {
@@ -99,11 +102,13 @@ int CListBar::ColumnAt(wxListCtrl* list, int x) {
   return -1;
 }
 
-// A tab the user picks becomes the model's focused tab.
+// A tab the user picks becomes the model's focused tab; the frame hears of
+// it after the bar (the pane's caption follows).
 void CListBar::OnPageChanged(wxBookCtrlEvent& e) {
   if (syncing_ || e.GetSelection() < 0) return;
   int index = 0;
   if (model_.FindTab(GetTabLetter(e.GetSelection()), index)) model_.SelectTab(index);
+  e.Skip();
 }
 
 }  // namespace txm::visualizer

@@ -1,12 +1,15 @@
 // The bar at the bottom of the main frame: it draws the list bar's model,
 // one report list per tab ('O' Output, 'V' Variables, 'H' Characteristics,
 // 'D' Decisions, 'S' Spec comments) on a notebook with tabs at the bottom.
+// The tabs are drawn by wx, not by GTK's notebook: that one draws a tab just
+// added before it has laid it out whenever the window is painted at once
+// (the pane manager does so), with a warning on standard error.
 #pragma once
 
 #include <string>
 
 #include <wx/listctrl.h>
-#include <wx/notebook.h>
+#include <wx/aui/auibook.h>
 #include <wx/panel.h>
 
 #include "visualizer/models/list_bar.h"
@@ -20,6 +23,7 @@ class CListBar : public wxPanel {
   // The window made again from the model's tabs and lists.
   void ShowTabs();
   int GetTabCount() const { return static_cast<int>(notebook_->GetPageCount()); }
+  wxBookCtrlBase* book() const { return notebook_; }
   int CurrentTab() const { return notebook_->GetSelection(); }
   char GetTabLetter(int index) const;
   wxListCtrl* GetTabList(int index) const;
@@ -33,7 +37,7 @@ class CListBar : public wxPanel {
   void OnPageChanged(wxBookCtrlEvent& e);
 
   vismodels::CListBar& model_;
-  wxNotebook* notebook_;
+  wxAuiNotebook* notebook_;
   bool syncing_ = false;
 };
 

@@ -1,5 +1,8 @@
 #include "visualizer/shell/main_frame.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <wx/artprov.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
@@ -11,6 +14,7 @@
 #include "visualizer/core/project_files.h"
 #include "visualizer/shell/dialogs.h"
 #include "visualizer/shell/files_doc.h"
+#include "visualizer/shell/status_bar.h"
 #include "visualizer/shell/user_choices.h"
 
 namespace txm::visualizer {
@@ -47,6 +51,19 @@ const char* const project_filter = "Project Files (*.vpr)|*.vpr|All Files (*.*)|
 const char* const add_filter = "Fortran Source Files (*.for;*.f;*.f90)|*.for;*.f;*.f90|All Files (*.*)|*.*";
 
 int W(int command) { return wx_command_id(command); }
+
+// The frame's accelerator table.
+const struct {
+  int flags;
+  int key;
+  int command;
+} frame_keys[] = {
+    {wxACCEL_CTRL, 'C', ID_KEY_EDIT_COPY},     {wxACCEL_CTRL, WXK_INSERT, ID_KEY_EDIT_COPY},
+    {wxACCEL_ALT, WXK_BACK, ID_KEY_EDIT_UNDO}, {wxACCEL_CTRL, 'Z', ID_KEY_EDIT_UNDO},
+    {wxACCEL_CTRL, 'N', ID_KEY_FILE_NEW},      {wxACCEL_CTRL, 'O', ID_MENU_FILE_OPEN},
+    {wxACCEL_CTRL, 'S', ID_FILE_SAVE},         {wxACCEL_NORMAL, WXK_F6, ID_KEY_NEXT_PANE},
+    {wxACCEL_SHIFT, WXK_F6, ID_KEY_PREV_PANE},
+};
 
 // The list popup's items, owned by the list bar: ids of their own, apart
 // from the frame's commands and their update handlers.
@@ -142,11 +159,9 @@ void CMainFrame::create_menus() {
   bar->Append(help, "&Help");
   SetMenuBar(bar);
 
-  wxAcceleratorEntry keys[] = {
-      wxAcceleratorEntry(wxACCEL_CTRL, 'O', ID_MENU_FILE_OPEN),
-      wxAcceleratorEntry(wxACCEL_CTRL, 'S', ID_FILE_SAVE),
-  };
-  SetAcceleratorTable(wxAcceleratorTable(2, keys));
+  std::vector<wxAcceleratorEntry> keys;
+  for (const auto& k : frame_keys) keys.emplace_back(k.flags, k.key, k.command);
+  SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
 }
 
 void CMainFrame::create_tool_bar() {
@@ -166,10 +181,17 @@ void CMainFrame::create_tool_bar() {
   tb->Realize();
 }
 
+wxStatusBar* CMainFrame::OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) {
+  auto* bar = new CStatusBar(this, id, style, name);
+  bar->SetFieldsCount(number);
+  return bar;
+}
+
+// The line pane is at least 50 wide, and wide enough for "Ln 99999".
 void CMainFrame::create_status_bar() {
-  CreateStatusBar(3);
-  const int widths[] = {-1, 100, 50};
-  GetStatusBar()->SetStatusWidths(3, widths);
+  auto* bar = static_cast<CStatusBar*>(CreateStatusBar(3));
+  const int widths[] = {-1, 100, std::max(50, bar->WidthFor(2, "Ln 99999"))};
+  bar->SetStatusWidths(3, widths);
 }
 
 void CMainFrame::create_bars() {
@@ -182,7 +204,7 @@ void CMainFrame::create_bars() {
                               .Caption("Project tree")
                               .Left()
                               .BestSize(200, 300)
-                              .MinSize(40, 40)
+                              .MinSize(tree_bar_->GetMinSize())
                               .CloseButton(true)
                               .Hide());
   aui_.AddPane(list_bar_, wxAuiPaneInfo()
@@ -190,7 +212,7 @@ void CMainFrame::create_bars() {
                               .Caption("Output")
                               .Bottom()
                               .BestSize(300, 150)
-                              .MinSize(40, 40)
+                              .MinSize(list_bar_->GetMinSize())
                               .CloseButton(true)
                               .Hide());
   aui_.Update();
@@ -203,6 +225,8 @@ void CMainFrame::bind_commands() {
   Bind(wxEVT_MENU, &CMainFrame::OnFileOpen, this, ID_MENU_FILE_OPEN);
   Bind(wxEVT_MENU, &CMainFrame::OnFileClose, this, ID_FILE_CLOSE);
   Bind(wxEVT_MENU, &CMainFrame::OnFileSave, this, ID_FILE_SAVE);
+  Bind(wxEVT_MENU, &CMainFrame::OnEditCopy, this, ID_KEY_EDIT_COPY);
+  Bind(wxEVT_MENU, &CMainFrame::OnEditUndo, this, ID_KEY_EDIT_UNDO);
   Bind(wxEVT_MENU, &CMainFrame::OnExit, this, ID_APP_EXIT);
   Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, ID_APP_ABOUT);
   for (int id : {ID_PROJECT_NEW, ID_PROJECT_OPEN, ID_PROJECT_ADD, ID_PROJECT_DELETE})
@@ -224,6 +248,8 @@ void CMainFrame::bind_commands() {
   Bind(wxEVT_TIMER, &CMainFrame::OnToolTimer, this, ID_TOOL_TIMER);
   Bind(wxEVT_TIMER, &CMainFrame::OnPollTimer, this, ID_POLL_TIMER);
   Bind(wxEVT_AUI_PANE_CLOSE, &CMainFrame::OnPaneClose, this);
+  for (wxWindow* bar : {static_cast<wxWindow*>(tree_bar_), static_cast<wxWindow*>(list_bar_)})
+    bar->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &CMainFrame::OnBarTabChanged, this);
   tree_bar_->Bind(wxEVT_TREE_SEL_CHANGED, &CMainFrame::OnTreeSelChanged, this);
   tree_bar_->Bind(wxEVT_CONTEXT_MENU, &CMainFrame::OnTreeContextMenu, this);
   tree_bar_->Bind(wxEVT_TREE_ITEM_ACTIVATED, &CMainFrame::OnTreeActivated, this);
@@ -333,6 +359,16 @@ void CMainFrame::OnFileClose(wxCommandEvent&) {
 
 void CMainFrame::OnFileSave(wxCommandEvent&) {
   if (CFilesView* view = ActiveSourceView()) view->GetDocument()->Save();
+}
+
+void CMainFrame::OnEditCopy(wxCommandEvent&) {
+  CFilesView* view = ActiveSourceView();
+  if (view && view->text() && view->text()->CanCopy()) view->text()->Copy();
+}
+
+void CMainFrame::OnEditUndo(wxCommandEvent&) {
+  CFilesView* view = ActiveSourceView();
+  if (view && view->undo()) view->undo()->Undo();
 }
 
 // ---- project commands
@@ -550,6 +586,18 @@ void CMainFrame::close_pane_tab(wxWindow* bar) {
     pane.Caption(wxString::FromUTF8(caption));
   else
     pane.Hide();
+  aui_.Update();
+}
+
+// A docked pane's caption names its focused tab, as a floating one's does.
+void CMainFrame::OnBarTabChanged(wxBookCtrlEvent& e) {
+  e.Skip();
+  const bool trees = e.GetEventObject() == tree_bar_->book();
+  wxAuiPaneInfo& pane = aui_.GetPane(trees ? static_cast<wxWindow*>(tree_bar_) : list_bar_);
+  const std::string caption =
+      trees ? vismodels::tree_caption(trees_.FocusedKind()) : vismodels::list_caption(lists_.FocusedLetter());
+  if (!pane.IsOk() || caption.empty() || pane.caption == wxString::FromUTF8(caption)) return;
+  pane.Caption(wxString::FromUTF8(caption));
   aui_.Update();
 }
 

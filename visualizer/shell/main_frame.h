@@ -24,6 +24,17 @@ namespace txm::visualizer {
 class CFilesView;
 class UserChoices;
 
+// The commands of the frame's keys that no menu shows (the Windows ids less
+// 25000): copy and undo act on the active source window; Ctrl+N, F6 and
+// Shift+F6 have no handler and do nothing.
+enum KeyCommand {
+  ID_KEY_FILE_NEW = 32600,
+  ID_KEY_EDIT_COPY = 32634,
+  ID_KEY_EDIT_UNDO = 32643,
+  ID_KEY_NEXT_PANE = 32680,
+  ID_KEY_PREV_PANE = 32681,
+};
+
 class CMainFrame : public wxDocMDIParentFrame, public viscore::FrameViews {
  public:
   CMainFrame(wxDocManager* manager, UserChoices& choices);
@@ -57,6 +68,8 @@ class CMainFrame : public wxDocMDIParentFrame, public viscore::FrameViews {
   bool RunCommand(int id);
   bool IsCommandEnabled(int id) const;
 
+  wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) override;
+
   // FrameViews
   void SetVersionCount(int version_id) override;
   void RemoveTrees() override;
@@ -81,6 +94,8 @@ class CMainFrame : public wxDocMDIParentFrame, public viscore::FrameViews {
   void OnFileOpen(wxCommandEvent&);
   void OnFileClose(wxCommandEvent&);
   void OnFileSave(wxCommandEvent&);
+  void OnEditCopy(wxCommandEvent&);
+  void OnEditUndo(wxCommandEvent&);
   void OnProject(wxCommandEvent& e);
   void OnView(wxCommandEvent& e);
   void OnTools(wxCommandEvent& e);
@@ -91,6 +106,7 @@ class CMainFrame : public wxDocMDIParentFrame, public viscore::FrameViews {
   void OnToolTimer(wxTimerEvent&);
   void OnPollTimer(wxTimerEvent&);
   void OnPaneClose(wxAuiManagerEvent& e);
+  void OnBarTabChanged(wxBookCtrlEvent& e);
   void OnTreeSelChanged(wxTreeEvent& e);
   void OnTreeContextMenu(wxContextMenuEvent& e);
   void OnTreeActivated(wxTreeEvent& e);

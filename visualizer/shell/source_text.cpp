@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "progdb/regular_file.h"
+
 namespace txm::visualizer {
 
 namespace {
@@ -91,6 +93,19 @@ std::string without_cr_before_lf(const std::string& bytes) {
   return out;
 }
 
+std::string replace_all(const std::string& text, const std::string& from, const std::string& to) {
+  std::string out;
+  out.reserve(text.size());
+  size_t start = 0;
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
+    out.append(text, start, at - start);
+    out += to;
+    start = at + from.size();
+  }
+  out.append(text, start, std::string::npos);
+  return out;
+}
+
 std::string with_crlf(const std::string& text) {
   std::string out;
   out.reserve(text.size() + text.size() / 16);
@@ -102,6 +117,8 @@ std::string with_crlf(const std::string& text) {
 }
 
 }  // namespace
+
+const char* const nul_placeholder = "\xE2\x90\x80";
 
 bool is_valid_utf8(const std::string& bytes) {
   size_t i = 0;
@@ -154,12 +171,32 @@ DecodedSource decode_source(const std::string& bytes) {
     d.form.encoding = TextEncoding::cp1251;
     d.shown = cp1251_to_utf8(lines);
   }
+  d.holds_placeholder = d.shown.find(nul_placeholder) != std::string::npos;
+  if (d.shown.find('\0') != std::string::npos) d.shown = replace_all(d.shown, std::string(1, '\0'), nul_placeholder);
   return d;
 }
 
 std::string encode_source(const std::string& shown_utf8, const SourceForm& form) {
-  std::string bytes = form.encoding == TextEncoding::cp1251 ? utf8_to_cp1251(shown_utf8) : shown_utf8;
+  const std::string text = replace_all(shown_utf8, nul_placeholder, std::string(1, '\0'));
+  std::string bytes = form.encoding == TextEncoding::cp1251 ? utf8_to_cp1251(text) : text;
   return form.crlf ? with_crlf(bytes) : bytes;
+}
+
+LoadedSource load_source(const std::string& path) {
+  LoadedSource s;
+  // Only a regular file of a bounded size is held whole: a device, a FIFO or
+  // a huge file would hang the window or fill the memory.
+  std::string bytes;
+  std::string why;
+  if (!progdb::read_regular_file(path, progdb::kMaxTextBytes, bytes, why)) {
+    s.problem = "Cannot open file " + path + ": " + why;
+    return s;
+  }
+  s.text = decode_source(bytes);
+  if (s.text.holds_placeholder)
+    s.problem = "Cannot open " + path + ": it holds the character " + nul_placeholder +
+                " (U+2400), which the editor shows for a NUL byte, so it would not be saved as it is";
+  return s;
 }
 
 std::string display_utf8(const std::string& bytes) {

@@ -1,11 +1,14 @@
 // The bar at the left of the main frame: it draws the tree bar's model,
 // the Project tree ('R'), the program-units tree ('P', "Files and PU") and
 // the Calls tree ('C'), on a notebook with tabs at the bottom.
+// The tabs are drawn by wx, not by GTK's notebook: that one draws a tab just
+// added before it has laid it out whenever the window is painted at once
+// (the pane manager does so), with a warning on standard error.
 #pragma once
 
 #include <string>
 
-#include <wx/notebook.h>
+#include <wx/aui/auibook.h>
 #include <wx/panel.h>
 
 #include "visualizer/models/tree_bar.h"
@@ -25,6 +28,7 @@ class CTreeBar : public wxPanel {
   char CurrentLetter() const { return model_.FocusedKind(); }
   CTreeCtrlEx* CurrentTree() const { return tree(CurrentLetter()); }
   int GetTabCount() const { return static_cast<int>(notebook_->GetPageCount()); }
+  wxBookCtrlBase* book() const { return notebook_; }
   // Closes the focused tab in the model and the window; the tab count before.
   int CloseCurrentTab(std::string& caption);
   // The window follows the model's tabs (after RemoveTrees, say).
@@ -34,7 +38,7 @@ class CTreeBar : public wxPanel {
   void OnPageChanged(wxBookCtrlEvent& e);
 
   vismodels::CTreeBar& model_;
-  wxNotebook* notebook_;
+  wxAuiNotebook* notebook_;
   CTreeCtrlEx* calls_;
   CTreeCtrlEx* units_;
   CTreeCtrlEx* project_;

@@ -1,5 +1,6 @@
 #include "visualizer/shell/tree_ctrl_ex.h"
 
+#include "visualizer/shell/bar_sizes.h"
 #include "visualizer/shell/source_text.h"
 
 namespace txm::visualizer {
@@ -15,7 +16,7 @@ class ModelItemData : public wxTreeItemData {
 }  // namespace
 
 CTreeCtrlEx::CTreeCtrlEx(wxWindow* parent, int id, vismodels::TreeModel& model)
-    : wxTreeCtrl(parent, id, wxDefaultPosition, wxSize(40, 12),
+    : wxTreeCtrl(parent, id, wxDefaultPosition, bar_page_min_size(),
                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_MULTIPLE | wxTR_HIDE_ROOT | wxBORDER_SUNKEN),
       model_(model) {
   SetIndent(4);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -108,6 +111,59 @@ TEST_F(ProjectFilesTest, AProjectFilesFirstEntryDecides) {
   FrameState s;
   OpenProjectFile(s, "missing.vpr");
   EXPECT_FALSE(s.flags().dbViews);
+}
+
+// A file that is no program database is named with its reason before any
+// reader runs; the project open before stays as it was.
+TEST_F(ProjectFilesTest, NoProgramDatabaseLeavesTheProjectAsItWas) {
+  tests::make_db("whole", "INSERT INTO files VALUES (1, 'w.for');");
+  const std::string whole = dir.read("whole.db");
+  std::filesystem::create_directory(dir.file("other"));
+  dir.write("other/text.db", "this is a text file, not a database\n");
+  dir.write("other/cut.db", whole.substr(0, whole.size() / 2));
+  dir.write("other/p.vpr", "cut.db;a.for");
+  dir.write("a.for", "      END\n");
+  struct Case {
+    const char* chosen;
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"other/text.db", "other/text.db", "file is not a database"},
+      {"other/cut.db", "other/cut.db", "database disk image is malformed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    FrameState s;
+    OnNewProject(s, dir.file("a.for"));
+    s.AddOutputLine("earlier");
+    const UiFlags flags = s.flags();
+    messages.seen.clear();
+    OnNewProject(s, dir.file(c.chosen));
+    EXPECT_EQ(messages.seen, Lines{dir.file(c.file) + " is not a program database: " + c.reason});
+    EXPECT_EQ(s.app().project_path, dir.file("a"));
+    EXPECT_EQ(s.app().db_name, "");
+    EXPECT_EQ(std::filesystem::current_path().string(), dir.path());
+    EXPECT_EQ(s.project_tree().Files(), Lines{"a.for"});
+    EXPECT_EQ(s.OutputLines(), Lines{"earlier"});
+    EXPECT_EQ(std::memcmp(&flags, &s.flags(), sizeof flags), 0);
+    EXPECT_FALSE(s.CommandEnabled(ID_TOOLS_EXPERT));
+  }
+  // A project file that names one, from the project's directory.
+  ASSERT_EQ(chdir(dir.file("other").c_str()), 0);
+  FrameState v;
+  messages.seen.clear();
+  EXPECT_FALSE(OpenProjectFile(v, "p.vpr"));
+  EXPECT_EQ(messages.seen, Lines{dir.file("other/cut.db") + " is not a program database: database disk image is malformed"});
+  EXPECT_EQ(v.app().db_name, "");
+  EXPECT_FALSE(v.flags().dbViews);
+  // A typed name that does not exist still makes an empty database.
+  FrameState s;
+  messages.seen.clear();
+  OnNewProject(s, dir.file("new.db"));
+  for (const std::string& m : messages.seen) EXPECT_EQ(m.find("not a program database"), std::string::npos) << m;
+  EXPECT_EQ(s.app().db_name, "new");
+  EXPECT_EQ(s.OutputLines(), Lines{"Analyser done"});
 }
 
 TEST_F(ProjectFilesTest, NewProjectRefusesANameWithAProjectFile) {

@@ -26,6 +26,8 @@ struct RecordingViews : FrameViews {
   void ShowOutput() override { seen.push_back("output"); }
   void ShowProject() override { seen.push_back("project"); }
   void CloseSourceDocuments() override { seen.push_back("close"); }
+  void RemoveTrees() override { seen.push_back("trees removed"); }
+  void ProjectTreeChanged() override { seen.push_back("project tree"); }
   void StartTimer() override { ++timers; }
   Lines seen;
   int timers = 0;
@@ -254,7 +256,7 @@ TEST_F(ToolChainTest, InsertCommentsDropsTheDatabaseOnlyWhenComplete) {
       EXPECT_FALSE(state.flags().commentsPending);
       EXPECT_FALSE(state.flags().dbViews);
       EXPECT_TRUE(state.CommandEnabled(ID_TOOLS_ANALIZER));
-      EXPECT_EQ(views.seen, (Lines{"close", "output", "project"}));
+      EXPECT_EQ(views.seen, (Lines{"trees removed", "project tree", "close", "output", "project"}));
     }
     EXPECT_EQ(views.timers, 0);
   }

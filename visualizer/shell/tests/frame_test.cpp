@@ -15,8 +15,11 @@
 #include "testsupport/files.h"
 #include "testsupport/run_program.h"
 #include "testsupport/scratch_dir.h"
+#include "testsupport/test_db.h"
+#include "progdb/schema.h"
 #include "visualizer/core/ui_flags.h"
 #include "visualizer/shell/files_doc.h"
+#include "visualizer/shell/status_bar.h"
 
 namespace txm::visualizer::guitest {
 namespace {
@@ -93,6 +96,15 @@ TEST(MainFrame, ProjectAnalysedAndGivenToTheExpert) {
   ASSERT_GE(calls.size(), 2u);
   EXPECT_EQ(calls[0], "Calls");
   EXPECT_EQ(f.GetTreeBar()->CurrentLetter(), 'C');
+  // A tab picked in a docked pane gives the pane its caption.
+  EXPECT_EQ(f.aui().GetPane(f.GetTreeBar()).caption, "Calls tree");
+  for (int i = 0; i < f.GetTreeBar()->GetTabCount(); ++i)
+    if (f.GetTreeBar()->book()->GetPageText(static_cast<size_t>(i)) == "PU") f.GetTreeBar()->book()->SetSelection(static_cast<size_t>(i));
+  pump(50);
+  EXPECT_EQ(f.GetTreeBar()->CurrentLetter(), 'P');
+  EXPECT_EQ(f.aui().GetPane(f.GetTreeBar()).caption, "Program units tree");
+  ASSERT_TRUE(f.RunCommand(ID_VIEW_CALLS));
+  EXPECT_EQ(f.aui().GetPane(f.GetTreeBar()).caption, "Calls tree");
 
   // A unit selected in the Calls tree goes to its line.
   CTreeCtrlEx* t = f.GetTreeBar()->tree('C');
@@ -116,6 +128,20 @@ TEST(MainFrame, ProjectAnalysedAndGivenToTheExpert) {
   pump(100);
   ASSERT_NE(f.ActiveSourceView(), nullptr);
   EXPECT_EQ(f.ActiveSourceView()->GetDocument()->GetFilename(), wxString(dir.file("chain_main.for")));
+  // The line pane shows the line whole, up to five digits.
+  {
+    std::string file;
+    int line = 0;
+    f.trees().GetSelectedFileName(f.GetRoutinesReader(), file, line);
+    ASSERT_GT(line, 0);
+    EXPECT_EQ(f.GetStatusBar()->GetStatusText(2), wxString::Format("Ln %d", line));
+    auto* status = dynamic_cast<CStatusBar*>(f.GetStatusBar());
+    ASSERT_NE(status, nullptr);
+    EXPECT_GE(status->TextRoom(2), status->GetTextExtent("Ln 99999").x);
+    wxRect pane;
+    ASSERT_TRUE(status->GetFieldRect(2, pane));
+    EXPECT_GE(pane.width, 50);
+  }
 
   // The lists of an analysed project, each after its dialog; a screenshot
   // of each dialog and tab, none of one colour.
@@ -130,6 +156,16 @@ TEST(MainFrame, ProjectAnalysedAndGivenToTheExpert) {
   EXPECT_EQ(f.GetListBar()->GetTabLetter(f.GetListBar()->CurrentTab()), 'H');
   EXPECT_GT(f.GetListBar()->GetTabList(f.GetListBar()->CurrentTab())->GetItemCount(), 0);
   EXPECT_TRUE(screenshot("list_characteristics", reason)) << reason;
+  EXPECT_EQ(f.aui().GetPane(f.GetListBar()).caption, "Characteristics");
+  for (int i = 0; i < f.GetListBar()->GetTabCount(); ++i)
+    if (f.GetListBar()->GetTabLetter(i) == 'V') f.GetListBar()->book()->SetSelection(static_cast<size_t>(i));
+  pump(50);
+  EXPECT_EQ(f.lists().FocusedLetter(), 'V');
+  EXPECT_EQ(f.aui().GetPane(f.GetListBar()).caption, "Variables list");
+  for (int i = 0; i < f.GetListBar()->GetTabCount(); ++i)
+    if (f.GetListBar()->GetTabLetter(i) == 'H') f.GetListBar()->book()->SetSelection(static_cast<size_t>(i));
+  pump(50);
+  EXPECT_EQ(f.aui().GetPane(f.GetListBar()).caption, "Characteristics");
   // Cancel leaves the bar as it was.
   const int tabs = f.GetListBar()->GetTabCount();
   choices().dialogs.push_back({false, nullptr, ""});
@@ -283,6 +319,19 @@ TEST(MainFrame, ProjectAnalysedAndGivenToTheExpert) {
   EXPECT_NE(source.find("CPRG private(" + variable + ")"), std::string::npos) << source;
   EXPECT_TRUE(f.IsCommandEnabled(ID_TOOLS_ANALIZER));
   EXPECT_FALSE(f.IsCommandEnabled(ID_VIEW_CALLS));
+  // The deleted database's trees are gone; the Project tree remains.
+  EXPECT_EQ(f.GetTreeBar()->GetTabCount(), 1);
+  EXPECT_EQ(f.GetTreeBar()->CurrentLetter(), 'R');
+  EXPECT_TRUE(f.trees().tree('P').PreOrder().empty());
+  EXPECT_TRUE(f.trees().tree('C').PreOrder().empty());
+  for (char kind : {'P', 'C'}) {
+    CTreeCtrlEx* window = f.GetTreeBar()->tree(kind);
+    EXPECT_EQ(window->GetChildrenCount(window->GetRootItem(), true), 0u) << kind;
+  }
+  EXPECT_EQ(tree_texts(f.GetTreeBar()->tree('R')),
+            (std::vector<std::string>{"Project", "Source files", "chain_main.for", "chain_subs.for"}));
+  EXPECT_EQ(f.aui().GetPane(f.GetTreeBar()).caption, "Project tree");
+  EXPECT_TRUE(f.aui().GetPane(f.GetTreeBar()).IsShown());
   ASSERT_TRUE(f.RunCommand(ID_TOOLS_ANALIZER));
   ASSERT_TRUE(pump_until([&] { return !f.chain().Busy(); }, 60000));
   ASSERT_TRUE(f.RunCommand(ID_TOOLS_EXPERT));
@@ -293,6 +342,47 @@ TEST(MainFrame, ProjectAnalysedAndGivenToTheExpert) {
   f.CloseSourceDocuments();
   pump(100);
   // Leave the directory before it goes.
+  ASSERT_EQ(chdir("/"), 0);
+}
+
+// A text file or a cut database chosen as a project: one message naming it
+// and the reason, no reader's assertion, and the source project stays with
+// nothing enabled that would fail.
+TEST(MainFrame, NoProgramDatabaseOpensNoProject) {
+  testsupport::ScratchDir dir;
+  ASSERT_TRUE(testsupport::write_file(dir.file("a.for"), "      PROGRAM A\n      END\n"));
+  ASSERT_TRUE(testsupport::write_file(dir.file("x.db"), "      PROGRAM X\n      END\n"));
+  {
+    testsupport::TestDb db(dir.file("whole.db"), progdb::schema_statements);
+    for (int i = 1; i <= 2000; ++i) db.row("files", {i, "f" + std::to_string(i) + ".for"});
+  }
+  const std::string whole = testsupport::read_file(dir.file("whole.db"));
+  ASSERT_TRUE(testsupport::write_file(dir.file("cut.db"), whole.substr(0, whole.size() / 2)));
+  CMainFrame& f = frame();
+  choices().files.push_back({dir.file("a.for")});
+  ASSERT_TRUE(f.RunCommand(ID_PROJECT_NEW));
+  ASSERT_TRUE(f.IsCommandEnabled(ID_TOOLS_ANALIZER));
+  const std::vector<std::string> output = f.state().OutputLines();
+  const struct {
+    const char* name;
+    const char* reason;
+  } cases[] = {{"x.db", "file is not a database"}, {"cut.db", "database disk image is malformed"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = choices().messages.size();
+    choices().files.push_back({dir.file(c.name)});
+    ASSERT_TRUE(f.RunCommand(ID_PROJECT_NEW));
+    pump(100);
+    ASSERT_EQ(choices().messages.size(), before + 1);
+    EXPECT_EQ(choices().messages.back(), dir.file(c.name) + " is not a program database: " + c.reason);
+    EXPECT_EQ(f.state().app().project_path, dir.file("a"));
+    EXPECT_EQ(f.state().OutputLines(), output);
+    EXPECT_EQ(tree_texts(f.GetTreeBar()->tree('R')), (std::vector<std::string>{"Project", "Source files", "a.for"}));
+    EXPECT_TRUE(f.IsCommandEnabled(ID_TOOLS_ANALIZER));
+    for (int id : {ID_TOOLS_EXPERT, ID_TOOLS_GENERATOR, ID_TOOLS_INSERT_COMMENTS, ID_VIEW_PROGRAM_UNIT, ID_VIEW_CALLS,
+                   ID_VIEW_VARIABLES, ID_VIEW_DECISIONS})
+      EXPECT_FALSE(f.IsCommandEnabled(id)) << id;
+  }
   ASSERT_EQ(chdir("/"), 0);
 }
 

@@ -45,6 +45,29 @@ TEST(SourceText, EveryByteRoundTripsThroughCp1251) {
   EXPECT_EQ(utf8_to_cp1251("a\xe4\xb8\xad" "b"), "a?b");
 }
 
+// A NUL byte is shown as U+2400 in either code page and written back as NUL.
+TEST(SourceText, NulBytesAreShownAsThePlaceholderAndComeBack) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string shown;
+  } cases[] = {
+      {"utf8", std::string("A\0B\n", 4), "A\xE2\x90\x80" "B\n"},
+      {"cp1251 crlf", std::string("\xcf\0\0\r\n", 5), "\xd0\x9f\xE2\x90\x80\xE2\x90\x80\n"},
+      {"only nul", std::string(1, '\0'), "\xE2\x90\x80"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DecodedSource d = decode_source(c.bytes);
+    EXPECT_EQ(d.shown, c.shown);
+    EXPECT_FALSE(d.holds_placeholder);
+    EXPECT_EQ(encode_source(d.shown, d.form), c.bytes);
+  }
+  // A file that holds the placeholder itself would come back with a NUL.
+  EXPECT_TRUE(decode_source("A \xE2\x90\x80\n").holds_placeholder);
+  EXPECT_FALSE(decode_source("\xE2\x90").holds_placeholder);  // cp1251 letters, not the placeholder
+}
+
 TEST(SourceText, MalformedUtf8IsNotUtf8) {
   for (const std::string s : {"\xc3", "\xc3(", "\xe0\x80\x80", "\xed\xa0\x80", "\xf8\x88\x80\x80\x80"})
     EXPECT_FALSE(is_valid_utf8(s)) << s;
