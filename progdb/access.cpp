@@ -8,6 +8,7 @@
 
 #include "progdb/cells.h"
 #include "progdb/file_probe.h"
+#include "progdb/quote.h"
 #include "progdb/schema.h"
 
 namespace txm::progdb {
@@ -28,6 +29,15 @@ struct LayerState {
   // Last result: owned texts, then the pointer table into them.
   std::vector<std::string> texts;
   std::vector<const char*> table;
+  // The prepared inserts of db_insert_values, one per table and width, on
+  // the open connection.
+  struct PreparedInsert {
+    std::string table;
+    size_t width = 0;
+    sqlite3_stmt* statement = nullptr;
+  };
+  std::vector<PreparedInsert> inserts;
+  size_t last_insert = 0;
 };
 
 LayerState& state() {
@@ -39,6 +49,22 @@ void free_result() {
   LayerState& s = state();
   s.table.clear();
   s.texts.clear();
+}
+
+void finalize_inserts() {
+  LayerState& s = state();
+  for (auto& p : s.inserts) sqlite3_finalize(p.statement);
+  s.inserts.clear();
+  s.last_insert = 0;
+}
+
+// Every close of the connection goes through here: a statement still
+// prepared would keep it open.
+void close_connection() {
+  LayerState& s = state();
+  finalize_inserts();
+  sqlite3_close(s.db);
+  s.db = nullptr;
 }
 
 void log_line(const std::string& text) {
@@ -240,6 +266,11 @@ const DbOptions& db_options() { return state().options; }
 void db_set_statement_observer(StatementObserver observer) { state().observer = std::move(observer); }
 bool db_is_open() { return state().db != nullptr; }
 
+void db_single_thread() {
+  sqlite3_config(SQLITE_CONFIG_SINGLETHREAD);
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
+
 namespace {
 long generation = 0;
 }
@@ -323,8 +354,7 @@ int db_close() {
   if (!s.db) return 0;
   free_result();
   exec("commit;\n");  // fails harmlessly when no transaction is open
-  sqlite3_close(s.db);
-  s.db = nullptr;
+  close_connection();
   return 0;
 }
 
@@ -353,6 +383,110 @@ long long db_insert_rows(const std::string& table, const std::vector<std::string
     values += rows[i];
   }
   return db_insert(table, values);
+}
+
+namespace {
+
+std::string values_text(std::initializer_list<DbValue> values) {
+  std::string out;
+  for (const DbValue& v : values) {
+    if (!out.empty()) out += ", ";
+    switch (v.kind) {
+      case DbValue::Kind::null:
+        out += "NULL";
+        break;
+      case DbValue::Kind::integer:
+        out += sql_int(v.integer);
+        break;
+      case DbValue::Kind::text:
+        out += sql_text(std::string(v.text));
+        break;
+    }
+  }
+  return out;
+}
+
+// The insert of `width` values into `table`, prepared on first use; null
+// when the database does not take it (error_text then says why).
+sqlite3_stmt* prepared_insert(const std::string& table, size_t width, int& rc) {
+  LayerState& s = state();
+  rc = SQLITE_OK;
+  if (s.last_insert < s.inserts.size()) {
+    const auto& p = s.inserts[s.last_insert];
+    if (p.width == width && p.table == table) return p.statement;
+  }
+  for (size_t i = 0; i < s.inserts.size(); ++i) {
+    if (s.inserts[i].width == width && s.inserts[i].table == table) {
+      s.last_insert = i;
+      return s.inserts[i].statement;
+    }
+  }
+  std::string sql = "INSERT INTO " + table + "\tVALUES ( ";
+  for (size_t i = 0; i < width; ++i) sql += i ? ", ?" : "?";
+  sql += " ) ;";
+  sqlite3_stmt* st = nullptr;
+  rc = sqlite3_prepare_v2(s.db, sql.c_str(), -1, &st, nullptr);
+  if (rc != SQLITE_OK) {
+    s.error_text = sqlite3_errmsg(s.db);
+    sqlite3_finalize(st);
+    return nullptr;
+  }
+  s.last_insert = s.inserts.size();
+  s.inserts.push_back({table, width, st});
+  return st;
+}
+
+int bind_values(sqlite3_stmt* st, std::initializer_list<DbValue> values) {
+  int column = 0;
+  for (const DbValue& v : values) {
+    ++column;
+    int rc = SQLITE_OK;
+    switch (v.kind) {
+      case DbValue::Kind::null:
+        rc = sqlite3_bind_null(st, column);
+        break;
+      case DbValue::Kind::integer:
+        rc = sqlite3_bind_int64(st, column, v.integer);
+        break;
+      case DbValue::Kind::text:
+        // An empty view may have no data; SQLite would read that as NULL.
+        rc = sqlite3_bind_text64(st, column, v.text.data() ? v.text.data() : "", v.text.size(), SQLITE_STATIC,
+                                 SQLITE_UTF8);
+        break;
+    }
+    if (rc != SQLITE_OK) return rc;
+  }
+  return SQLITE_OK;
+}
+
+}  // namespace
+
+long long db_insert_values(const std::string& table, std::initializer_list<DbValue> values) {
+  LayerState& s = state();
+  if (s.log || s.observer) {
+    std::string sql = "INSERT INTO " + table + "\tVALUES ( " + values_text(values) + " ) ;";
+    log_line(sql);
+    if (s.observer) s.observer(sql);
+  }
+  if (!s.db) {
+    s.error_text = "no database is open";
+    report_failure(true, table);
+    return -1;
+  }
+  int rc = SQLITE_OK;
+  sqlite3_stmt* st = prepared_insert(table, values.size(), rc);
+  if (st) {
+    rc = bind_values(st, values);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    else s.error_text = sqlite3_errmsg(s.db);
+    sqlite3_reset(st);  // every parameter is bound anew for the next row
+  }
+  if (rc != SQLITE_OK) {
+    if (!row_skipped(rc)) report_failure(true, table);
+    return -1;
+  }
+  return sqlite3_last_insert_rowid(s.db);
 }
 
 int db_select(const std::string& what, QueryResult& result) {
@@ -435,8 +569,7 @@ int db_run_begin(const std::string& base_name) {
   if (rc != 0) {
     if (s.db) {  // a schema entry failed: nothing of it is kept
       std::string reason = s.error_text;
-      sqlite3_close(s.db);
-      s.db = nullptr;
+      close_connection();
       s.error_text = reason;
     }
     return rc;
@@ -465,8 +598,7 @@ int db_run_commit() {
     exec("rollback;\n");
     s.error_text = reason;
   }
-  sqlite3_close(s.db);
-  s.db = nullptr;
+  close_connection();
   return rc;
 }
 
@@ -478,8 +610,7 @@ void db_run_abandon() {
   if (!s.db) return;
   free_result();
   exec("rollback;\n");
-  sqlite3_close(s.db);
-  s.db = nullptr;
+  close_connection();
 }
 
 }  // namespace txm::progdb
