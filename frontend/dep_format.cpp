@@ -16,11 +16,12 @@ class DepReader {
 
   FileModel read(const std::string& text) {
     size_t pos = 0;
+    Fields f(name_);
     while (pos < text.size()) {
       size_t e = text.find('\n', pos);
       if (e == std::string::npos) e = text.size();
       ++line_no_;
-      Fields f(text.substr(pos, e - pos), name_, line_no_);
+      f.read(std::string_view(text).substr(pos, e - pos), line_no_);
       pos = e + 1;
       if (!header_) header(f);
       else if (ended_) f.bad("text after the end");

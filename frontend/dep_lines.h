@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace txm::frontend {
@@ -24,9 +25,11 @@ class Line {
 };
 
 // One record being read; every misfit throws FrontError(file, line, ...).
+// One reader takes the lines of a file in turn, reusing its buffers.
 class Fields {
  public:
-  Fields(const std::string& line, const std::string& file, int line_no);
+  explicit Fields(const std::string& file) : file_(file) {}
+  void read(std::string_view line, int line_no);
   const std::string& tag() const { return f_[0]; }
   [[noreturn]] void bad(const std::string& why) const;
   const std::string& str();
@@ -37,10 +40,11 @@ class Fields {
   void done() const;  // no field left
 
  private:
-  std::vector<std::string> f_;
+  std::vector<std::string> f_;  // the first used_ hold this line's fields
+  size_t used_ = 0;
   size_t i_ = 1;
-  std::string file_;
-  int line_;
+  const std::string& file_;
+  int line_ = 0;
 };
 
 }  // namespace txm::frontend

@@ -18,10 +18,17 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 const char* const kDotWords[] = {".EQ.",  ".NE.",  ".LT.",  ".LE.",   ".GT.",    ".GE.", ".AND.",
                                  ".OR.",  ".NOT.", ".EQV.", ".NEQV.", ".TRUE.",  ".FALSE."};
 
+// Whether w stands at pos; inline, for the parser asks this at every token.
+bool text_at(const std::string& t, size_t pos, const char* w) {
+  for (size_t i = 0; w[i]; ++i)
+    if (pos + i >= t.size() || t[pos + i] != w[i]) return false;
+  return true;
+}
+
 bool dot_word_at(const std::string& t, size_t pos, std::string* word) {
+  if (pos >= t.size() || t[pos] != '.') return false;
   for (const char* w : kDotWords) {
-    size_t n = std::strlen(w);
-    if (t.compare(pos, n, w) == 0) {
+    if (text_at(t, pos, w)) {
       if (word) *word = w;
       return true;
     }
@@ -39,7 +46,7 @@ class Parser {
   [[noreturn]] void fail(const std::string& what) const {
     throw ExprError(what + " at \"" + t_.substr(p_, 20) + "\"");
   }
-  bool at(const char* s) const { return t_.compare(p_, std::strlen(s), s) == 0; }
+  bool at(const char* s) const { return text_at(t_, p_, s); }
   bool eat(const char* s) {
     if (!at(s)) return false;
     p_ += std::strlen(s);

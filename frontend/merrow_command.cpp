@@ -9,10 +9,12 @@
 #include "frontend/linker.h"
 #include "frontend/project_list.h"
 #include "frontend/source_loader.h"
+#include "progdb/access.h"
 
 namespace txm::frontend {
 
 int run_merrow(int argc, char** argv) {
+  progdb::db_single_thread();
   if (argc != 2) {
     std::cerr << "usage: Merrow <project>.proj\n";
     return 1;
