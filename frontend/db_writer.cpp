@@ -1,11 +1,10 @@
 #include "frontend/db_writer.h"
 
-#include <cstdio>
 #include <initializer_list>
 #include <map>
-#include <sys/stat.h>
 
 #include "frontend/error.h"
+#include "frontend/staged_database.h"
 #include "progdb/access.h"
 
 namespace txm::frontend {
@@ -243,17 +242,20 @@ class Writer {
 }  // namespace
 
 void write_database(const LinkedProgram& program, const std::string& base) {
-  std::string name = base + ".db";
-  struct stat st;
-  if (stat(name.c_str(), &st) == 0 && std::remove(name.c_str()) != 0)
-    throw FrontError("Merrow", 0, "cannot remove the old database " + name);
-  if (db_run_begin(base) != 0 || !db_is_open()) {
-    std::string reason = db_error_text();
-    std::remove(name.c_str());
-    throw FrontError("Merrow", 0, "cannot create the database " + name + ": " + reason);
-  }
-  // A row the database refuses ends the build, and no file that looks
-  // whole is left behind.
+  const std::string name = base + ".db";
+  StagedDatabase staged(base);
+  std::string why;
+  if (!staged.create(why)) throw FrontError("Merrow", 0, "cannot create the database " + name + ": " + why);
+  // Nothing is waited for until the whole file is written: a new file that
+  // is not yet in place is of no use after a crash anyway.
+  const DbOptions saved = db_options();
+  DbOptions quick = saved;
+  quick.synchronous_off = true;
+  db_set_options(quick);
+  int rc = db_run_begin(staged.base());
+  db_set_options(saved);
+  if (rc != 0 || !db_is_open()) throw FrontError("Merrow", 0, "cannot create the database " + name + ": " + db_error_text());
+  // A row the database refuses ends the build, and the earlier database stays.
   db_set_failure_handler([](const DbFailure& f) {
     std::string text = db_failure_message(f);
     text.pop_back();  // the line end
@@ -265,10 +267,10 @@ void write_database(const LinkedProgram& program, const std::string& base) {
   } catch (...) {
     db_set_failure_handler(nullptr);
     db_run_abandon();
-    std::remove(name.c_str());
     throw;
   }
   db_set_failure_handler(nullptr);
+  if (!staged.install(why)) throw FrontError("Merrow", 0, "cannot replace the database " + name + ": " + why);
 }
 
 }  // namespace txm::frontend
