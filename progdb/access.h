@@ -106,6 +106,44 @@ struct DbValue {
 // db_insert would send.
 long long db_insert_values(const std::string& table, std::initializer_list<DbValue> values);
 
+// Rows of one table gathered and sent many to one prepared insert: a writer
+// of a whole new database saves the cost of a statement per row. A group
+// the schema does not take goes again row by row, so that every row is
+// kept, skipped or refused as db_insert would do with it. With the SQL log
+// or a statement observer each row goes at once, as by db_insert_values.
+// flush() sends the rows still gathered; the destructor does not, so that a
+// writer stopped by a failure sends nothing more.
+class DbRowBatch {
+ public:
+  DbRowBatch(std::string table, size_t width);
+  DbRowBatch(const DbRowBatch&) = delete;
+  DbRowBatch& operator=(const DbRowBatch&) = delete;
+  DbRowBatch(DbRowBatch&&) = default;
+  DbRowBatch& operator=(DbRowBatch&&) = default;
+
+  const std::string& table() const { return table_; }
+  // A row of another width than the batch's goes alone, after the rest.
+  void add(std::initializer_list<DbValue> values);
+  void flush();
+
+ private:
+  struct Cell {
+    DbValue::Kind kind;
+    long long integer;
+    size_t offset, size;  // the text, in texts_
+  };
+  DbValue value(size_t cell) const;
+  void clear();
+  void send_group();
+  void send_each();
+
+  std::string table_;
+  size_t width_;
+  size_t group_rows_;
+  std::vector<Cell> cells_;
+  std::string texts_;
+};
+
 // Sends " SELECT <what> ;". 0 after a query (a failing one reads as empty),
 // 1 when no database is open or the SQL log is on. A missing table or
 // column reads as empty; a read that fails for another reason (a locked,

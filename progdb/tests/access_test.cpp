@@ -272,3 +272,77 @@ TEST_F(AccessTest, RowByValuesInAnAbandonedRunLeavesNothing) {
   EXPECT_EQ(db_run_commit(), 0);
   EXPECT_EQ(count_rows("prog.db", "files"), 1);
 }
+
+namespace {
+
+// Rows of 3 values: the id, a text with quotes or a tab, NULL every fifth.
+void add_rows(DbRowBatch& batch, int first, int count) {
+  for (int id = first; id < first + count; ++id) {
+    std::string text = "r'" + std::to_string(id) + (id % 2 ? "\t" : "");
+    batch.add({id, text, id % 5 ? DbValue(id * 7) : DbValue()});
+  }
+}
+
+}  // namespace
+
+// Groups of rows, a short last one and a refused row among them give the
+// table what row-by-row inserts give.
+TEST_F(AccessTest, RowBatchStoresWhatRowByRowInsertsStore) {
+  db_set_statement_observer(nullptr);  // with an observer every row would go alone
+  ASSERT_EQ(db_open("prog"), 0);
+  ASSERT_EQ(db_exec_raw("CREATE TABLE a(id INT PRIMARY KEY, t, n);"), 0);
+  ASSERT_EQ(db_exec_raw("CREATE TABLE b(id INT PRIMARY KEY, t, n);"), 0);
+  {
+    DbRowBatch batch("b", 3);
+    add_rows(batch, 1, 150);
+    add_rows(batch, 70, 1);  // a key already sent: skipped alone
+    add_rows(batch, 151, 200);
+    batch.flush();
+  }
+  for (int id = 1; id <= 350; ++id) {
+    std::string text = "r'" + std::to_string(id) + (id % 2 ? "\t" : "");
+    db_insert_values("a", {id, text, id % 5 ? DbValue(id * 7) : DbValue()});
+    if (id == 150) db_insert_values("a", {70, "r'70", DbValue(490)});
+  }
+  db_close();
+  const std::string cells = "SELECT id, t, typeof(t), n, typeof(n) FROM ";
+  EXPECT_EQ(txm::testsupport::query_lines("prog.db", cells + "a ORDER BY rowid"),
+            txm::testsupport::query_lines("prog.db", cells + "b ORDER BY rowid"));
+  EXPECT_EQ(count_rows("prog.db", "b"), 350);
+}
+
+// With an observer each row is sent at once, as db_insert would send it;
+// rows never flushed are never sent.
+TEST_F(AccessTest, RowBatchShowsEachRowToTheObserverAndDropsWhatIsNotFlushed) {
+  ASSERT_EQ(db_open("prog"), 0);
+  {
+    DbRowBatch batch("files", 2);
+    batch.add({1, "a.for"});
+    EXPECT_EQ(sent.back(), "INSERT INTO files\tVALUES ( 1, 'a.for' ) ;");
+    batch.add({2, "it's.for"});
+    EXPECT_EQ(sent.back(), "INSERT INTO files\tVALUES ( 2, 'it''s.for' ) ;");
+  }
+  db_set_statement_observer(nullptr);
+  {
+    DbRowBatch batch("files", 2);
+    batch.add({3, "c.for"});
+  }
+  db_close();
+  EXPECT_EQ(txm::testsupport::query_lines("prog.db", "SELECT * FROM files ORDER BY id"),
+            (std::vector<std::string>{"1|a.for", "2|it's.for"}));
+}
+
+// Nothing open: every row flushed goes to the failure handler, as by db_insert.
+TEST_F(AccessTest, RowBatchWithoutDatabaseReportsEachRow) {
+  db_set_statement_observer(nullptr);
+  int failures = 0;
+  db_set_failure_handler([&failures](const DbFailure& f) {
+    EXPECT_EQ(f.table, "files");
+    ++failures;
+  });
+  DbRowBatch batch("files", 2);
+  for (int id = 1; id <= 3; ++id) batch.add({id, "x.for"});
+  batch.flush();
+  db_set_failure_handler(nullptr);
+  EXPECT_EQ(failures, 3);
+}
