@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "frontend/error.h"
 #include "frontend/staged_database.h"
@@ -33,6 +35,7 @@ class Writer {
     io_and_directives();
     depends();
     classes();
+    flush_rows();
   }
 
  private:
@@ -42,10 +45,23 @@ class Writer {
   int usage_id(const LinkedUnit& lu, int local) const { return lu.usage_base + local + 1; }
   int call_id(const LinkedUnit& lu, int local) const { return lu.call_base + local + 1; }
 
-  // Every row goes through the table's prepared insert: parsing a
-  // statement per row would cost most of the run on a large program.
-  static void row(const std::string& table, std::initializer_list<DbValue> values) {
-    db_insert_values(table, values);
+  // Rows go to their table's batch, sent many to a prepared statement:
+  // parsing, or even running, a statement per row would cost most of the
+  // run on a large program.
+  void row(const char* table, std::initializer_list<DbValue> values) { batch(table, values.size()).add(values); }
+  // The batch of a table, found by the name's address first: each writer
+  // step names its tables by literals.
+  DbRowBatch& batch(const char* table, size_t width) {
+    for (const auto& seen : names_)
+      if (seen.first == table) return batches_[seen.second];
+    size_t b = 0;
+    while (b < batches_.size() && batches_[b].table() != table) ++b;
+    if (b == batches_.size()) batches_.emplace_back(table, width);
+    names_.emplace_back(table, b);
+    return batches_[b];
+  }
+  void flush_rows() {
+    for (DbRowBatch& b : batches_) b.flush();
   }
 
   void files() {
@@ -237,6 +253,8 @@ class Writer {
 
   const LinkedProgram& p_;
   long long monom_id_ = 0;
+  std::vector<DbRowBatch> batches_;  // in the order the tables first get a row
+  std::vector<std::pair<const char*, size_t>> names_;  // a name's address, its batch
 };
 
 }  // namespace

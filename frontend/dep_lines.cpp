@@ -9,9 +9,16 @@ namespace txm::frontend {
 
 Line& Line::f(const std::string& v) {
   s_ += '\t';
+  auto plain = [](char c) { return c != '\\' && c != '\t' && c != '\n' && c != '\r'; };
+  size_t i = 0;
+  while (i < v.size() && plain(v[i])) ++i;
+  if (i == v.size()) {  // nothing to escape, as nearly always
+    s_ += v;
+    return *this;
+  }
   // Runs without a character to escape go over whole.
   size_t from = 0;
-  for (size_t i = 0; i < v.size(); ++i) {
+  for (; i < v.size(); ++i) {
     const char* escaped = nullptr;
     switch (v[i]) {
       case '\\':
@@ -34,6 +41,12 @@ Line& Line::f(const std::string& v) {
     from = i + 1;
   }
   s_.append(v, from, std::string::npos);
+  return *this;
+}
+
+Line& Line::f(long long v) {
+  s_ += '\t';
+  s_ += std::to_string(v);  // digits only: nothing to escape
   return *this;
 }
 

@@ -12,10 +12,12 @@ namespace txm::frontend {
 class Line {
  public:
   explicit Line(const char* tag) : s_(tag) {}
+  // The next record of the same writer, in the buffer of this one.
+  void restart(const char* tag) { s_.assign(tag); }
   Line& f(const std::string& v);
-  Line& f(long long v) { return f(std::to_string(v)); }
-  Line& f(int v) { return f(std::to_string(v)); }
-  Line& f(bool v) { return f(std::string(v ? "1" : "0")); }
+  Line& f(long long v);
+  Line& f(int v) { return f(static_cast<long long>(v)); }
+  Line& f(bool v) { return f(static_cast<long long>(v ? 1 : 0)); }
   // A count, then the items.
   Line& list(const std::vector<int>& v);
   void to(std::string& out) const;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frontend/quotes.h"
+#include "frontend/text_at.h"
 
 namespace txm::frontend {
 
@@ -17,13 +18,6 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // Dotted operator words; a number stops before ".EQ." and the like.
 const char* const kDotWords[] = {".EQ.",  ".NE.",  ".LT.",  ".LE.",   ".GT.",    ".GE.", ".AND.",
                                  ".OR.",  ".NOT.", ".EQV.", ".NEQV.", ".TRUE.",  ".FALSE."};
-
-// Whether w stands at pos; inline, for the parser asks this at every token.
-bool text_at(const std::string& t, size_t pos, const char* w) {
-  for (size_t i = 0; w[i]; ++i)
-    if (pos + i >= t.size() || t[pos + i] != w[i]) return false;
-  return true;
-}
 
 bool dot_word_at(const std::string& t, size_t pos, std::string* word) {
   if (pos >= t.size() || t[pos] != '.') return false;
