@@ -21,6 +21,11 @@ using namespace model;
 
 namespace {
 
+// The copy's bounds renewed and its accesses re-bound.
+void normalize_copy(Loop& r);
+// The calls of L merged into its copy R, then L's children merged below R.
+void merge_into(Loop* L, Loop* R);
+
 bool built_flag = false;
 // Units being merged on the current call path, the main unit first.
 std::vector<const Routine*> call_path;
@@ -154,18 +159,19 @@ const VarAccess* associate_argument(Loop* L, Var* f, Expression* a) {
 }
 
 // A dummy-sized bound of the callee's arrays takes the caller's size when
-// that is larger.
+// that is larger; the renewed bound is kept only where it replaces the old.
 void widen_callee_bounds(const std::vector<Var*>& callee_vars) {
+  Expression renewed;
   for (Var* v : callee_vars) {
     for (size_t d = 0; d < v->hi.size(); ++d) {
       if (!v->hi[d]) continue;
-      Expression* h = copy_expr_normalized(v->hi[d]);
-      if (calc_expr(v->hi[d]) < calc_expr(h)) v->hi[d] = h;
+      normalize_into(v->hi[d], renewed);
+      if (calc_expr(v->hi[d]) < calc_expr(&renewed)) v->hi[d] = keep_normalized(v->hi[d], std::move(renewed));
     }
     for (size_t d = 0; d < v->low.size(); ++d) {
       if (!v->low[d]) continue;
-      Expression* l = copy_expr_normalized(v->low[d]);
-      if (calc_expr(v->low[d]) > calc_expr(l)) v->low[d] = l;
+      normalize_into(v->low[d], renewed);
+      if (calc_expr(v->low[d]) > calc_expr(&renewed)) v->low[d] = keep_normalized(v->low[d], std::move(renewed));
     }
   }
 }
@@ -196,7 +202,13 @@ void merge_call(Loop* L, Loop* R, Call* call, int line) {
   std::vector<Var*> callee_vars = vars_of(callee->id);
   var_stack.insert(var_stack.end(), callee_vars.begin(), callee_vars.end());
   call_path.push_back(callee);
-  Loop* C = loop_info_up_calls(callee->root);
+  // The merged body itself is not kept, only what it holds: a record of
+  // its own, not one of the pass's loops.
+  assoc_trace("loop_info_up_calls   loop_line=%d\n", callee->root->line);
+  Loop body = *callee->root;
+  Loop* C = &body;
+  normalize_copy(body);
+  merge_into(callee->root, C);
   call_path.pop_back();
   for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
     if (it->second.first)
@@ -210,7 +222,7 @@ void merge_call(Loop* L, Loop* R, Call* call, int line) {
   }
   R->oper_ids.insert(R->oper_ids.end(), C->oper_ids.begin(), C->oper_ids.end());
   R->oper_lines.insert(R->oper_lines.end(), C->oper_lines.begin(), C->oper_lines.end());
-  for (const VarAccess& x : C->var_access) R->var_access.push_back(x);
+  for (VarAccess& x : C->var_access) R->var_access.push_back(std::move(x));
   for (size_t i = 0; i < callee->root->children.size(); ++i) widen_callee_bounds(callee_vars);
   assoc_trace("remove from stack vars of %d routine\n", callee->id);
   var_stack.resize(var_stack.size() >= callee_vars.size() ? var_stack.size() - callee_vars.size() : 0);
@@ -281,8 +293,10 @@ void collect_occurrences(Loop* loop, std::unordered_map<int, std::vector<Loop*>>
 }  // namespace
 
 std::deque<Loop>& merged_loops() {
-  static std::deque<Loop> store;
-  return store;
+  // Held to the end of the process and never destroyed: freeing a copy per
+  // call path one by one at exit costs more than the run's own use of them.
+  static std::deque<Loop>* store = new std::deque<Loop>;
+  return *store;
 }
 
 bool associations_built() { return built_flag; }
@@ -292,7 +306,7 @@ void reset_assoc_state() {
   call_path.clear();
   first_calls.clear();
   merged_loops().clear();
-  normalized_expressions().clear();
+  reset_normalized_expressions();
   actual_bindings().clear();
   bindings_only() = false;
   reset_index_forms();
@@ -312,16 +326,27 @@ void set_routine_ids() {
 Loop* copy_loop(const Loop* loop) {
   merged_loops().push_back(*loop);
   Loop* r = &merged_loops().back();
-  r->first = copy_expr_normalized(loop->first);
-  r->last = copy_expr_normalized(loop->last);
-  r->step = copy_expr_normalized(loop->step);
-  for (VarAccess& x : r->var_access) bind_usage_to_assoc(x);
+  normalize_copy(*r);
   return r;
 }
 
 Loop* loop_info_up_calls(Loop* L) {
   assoc_trace("loop_info_up_calls   loop_line=%d\n", L->line);
   Loop* R = copy_loop(L);
+  merge_into(L, R);
+  return R;
+}
+
+namespace {
+
+void normalize_copy(Loop& r) {
+  r.first = copy_expr_normalized(r.first);
+  r.last = copy_expr_normalized(r.last);
+  r.step = copy_expr_normalized(r.step);
+  for (VarAccess& x : r.var_access) bind_usage_to_assoc(x);
+}
+
+void merge_into(Loop* L, Loop* R) {
   for (size_t i = 0; i < L->oper_ids.size(); ++i) {
     int line = i < L->oper_lines.size() ? L->oper_lines[i] : 0;
     assoc_trace("i=%d  size=%d\n", static_cast<int>(i), static_cast<int>(L->oper_ids.size()));
@@ -338,8 +363,9 @@ Loop* loop_info_up_calls(Loop* L) {
     c->parent = R;
     R->children[s] = c;
   }
-  return R;
 }
+
+}  // namespace
 
 Loop* find_loop_copy_in_tree(Loop* loop, int id, int& counter) {
   if (!loop) return nullptr;
