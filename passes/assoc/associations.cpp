@@ -13,6 +13,7 @@
 #include "passes/assoc/assoc_options.h"
 #include "passes/assoc/index_forms.h"
 #include "passes/assoc/normalize.h"
+#include "passes/assoc/stack_index.h"
 #include "passes/assoc/text_match.h"
 
 namespace txm::passes::assoc {
@@ -43,7 +44,14 @@ Call* first_call_on(int oper) {
   return nullptr;
 }
 
+// Each unit's variables in load order, filled when the pass starts.
+std::unordered_map<int, std::vector<Var*>> unit_vars;
+
 std::vector<Var*> vars_of(int routine_id) {
+  if (!unit_vars.empty()) {
+    auto it = unit_vars.find(routine_id);
+    return it == unit_vars.end() ? std::vector<Var*>() : it->second;
+  }
   std::vector<Var*> out;
   for (Var& v : vars)
     if (v.routine == routine_id) out.push_back(&v);
@@ -130,15 +138,12 @@ const VarAccess* associate_argument(Loop* L, Var* f, Expression* a) {
     assoc_trace("cmp %d.%s   main_arg_txt=%s\n", s->routine, s->name.c_str(), name.c_str());
     if (s->name == name) {
       f->assoc_group = s->assoc_group;
+      // A stacked variable changing its group would leave the index behind.
+      if (is_stacked(f)) stack_index_stop();
       break;
     }
   }
-  Var* s = nullptr;
-  for (Var* v : var_stack)
-    if (v->assoc_group == f->assoc_group) {
-      s = v;
-      break;
-    }
+  Var* s = first_stacked_of_group(f->assoc_group);
   if (!s || s == f) return nullptr;
   assoc_trace("match %d.%s  %d.%s\n", s->routine, s->name.c_str(), f->routine, f->name.c_str());
   VarAccess* actual = main_arg_ptr >= 0 ? &L->var_access[static_cast<size_t>(main_arg_ptr)] : nullptr;
@@ -200,7 +205,9 @@ void merge_call(Loop* L, Loop* R, Call* call, int line) {
     bound[f] = a ? associate_argument(L, f, a) : nullptr;  // fewer actual arguments than formals: none
   }
   std::vector<Var*> callee_vars = vars_of(callee->id);
+  size_t pushed_at = var_stack.size();
   var_stack.insert(var_stack.end(), callee_vars.begin(), callee_vars.end());
+  stack_index_pushed(pushed_at);
   call_path.push_back(callee);
   // The merged body itself is not kept, only what it holds: a record of
   // its own, not one of the pass's loops.
@@ -226,6 +233,7 @@ void merge_call(Loop* L, Loop* R, Call* call, int line) {
   for (size_t i = 0; i < callee->root->children.size(); ++i) widen_callee_bounds(callee_vars);
   assoc_trace("remove from stack vars of %d routine\n", callee->id);
   var_stack.resize(var_stack.size() >= callee_vars.size() ? var_stack.size() - callee_vars.size() : 0);
+  stack_index_popped(var_stack.size());
 }
 
 void unite_groups() {
@@ -305,11 +313,13 @@ void reset_assoc_state() {
   built_flag = false;
   call_path.clear();
   first_calls.clear();
+  unit_vars.clear();
   merged_loops().clear();
   reset_normalized_expressions();
   actual_bindings().clear();
   bindings_only() = false;
   reset_index_forms();
+  stack_index_stop();
 }
 
 void set_loop_routine(Loop* loop, int routine_id) {
@@ -394,15 +404,20 @@ void build_associations() {
   if (!main_unit) fatal_error("No main with id==1\n");
   first_calls.clear();
   for (Call& c : calls) first_calls.emplace(c.oper, &c);
+  unit_vars.clear();
+  for (Var& v : vars) unit_vars[v.routine].push_back(&v);
   var_stack = vars_of(main_unit->id);
   if (main_unit->root) {
     call_path.assign(1, main_unit);
     bindings_only() = true;
+    stack_index_start();
     main_unit->root = loop_info_up_calls(main_unit->root);
+    stack_index_stop();
     bindings_only() = false;
     call_path.clear();
   }
   first_calls.clear();
+  unit_vars.clear();
   assoc_trace("\n");
   assoc_trace("associate_unite\n");
   unite_groups();

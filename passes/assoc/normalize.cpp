@@ -4,6 +4,7 @@
 #include "model/globals.h"
 #include "passes/assoc/assoc_options.h"
 #include "passes/assoc/index_forms.h"
+#include "passes/assoc/stack_index.h"
 #include "passes/assoc/usages_up.h"
 
 namespace txm::passes::assoc {
@@ -15,26 +16,9 @@ std::deque<Expression>& normalized_expressions() {
   return store;
 }
 
-Var* outermost_associate(const Var* v) {
-  if (!v) return nullptr;
-  for (Var* s : var_stack)
-    if (s && s->assoc_group == v->assoc_group) return s;
-  return nullptr;
-}
+Var* outermost_associate(const Var* v) { return v ? first_stacked_of_group(v->assoc_group) : nullptr; }
 
 namespace {
-
-Var* stacked_by_name(const std::string& name) {
-  for (size_t i = var_stack.size(); i-- > 0;)
-    if (var_stack[i] && var_stack[i]->name == name) return var_stack[i];
-  return nullptr;
-}
-
-bool stacked(const Var* v) {
-  for (size_t i = var_stack.size(); i-- > 0;)
-    if (var_stack[i] == v) return true;
-  return false;
-}
 
 bool keeps_operand(const std::string& op) {
   char c = op[0];
@@ -83,7 +67,7 @@ void normalize_into(const Expression* e, Expression& r) {
       pos = end + 1;
       if (op.empty()) continue;
       if (!keeps_operand(op)) {
-        Var* v = stacked_by_name(op);
+        Var* v = top_stacked_by_name(op);
         Var* outer = v ? outermost_associate(v) : nullptr;
         if (outer) op = outer->name;
       }
@@ -95,7 +79,7 @@ void normalize_into(const Expression* e, Expression& r) {
   }
   if (!r.monoms.empty()) {
     for (Monom& m : r.monoms) {
-      if (!m.var || !stacked(m.var)) continue;
+      if (!m.var || !is_stacked(m.var)) continue;
       Var* outer = outermost_associate(m.var);
       if (!outer) continue;
       m.var = outer;
