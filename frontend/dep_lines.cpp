@@ -1,6 +1,7 @@
 #include "frontend/dep_lines.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 
 #include "frontend/error.h"
@@ -95,9 +96,13 @@ const std::string& Fields::str() {
 long long Fields::num() {
   const std::string& s = str();
   if (s.empty()) bad("number expected");
+  // The writer's plain decimal form first; anything else as strtoll takes it.
+  long long v = 0;
+  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec == std::errc() && ptr == s.data() + s.size()) return v;
   errno = 0;
   char* end = nullptr;
-  long long v = std::strtoll(s.c_str(), &end, 10);
+  v = std::strtoll(s.c_str(), &end, 10);
   if (*end || errno) bad("number expected");
   return v;
 }

@@ -55,6 +55,7 @@ class Parser {
     auto n = std::make_unique<Node>();
     n->kind = Node::Binary;
     n->text = std::move(op);
+    n->kids.reserve(2);
     n->kids.push_back(std::move(a));
     n->kids.push_back(std::move(b));
     return n;
