@@ -39,8 +39,9 @@ bool recorded(const Loop* loop, int kind, int sub, const Var* var) {
   return false;
 }
 
-std::string depend_row(int id, int loop_id, const char* type, int var_id) {
-  return sql_int(id) + ", " + sql_int(loop_id) + ", " + sql_text(type) + ", " + sql_int(var_id) + ", NULL";
+// "%d, %d, '<type>', %d, NULL" through the table's prepared insert.
+void insert_depend_row(int id, int loop_id, const char* type, int var_id) {
+  db_insert_values("depends", {id, loop_id, type, var_id, DbValue()});
 }
 
 }  // namespace
@@ -80,28 +81,28 @@ int add_depend(int kind, int sub, Loop* loop, Var* var, int dim, bool maybe) {
   int id = -1;
   if (kind == DEP_RED) {
     id = next_row_id("depends");
-    db_insert("depends", depend_row(id, loop->id, "RED", var->id));
+    insert_depend_row(id, loop->id, "RED", var->id);
     std::string op = redop_keyword(sub);
-    if (!op.empty()) db_insert("dep_redop", sql_int(id) + ", " + sql_text(op));
+    if (!op.empty()) db_insert_values("dep_redop", {id, op});
   } else if (kind == VAR_DEP_IS && sub == RED_REGULAR) {
     static const char* const triple[3] = {"FLOW", "ANTI", "REG"};
     for (const char* type : triple) {
       id = next_row_id("depends");
-      db_insert("depends", depend_row(id, loop->id, type, var->id));
+      insert_depend_row(id, loop->id, type, var->id);
     }
   } else if (kind == VAR_DEP_IS && sub == 12) {
     id = next_row_id("depends");
-    db_insert("depends", depend_row(id, loop->id, "OUT", var->id));
+    insert_depend_row(id, loop->id, "OUT", var->id);
   } else if (kind == DEP_PRIV) {
     id = next_row_id("depends");
-    db_insert("depends", depend_row(id, loop->id, "PRIV", var->id));
+    insert_depend_row(id, loop->id, "PRIV", var->id);
   } else {
     return -1;  // no row form for other kinds
   }
   d.id = id;
   loop->depends.push_back(d);
   recorded_by_id().insert(std::make_tuple(loop->id, kind, sub, var));
-  if (maybe) db_insert("dep_maybe", sql_int(id));
+  if (maybe) db_insert_values("dep_maybe", {id});
   return id;
 }
 
@@ -109,7 +110,7 @@ void add_depend_usage(int kind, int sub, Loop* loop, Var* var, int dim, const Va
   int id = add_depend(kind, sub, loop, var, dim, maybe);
   if (id < 0) return;
   db_write_var_access(access, *loop);
-  db_insert("dep_usage", sql_int(id) + ", " + sql_int(access.id));
+  db_insert_values("dep_usage", {id, access.id});
 }
 
 void add_depend_usages(int kind, int sub, Loop* loop, Var* var, int dim, const VarAccess& first,
@@ -118,8 +119,8 @@ void add_depend_usages(int kind, int sub, Loop* loop, Var* var, int dim, const V
   if (id < 0) return;
   db_write_var_access(first, *loop);
   db_write_var_access(second, *loop);
-  db_insert("dep_usage", sql_int(id) + ", " + sql_int(first.id));
-  db_insert("dep_usage", sql_int(id) + ", " + sql_int(second.id));
+  db_insert_values("dep_usage", {id, first.id});
+  db_insert_values("dep_usage", {id, second.id});
 }
 
 void reset_depend_rows() { recorded_by_id().clear(); }

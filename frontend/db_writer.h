@@ -7,8 +7,9 @@
 
 namespace txm::frontend {
 
-// Removes <base>.db, creates it with the schema and fills it in one
-// transaction. Throws FrontError when the database cannot be made.
+// Builds a new <base>.db with the schema in one transaction and puts it in
+// place of the earlier one only when complete. Throws FrontError when the
+// database cannot be made; the earlier database then stays as it was.
 void write_database(const LinkedProgram& program, const std::string& base);
 
 }  // namespace txm::frontend

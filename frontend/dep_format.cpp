@@ -16,11 +16,12 @@ class DepReader {
 
   FileModel read(const std::string& text) {
     size_t pos = 0;
+    Fields f(name_);
     while (pos < text.size()) {
       size_t e = text.find('\n', pos);
       if (e == std::string::npos) e = text.size();
       ++line_no_;
-      Fields f(text.substr(pos, e - pos), name_, line_no_);
+      f.read(std::string_view(text).substr(pos, e - pos), line_no_);
       pos = e + 1;
       if (!header_) header(f);
       else if (ended_) f.bad("text after the end");
@@ -41,6 +42,11 @@ class DepReader {
 
   void record(Fields& f) {
     const std::string& tag = f.tag();
+    // A unit's records come kind by kind: most lines are of the last kind.
+    if (u_ && last_ && tag == last_->tag) {
+      last_->read(f, *u_);
+      return;
+    }
     if (tag == "FILE") {
       fm_.source = f.str();
       have_file_ = true;
@@ -55,6 +61,7 @@ class DepReader {
       check_unit(*u_, name_, line_no_);
       u_ = nullptr;
     } else if (const RecordKind* k = record_kind(tag)) {
+      last_ = k;
       k->read(f, *u_);
     } else {
       f.bad("unknown record \"" + tag.substr(0, 20) + "\"");
@@ -75,6 +82,7 @@ class DepReader {
   std::string name_;
   FileModel fm_;
   UnitModel* u_ = nullptr;
+  const RecordKind* last_ = nullptr;
   bool header_ = false, ended_ = false, have_file_ = false;
   int line_no_ = 0;
 };

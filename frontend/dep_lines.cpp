@@ -1,6 +1,7 @@
 #include "frontend/dep_lines.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 
 #include "frontend/error.h"
@@ -9,24 +10,44 @@ namespace txm::frontend {
 
 Line& Line::f(const std::string& v) {
   s_ += '\t';
-  for (char c : v) {
-    switch (c) {
+  auto plain = [](char c) { return c != '\\' && c != '\t' && c != '\n' && c != '\r'; };
+  size_t i = 0;
+  while (i < v.size() && plain(v[i])) ++i;
+  if (i == v.size()) {  // nothing to escape, as nearly always
+    s_ += v;
+    return *this;
+  }
+  // Runs without a character to escape go over whole.
+  size_t from = 0;
+  for (; i < v.size(); ++i) {
+    const char* escaped = nullptr;
+    switch (v[i]) {
       case '\\':
-        s_ += "\\\\";
+        escaped = "\\\\";
         break;
       case '\t':
-        s_ += "\\t";
+        escaped = "\\t";
         break;
       case '\n':
-        s_ += "\\n";
+        escaped = "\\n";
         break;
       case '\r':
-        s_ += "\\r";
+        escaped = "\\r";
         break;
       default:
-        s_ += c;
+        continue;
     }
+    s_.append(v, from, i - from);
+    s_ += escaped;
+    from = i + 1;
   }
+  s_.append(v, from, std::string::npos);
+  return *this;
+}
+
+Line& Line::f(long long v) {
+  s_ += '\t';
+  s_ += std::to_string(v);  // digits only: nothing to escape
   return *this;
 }
 
@@ -41,36 +62,47 @@ void Line::to(std::string& out) const {
   out += '\n';
 }
 
-Fields::Fields(const std::string& line, const std::string& file, int line_no) : file_(file), line_(line_no) {
-  std::string cur;
+void Fields::read(std::string_view line, int line_no) {
+  line_ = line_no;
+  i_ = 1;
+  used_ = 0;
+  // A new field: the next buffer, its old text gone, its capacity kept.
+  auto next = [this]() {
+    if (used_ == f_.size()) f_.emplace_back();
+    f_[used_].clear();
+    return used_++;
+  };
+  size_t cur = next();
   for (size_t i = 0; i < line.size(); ++i) {
     char c = line[i];
     if (c == '\t') {
-      f_.push_back(cur);
-      cur.clear();
+      cur = next();
     } else if (c == '\\' && i + 1 < line.size()) {
       char n = line[++i];
-      cur += n == 't' ? '\t' : n == 'n' ? '\n' : n == 'r' ? '\r' : n;
+      f_[cur] += n == 't' ? '\t' : n == 'n' ? '\n' : n == 'r' ? '\r' : n;
     } else {
-      cur += c;
+      f_[cur] += c;
     }
   }
-  f_.push_back(cur);
 }
 
 void Fields::bad(const std::string& why) const { throw FrontError(file_, line_, why); }
 
 const std::string& Fields::str() {
-  if (i_ >= f_.size()) bad("record too short");
+  if (i_ >= used_) bad("record too short");
   return f_[i_++];
 }
 
 long long Fields::num() {
   const std::string& s = str();
   if (s.empty()) bad("number expected");
+  // The writer's plain decimal form first; anything else as strtoll takes it.
+  long long v = 0;
+  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec == std::errc() && ptr == s.data() + s.size()) return v;
   errno = 0;
   char* end = nullptr;
-  long long v = std::strtoll(s.c_str(), &end, 10);
+  v = std::strtoll(s.c_str(), &end, 10);
   if (*end || errno) bad("number expected");
   return v;
 }
@@ -83,14 +115,14 @@ int Fields::idx() {
 
 std::vector<int> Fields::list() {
   long long n = num();
-  if (n < 0 || n > static_cast<long long>(f_.size())) bad("bad list length");
+  if (n < 0 || n > static_cast<long long>(used_)) bad("bad list length");
   std::vector<int> v;
   for (long long k = 0; k < n; ++k) v.push_back(idx());
   return v;
 }
 
 void Fields::done() const {
-  if (i_ != f_.size()) bad("record too long");
+  if (i_ != used_) bad("record too long");
 }
 
 }  // namespace txm::frontend

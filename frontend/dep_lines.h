@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace txm::frontend {
@@ -11,10 +12,12 @@ namespace txm::frontend {
 class Line {
  public:
   explicit Line(const char* tag) : s_(tag) {}
+  // The next record of the same writer, in the buffer of this one.
+  void restart(const char* tag) { s_.assign(tag); }
   Line& f(const std::string& v);
-  Line& f(long long v) { return f(std::to_string(v)); }
-  Line& f(int v) { return f(std::to_string(v)); }
-  Line& f(bool v) { return f(std::string(v ? "1" : "0")); }
+  Line& f(long long v);
+  Line& f(int v) { return f(static_cast<long long>(v)); }
+  Line& f(bool v) { return f(static_cast<long long>(v ? 1 : 0)); }
   // A count, then the items.
   Line& list(const std::vector<int>& v);
   void to(std::string& out) const;
@@ -24,9 +27,11 @@ class Line {
 };
 
 // One record being read; every misfit throws FrontError(file, line, ...).
+// One reader takes the lines of a file in turn, reusing its buffers.
 class Fields {
  public:
-  Fields(const std::string& line, const std::string& file, int line_no);
+  explicit Fields(const std::string& file) : file_(file) {}
+  void read(std::string_view line, int line_no);
   const std::string& tag() const { return f_[0]; }
   [[noreturn]] void bad(const std::string& why) const;
   const std::string& str();
@@ -37,10 +42,11 @@ class Fields {
   void done() const;  // no field left
 
  private:
-  std::vector<std::string> f_;
+  std::vector<std::string> f_;  // the first used_ hold this line's fields
+  size_t used_ = 0;
   size_t i_ = 1;
-  std::string file_;
-  int line_;
+  const std::string& file_;
+  int line_ = 0;
 };
 
 }  // namespace txm::frontend

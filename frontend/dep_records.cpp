@@ -9,8 +9,9 @@ namespace {
 
 template <typename T, typename Put>
 void each(const std::vector<T>& rows, const char* tag, std::string& out, Put put) {
+  Line l(tag);
   for (const T& r : rows) {
-    Line l(tag);
+    l.restart(tag);
     put(l, r);
     l.to(out);
   }

@@ -1,14 +1,12 @@
 // Executable statements other than input and output.
-#include <cstring>
-
 #include "frontend/error.h"
+#include "frontend/text_at.h"
 #include "frontend/unit_parser.h"
 
 namespace txm::frontend {
 
 namespace {
 
-bool starts(const std::string& t, const char* w) { return t.compare(0, std::strlen(w), w) == 0; }
 bool all_digits(const std::string& s) {
   return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frontend/quotes.h"
+#include "frontend/text_at.h"
 
 namespace txm::frontend {
 
@@ -19,9 +20,9 @@ const char* const kDotWords[] = {".EQ.",  ".NE.",  ".LT.",  ".LE.",   ".GT.",   
                                  ".OR.",  ".NOT.", ".EQV.", ".NEQV.", ".TRUE.",  ".FALSE."};
 
 bool dot_word_at(const std::string& t, size_t pos, std::string* word) {
+  if (pos >= t.size() || t[pos] != '.') return false;
   for (const char* w : kDotWords) {
-    size_t n = std::strlen(w);
-    if (t.compare(pos, n, w) == 0) {
+    if (text_at(t, pos, w)) {
       if (word) *word = w;
       return true;
     }
@@ -39,7 +40,7 @@ class Parser {
   [[noreturn]] void fail(const std::string& what) const {
     throw ExprError(what + " at \"" + t_.substr(p_, 20) + "\"");
   }
-  bool at(const char* s) const { return t_.compare(p_, std::strlen(s), s) == 0; }
+  bool at(const char* s) const { return text_at(t_, p_, s); }
   bool eat(const char* s) {
     if (!at(s)) return false;
     p_ += std::strlen(s);
@@ -54,6 +55,7 @@ class Parser {
     auto n = std::make_unique<Node>();
     n->kind = Node::Binary;
     n->text = std::move(op);
+    n->kids.reserve(2);
     n->kids.push_back(std::move(a));
     n->kids.push_back(std::move(b));
     return n;

@@ -9,6 +9,7 @@
 #include "frontend/linker.h"
 #include "frontend/project_list.h"
 #include "frontend/source_loader.h"
+#include "progdb/access.h"
 
 namespace txm::frontend {
 
@@ -18,6 +19,7 @@ int run_merrow(int argc, char** argv) {
     std::cout << usage;
     return 0;
   }
+  progdb::db_single_thread();
   if (argc != 2) {
     std::cerr << usage;
     return 1;

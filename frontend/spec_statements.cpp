@@ -5,6 +5,7 @@
 
 #include "frontend/error.h"
 #include "frontend/quotes.h"
+#include "frontend/text_at.h"
 #include "frontend/type_spec.h"
 #include "frontend/unit_header.h"
 #include "frontend/unit_parser.h"
@@ -13,7 +14,6 @@ namespace txm::frontend {
 
 namespace {
 
-bool starts(const std::string& t, const char* w) { return t.compare(0, std::strlen(w), w) == 0; }
 
 const char* const kUnsupported[] = {"NAMELIST", "POINTER",   "ALLOCATABLE", "ALLOCATE",
                                     "DEALLOCATE", "MODULE",  "USE",       "INTERFACE",   "CONTAINS",

@@ -1,16 +1,14 @@
 #include "frontend/unit_header.h"
 
-#include <cstring>
-
 #include "frontend/error.h"
 #include "frontend/expr.h"
+#include "frontend/text_at.h"
 #include "frontend/type_spec.h"
 
 namespace txm::frontend {
 
 namespace {
 
-bool starts(const std::string& t, size_t p, const char* w) { return t.compare(p, std::strlen(w), w) == 0; }
 
 std::vector<std::string> header_args(const SourceItem& it, const std::string& t, size_t p) {
   std::vector<std::string> args;
@@ -46,19 +44,19 @@ void name_only(const SourceItem& it, const std::string& t, size_t p, std::string
 bool read_unit_header(const SourceItem& it, UnitHeader& h) {
   const std::string& t = it.text;
   if (!top_level(t, '=').empty()) return false;
-  if (starts(t, 0, "PROGRAM") && t.size() > 7) {
+  if (text_at(t, 0, "PROGRAM") && t.size() > 7) {
     h.kind = UnitKind::Program;
     name_only(it, t, 7, h.name);
     if (h.name.empty()) throw FrontError(it.where_file, it.where_line, "program name expected");
     return true;
   }
-  if (starts(t, 0, "BLOCKDATA")) {
+  if (text_at(t, 0, "BLOCKDATA")) {
     h.kind = UnitKind::BlockData;
     name_only(it, t, 9, h.name);
     if (h.name.empty()) h.name = "BLOCKDATA";
     return true;
   }
-  if (starts(t, 0, "SUBROUTINE") && t.size() > 10) {
+  if (text_at(t, 0, "SUBROUTINE") && t.size() > 10) {
     h.kind = UnitKind::Subroutine;
     size_t p = 10;
     h.name = read_name(t, p);
@@ -69,7 +67,7 @@ bool read_unit_header(const SourceItem& it, UnitHeader& h) {
   size_t p = 0;
   std::string type_word;
   read_type_spec(t, p, type_word);
-  if (starts(t, p, "FUNCTION")) {
+  if (text_at(t, p, "FUNCTION")) {
     size_t q = p + 8;
     std::string name = read_name(t, q);
     if (!function_header_at(t, p)) return false;
@@ -87,7 +85,7 @@ bool read_unit_header(const SourceItem& it, UnitHeader& h) {
 
 bool read_entry_header(const SourceItem& it, std::string& name, std::vector<std::string>& args) {
   const std::string& t = it.text;
-  if (!starts(t, 0, "ENTRY") || !top_level(t, '=').empty()) return false;
+  if (!text_at(t, 0, "ENTRY") || !top_level(t, '=').empty()) return false;
   size_t p = 5;
   name = read_name(t, p);
   if (name.empty()) throw FrontError(it.where_file, it.where_line, "entry name expected");

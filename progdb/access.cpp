@@ -2,12 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 
 #include "progdb/cells.h"
 #include "progdb/file_probe.h"
+#include "progdb/quote.h"
 #include "progdb/schema.h"
 
 namespace txm::progdb {
@@ -28,6 +30,16 @@ struct LayerState {
   // Last result: owned texts, then the pointer table into them.
   std::vector<std::string> texts;
   std::vector<const char*> table;
+  // The prepared inserts of db_insert_values, one per table and width, on
+  // the open connection.
+  struct PreparedInsert {
+    std::string table;
+    size_t width = 0;
+    size_t rows = 0;
+    sqlite3_stmt* statement = nullptr;
+  };
+  std::vector<PreparedInsert> inserts;
+  size_t last_insert = 0;
 };
 
 LayerState& state() {
@@ -39,6 +51,22 @@ void free_result() {
   LayerState& s = state();
   s.table.clear();
   s.texts.clear();
+}
+
+void finalize_inserts() {
+  LayerState& s = state();
+  for (auto& p : s.inserts) sqlite3_finalize(p.statement);
+  s.inserts.clear();
+  s.last_insert = 0;
+}
+
+// Every close of the connection goes through here: a statement still
+// prepared would keep it open.
+void close_connection() {
+  LayerState& s = state();
+  finalize_inserts();
+  sqlite3_close(s.db);
+  s.db = nullptr;
 }
 
 void log_line(const std::string& text) {
@@ -240,6 +268,11 @@ const DbOptions& db_options() { return state().options; }
 void db_set_statement_observer(StatementObserver observer) { state().observer = std::move(observer); }
 bool db_is_open() { return state().db != nullptr; }
 
+void db_single_thread() {
+  sqlite3_config(SQLITE_CONFIG_SINGLETHREAD);
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
+
 namespace {
 long generation = 0;
 }
@@ -323,8 +356,7 @@ int db_close() {
   if (!s.db) return 0;
   free_result();
   exec("commit;\n");  // fails harmlessly when no transaction is open
-  sqlite3_close(s.db);
-  s.db = nullptr;
+  close_connection();
   return 0;
 }
 
@@ -353,6 +385,206 @@ long long db_insert_rows(const std::string& table, const std::vector<std::string
     values += rows[i];
   }
   return db_insert(table, values);
+}
+
+namespace {
+
+std::string values_text(const DbValue* values, size_t count) {
+  std::string out;
+  for (size_t i = 0; i < count; ++i) {
+    const DbValue& v = values[i];
+    if (i) out += ", ";
+    switch (v.kind) {
+      case DbValue::Kind::null:
+        out += "NULL";
+        break;
+      case DbValue::Kind::integer:
+        out += sql_int(v.integer);
+        break;
+      case DbValue::Kind::text:
+        out += sql_text(std::string(v.text));
+        break;
+    }
+  }
+  return out;
+}
+
+// The insert of `rows` rows of `width` values into `table`, prepared on
+// first use; null when the database does not take it (error_text then
+// says why).
+sqlite3_stmt* prepared_insert(const std::string& table, size_t width, size_t rows, int& rc) {
+  LayerState& s = state();
+  rc = SQLITE_OK;
+  auto fits = [&](const LayerState::PreparedInsert& p) {
+    return p.width == width && p.rows == rows && p.table == table;
+  };
+  if (s.last_insert < s.inserts.size() && fits(s.inserts[s.last_insert])) return s.inserts[s.last_insert].statement;
+  for (size_t i = 0; i < s.inserts.size(); ++i) {
+    if (fits(s.inserts[i])) {
+      s.last_insert = i;
+      return s.inserts[i].statement;
+    }
+  }
+  std::string sql = "INSERT INTO " + table + "\tVALUES ";
+  for (size_t r = 0; r < rows; ++r) {
+    sql += r ? ", ( " : "( ";
+    for (size_t i = 0; i < width; ++i) sql += i ? ", ?" : "?";
+    sql += " )";
+  }
+  sql += " ;";
+  sqlite3_stmt* st = nullptr;
+  rc = sqlite3_prepare_v2(s.db, sql.c_str(), -1, &st, nullptr);
+  if (rc != SQLITE_OK) {
+    s.error_text = sqlite3_errmsg(s.db);
+    sqlite3_finalize(st);
+    return nullptr;
+  }
+  s.last_insert = s.inserts.size();
+  s.inserts.push_back({table, width, rows, st});
+  return st;
+}
+
+int bind_value(sqlite3_stmt* st, int column, const DbValue& v) {
+  switch (v.kind) {
+    case DbValue::Kind::null:
+      return sqlite3_bind_null(st, column);
+    case DbValue::Kind::integer:
+      return sqlite3_bind_int64(st, column, v.integer);
+    case DbValue::Kind::text:
+      // An empty view may have no data; SQLite would read that as NULL.
+      return sqlite3_bind_text64(st, column, v.text.data() ? v.text.data() : "", v.text.size(), SQLITE_STATIC,
+                                 SQLITE_UTF8);
+  }
+  return SQLITE_MISUSE;
+}
+
+// Runs the prepared insert once bound; SQLite's code, error_text set on a failure.
+int step_insert(sqlite3_stmt* st) {
+  int rc = sqlite3_step(st);
+  if (rc == SQLITE_DONE) rc = SQLITE_OK;
+  else state().error_text = sqlite3_errmsg(state().db);
+  sqlite3_reset(st);  // every parameter is bound anew before the next step
+  return rc;
+}
+
+long long insert_one(const std::string& table, const DbValue* values, size_t count) {
+  LayerState& s = state();
+  if (s.log || s.observer) {
+    std::string sql = "INSERT INTO " + table + "\tVALUES ( " + values_text(values, count) + " ) ;";
+    log_line(sql);
+    if (s.observer) s.observer(sql);
+  }
+  if (!s.db) {
+    s.error_text = "no database is open";
+    report_failure(true, table);
+    return -1;
+  }
+  int rc = SQLITE_OK;
+  sqlite3_stmt* st = prepared_insert(table, count, 1, rc);
+  for (size_t i = 0; st && rc == SQLITE_OK && i < count; ++i) rc = bind_value(st, static_cast<int>(i) + 1, values[i]);
+  if (st && rc == SQLITE_OK) rc = step_insert(st);
+  if (rc != SQLITE_OK) {
+    if (!row_skipped(rc)) report_failure(true, table);
+    return -1;
+  }
+  return sqlite3_last_insert_rowid(s.db);
+}
+
+}  // namespace
+
+long long db_insert_values(const std::string& table, std::initializer_list<DbValue> values) {
+  return insert_one(table, values.begin(), values.size());
+}
+
+namespace {
+// One statement's parameters stay within what every SQLite build takes.
+constexpr size_t kMaxParameters = 999;
+constexpr size_t kGroupRows = 64;
+}  // namespace
+
+DbRowBatch::DbRowBatch(std::string table, size_t width)
+    : table_(std::move(table)),
+      width_(width),
+      group_rows_(width == 0 ? 1 : std::max<size_t>(1, std::min(kGroupRows, kMaxParameters / width))) {}
+
+void DbRowBatch::add(std::initializer_list<DbValue> values) {
+  LayerState& s = state();
+  // With the SQL log or an observer every row is its own statement, so that
+  // they see the texts db_insert sends; a row of another width goes alone.
+  if (s.log || s.observer || values.size() != width_) {
+    flush();
+    insert_one(table_, values.begin(), values.size());
+    return;
+  }
+  for (const DbValue& v : values) {
+    Cell c{v.kind, v.integer, texts_.size(), v.text.size()};
+    if (v.kind == DbValue::Kind::text) texts_.append(v.text.data() ? v.text.data() : "", v.text.size());
+    cells_.push_back(c);
+  }
+  if (cells_.size() == width_ * group_rows_) send_group();
+}
+
+void DbRowBatch::flush() {
+  if (cells_.empty()) return;
+  if (cells_.size() == width_ * group_rows_) send_group();
+  else send_each();
+}
+
+DbValue DbRowBatch::value(size_t i) const {
+  const Cell& c = cells_[i];
+  switch (c.kind) {
+    case DbValue::Kind::integer:
+      return DbValue(c.integer);
+    case DbValue::Kind::text:
+      return DbValue(std::string_view(texts_).substr(c.offset, c.size));
+    case DbValue::Kind::null:
+      break;
+  }
+  return DbValue();
+}
+
+void DbRowBatch::clear() {
+  cells_.clear();
+  texts_.clear();
+}
+
+void DbRowBatch::send_group() {
+  LayerState& s = state();
+  int rc = SQLITE_OK;
+  sqlite3_stmt* st = s.db ? prepared_insert(table_, width_, group_rows_, rc) : nullptr;
+  for (size_t i = 0; st && rc == SQLITE_OK && i < cells_.size(); ++i)
+    rc = bind_value(st, static_cast<int>(i) + 1, value(i));
+  if (st && rc == SQLITE_OK) rc = step_insert(st);
+  if (st && rc == SQLITE_OK) {
+    clear();
+    return;
+  }
+  // The statement took none of its rows: each goes again by itself, kept,
+  // skipped or refused as db_insert would do with it.
+  if (!st || row_skipped(rc)) {
+    send_each();
+    return;
+  }
+  clear();
+  report_failure(true, table_);
+}
+
+void DbRowBatch::send_each() {
+  std::vector<DbValue> row(width_);
+  // The rows leave the batch before they are sent: a failure handler that
+  // stops the writer finds it empty.
+  std::vector<Cell> cells = std::move(cells_);
+  std::string texts = std::move(texts_);
+  clear();
+  for (size_t r = 0; r * width_ < cells.size(); ++r) {
+    for (size_t i = 0; i < width_; ++i) {
+      const Cell& c = cells[r * width_ + i];
+      row[i] = c.kind == DbValue::Kind::integer ? DbValue(c.integer)
+               : c.kind == DbValue::Kind::text  ? DbValue(std::string_view(texts).substr(c.offset, c.size))
+                                                : DbValue();
+    }
+    insert_one(table_, row.data(), row.size());
+  }
 }
 
 int db_select(const std::string& what, QueryResult& result) {
@@ -437,8 +669,7 @@ int db_run_begin(const std::string& base_name) {
   if (rc != 0) {
     if (s.db) {  // a schema entry failed: nothing of it is kept
       std::string reason = s.error_text;
-      sqlite3_close(s.db);
-      s.db = nullptr;
+      close_connection();
       s.error_text = reason;
     }
     return rc;
@@ -467,8 +698,7 @@ int db_run_commit() {
     exec("rollback;\n");
     s.error_text = reason;
   }
-  sqlite3_close(s.db);
-  s.db = nullptr;
+  close_connection();
   return rc;
 }
 
@@ -480,8 +710,7 @@ void db_run_abandon() {
   if (!s.db) return;
   free_result();
   exec("rollback;\n");
-  sqlite3_close(s.db);
-  s.db = nullptr;
+  close_connection();
 }
 
 }  // namespace txm::progdb

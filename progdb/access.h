@@ -4,7 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace txm::progdb {
@@ -51,6 +53,11 @@ const DbOptions& db_options();
 using StatementObserver = std::function<void(const std::string&)>;
 void db_set_statement_observer(StatementObserver observer);
 
+// Called before the first open by a program that reaches the database
+// from one thread only: SQLite then takes no locks of its own. Has no effect
+// once SQLite is in use.
+void db_single_thread();
+
 // 0 on success, 1 when the database cannot be opened (db_error_text() then
 // holds SQLite's reason); on a new file the SQLite code of the first schema
 // entry that fails.
@@ -73,6 +80,69 @@ long long db_insert(const std::string& table, const std::string& values);
 // Several rows in one statement, "INSERT INTO <table>\tVALUES ( <a> ), ( <b> ) ;":
 // a writer of a whole new database saves parsing one statement per row.
 long long db_insert_rows(const std::string& table, const std::vector<std::string>& rows);
+
+// One value of a row handed over as it is, not as SQL text: NULL, an
+// integer or a text (which must outlive the call).
+struct DbValue {
+  enum class Kind { null, integer, text };
+  Kind kind = Kind::null;
+  long long integer = 0;
+  std::string_view text;
+
+  // Implicit, so that a row reads like its values: {id, name, DbValue()}.
+  DbValue() = default;
+  DbValue(int v) : kind(Kind::integer), integer(v) {}
+  DbValue(long v) : kind(Kind::integer), integer(v) {}
+  DbValue(long long v) : kind(Kind::integer), integer(v) {}
+  DbValue(std::string_view t) : kind(Kind::text), text(t) {}
+  DbValue(const std::string& t) : kind(Kind::text), text(t) {}
+  DbValue(const char* t) : kind(Kind::text), text(t) {}
+};
+
+// db_insert of one row given by its values: the table's insert is prepared
+// once and reused while the connection stays open, so a writer of many rows
+// does not parse a statement per row. Rows are kept, skipped and refused as
+// by db_insert; the SQL log and the statement observer get the text
+// db_insert would send.
+long long db_insert_values(const std::string& table, std::initializer_list<DbValue> values);
+
+// Rows of one table gathered and sent many to one prepared insert: a writer
+// of a whole new database saves the cost of a statement per row. A group
+// the schema does not take goes again row by row, so that every row is
+// kept, skipped or refused as db_insert would do with it. With the SQL log
+// or a statement observer each row goes at once, as by db_insert_values.
+// flush() sends the rows still gathered; the destructor does not, so that a
+// writer stopped by a failure sends nothing more.
+class DbRowBatch {
+ public:
+  DbRowBatch(std::string table, size_t width);
+  DbRowBatch(const DbRowBatch&) = delete;
+  DbRowBatch& operator=(const DbRowBatch&) = delete;
+  DbRowBatch(DbRowBatch&&) = default;
+  DbRowBatch& operator=(DbRowBatch&&) = default;
+
+  const std::string& table() const { return table_; }
+  // A row of another width than the batch's goes alone, after the rest.
+  void add(std::initializer_list<DbValue> values);
+  void flush();
+
+ private:
+  struct Cell {
+    DbValue::Kind kind;
+    long long integer;
+    size_t offset, size;  // the text, in texts_
+  };
+  DbValue value(size_t cell) const;
+  void clear();
+  void send_group();
+  void send_each();
+
+  std::string table_;
+  size_t width_;
+  size_t group_rows_;
+  std::vector<Cell> cells_;
+  std::string texts_;
+};
 
 // Sends " SELECT <what> ;". 0 after a query (a failing one reads as empty),
 // 1 when no database is open or the SQL log is on. A missing table or

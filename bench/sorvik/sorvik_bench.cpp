@@ -1,8 +1,9 @@
-// Times Sorvik on a generated program of many loop nests, then the same rows
-// loaded in bulk (one transaction) into a new file; prints both and the
-// ratio. Usage: sorvik_bench [nests] [statements per nest] [work dir] [generate]
-#include <sqlite3.h>
-
+// Times Sorvik, with its peak memory, against its floor (the tables it
+// reads selected whole, the rows it adds inserted in one transaction, its
+// trace written out from its file) and prints the ratio. Usage:
+// sorvik_bench [nests] [statements per nest] [work dir] [generate] on a
+// generated program of many loop nests, or sorvik_bench --db FILE [work
+// dir] on a database the front end wrote.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "progdb/access.h"
 #include "progdb/quote.h"
+#include "sorvik_floor.h"
 
 namespace {
 
@@ -99,75 +101,41 @@ void generate(const std::string& base, int nests, int statements) {
   txm::progdb::db_close();
 }
 
-double seconds_since(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// Every row of the tables the analyser writes, replayed into a new file in
-// one transaction.
-double bulk_load(const std::string& from, const std::string& to, long& rows) {
-  static const char* const tables[] = {"expressions", "depends", "dep_redop", "dep_maybe", "dep_usage",
-                                       "usage",       "indexes", "usage_up",  "loop_info_type"};
-  sqlite3* src = nullptr;
-  sqlite3* dst = nullptr;
-  sqlite3_open(from.c_str(), &src);
-  std::filesystem::remove(to);
-  sqlite3_open(to.c_str(), &dst);
-  std::vector<std::pair<std::string, std::string>> inserts;
-  for (const char* t : tables) {
-    sqlite3_stmt* st = nullptr;
-    std::string schema_sql;
-    sqlite3_stmt* sc = nullptr;
-    sqlite3_prepare_v2(src, ("SELECT sql FROM sqlite_master WHERE name=" + txm::progdb::sql_text(t)).c_str(), -1, &sc,
-                       nullptr);
-    if (sqlite3_step(sc) == SQLITE_ROW) schema_sql = reinterpret_cast<const char*>(sqlite3_column_text(sc, 0));
-    sqlite3_finalize(sc);
-    sqlite3_exec(dst, schema_sql.c_str(), nullptr, nullptr, nullptr);
-    sqlite3_prepare_v2(src, ("SELECT * FROM " + std::string(t)).c_str(), -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      std::string values;
-      for (int c = 0; c < sqlite3_column_count(st); ++c) {
-        if (c) values += ", ";
-        const unsigned char* v = sqlite3_column_text(st, c);
-        values += txm::progdb::sql_text_or_null(reinterpret_cast<const char*>(v));
-      }
-      inserts.emplace_back(t, values);
-    }
-    sqlite3_finalize(st);
-  }
-  sqlite3_close(src);
-  rows = static_cast<long>(inserts.size());
-  auto t0 = std::chrono::steady_clock::now();
-  sqlite3_exec(dst, "begin transaction;", nullptr, nullptr, nullptr);
-  for (auto& i : inserts)
-    sqlite3_exec(dst, ("INSERT INTO " + i.first + "\tVALUES ( " + i.second + " ) ;").c_str(), nullptr, nullptr,
-                 nullptr);
-  sqlite3_exec(dst, "commit;", nullptr, nullptr, nullptr);
-  double t = seconds_since(t0);
-  sqlite3_close(dst);
-  return t;
+// Sorvik on the database prog.db of dir, against its floor.
+int measure(const std::filesystem::path& dir, const std::string& label) {
+  std::filesystem::copy_file(dir / "prog.db", dir / "before.db", std::filesystem::copy_options::overwrite_existing);
+  const std::string trace = (dir / "sorvik_trace.txt").string();
+  const char* bin = std::getenv("TXM_BIN_DIR");  // another build's programs, to compare
+  sorvik_bench::RunMeasure run =
+      sorvik_bench::run_measured(std::string(bin ? bin : TXM_BIN_DIR) + "/Sorvik", "prog", dir.string(), trace);
+  sorvik_bench::Floor f = sorvik_bench::measure_floor((dir / "before.db").string(), (dir / "prog.db").string(), trace,
+                                                      (dir / "floor.db").string());
+  std::printf("%s: exit %d  Sorvik %.3f s  peak %ld MB  floor %.3f s (selects of %ld rows %.3f, %ld rows added %.3f, "
+              "trace %.3f)  ratio %.1f\n",
+              label.c_str(), run.status, run.seconds, run.peak_kb / 1024, f.total(), f.rows_read, f.selects,
+              f.rows_added, f.inserts, f.trace, f.total() > 0 ? run.seconds / f.total() : 0.0);
+  return run.status == 0 ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // sorvik_bench --db FILE [work dir]: a database the front end wrote.
+  if (argc > 2 && std::string(argv[1]) == "--db") {
+    std::filesystem::path from = std::filesystem::absolute(argv[2]);
+    std::filesystem::path dir = argc > 3 ? argv[3] : std::filesystem::temp_directory_path() / "sorvik_bench";
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(from, dir / "prog.db", std::filesystem::copy_options::overwrite_existing);
+    return measure(dir, from.filename().string());
+  }
   int nests = argc > 1 ? std::atoi(argv[1]) : 300;
   int statements = argc > 2 ? std::atoi(argv[2]) : 5;
   std::filesystem::path dir = argc > 3 ? argv[3] : std::filesystem::temp_directory_path() / "sorvik_bench";
   std::filesystem::create_directories(dir);
   std::filesystem::current_path(dir);
-  std::filesystem::remove("gen.db");
-  generate("gen", nests, statements);
+  std::filesystem::remove("prog.db");
+  generate("prog", nests, statements);
   if (argc > 4 && std::string(argv[4]) == "generate") return 0;  // the database only, for profiling
-
-  auto t0 = std::chrono::steady_clock::now();
-  std::string cmd = std::string(TXM_BIN_DIR) + "/Sorvik gen > sorvik_trace.txt";
-  int rc = std::system(cmd.c_str());
-  double sorvik = seconds_since(t0);
-  long rows = 0;
-  double bulk = bulk_load("gen.db", "bulk.db", rows);
-  std::printf("nests=%d statements=%d exit=%d\n", nests, statements, rc);
-  std::printf("Sorvik: %.3f s   bulk load of its %ld rows: %.3f s   ratio %.1f\n", sorvik, rows, bulk,
-              bulk > 0 ? sorvik / bulk : 0.0);
-  return rc == 0 ? 0 : 1;
+  return measure(std::filesystem::current_path(), "nests=" + std::to_string(nests) + " statements=" +
+                                                      std::to_string(statements));
 }

@@ -13,6 +13,7 @@
 #include "passes/assoc/assoc_options.h"
 #include "passes/assoc/index_forms.h"
 #include "passes/assoc/normalize.h"
+#include "passes/assoc/stack_index.h"
 #include "passes/assoc/text_match.h"
 
 namespace txm::passes::assoc {
@@ -20,6 +21,11 @@ namespace txm::passes::assoc {
 using namespace model;
 
 namespace {
+
+// The copy's bounds renewed and its accesses re-bound.
+void normalize_copy(Loop& r);
+// The calls of L merged into its copy R, then L's children merged below R.
+void merge_into(Loop* L, Loop* R);
 
 bool built_flag = false;
 // Units being merged on the current call path, the main unit first.
@@ -38,7 +44,14 @@ Call* first_call_on(int oper) {
   return nullptr;
 }
 
+// Each unit's variables in load order, filled when the pass starts.
+std::unordered_map<int, std::vector<Var*>> unit_vars;
+
 std::vector<Var*> vars_of(int routine_id) {
+  if (!unit_vars.empty()) {
+    auto it = unit_vars.find(routine_id);
+    return it == unit_vars.end() ? std::vector<Var*>() : it->second;
+  }
   std::vector<Var*> out;
   for (Var& v : vars)
     if (v.routine == routine_id) out.push_back(&v);
@@ -125,15 +138,12 @@ const VarAccess* associate_argument(Loop* L, Var* f, Expression* a) {
     assoc_trace("cmp %d.%s   main_arg_txt=%s\n", s->routine, s->name.c_str(), name.c_str());
     if (s->name == name) {
       f->assoc_group = s->assoc_group;
+      // A stacked variable changing its group would leave the index behind.
+      if (is_stacked(f)) stack_index_stop();
       break;
     }
   }
-  Var* s = nullptr;
-  for (Var* v : var_stack)
-    if (v->assoc_group == f->assoc_group) {
-      s = v;
-      break;
-    }
+  Var* s = first_stacked_of_group(f->assoc_group);
   if (!s || s == f) return nullptr;
   assoc_trace("match %d.%s  %d.%s\n", s->routine, s->name.c_str(), f->routine, f->name.c_str());
   VarAccess* actual = main_arg_ptr >= 0 ? &L->var_access[static_cast<size_t>(main_arg_ptr)] : nullptr;
@@ -154,18 +164,19 @@ const VarAccess* associate_argument(Loop* L, Var* f, Expression* a) {
 }
 
 // A dummy-sized bound of the callee's arrays takes the caller's size when
-// that is larger.
+// that is larger; the renewed bound is kept only where it replaces the old.
 void widen_callee_bounds(const std::vector<Var*>& callee_vars) {
+  Expression renewed;
   for (Var* v : callee_vars) {
     for (size_t d = 0; d < v->hi.size(); ++d) {
       if (!v->hi[d]) continue;
-      Expression* h = copy_expr_normalized(v->hi[d]);
-      if (calc_expr(v->hi[d]) < calc_expr(h)) v->hi[d] = h;
+      normalize_into(v->hi[d], renewed);
+      if (calc_expr(v->hi[d]) < calc_expr(&renewed)) v->hi[d] = keep_normalized(v->hi[d], std::move(renewed));
     }
     for (size_t d = 0; d < v->low.size(); ++d) {
       if (!v->low[d]) continue;
-      Expression* l = copy_expr_normalized(v->low[d]);
-      if (calc_expr(v->low[d]) > calc_expr(l)) v->low[d] = l;
+      normalize_into(v->low[d], renewed);
+      if (calc_expr(v->low[d]) > calc_expr(&renewed)) v->low[d] = keep_normalized(v->low[d], std::move(renewed));
     }
   }
 }
@@ -194,9 +205,17 @@ void merge_call(Loop* L, Loop* R, Call* call, int line) {
     bound[f] = a ? associate_argument(L, f, a) : nullptr;  // fewer actual arguments than formals: none
   }
   std::vector<Var*> callee_vars = vars_of(callee->id);
+  size_t pushed_at = var_stack.size();
   var_stack.insert(var_stack.end(), callee_vars.begin(), callee_vars.end());
+  stack_index_pushed(pushed_at);
   call_path.push_back(callee);
-  Loop* C = loop_info_up_calls(callee->root);
+  // The merged body itself is not kept, only what it holds: a record of
+  // its own, not one of the pass's loops.
+  assoc_trace("loop_info_up_calls   loop_line=%d\n", callee->root->line);
+  Loop body = *callee->root;
+  Loop* C = &body;
+  normalize_copy(body);
+  merge_into(callee->root, C);
   call_path.pop_back();
   for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
     if (it->second.first)
@@ -211,10 +230,11 @@ void merge_call(Loop* L, Loop* R, Call* call, int line) {
   }
   R->oper_ids.insert(R->oper_ids.end(), C->oper_ids.begin(), C->oper_ids.end());
   R->oper_lines.insert(R->oper_lines.end(), C->oper_lines.begin(), C->oper_lines.end());
-  for (const VarAccess& x : C->var_access) R->var_access.push_back(x);
+  for (VarAccess& x : C->var_access) R->var_access.push_back(std::move(x));
   for (size_t i = 0; i < callee->root->children.size(); ++i) widen_callee_bounds(callee_vars);
   assoc_trace("remove from stack vars of %d routine\n", callee->id);
   var_stack.resize(var_stack.size() >= callee_vars.size() ? var_stack.size() - callee_vars.size() : 0);
+  stack_index_popped(var_stack.size());
 }
 
 void unite_groups() {
@@ -282,8 +302,10 @@ void collect_occurrences(Loop* loop, std::unordered_map<int, std::vector<Loop*>>
 }  // namespace
 
 std::deque<Loop>& merged_loops() {
-  static std::deque<Loop> store;
-  return store;
+  // Held to the end of the process and never destroyed: freeing a copy per
+  // call path one by one at exit costs more than the run's own use of them.
+  static std::deque<Loop>* store = new std::deque<Loop>;
+  return *store;
 }
 
 bool associations_built() { return built_flag; }
@@ -292,11 +314,13 @@ void reset_assoc_state() {
   built_flag = false;
   call_path.clear();
   first_calls.clear();
+  unit_vars.clear();
   merged_loops().clear();
-  normalized_expressions().clear();
+  reset_normalized_expressions();
   actual_bindings().clear();
   bindings_only() = false;
   reset_index_forms();
+  stack_index_stop();
 }
 
 void set_loop_routine(Loop* loop, int routine_id) {
@@ -313,16 +337,27 @@ void set_routine_ids() {
 Loop* copy_loop(const Loop* loop) {
   merged_loops().push_back(*loop);
   Loop* r = &merged_loops().back();
-  r->first = copy_expr_normalized(loop->first);
-  r->last = copy_expr_normalized(loop->last);
-  r->step = copy_expr_normalized(loop->step);
-  for (VarAccess& x : r->var_access) bind_usage_to_assoc(x);
+  normalize_copy(*r);
   return r;
 }
 
 Loop* loop_info_up_calls(Loop* L) {
   assoc_trace("loop_info_up_calls   loop_line=%d\n", L->line);
   Loop* R = copy_loop(L);
+  merge_into(L, R);
+  return R;
+}
+
+namespace {
+
+void normalize_copy(Loop& r) {
+  r.first = copy_expr_normalized(r.first);
+  r.last = copy_expr_normalized(r.last);
+  r.step = copy_expr_normalized(r.step);
+  for (VarAccess& x : r.var_access) bind_usage_to_assoc(x);
+}
+
+void merge_into(Loop* L, Loop* R) {
   for (size_t i = 0; i < L->oper_ids.size(); ++i) {
     int line = i < L->oper_lines.size() ? L->oper_lines[i] : 0;
     assoc_trace("i=%d  size=%d\n", static_cast<int>(i), static_cast<int>(L->oper_ids.size()));
@@ -339,8 +374,9 @@ Loop* loop_info_up_calls(Loop* L) {
     c->parent = R;
     R->children[s] = c;
   }
-  return R;
 }
+
+}  // namespace
 
 Loop* find_loop_copy_in_tree(Loop* loop, int id, int& counter) {
   if (!loop) return nullptr;
@@ -369,15 +405,20 @@ void build_associations() {
   if (!main_unit) fatal_error("No main with id==1\n");
   first_calls.clear();
   for (Call& c : calls) first_calls.emplace(c.oper, &c);
+  unit_vars.clear();
+  for (Var& v : vars) unit_vars[v.routine].push_back(&v);
   var_stack = vars_of(main_unit->id);
   if (main_unit->root) {
     call_path.assign(1, main_unit);
     bindings_only() = true;
+    stack_index_start();
     main_unit->root = loop_info_up_calls(main_unit->root);
+    stack_index_stop();
     bindings_only() = false;
     call_path.clear();
   }
   first_calls.clear();
+  unit_vars.clear();
   assoc_trace("\n");
   assoc_trace("associate_unite\n");
   unite_groups();

@@ -4,6 +4,7 @@
 #include "model/globals.h"
 #include "passes/assoc/assoc_options.h"
 #include "passes/assoc/index_forms.h"
+#include "passes/assoc/stack_index.h"
 #include "passes/assoc/usages_up.h"
 
 namespace txm::passes::assoc {
@@ -15,26 +16,9 @@ std::deque<Expression>& normalized_expressions() {
   return store;
 }
 
-Var* outermost_associate(const Var* v) {
-  if (!v) return nullptr;
-  for (Var* s : var_stack)
-    if (s && s->assoc_group == v->assoc_group) return s;
-  return nullptr;
-}
+Var* outermost_associate(const Var* v) { return v ? first_stacked_of_group(v->assoc_group) : nullptr; }
 
 namespace {
-
-Var* stacked_by_name(const std::string& name) {
-  for (size_t i = var_stack.size(); i-- > 0;)
-    if (var_stack[i] && var_stack[i]->name == name) return var_stack[i];
-  return nullptr;
-}
-
-bool stacked(const Var* v) {
-  for (size_t i = var_stack.size(); i-- > 0;)
-    if (var_stack[i] == v) return true;
-  return false;
-}
 
 bool keeps_operand(const std::string& op) {
   char c = op[0];
@@ -43,11 +27,35 @@ bool keeps_operand(const std::string& op) {
 
 }  // namespace
 
-Expression* copy_expr_normalized(const Expression* e) {
-  if (!e) return nullptr;
-  std::deque<Expression>& store = normalized_expressions();
-  store.push_back(*e);
-  Expression& r = store.back();
+namespace {
+
+// Every field of the two records equal: copies made from one expression
+// under the same associations (one loop copied along many call paths)
+// are then one record.
+bool same_monom(const Monom& a, const Monom& b) {
+  return a.id == b.id && a.coeff == b.coeff && a.var_name == b.var_name && a.var == b.var && a.ok == b.ok;
+}
+
+bool same_expression(const Expression& a, const Expression& b) {
+  if (a.id != b.id || a.text != b.text || a.has_postfix != b.has_postfix || a.postfix != b.postfix ||
+      a.linear != b.linear || a.calculated != b.calculated || a.unsaved != b.unsaved ||
+      a.monoms.size() != b.monoms.size())
+    return false;
+  for (size_t i = 0; i < a.monoms.size(); ++i)
+    if (!same_monom(a.monoms[i], b.monoms[i])) return false;
+  return true;
+}
+
+// The copies kept so far, by the expression they were made from.
+std::unordered_map<const Expression*, std::vector<Expression*>>& copies_by_source() {
+  static std::unordered_map<const Expression*, std::vector<Expression*>> copies;
+  return copies;
+}
+
+}  // namespace
+
+void normalize_into(const Expression* e, Expression& r) {
+  r = *e;
   if (e->has_postfix) {
     std::string out;
     size_t pos = 0;
@@ -59,7 +67,7 @@ Expression* copy_expr_normalized(const Expression* e) {
       pos = end + 1;
       if (op.empty()) continue;
       if (!keeps_operand(op)) {
-        Var* v = stacked_by_name(op);
+        Var* v = top_stacked_by_name(op);
         Var* outer = v ? outermost_associate(v) : nullptr;
         if (outer) op = outer->name;
       }
@@ -67,11 +75,11 @@ Expression* copy_expr_normalized(const Expression* e) {
       out += ";";
     }
     r.postfix = out;
-    return &r;
+    return;
   }
   if (!r.monoms.empty()) {
     for (Monom& m : r.monoms) {
-      if (!m.var || !stacked(m.var)) continue;
+      if (!m.var || !is_stacked(m.var)) continue;
       Var* outer = outermost_associate(m.var);
       if (!outer) continue;
       m.var = outer;
@@ -79,7 +87,30 @@ Expression* copy_expr_normalized(const Expression* e) {
     }
     expr_to_text(r);
   }
-  return &r;
+}
+
+Expression* keep_normalized(const Expression* source, Expression&& copy) {
+  std::vector<Expression*>& made = copies_by_source()[source];
+  // An expression a pass made is written as a row of its own per copy.
+  if (!copy.unsaved)
+    for (Expression* c : made)
+      if (same_expression(*c, copy)) return c;
+  std::deque<Expression>& store = normalized_expressions();
+  store.push_back(std::move(copy));
+  made.push_back(&store.back());
+  return &store.back();
+}
+
+Expression* copy_expr_normalized(const Expression* e) {
+  if (!e) return nullptr;
+  Expression r;
+  normalize_into(e, r);
+  return keep_normalized(e, std::move(r));
+}
+
+void reset_normalized_expressions() {
+  normalized_expressions().clear();
+  copies_by_source().clear();
 }
 
 std::unordered_map<const Var*, const VarAccess*>& actual_bindings() {

@@ -16,7 +16,14 @@ model::Var* outermost_associate(const model::Var* v);
 // replaced by their outermost associates: in the postfix text when there is
 // one (operands naming no stacked variable stay as they are), otherwise in
 // the monoms, with the text rebuilt from them.
+// Copies made from one expression that come out equal in every field are
+// one record: a loop copied along many call paths shares them.
 model::Expression* copy_expr_normalized(const model::Expression* e);
+// The same copy of a non-null e, made in r without being kept.
+void normalize_into(const model::Expression* e, model::Expression& r);
+// Keeps a copy made by normalize_into from source (or the equal one kept
+// before) and returns the kept record.
+model::Expression* keep_normalized(const model::Expression* source, model::Expression&& copy);
 
 // Re-binds an access of a copied loop to the outermost associate of its
 // variable and maps its indexes through the actual argument's access: the
@@ -33,5 +40,7 @@ bool& bindings_only();
 
 // Owner of the expressions made by copy_expr_normalized.
 std::deque<model::Expression>& normalized_expressions();
+// Drops them all (tests run several models).
+void reset_normalized_expressions();
 
 }  // namespace txm::passes::assoc

@@ -238,3 +238,142 @@ TEST_F(AccessTest, DatabaseFileProblemNamesWhatIsWrong) {
   EXPECT_FALSE(database_file_problem("missing.db", {}).empty());
   EXPECT_FALSE(file_readable("missing.db"));
 }
+
+// Each row goes in once by text and once by values into a twin table; the
+// cells, their types included, and the statement texts must be the same.
+TEST_F(AccessTest, RowByValuesStoresWhatTheTextInsertStores) {
+  ASSERT_EQ(db_open("prog"), 0);
+  ASSERT_EQ(db_exec_raw("CREATE TABLE a(id INT PRIMARY KEY, name, n INTEGER, t TEXT);"), 0);
+  ASSERT_EQ(db_exec_raw("CREATE TABLE b(id INT PRIMARY KEY, name, n INTEGER, t TEXT);"), 0);
+  struct Case {
+    int id;
+    const char* name;  // null for NULL
+    long long n;
+    std::string t;
+  };
+  const Case cases[] = {{1, "X", 0, "7"},
+                        {2, "it's", -5, ""},
+                        {3, nullptr, 9000000000LL, "12abc"},
+                        {4, "tab\there", 2147483647, "a'b''c"}};
+  for (const Case& c : cases) {
+    db_insert("a", sql_int(c.id) + ", " + sql_text_or_null(c.name) + ", " + sql_int(c.n) + ", " + sql_text(c.t));
+    std::string text_sent = sent.back();
+    EXPECT_GT(db_insert_values("b", {c.id, c.name ? DbValue(c.name) : DbValue(), c.n, c.t}), 0) << c.id;
+    EXPECT_EQ(sent.back(), "INSERT INTO b" + text_sent.substr(13)) << c.id;
+  }
+  db_close();
+  const std::string cells = "SELECT id, typeof(id), name, typeof(name), n, typeof(n), t, typeof(t) FROM ";
+  EXPECT_EQ(txm::testsupport::query_lines("prog.db", cells + "a ORDER BY rowid"),
+            txm::testsupport::query_lines("prog.db", cells + "b ORDER BY rowid"));
+  EXPECT_EQ(count_rows("prog.db", "b"), 4);
+}
+
+// Like db_insert: a row the schema refuses is skipped without a failure,
+// and the next rows still go in, also after the database was reopened.
+TEST_F(AccessTest, RowByValuesSkipsRefusedRowsAndOutlivesAReopen) {
+  int failures = 0;
+  db_set_failure_handler([&failures](const DbFailure&) { ++failures; });
+  ASSERT_EQ(db_open("prog"), 0);
+  EXPECT_GT(db_insert_values("files", {1, "a.for"}), 0);
+  EXPECT_EQ(db_insert_values("files", {1, "again.for"}), -1);      // the key is there
+  EXPECT_EQ(db_insert_values("files", {2, "b.for", 3}), -1);       // one value too many
+  EXPECT_EQ(db_insert_values("no_such_table", {1}), -1);
+  EXPECT_GT(db_insert_values("files", {2, "b.for"}), 0);
+  db_close();
+  EXPECT_EQ(db_insert_values("files", {3, "c.for"}), -1);  // nothing open: a failure
+  EXPECT_EQ(failures, 1);
+  ASSERT_EQ(db_open("prog"), 0);
+  EXPECT_GT(db_insert_values("files", {3, "c.for"}), 0);
+  db_close();
+  db_set_failure_handler(nullptr);
+  EXPECT_EQ(txm::testsupport::query_lines("prog.db", "SELECT * FROM files ORDER BY id"),
+            (std::vector<std::string>{"1|a.for", "2|b.for", "3|c.for"}));
+}
+
+// A run's transaction rolled back takes the rows inserted by values too.
+TEST_F(AccessTest, RowByValuesInAnAbandonedRunLeavesNothing) {
+  ASSERT_EQ(db_open("prog"), 0);
+  db_close();
+  ASSERT_EQ(db_run_begin("prog"), 0);
+  EXPECT_GT(db_insert_values("files", {1, "a.for"}), 0);
+  db_run_abandon();
+  EXPECT_EQ(count_rows("prog.db", "files"), 0);
+  ASSERT_EQ(db_run_begin("prog"), 0);
+  EXPECT_GT(db_insert_values("files", {1, "a.for"}), 0);
+  EXPECT_EQ(db_run_commit(), 0);
+  EXPECT_EQ(count_rows("prog.db", "files"), 1);
+}
+
+namespace {
+
+// Rows of 3 values: the id, a text with quotes or a tab, NULL every fifth.
+void add_rows(DbRowBatch& batch, int first, int count) {
+  for (int id = first; id < first + count; ++id) {
+    std::string text = "r'" + std::to_string(id) + (id % 2 ? "\t" : "");
+    batch.add({id, text, id % 5 ? DbValue(id * 7) : DbValue()});
+  }
+}
+
+}  // namespace
+
+// Groups of rows, a short last one and a refused row among them give the
+// table what row-by-row inserts give.
+TEST_F(AccessTest, RowBatchStoresWhatRowByRowInsertsStore) {
+  db_set_statement_observer(nullptr);  // with an observer every row would go alone
+  ASSERT_EQ(db_open("prog"), 0);
+  ASSERT_EQ(db_exec_raw("CREATE TABLE a(id INT PRIMARY KEY, t, n);"), 0);
+  ASSERT_EQ(db_exec_raw("CREATE TABLE b(id INT PRIMARY KEY, t, n);"), 0);
+  {
+    DbRowBatch batch("b", 3);
+    add_rows(batch, 1, 150);
+    add_rows(batch, 70, 1);  // a key already sent: skipped alone
+    add_rows(batch, 151, 200);
+    batch.flush();
+  }
+  for (int id = 1; id <= 350; ++id) {
+    std::string text = "r'" + std::to_string(id) + (id % 2 ? "\t" : "");
+    db_insert_values("a", {id, text, id % 5 ? DbValue(id * 7) : DbValue()});
+    if (id == 150) db_insert_values("a", {70, "r'70", DbValue(490)});
+  }
+  db_close();
+  const std::string cells = "SELECT id, t, typeof(t), n, typeof(n) FROM ";
+  EXPECT_EQ(txm::testsupport::query_lines("prog.db", cells + "a ORDER BY rowid"),
+            txm::testsupport::query_lines("prog.db", cells + "b ORDER BY rowid"));
+  EXPECT_EQ(count_rows("prog.db", "b"), 350);
+}
+
+// With an observer each row is sent at once, as db_insert would send it;
+// rows never flushed are never sent.
+TEST_F(AccessTest, RowBatchShowsEachRowToTheObserverAndDropsWhatIsNotFlushed) {
+  ASSERT_EQ(db_open("prog"), 0);
+  {
+    DbRowBatch batch("files", 2);
+    batch.add({1, "a.for"});
+    EXPECT_EQ(sent.back(), "INSERT INTO files\tVALUES ( 1, 'a.for' ) ;");
+    batch.add({2, "it's.for"});
+    EXPECT_EQ(sent.back(), "INSERT INTO files\tVALUES ( 2, 'it''s.for' ) ;");
+  }
+  db_set_statement_observer(nullptr);
+  {
+    DbRowBatch batch("files", 2);
+    batch.add({3, "c.for"});
+  }
+  db_close();
+  EXPECT_EQ(txm::testsupport::query_lines("prog.db", "SELECT * FROM files ORDER BY id"),
+            (std::vector<std::string>{"1|a.for", "2|it's.for"}));
+}
+
+// Nothing open: every row flushed goes to the failure handler, as by db_insert.
+TEST_F(AccessTest, RowBatchWithoutDatabaseReportsEachRow) {
+  db_set_statement_observer(nullptr);
+  int failures = 0;
+  db_set_failure_handler([&failures](const DbFailure& f) {
+    EXPECT_EQ(f.table, "files");
+    ++failures;
+  });
+  DbRowBatch batch("files", 2);
+  for (int id = 1; id <= 3; ++id) batch.add({id, "x.for"});
+  batch.flush();
+  db_set_failure_handler(nullptr);
+  EXPECT_EQ(failures, 3);
+}

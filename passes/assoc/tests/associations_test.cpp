@@ -216,4 +216,70 @@ TEST_F(AssocMerge, CallOfUnitWithoutBodyLeavesTheLoop) {
   EXPECT_EQ(routines[0].root->children.size(), 1u);
 }
 
+// A unit called along many call paths: each path gets a loop record of its
+// own, with the loop's id, but the copies' expressions that come out equal
+// are one record, and the called bodies themselves leave no loop record.
+TEST_F(AssocMerge, CopiesAlongCallPathsShareTheirEqualExpressions) {
+  Var& a = add_var(1, "A", 1, 1);
+  Var& x = add_var(2, "X", 2, 1);
+  Var& i = add_var(3, "I", 2);
+  Expression* two = &add_linear(1, {{2, nullptr}}, "2");
+  Expression* hundred = &add_linear(2, {{100, nullptr}}, "100");
+  Expression* ei = &add_linear(3, {{1, &i}}, "I");
+  Loop& main_body = add_loop(1, 1, nullptr);
+  Loop& sub_body = add_loop(10, 10, nullptr);
+  Loop& sub_loop = add_loop(11, 11, &sub_body, &i);
+  sub_loop.first = two;
+  sub_loop.last = hundred;
+  add_routine(1, "MAIN", &main_body);
+  Routine& sub = add_routine(2, "SUB", &sub_body);
+  sub.dummies = {&x};
+  VarAccess pass;
+  pass.var = &a;
+  pass.mode = 'x';
+  main_body.var_access.push_back(pass);
+  for (int c = 0; c < 5; ++c) add_call(main_body, 20 + c, &sub, {arg(10 + c, "A")});
+  VarAccess w;
+  w.var = &x;
+  w.mode = 'W';
+  w.index = {ei};
+  sub_loop.var_access.push_back(w);
+
+  build_associations();
+  const Loop* body = routines[0].root;
+  ASSERT_EQ(body->children.size(), 5u);
+  for (const Loop* c : body->children) {
+    EXPECT_EQ(c->id, 11);
+    EXPECT_NE(c, &sub_loop);
+    EXPECT_EQ(c->first, body->children[0]->first);
+    EXPECT_EQ(c->last, body->children[0]->last);
+    ASSERT_EQ(c->var_access.size(), 1u);
+    EXPECT_EQ(c->var_access[0].var, &a);
+    EXPECT_EQ(c->var_access[0].index[0], body->children[0]->var_access[0].index[0]);
+  }
+  EXPECT_EQ(body->children[0]->first->text, "2");
+  EXPECT_EQ(body->children[0]->var_access[0].index[0]->text, "I");
+  EXPECT_NE(body->children[0]->var_access[0].index[0], ei);  // a copy, as before
+  // The main body and one record per call path: none for the called bodies.
+  EXPECT_EQ(merged_loops().size(), 6u);
+  EXPECT_EQ(normalized_expressions().size(), 3u);
+  EXPECT_EQ(sub_loop.copies.size(), 6u);
+}
+
+// An expression a pass made stays a record of its own in every copy: each
+// is written as a row of its own.
+TEST_F(AssocMerge, MadeExpressionsAreNotShared) {
+  Var& n = add_var(1, "N", 1);
+  var_stack = {&n};
+  Expression& made = add_linear(1, {{1, &n}, {1, nullptr}}, "N+1");
+  made.unsaved = 1;
+  Expression& loaded = add_linear(2, {{1, &n}}, "N");
+  EXPECT_NE(copy_expr_normalized(&made), copy_expr_normalized(&made));
+  EXPECT_EQ(copy_expr_normalized(&loaded), copy_expr_normalized(&loaded));
+  // A copy whose source changed since is another record.
+  Expression* before = copy_expr_normalized(&loaded);
+  loaded.calculated = 0;
+  EXPECT_NE(copy_expr_normalized(&loaded), before);
+}
+
 }  // namespace
