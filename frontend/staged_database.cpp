@@ -1,5 +1,6 @@
 #include "frontend/staged_database.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +32,41 @@ std::string parent_of(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The directory of a killed run: <leaf>.db.XXXXXX, a real directory that
+// holds nothing but what SQLite makes beside a database.
+bool remove_leftover(const std::string& dir, const std::string& leaf) {
+  struct stat st;
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return false;
+  bool only_ours = true;
+  while (dirent* e = ::readdir(d)) {
+    const std::string n = e->d_name;
+    if (n != "." && n != ".." && n != leaf + ".db" && n != leaf + ".db-journal") only_ours = false;
+  }
+  ::closedir(d);
+  if (!only_ours) return false;
+  for (const char* suffix : {".db", ".db-journal"}) ::unlink((dir + "/" + leaf + suffix).c_str());
+  return ::rmdir(dir.c_str()) == 0;
+}
+
+// No two programs use one database at once, so a directory left beside it
+// is a killed run's and would otherwise stay for good.
+void remove_leftovers(const std::string& final_base) {
+  const std::string leaf = leaf_of(final_base);
+  const std::string parent = parent_of(final_base);
+  const std::string prefix = leaf + ".db.";
+  std::vector<std::string> found;
+  if (DIR* d = ::opendir(parent.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      const std::string n = e->d_name;
+      if (n.size() == prefix.size() + 6 && n.compare(0, prefix.size(), prefix) == 0) found.push_back(n);
+    }
+    ::closedir(d);
+  }
+  for (const std::string& n : found) remove_leftover(parent + "/" + n, leaf);
+}
+
 }  // namespace
 
 StagedDatabase::StagedDatabase(std::string final_base) : final_base_(std::move(final_base)) {}
@@ -39,6 +75,7 @@ StagedDatabase::~StagedDatabase() { discard(); }
 
 bool StagedDatabase::create(std::string& why) {
   discard();
+  remove_leftovers(final_base_);
   std::string pattern = final_base_ + ".db.XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');

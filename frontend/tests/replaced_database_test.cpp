@@ -135,6 +135,12 @@ TEST(MerrowKilled, TheDatabaseIsAsBeforeOrComplete) {
     std::filesystem::copy_file(r.file("before.db"), r.file("prog.db"),
                                std::filesystem::copy_options::overwrite_existing);
   }
+  // What the killed runs left beside the database goes with the next run;
+  // a directory holding anything else is not Merrow's and stays.
+  std::filesystem::create_directory(r.file("prog.db.keepme"));
+  r.write("prog.db.keepme/notes.txt", "mine\n");
+  ASSERT_EQ(r.run("Merrow", "prog.proj"), 0) << r.err;
+  EXPECT_EQ(staged_entries(r), std::vector<std::string>{"prog.db.keepme"});
 }
 
 // A writer killed in its transaction leaves the journal of the earlier
