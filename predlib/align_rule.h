@@ -1,3 +1,4 @@
+// Alignment rules: where an array or loop dimension lies on a template dimension.
 #pragma once
 
 namespace txm::predlib {

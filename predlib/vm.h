@@ -1,3 +1,4 @@
+// Processor grids (virtual machines) with their network parameters.
 #pragma once
 
 #include <vector>
