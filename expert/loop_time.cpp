@@ -8,7 +8,7 @@ namespace txm::expert {
 
 using namespace model;
 
-long loop_trip_count(long first, long last, long step) {
+long do_trip_count(long first, long last, long step) {
   if (step == 0) step = 1;
   long n = (last - first + step) / step;
   return n > 0 ? n : 0;
@@ -22,7 +22,7 @@ double calc_loop_time(const Loop* loop) {
     long last = static_cast<long>(calc_expr_or(c->last, 10.0f));
     long first = static_cast<long>(calc_expr_or(c->first, 1.0f));
     long step = static_cast<long>(calc_expr_or(c->step, 1.0f));
-    t += static_cast<double>(loop_trip_count(first, last, step)) * a;
+    t += static_cast<double>(do_trip_count(first, last, step)) * a;
     std::printf("calc loop line=%d res=%.0f\n", loop->line, t);
   }
   return t;

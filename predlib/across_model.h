@@ -1,3 +1,4 @@
+// The ACROSS model's phases: the pipeline grain, portion sizes, the chain and the pipeline runs.
 #pragma once
 
 namespace txm::predlib {

@@ -1,3 +1,4 @@
+// The ACROSS model's shared state: the loop's blocks, the grid and the pipelines.
 #pragma once
 
 #include <vector>

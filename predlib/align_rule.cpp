@@ -1,5 +1,7 @@
 #include "predlib/align_rule.h"
 
+#include "predlib/back_map.h"
+
 namespace txm::predlib {
 
 AlignRule::AlignRule(int k, int ax, int tax, int a, int b, int bnd)
@@ -9,6 +11,12 @@ bool AlignRule::operator==(const AlignRule& o) const { return SamePlace(o) && bo
 
 bool AlignRule::SamePlace(const AlignRule& o) const {
   return kind == o.kind && taxis == o.taxis && A == o.A && B == o.B && axis == o.axis;
+}
+
+bool AlignRule::MissesPositions(int lo, int hi) const {
+  if (kind == kAlignSingle) return B < lo || B > hi;
+  if (kind == kAlignCovers) return !BackMap(lo, hi, A, B, bound).ok;
+  return false;
 }
 
 bool AlignRuleLess(const AlignRule& a, const AlignRule& b) {

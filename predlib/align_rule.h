@@ -1,3 +1,4 @@
+// Alignment rules: where an array or loop dimension lies on a template dimension.
 #pragma once
 
 namespace txm::predlib {
@@ -24,6 +25,10 @@ class AlignRule {
   bool operator==(const AlignRule& o) const;
   // Equal in kind, taxis, A, B and axis.
   bool SamePlace(const AlignRule& o) const;
+  // A template dimension's rule of the single position or of the covered
+  // positions: true when the object has none within lo..hi of taxis.
+  // False for the other kinds.
+  bool MissesPositions(int lo, int hi) const;
 
   int kind = 0;
   int axis = 0;

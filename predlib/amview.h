@@ -1,3 +1,4 @@
+// Templates (abstract machine views) distributed in blocks over a machine.
 #pragma once
 
 #include <vector>

@@ -1,3 +1,4 @@
+// Template positions mapped back to the indices aligned on them.
 #pragma once
 
 namespace txm::predlib {

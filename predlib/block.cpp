@@ -53,12 +53,8 @@ void Block::Locate(const DArray* array, int p, bool weighted) {
     }
     if (r + T - 1 >= static_cast<int>(rules.size())) continue;
     const AlignRule& rule = rules[r + T - 1];
-    if (rule.kind == kAlignSingle) {
-      empty = rule.B < b.lo || rule.B > b.hi;
-    } else if (rule.kind == kAlignCovers) {
-      IndexRange range(b.lo, b.hi, 1);
-      range.Transform(rule.A, rule.B, rule.bound);
-      empty = range.IsEmpty();
+    if (rule.kind == kAlignSingle || rule.kind == kAlignCovers) {
+      empty = rule.MissesPositions(b.lo, b.hi);
     } else if (rule.kind == kAlignTemplate) {
       const int a = rule.axis;
       PredictorAssert(a != 0, "daAxis != 0", "block");

@@ -1,3 +1,4 @@
+// The block of an array that one processor holds.
 #pragma once
 
 #include <vector>

@@ -1,3 +1,4 @@
+// The cut of a distributed template dimension into the processors' blocks.
 #pragma once
 
 namespace txm::predlib {

@@ -1,3 +1,4 @@
+// Parameter records of the run-time calls of a modelled run.
 #pragma once
 
 #include <vector>

@@ -1,3 +1,4 @@
+// Clusters of the machine description and their processors' powers.
 #pragma once
 
 #include <vector>

@@ -1,3 +1,4 @@
+// Communication matrices and their time on the machine's network.
 #pragma once
 
 #include <vector>

@@ -1,3 +1,4 @@
+// Bookings of time on the current interval, and the processors' clocks.
 #pragma once
 
 #include <string>

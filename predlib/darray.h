@@ -1,3 +1,4 @@
+// Distributed arrays: shape, shadow widths and alignment on a template.
 #pragma once
 
 #include <vector>

@@ -1,3 +1,4 @@
+// Distribution rules: where a template dimension lies on a machine dimension.
 #pragma once
 
 namespace txm::predlib {

@@ -1,3 +1,4 @@
+// Processor weights of a template's distribution.
 #pragma once
 
 #include <vector>

@@ -1,3 +1,4 @@
+// Candidate processor grids and their balance scores.
 #pragma once
 
 #include <vector>

@@ -1,3 +1,4 @@
+// Tables of the modelled run's objects by the IDs its calls carry.
 #pragma once
 
 #include <vector>

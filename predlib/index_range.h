@@ -1,3 +1,4 @@
+// Ranges of array indices.
 #pragma once
 
 namespace txm::predlib {

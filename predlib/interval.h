@@ -1,3 +1,4 @@
+// Intervals: timed regions of a modelled run with per-processor times.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// The HTML report of the interval tree.
 #pragma once
 
 #include <fstream>

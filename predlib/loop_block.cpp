@@ -37,12 +37,8 @@ LoopBlock::LoopBlock(const ParLoop& L, int p) {
     }
     if (r + T - 1 >= static_cast<int>(rules.size())) continue;
     const AlignRule& rule = rules[r + T - 1];
-    if (rule.kind == kAlignSingle) {
-      empty = rule.B < b.lo || rule.B > b.hi;
-    } else if (rule.kind == kAlignCovers) {
-      LoopRange range(b.lo, b.hi, 1);
-      range.Transform(rule.A, rule.B, rule.bound);
-      empty = range.IsEmpty();
+    if (rule.kind == kAlignSingle || rule.kind == kAlignCovers) {
+      empty = rule.MissesPositions(b.lo, b.hi);
     } else if (rule.kind == kAlignTemplate && rule.axis >= 1 && rule.axis <= r) {
       const int a = rule.axis;
       const AlignRule& own = rules[a - 1];

@@ -1,3 +1,4 @@
+// The iterations of a parallel loop that one processor runs.
 #pragma once
 
 #include <vector>

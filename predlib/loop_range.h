@@ -1,3 +1,4 @@
+// Ranges of loop iterations.
 #pragma once
 
 namespace txm::predlib {

@@ -1,3 +1,4 @@
+// Ranges of template positions mapped to indices on an alignment grid.
 #pragma once
 
 #include "predlib/index_range.h"

@@ -1,3 +1,4 @@
+// The model of the view and processor-system calls: the look-ups and the current machine.
 #pragma once
 
 #include <vector>

@@ -1,3 +1,4 @@
+// The model of the distributed-array calls: the look-up of an array.
 #pragma once
 
 #include "predlib/object_tables.h"

@@ -1,3 +1,4 @@
+// The model of the parallel-loop calls: the current parallel loop.
 #pragma once
 
 #include <memory>

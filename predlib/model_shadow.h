@@ -1,3 +1,4 @@
+// The model of the shadow-edge exchange calls: its groups and the ACROSS loop's.
 #pragma once
 
 #include "predlib/object_tables.h"

@@ -1,3 +1,4 @@
+// The tables of the modelled run's objects: arrays, views, machines, reductions, shadow groups.
 #pragma once
 
 #include <memory>

@@ -1,3 +1,4 @@
+// Parallel loops of a scheme: bounds and alignment on a template.
 #pragma once
 
 #include <vector>

@@ -1,3 +1,4 @@
+// The discrete simulation of an ACROSS loop's pipelines.
 #pragma once
 
 namespace txm::predlib {

@@ -1,3 +1,4 @@
+// A processor's time record within an interval.
 #pragma once
 
 #include <array>

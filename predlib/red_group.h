@@ -1,3 +1,4 @@
+// Reduction groups and the time of their exchange.
 #pragma once
 
 #include <vector>

@@ -1,3 +1,4 @@
+// Reduction variables.
 #pragma once
 
 namespace txm::predlib {

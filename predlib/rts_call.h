@@ -1,3 +1,4 @@
+// Run-time calls of a modelled run and their handlers.
 #pragma once
 
 #include <memory>

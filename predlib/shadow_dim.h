@@ -1,3 +1,4 @@
+// One array dimension of a shadow-edge renewal.
 #pragma once
 
 namespace txm::predlib {

@@ -1,3 +1,4 @@
+// Shadow-edge groups and the time of their renewal.
 #pragma once
 
 #include <vector>

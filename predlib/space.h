@@ -1,3 +1,4 @@
+// Rectangular index spaces numbered row-major.
 #pragma once
 
 #include <vector>

@@ -1,3 +1,4 @@
+// The predictor's global state: log streams, the current interval, clocks, machines.
 #pragma once
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// Stops of the predictor on a fault.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Arithmetic on arithmetic progressions: intersections and congruences.
 #pragma once
 
 namespace txm::predlib {

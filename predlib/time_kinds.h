@@ -1,3 +1,4 @@
+// Time types of the bookings, and the fields of a processor's time record.
 #pragma once
 
 namespace txm::predlib {

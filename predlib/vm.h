@@ -1,3 +1,4 @@
+// Processor grids (virtual machines) with their network parameters.
 #pragma once
 
 #include <vector>
@@ -41,7 +42,7 @@ class VM : public Space {
   void CopyMachine(const VM& parent);
 
   VM* parent_ = nullptr;
-  int net_type_ = 0;
+  int net_type_ = kEthernet;
   int channels_ = 0;
   double time_scale_ = 0.0;
   double tstart_ = 0.0;

@@ -4,6 +4,7 @@
 
 #include "expert/openmp/omp_clauses.h"
 #include "model/globals.h"
+#include "model/units.h"
 
 namespace txm::expert::openmp {
 
@@ -14,12 +15,6 @@ using model::Routine;
 std::vector<OmpLoopDir> omp_loop_dirs;
 
 namespace {
-
-const Routine* unit_of(const Loop& loop) {
-  for (const Routine& r : model::routines)
-    if (r.id == loop.routine) return &r;
-  return nullptr;
-}
 
 bool privatised(const Loop& loop, const model::Var* v) {
   if (!v) return false;
@@ -70,7 +65,7 @@ bool can_be_parallel(const Loop& loop) {
 }  // namespace
 
 void omp_parallel_loop(Loop* loop) {
-  const Routine* u = unit_of(*loop);
+  const Routine* u = model::find_routine(loop->routine);
   std::printf("try to parallel loop line %d routine=%s\n", loop->line, u ? u->name.c_str() : "");
   const int file = u ? u->file : -1;
   for (const OmpLoopDir& d : omp_loop_dirs)

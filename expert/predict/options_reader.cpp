@@ -10,6 +10,7 @@
 #include <string>
 
 #include "predlib/state.h"
+#include "predlib/vm.h"
 
 namespace txm::expert::predict {
 
@@ -99,11 +100,11 @@ struct Cursor {
 void read_type(Cursor& c, PredictorOptions& o) {
   c.expect('=', 1);
   if (c.word("ethernet")) {
-    o.NetType = 0;
+    o.NetType = predlib::kEthernet;
   } else if (c.word("transputer")) {
-    o.NetType = 1;
+    o.NetType = predlib::kTransputer;
   } else if (c.word("myrinet")) {
-    o.NetType = 2;
+    o.NetType = predlib::kMyrinet;
     c.expect('(', 1);
     o.ChannelCount = c.integer(1);
     c.expect(')', 1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "predlib/cluster_info.h"
+#include "predlib/vm.h"
 
 namespace txm::expert::predict {
 
@@ -32,7 +33,7 @@ extern int search_setting;
 struct MachineParams {
   std::vector<int> offsets;
   std::vector<int> sizes;
-  int net_type = 0;
+  int net_type = predlib::kEthernet;
   int channels = 0;
   double scale = 1.0;
   double tstart = 0.0;  // microseconds
@@ -61,7 +62,7 @@ class PredictorOptions {
   std::deque<std::vector<int>> Offsets;
   std::deque<std::vector<int>> Sizes;
   std::deque<std::vector<double>> Weights;
-  int NetType = 0;
+  int NetType = predlib::kEthernet;
   int ChannelCount = 0;
   double TStart = 0.0;
   double TByte = 0.0;

@@ -169,7 +169,7 @@ void model_parallel_loop(ParVersion& V, const BinDir& code) {
     e.last = r.next();
     e.step = r.next();
     loop.dims.push_back(e);
-    iters = iters * loop_trip_count(e.first, e.last, e.step);
+    iters = iters * fractional_trip_count(e.first, e.last, e.step);
   }
   for (RedEntry& e : red_entries)
     for (int& x : e.values) x = r.next();
@@ -241,7 +241,7 @@ void model_remote(const BinDir& code) {
 
 }  // namespace
 
-double loop_trip_count(int first, int last, int step) {
+double fractional_trip_count(int first, int last, int step) {
   if (step == 0) step = 1;
   // A downward loop counts from its first index down to its last.
   const double n = step > 0 ? (static_cast<double>(last) - first + 1.0) / step

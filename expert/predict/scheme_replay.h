@@ -52,8 +52,10 @@ void reset_replay();
 // the end or on an error, else the position after a loop's closing marker.
 int model_scheme(int scheme, int first, int last);
 
-// Iterations of one loop dimension: fractional when the step does not
-// divide the range, 0 when the loop runs no iteration.
-double loop_trip_count(int first, int last, int step);
+// Iterations of one loop dimension as the replay estimates them:
+// (last - first + 1) / step, a downward loop from first down to last,
+// fractional when the step does not divide the range, 0 when the loop runs
+// no iteration. The expert's loop time counts whole ones (do_trip_count).
+double fractional_trip_count(int first, int last, int step);
 
 }  // namespace txm::expert::predict

@@ -35,7 +35,7 @@ TEST_F(LoopTime, TripCountsAndNestedTime) {
       {10, 1, 1, 0},    {1, 10, 0, 10},  {-5, 5, 5, 3}, {10, 1, -3, 4},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(loop_trip_count(c.first, c.last, c.step), c.count) << c.first << "," << c.last << "," << c.step;
+    EXPECT_EQ(do_trip_count(c.first, c.last, c.step), c.count) << c.first << "," << c.last << "," << c.step;
 
   Expression& one = add_linear(1, {{1, nullptr}});
   Expression& hundred = add_linear(2, {{1, n}});

@@ -27,7 +27,7 @@ int NonZero(const CommCost& c) {
 }
 
 TEST(CommCost, ZeroMatrixCostsNothingOnEveryNetwork) {
-  for (int net : {0, 1, 2, 7}) {
+  for (int net : {int{kEthernet}, int{kTransputer}, int{kMyrinet}, 7}) {  // 7: no network
     Machine m({2, 4}, net);
     testing::internal::CaptureStdout();
     CommCost c(m.vm.get());

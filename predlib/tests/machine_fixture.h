@@ -13,7 +13,7 @@ namespace predlib_test {
 // fresh root interval, as the grid search sets them up per candidate.
 class Machine {
  public:
-  explicit Machine(const std::vector<int>& sizes, int net_type = 0) {
+  explicit Machine(const std::vector<int>& sizes, int net_type = txm::predlib::kEthernet) {
     using namespace txm::predlib;
     int n = 1;
     for (int s : sizes) n *= s;

@@ -16,6 +16,30 @@ TEST(Rules, DefaultsAreZero) {
   EXPECT_EQ(d, DistRule(0, 0, 0));
 }
 
+// Positions lo..hi of a block and an object on the template dimension.
+TEST(Rules, AnObjectMissesABlockOfTheTemplate) {
+  const struct {
+    AlignRule rule;
+    int lo, hi;
+    bool misses;
+  } cases[] = {
+      {{kAlignSingle, 0, 1, 0, 4, 0}, 0, 3, true},
+      {{kAlignSingle, 0, 1, 0, 4, 0}, 4, 7, false},
+      {{kAlignSingle, 0, 1, 0, 4, 0}, 5, 7, true},
+      {{kAlignCovers, 0, 1, 2, 1, 3}, 0, 0, true},   // positions 1, 3, 5
+      {{kAlignCovers, 0, 1, 2, 1, 3}, 2, 2, true},
+      {{kAlignCovers, 0, 1, 2, 1, 3}, 2, 3, false},
+      {{kAlignCovers, 0, 1, 2, 1, 3}, 6, 9, true},
+      {{kAlignCovers, 0, 1, -1, 5, 3}, 4, 9, false},  // positions 5, 4, 3
+      {{kAlignCovers, 0, 1, 0, 1, 3}, 0, 9, true},    // no coefficient
+      {{kAlignReplicated, 0, 1, 0, 0, 0}, 0, 0, false},
+      {{kAlignTemplate, 1, 1, 0, 9, 0}, 0, 0, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.rule.MissesPositions(c.lo, c.hi), c.misses)
+        << c.rule.kind << " " << c.rule.A << "x+" << c.rule.B << " in " << c.lo << ".." << c.hi;
+}
+
 TEST(Rules, EqualityAndOrder) {
   AlignRule a(4, 1, 2, 3, 4, 5);
   AlignRule b = a;

@@ -87,7 +87,8 @@ class FrameState {
   void set_tool_name(const std::string& name) { tool_name_ = name; }
 
  private:
-  void open_database_state(const std::string& name);
+  void read_versions();
+  void rebuild_project_tree();
 
   FrameViews default_views_;
   FrameViews* views_;

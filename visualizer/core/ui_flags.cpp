@@ -2,6 +2,9 @@
 
 namespace txm::viscore {
 
+bool database_views_on(const UiFlags& f) { return f.dbViews != 0; }
+bool version_views_on(const UiFlags& f) { return f.dbViews && f.expertDone; }
+
 bool command_enabled(const UiFlags& f, int command, int tool_ticks) {
   switch (command) {
     case ID_VIEW_PROJECT:
@@ -15,10 +18,10 @@ bool command_enabled(const UiFlags& f, int command, int tool_ticks) {
     case ID_VIEW_OUTPUT:
     case ID_TREE_VARIABLES:
     case ID_TREE_CHARACTERISTICS:
-      return f.dbViews;
+      return database_views_on(f);
     case ID_VIEW_DECISIONS:
     case ID_TREE_DECISIONS:
-      return f.dbViews && f.expertDone;
+      return version_views_on(f);
     case ID_TOOLS_ANALIZER:
       return f.canAnalyse;
     case ID_TOOLS_EXPERT:

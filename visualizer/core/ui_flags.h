@@ -51,6 +51,11 @@ enum CommandId {
   ID_INDICATOR_TOOL_TIME = 32788,
 };
 
+// The rules of the list views: the database's lists, and those that need
+// the expert's versions besides.
+bool database_views_on(const UiFlags& flags);
+bool version_views_on(const UiFlags& flags);
+
 // Whether the command's update handler enables it. Commands without one
 // (File, Project > New and Open, Panels, Window, Help) are always
 // available: true. The tool-time pane shows while tool_ticks is not 0.

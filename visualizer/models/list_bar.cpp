@@ -5,40 +5,25 @@
 #include "visualizer/core/item_list.h"
 #include "visualizer/core/messages.h"
 #include "visualizer/core/pu_filter.h"
+#include "visualizer/models/list_kinds.h"
 #include "visualizer/models/list_sort.h"
 #include "visualizer/models/tab_strip.h"
 
 namespace txm::vismodels {
 
-namespace {
-struct TabText {
-  char letter;
-  const char* title;
-  const char* caption;
-};
-constexpr TabText tab_texts[] = {{'O', "Output", "Output"},
-                                 {'V', "Variables", "Variables list"},
-                                 {'H', "Characteristics", "Characteristics"},
-                                 {'D', "Decisions", "Decisions"},
-                                 {'S', "Spec comments", "Comments"}};
-}  // namespace
-
 char list_tab_letter(const std::string& title) {
-  for (const TabText& t : tab_texts)
-    if (title == t.title) return t.letter;
-  return 'U';
+  const ListKind* k = list_kind_of_title(title);
+  return k ? k->letter : 'U';
 }
 
 std::string list_tab_title(char letter) {
-  for (const TabText& t : tab_texts)
-    if (letter == t.letter) return t.title;
-  return "";
+  const ListKind* k = list_kind(letter);
+  return k ? k->title : "";
 }
 
 std::string list_caption(char letter) {
-  for (const TabText& t : tab_texts)
-    if (letter == t.letter) return t.caption;
-  return "";
+  const ListKind* k = list_kind(letter);
+  return k ? k->caption : "";
 }
 
 void CListBar::SetVersionCount(int value) {
@@ -47,7 +32,7 @@ void CListBar::SetVersionCount(int value) {
 }
 
 void CListBar::CreateOutputList(const std::vector<std::string>& lines) {
-  ListModel& out = lists_['O'];
+  ListModel& out = lists_[output_list];
   if (!out.exists()) {
     out.set_exists(true);
     out.AddColumn("     ", 500);
@@ -105,16 +90,17 @@ bool CListBar::OnCloseTab() {
 
 void CListBar::ResetAll() {
   int index = 0;
-  for (char l : {'V', 'H', 'D', 'S'})
-    if (FindTab(l, index)) {
+  for (const ListKind& k : list_kinds())
+    if (k.records && FindTab(k.letter, index)) {
       SelectTab(index);
       OnCloseTab();
     }
-  if (FindTab('O', index)) {
-    lists_['O'].DeleteAllItems();
-    tabs_.erase(tabs_.begin() + index);
-    focused_tab_ = tabs_.empty() ? -1 : GetTabCount() - 1;
-  }
+  for (const ListKind& k : list_kinds())
+    if (!k.records && FindTab(k.letter, index)) {
+      lists_[k.letter].DeleteAllItems();
+      tabs_.erase(tabs_.begin() + index);
+      focused_tab_ = tabs_.empty() ? -1 : GetTabCount() - 1;
+    }
 }
 
 int CListBar::TabWidth(int width) const { return tabs_.empty() ? 0 : std::min(100, width / GetTabCount() - 2); }
@@ -128,15 +114,15 @@ const ListModel* CListBar::focused_list() const {
 ListMenu CListBar::OnContextMenu(int column, int pu_mode, bool accumulation) {
   ListMenu m;
   if (!visible_) return m;
-  const char l = FocusedLetter();
+  const ListKind* k = list_kind(FocusedLetter());
   if (column >= 0) sort_column_ = column;
-  if (l == 'O' || l == 'U') return m;
+  if (k == nullptr || !k->popup.shown) return m;
   m.shown = true;
   const ListModel* list = focused_list();
   if (list != nullptr && list->SelectedRows().size() > 1) m.go_to = m.usage_variables = m.go_to_call = m.comment = false;
-  if (l == 'V') m.usage_variables = m.comment = false;
-  if (l == 'D') m.ascending = m.descending = false;
-  if (l == 'H') {
+  if (!k->popup.row_dialogs) m.usage_variables = m.comment = false;
+  if (!k->popup.sorts) m.ascending = m.descending = false;
+  if (k->popup.sheet_rows) {
     if (pu_mode == 0) m.comment = false;
     if (pu_mode == 1 || accumulation) m.go_to_call = false;
   } else {
@@ -161,7 +147,8 @@ void CListBar::GetSelectedSource(const viscore::CReadGeneralRouts& routs, std::s
   file.clear();
   line = -1;
   const ListModel* list = focused_list();
-  if (list == nullptr || FocusedLetter() == 'O') return;
+  const ListKind* k = list_kind(FocusedLetter());
+  if (list == nullptr || k == nullptr || !k->records) return;
   for (int r : list->SelectedRows()) {
     int f2, f3, f0, f1;
     routs.GetRecord(list->row(r).item_data, f2, f3, f0, f1);
@@ -175,7 +162,8 @@ bool CListBar::GetSelectedCallSource(const viscore::CReadGeneralRouts& routs, st
   file.clear();
   line = -1;
   const ListModel* list = focused_list();
-  if (list == nullptr || FocusedLetter() != 'H' || list->SelectedRows().size() != 1) return false;
+  const ListKind* k = list_kind(FocusedLetter());
+  if (list == nullptr || k == nullptr || !k->popup.sheet_rows || list->SelectedRows().size() != 1) return false;
   int f2, f3, f0, f1;
   routs.GetRecord(list->row(list->SelectedRows()[0]).item_data, f2, f3, f0, f1);
   file = routs.GetFileNameOfPU(f2);

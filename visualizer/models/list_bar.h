@@ -1,7 +1,7 @@
 // The list bar without its windows: the Output lines, the tabs of the
-// Output, Variables, Characteristics, Decisions and Spec comments lists
-// (one per letter), the sort column, the greying of the list popup, and
-// the source place, loop or unit of the selected row.
+// lists of the list table (one per letter), the sort column, the greying
+// of the list popup, and the source place, loop or unit of the selected
+// row.
 #pragma once
 
 #include <map>
@@ -16,8 +16,7 @@
 
 namespace txm::vismodels {
 
-// A tab's letter by its title alone: "Output" 'O', "Variables" 'V',
-// "Characteristics" 'H', "Decisions" 'D', "Spec comments" 'S', else 'U'.
+// A tab's letter by its title alone, 'U' for a title no list has.
 char list_tab_letter(const std::string& title);
 std::string list_tab_title(char letter);
 std::string list_caption(char letter);

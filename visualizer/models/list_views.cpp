@@ -1,9 +1,6 @@
 #include "visualizer/models/list_views.h"
 
-#include "visualizer/models/characteristics_list.h"
-#include "visualizer/models/decisions_list.h"
-#include "visualizer/models/spec_comments_list.h"
-#include "visualizer/models/variables_list.h"
+#include "visualizer/models/list_kinds.h"
 
 namespace txm::vismodels {
 
@@ -30,59 +27,18 @@ void show_tab(ListViews& v, char letter) {
 
 }  // namespace
 
-void OnViewVariables(ListViews& v, bool ok) {
-  if (!ok) return;
-  ListModel& list = fresh_tab(v, 'V');
-  const VariableColumns chosen = v.columns.Chosen();
-  CreateVariablesList(list, chosen);
-  show_tab(v, 'V');
-  FillVariables(list, chosen, v.columns.GetPUName(), v.bar.vars(), v.frame.GetRoutinesReader(), v.frame.app().db_name);
+void OnViewList(ListViews& v, char letter, bool ok) {
+  const ListKind* k = list_kind(letter);
+  if (k == nullptr || !ok) return;
+  ListModel& list = k->rebuilt ? fresh_tab(v, letter) : v.bar.list(letter);
+  k->create(v, list);
+  show_tab(v, letter);
+  if (k->fill) k->fill(v, list);
 }
 
-void OnViewCharacteristics(ListViews& v, bool ok) {
-  if (!ok) return;
-  ListModel& list = fresh_tab(v, 'H');
-  const CharacteristicsSettings s = v.sheet.Settings();
-  CreateCharacteristicsList(list, s);
-  show_tab(v, 'H');
-  FillCharacteristics(list, s, v.bar.loops(), v.frame.GetRoutinesReader(), v.frame.app().db_name);
-}
-
-void OnViewDecisions(ListViews& v, bool ok) {
-  if (!ok) return;
-  ListModel& list = fresh_tab(v, 'D');
-  std::string scheme, units;
-  int id = -1;
-  v.decisions.GetScheme(scheme, id);
-  v.decisions.GetUnits(units);
-  CreateDecisionsList(list, scheme);
-  show_tab(v, 'D');
-  FillDecisions(list, units, id, v.bar.loops(), v.frame.GetRoutinesReader(), v.frame.app().db_name);
-}
-
-void OnViewSpecComments(ListViews& v) {
-  ListModel& list = v.bar.list('S');
-  CreateSpecCommentsList(list);
-  show_tab(v, 'S');
-  FillSpecComments(list, v.bar.loops(), v.frame.GetRoutinesReader(), v.frame.app().db_name);
-}
-
-void OnViewOutput(ListViews& v) {
-  v.bar.CreateOutputList(v.frame.OutputLines());
-  show_tab(v, 'O');
-}
-
-void OnTreeVariables(ListViews& v) {
-  v.columns.SetPUName(GetTreeSelectionFilter(v.trees.SelectedItems(), v.frame.GetRoutinesReader()));
-}
-
-void OnTreeCharacteristics(ListViews& v) {
-  const std::string filter = GetTreeSelectionFilter(v.trees.SelectedItems(), v.frame.GetRoutinesReader());
-  if (filter != v.sheet.GetFilter()) v.sheet.SetFilter(filter);
-}
-
-void OnTreeDecisions(ListViews& v) {
-  v.decisions.SetUnits(GetTreeSelectionFilter(v.trees.SelectedItems(), v.frame.GetRoutinesReader()));
+void OnTreeList(ListViews& v, char letter) {
+  const ListKind* k = list_kind(letter);
+  if (k != nullptr && k->take_tree_filter) k->take_tree_filter(v);
 }
 
 void ResetListsAndFilters(ListViews& v) {

@@ -29,19 +29,14 @@ struct ListViews {
   std::unique_ptr<CUsageVariables> usage;
 };
 
-// View > Variables, Characteristics, Decisions once their dialog ended:
-// only OK rebuilds the tab (at the end, with the columns now chosen).
-void OnViewVariables(ListViews& v, bool ok);
-void OnViewCharacteristics(ListViews& v, bool ok);
-void OnViewDecisions(ListViews& v, bool ok);
-void OnViewSpecComments(ListViews& v);
-void OnViewOutput(ListViews& v);
+// The View command of the list of the letter, once its dialog (if any)
+// ended: only OK builds the tab, made again at the end with the columns now
+// chosen where the list is rebuilt, and fills it.
+void OnViewList(ListViews& v, char letter, bool ok = true);
 
-// The tree popup's Variables, Characteristics and Decisions: the tree
-// selection becomes the units of the dialog that runs next.
-void OnTreeVariables(ListViews& v);
-void OnTreeCharacteristics(ListViews& v);
-void OnTreeDecisions(ListViews& v);
+// The tree popup's command of the list: the tree selection becomes the
+// units of the dialog that runs next.
+void OnTreeList(ListViews& v, char letter);
 
 // A project opened or comments inserted: the list tabs close, the sheet
 // returns to its first state and the dialogs to "for all".

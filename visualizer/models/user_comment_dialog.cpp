@@ -1,16 +1,11 @@
 #include "visualizer/models/user_comment_dialog.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <strings.h>
 
-#include "progdb/access.h"
-#include "progdb/quote.h"
-#include "visualizer/core/database.h"
 #include "visualizer/core/messages.h"
-#include "visualizer/core/read_db.h"
 #include "visualizer/core/spec_comment_types.h"
+#include "visualizer/core/write_comment.h"
 
 namespace txm::vismodels {
 
@@ -141,44 +136,15 @@ bool CUserComment::OnSave() {
   }
   if (m_loop == -1) return false;
 
-  if (!VIS_CHECK(viscore::open_database(db_name_) == 0)) return false;
-  viscore::CRead_db dep_user, dep_redop, depends;
-  dep_user.ReadTable("dep_user");
-  dep_redop.ReadTable("dep_redop");
-  depends.ReadTable("depends");
-  if (!is_loop)
-    for (int r = 0; r < dep_user.rows(); ++r) {
-      const int depend_id = dep_user.Int("depend_id", r);
-      const int row = depends.FindRow("id", depend_id);
-      if (!VIS_CHECK(row >= 0) || depends.Int("loop", row) != m_loop) continue;
-      if (viscore::spec_comment_display_name(depends.Text("T_type", row)) != kind ||
-          depends.Int("var", row) != var_id)
-        continue;
-      if (is_reduction) {
-        const int red = dep_redop.FindRow("depend_id", depend_id);
-        if (!VIS_CHECK(red >= 0) || strcasecmp(dep_redop.Text("T_redop", red).c_str(), op.c_str()) != 0) continue;
-      }
-      viscore::show_message("Not save, comment already exist");
-      viscore::close_database();
-      return false;
-    }
-  int new_id = 1;
-  for (int r = 0; r < depends.rows(); ++r) new_id = std::max(new_id, depends.Int("id", r) + 1);
-  using progdb::sql_int;
-  using progdb::sql_text;
-  if (is_loop) {
-    progdb::db_insert("loop_iter", sql_int(m_loop) + "," + sql_int(iterations));
-  } else {
-    progdb::db_insert("depends", sql_int(new_id) + "," + sql_int(m_loop) + "," + sql_text(code) + "," +
-                                     sql_int(var_id) + ",0");
-    progdb::db_insert("dep_user", sql_int(new_id));
-    if (is_reduction) {
-      progdb::db_insert("dep_redop", sql_int(new_id) + "," + sql_text(op));
-      if (is_loc(op))
-        progdb::db_insert("dep_redloc", sql_int(new_id) + "," + sql_int(loc_var) + "," + sql_int(loc_count));
-    }
-  }
-  viscore::close_database();
+  viscore::LoopComment rows;
+  rows.loop = m_loop;
+  rows.code = code;
+  rows.var = var_id;
+  rows.redop = op;
+  rows.loc_var = loc_var;
+  rows.loc_count = loc_count;
+  rows.iterations = iterations;
+  if (viscore::write_loop_comment(db_name_, rows) != viscore::CommentSave::saved) return false;
   if (comment_saved_) comment_saved_();
   return true;
 }

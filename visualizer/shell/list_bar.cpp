@@ -4,6 +4,7 @@
 
 #include <wx/sizer.h>
 
+#include "visualizer/models/list_kinds.h"
 #include "visualizer/shell/bar_sizes.h"
 #include "visualizer/shell/source_text.h"
 
@@ -11,24 +12,13 @@ namespace txm::visualizer {
 
 namespace {
 
-int list_id(char letter) {
-  switch (letter) {
-    case 'O': return 142;
-    case 'V': return 135;
-    case 'H': return 139;
-    case 'D': return 148;
-    case 'S': return 150;
-    default: return wxID_ANY;
-  }
-}
-
 wxString ui(const std::string& s) { return wxString::FromUTF8(display_utf8(s)); }
 
-wxListCtrl* make_list(wxWindow* parent, char letter, const vismodels::ListModel& model) {
+wxListCtrl* make_list(wxWindow* parent, const vismodels::ListKind& kind, const vismodels::ListModel& model) {
   // Made at the page's present size, so that it is never drawn smaller.
   const wxSize size = parent->GetClientSize();
   const wxSize min = bar_page_min_size();
-  auto* list = new wxListCtrl(parent, list_id(letter), wxDefaultPosition,
+  auto* list = new wxListCtrl(parent, kind.control, wxDefaultPosition,
                               wxSize(std::max(size.x, min.x), std::max(size.y, min.y)), wxLC_REPORT);
   list->SetMinSize(min);
   const auto& columns = model.columns();
@@ -42,7 +32,7 @@ wxListCtrl* make_list(wxWindow* parent, char letter, const vismodels::ListModel&
       list->SetItem(item, static_cast<long>(c), ui(row.cells[c]));
     if (row.selected) list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
   }
-  if (letter == 'O' && model.rows() > 0) list->EnsureVisible(model.rows() - 1);
+  if (kind.shows_last_row && model.rows() > 0) list->EnsureVisible(model.rows() - 1);
   return list;
 }
 
@@ -61,9 +51,8 @@ void CListBar::ShowTabs() {
   syncing_ = true;
   notebook_->DeleteAllPages();
   for (int i = 0; i < model_.GetTabCount(); ++i) {
-    const char letter = model_.GetTabLetter(i);
-    notebook_->AddPage(make_list(notebook_, letter, model_.list(letter)), ui(vismodels::list_tab_title(letter)),
-                       false);
+    const vismodels::ListKind* kind = vismodels::list_kind(model_.GetTabLetter(i));
+    if (kind) notebook_->AddPage(make_list(notebook_, *kind, model_.list(kind->letter)), ui(kind->title), false);
   }
   for (int i = 0; i < GetTabCount(); ++i)
     if (model_.GetTabLetter(i) == model_.FocusedLetter()) notebook_->SetSelection(static_cast<size_t>(i));

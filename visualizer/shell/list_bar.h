@@ -1,6 +1,6 @@
 // The bar at the bottom of the main frame: it draws the list bar's model,
-// one report list per tab ('O' Output, 'V' Variables, 'H' Characteristics,
-// 'D' Decisions, 'S' Spec comments) on a notebook with tabs at the bottom.
+// one report list per tab (a list of the list table) on a notebook with
+// tabs at the bottom.
 // The tabs are drawn by wx, not by GTK's notebook: that one draws a tab just
 // added before it has laid it out whenever the window is painted at once
 // (the pane manager does so), with a warning on standard error.

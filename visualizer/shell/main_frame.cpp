@@ -173,10 +173,8 @@ void CMainFrame::create_tool_bar() {
   tb->AddTool(W(ID_VIEW_PROGRAM_UNIT), "Program Unit", art(wxART_FOLDER), "Program units tree");
   tb->AddTool(W(ID_VIEW_CALLS), "Calls", art(wxART_GO_DOWN), "Calls tree");
   tb->AddSeparator();
-  tb->AddTool(W(ID_VIEW_OUTPUT), "Output", art(wxART_REPORT_VIEW), "Output");
-  tb->AddTool(W(ID_VIEW_VARIABLES), "Variables", art(wxART_LIST_VIEW), "Variables");
-  tb->AddTool(W(ID_VIEW_CHARACTERISTICS), "Characteristics", art(wxART_FIND), "Characteristics");
-  tb->AddTool(W(ID_VIEW_DECISIONS), "Decisions", art(wxART_TIP), "Decisions");
+  for (const vismodels::ListKind& k : vismodels::list_kinds())
+    if (k.tool_tip) tb->AddTool(W(k.view_command), k.title, art(k.tool_art), k.tool_tip);
   tb->AddTool(ID_FILE_PRINT, "Print", art(wxART_PRINT), "Print");
   tb->Realize();
 }
@@ -231,14 +229,15 @@ void CMainFrame::bind_commands() {
   Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, ID_APP_ABOUT);
   for (int id : {ID_PROJECT_NEW, ID_PROJECT_OPEN, ID_PROJECT_ADD, ID_PROJECT_DELETE})
     Bind(wxEVT_MENU, &CMainFrame::OnProject, this, W(id));
-  for (int id : {ID_VIEW_PROJECT, ID_VIEW_PROGRAM_UNIT, ID_VIEW_CALLS, ID_VIEW_VARIABLES, ID_VIEW_CHARACTERISTICS,
-                 ID_VIEW_DECISIONS, ID_VIEW_OUTPUT, ID_VIEW_SPEC_COMMENTS})
+  for (int id : {ID_VIEW_PROJECT, ID_VIEW_PROGRAM_UNIT, ID_VIEW_CALLS})
     Bind(wxEVT_MENU, &CMainFrame::OnView, this, W(id));
+  for (const vismodels::ListKind& k : vismodels::list_kinds()) {
+    Bind(wxEVT_MENU, &CMainFrame::OnViewList, this, W(k.view_command));
+    if (k.tree_command != 0) Bind(wxEVT_MENU, &CMainFrame::OnTreeList, this, W(k.tree_command));
+  }
   for (int id : {ID_TOOLS_ANALIZER, ID_TOOLS_EXPERT, ID_TOOLS_GENERATOR, ID_TOOLS_INSERT_COMMENTS})
     Bind(wxEVT_MENU, &CMainFrame::OnTools, this, W(id));
-  for (int id : {ID_TREE_OPEN, ID_TREE_GOTO, ID_TREE_GOTO_CALL, ID_TREE_VARIABLES, ID_TREE_CHARACTERISTICS,
-                 ID_TREE_DECISIONS})
-    Bind(wxEVT_MENU, &CMainFrame::OnTree, this, W(id));
+  for (int id : {ID_TREE_OPEN, ID_TREE_GOTO, ID_TREE_GOTO_CALL}) Bind(wxEVT_MENU, &CMainFrame::OnTree, this, W(id));
   for (int id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) {
     Bind(wxEVT_MENU, &CMainFrame::OnPanels, this, id);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
@@ -262,6 +261,9 @@ void CMainFrame::bind_commands() {
 
 bool CMainFrame::IsCommandEnabled(int id) const {
   if (id == ID_FILE_PRINT) return false;  // nothing prints
+  // A list's View and tree commands follow the list table's rule.
+  if (const vismodels::ListKind* k = vismodels::list_kind_of_command(id))
+    return !state_.busy() && k->enabled(state_.flags());
   return state_.CommandEnabled(id);
 }
 
@@ -426,52 +428,51 @@ void CMainFrame::OnView(wxCommandEvent& e) {
       tree_bar_->ShowTab('C');
       show_pane(tree_bar_, "Calls tree");
       break;
-    case ID_VIEW_OUTPUT:
-      ShowOutput();
-      break;
-    case ID_VIEW_VARIABLES: {
-      VarColumnsDialog dialog(this, columns_, state_.flags().expertDone != 0);
-      const bool ok = choices_.RunDialog(dialog);
-      vismodels::OnViewVariables(list_views_, ok);
-      if (ok) show_list('V');
-      break;
-    }
-    case ID_VIEW_CHARACTERISTICS: {
-      CharacteristicsSheetDialog dialog(this, sheet_, state_.flags().expertDone != 0);
-      const bool ok = choices_.RunDialog(dialog);
-      vismodels::OnViewCharacteristics(list_views_, ok);
-      if (ok) show_list('H');
-      break;
-    }
-    case ID_VIEW_DECISIONS: {
-      std::string units;
-      decisions_.GetUnits(units);
-      SchemeDialog dialog(this, vismodels::CDialogDecisions::title(), decisions_, GetExpertParamsReader(), &units);
-      const bool ok = choices_.RunDialog(dialog);
-      vismodels::OnViewDecisions(list_views_, ok);
-      if (ok) show_list('D');
-      break;
-    }
-    case ID_VIEW_SPEC_COMMENTS:
-      vismodels::OnViewSpecComments(list_views_);
-      show_list('S');
-      break;
     default:
       break;
   }
 }
 
-void CMainFrame::show_list(char letter) {
-  (void)letter;  // the model focused its tab
+bool CMainFrame::ask_list_dialog(vismodels::ListDialog dialog) {
+  switch (dialog) {
+    case vismodels::ListDialog::none:
+      return true;
+    case vismodels::ListDialog::var_columns: {
+      VarColumnsDialog d(this, columns_, state_.flags().expertDone != 0);
+      return choices_.RunDialog(d);
+    }
+    case vismodels::ListDialog::characteristics: {
+      CharacteristicsSheetDialog d(this, sheet_, state_.flags().expertDone != 0);
+      return choices_.RunDialog(d);
+    }
+    case vismodels::ListDialog::decisions: {
+      std::string units;
+      decisions_.GetUnits(units);
+      SchemeDialog d(this, vismodels::CDialogDecisions::title(), decisions_, GetExpertParamsReader(), &units);
+      return choices_.RunDialog(d);
+    }
+  }
+  return false;
+}
+
+void CMainFrame::show_list(const vismodels::ListKind& kind) {
+  const bool ok = ask_list_dialog(kind.dialog);
+  vismodels::OnViewList(list_views_, kind.letter, ok);
+  if (!ok) return;
   list_bar_->ShowTabs();
   show_pane(list_bar_, vismodels::list_caption(lists_.FocusedLetter()));
+}
+
+void CMainFrame::OnViewList(wxCommandEvent& e) {
+  if (const vismodels::ListKind* k = vismodels::list_kind_of_command(command_of(e.GetId()))) show_list(*k);
 }
 
 // The list rows carry a record of the program-unit reader: a double click
 // goes to its source line.
 void CMainFrame::OnListActivated(wxListEvent& e) {
   auto* list = dynamic_cast<wxListCtrl*>(e.GetEventObject());
-  if (!list || list_bar_->GetTabLetter(list_bar_->CurrentTab()) == 'O') return;
+  const vismodels::ListKind* kind = vismodels::list_kind(list_bar_->GetTabLetter(list_bar_->CurrentTab()));
+  if (!list || !kind || !kind->records) return;
   int f2 = 0, f3 = 0, f0 = 0, f1 = 0;
   GetRoutinesReader().GetRecord(static_cast<int>(list->GetItemData(e.GetIndex())), f2, f3, f0, f1);
   const std::string file = GetRoutinesReader().GetFileNameOfPU(f0);
@@ -508,7 +509,7 @@ void CMainFrame::OnListContextMenu(wxContextMenuEvent& e) {
     menu.Append(list_popup_id(i.command), i.text);
     menu.Enable(list_popup_id(i.command), i.on);
   }
-  list_bar_->PopupMenu(&menu, list_bar_->ScreenToClient(p));
+  choices_.ShowPopup(list_bar_, menu, list_bar_->ScreenToClient(p));
 }
 
 void CMainFrame::OnListCommand(wxCommandEvent& e) { RunListCommand(e.GetId() - list_popup_base + 32790); }
@@ -562,10 +563,7 @@ void CMainFrame::usage_step(bool read_side) {
     OpenSourceAtLine(step.file, step.line);
 }
 
-void CMainFrame::ShowOutput() {
-  vismodels::OnViewOutput(list_views_);
-  show_list('O');
-}
+void CMainFrame::ShowOutput() { show_list(*vismodels::list_kind(vismodels::output_list)); }
 
 void CMainFrame::ShowProject() {
   wxCommandEvent e(wxEVT_MENU, W(ID_VIEW_PROJECT));
@@ -741,21 +739,17 @@ void CMainFrame::OnTree(wxCommandEvent& e) {
       trees_.GetSelectedCallFile(GetRoutinesReader(), file, line);
       if (!file.empty() && line > 0) OpenSourceAtLine(file, line);
       break;
-    case ID_TREE_VARIABLES:
-      vismodels::OnTreeVariables(list_views_);
-      RunCommand(ID_VIEW_VARIABLES);
-      break;
-    case ID_TREE_CHARACTERISTICS:
-      vismodels::OnTreeCharacteristics(list_views_);
-      RunCommand(ID_VIEW_CHARACTERISTICS);
-      break;
-    case ID_TREE_DECISIONS:
-      vismodels::OnTreeDecisions(list_views_);
-      RunCommand(ID_VIEW_DECISIONS);
-      break;
     default:
       break;
   }
+}
+
+// The tree selection becomes the list's units; then its View command.
+void CMainFrame::OnTreeList(wxCommandEvent& e) {
+  const vismodels::ListKind* k = vismodels::list_kind_of_command(command_of(e.GetId()));
+  if (!k) return;
+  vismodels::OnTreeList(list_views_, k->letter);
+  RunCommand(k->view_command);
 }
 
 // ---- the rest

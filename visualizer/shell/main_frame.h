@@ -14,6 +14,7 @@
 
 #include "visualizer/core/frame_state.h"
 #include "visualizer/core/tool_chain.h"
+#include "visualizer/models/list_kinds.h"
 #include "visualizer/models/list_views.h"
 #include "visualizer/shell/comment_windows.h"
 #include "visualizer/shell/list_bar.h"
@@ -98,6 +99,8 @@ class CMainFrame : public wxDocMDIParentFrame, public viscore::FrameViews {
   void OnEditUndo(wxCommandEvent&);
   void OnProject(wxCommandEvent& e);
   void OnView(wxCommandEvent& e);
+  void OnViewList(wxCommandEvent& e);
+  void OnTreeList(wxCommandEvent& e);
   void OnTools(wxCommandEvent& e);
   void OnTree(wxCommandEvent& e);
   void OnPanels(wxCommandEvent& e);
@@ -117,7 +120,9 @@ class CMainFrame : public wxDocMDIParentFrame, public viscore::FrameViews {
   void generator();
   std::string project_directory() const;
   void update_status_panes();
-  void show_list(char letter);
+  // Its dialog first, if any; on OK the tab is built and the bar shown.
+  bool ask_list_dialog(vismodels::ListDialog dialog);
+  void show_list(const vismodels::ListKind& kind);
   void OnListActivated(wxListEvent& e);
   void OnListContextMenu(wxContextMenuEvent& e);
   void OnListCommand(wxCommandEvent& e);

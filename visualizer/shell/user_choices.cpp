@@ -2,6 +2,7 @@
 
 #include <wx/filedlg.h>
 #include <wx/dialog.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 
 #include "visualizer/shell/source_text.h"
@@ -40,5 +41,7 @@ void DialogChoices::Message(wxWindow* parent, const std::string& text) {
 }
 
 bool DialogChoices::RunDialog(wxDialog& dialog) { return dialog.ShowModal() == wxID_OK; }
+
+void DialogChoices::ShowPopup(wxWindow* owner, wxMenu& menu, const wxPoint& at) { owner->PopupMenu(&menu, at); }
 
 }  // namespace txm::visualizer

@@ -1,5 +1,5 @@
 // The questions the program puts to its user: files to open, whether to
-// save an edited source, messages to read. The program asks through this
+// save an edited source, messages to read, popup menus. The program asks through this
 // interface so that a scripted session can answer in place of the user.
 #pragma once
 
@@ -7,6 +7,8 @@
 #include <vector>
 
 class wxDialog;
+class wxMenu;
+class wxPoint;
 class wxWindow;
 
 namespace txm::visualizer {
@@ -26,6 +28,8 @@ class UserChoices {
   virtual void Message(wxWindow* parent, const std::string& text) = 0;
   // Runs a dialog window of the program modal; true for OK.
   virtual bool RunDialog(wxDialog& dialog) = 0;
+  // A popup menu at a point of its owner, who hears the item picked.
+  virtual void ShowPopup(wxWindow* owner, wxMenu& menu, const wxPoint& at) = 0;
 };
 
 // The dialogs of the desktop.
@@ -37,6 +41,7 @@ class DialogChoices : public UserChoices {
   SaveAnswer AskSave(wxWindow* parent, const std::string& file_name) override;
   void Message(wxWindow* parent, const std::string& text) override;
   bool RunDialog(wxDialog& dialog) override;
+  void ShowPopup(wxWindow* owner, wxMenu& menu, const wxPoint& at) override;
 };
 
 }  // namespace txm::visualizer

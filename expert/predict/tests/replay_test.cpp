@@ -20,7 +20,7 @@ TEST(LoopTripCount, Table) {
       {1, 0, 1, 0.0},     {5, 1, 1, 0.0},       {1, 5, -1, 0.0},   {3, 3, 0, 1.0},
   };
   for (const Case& c : cases)
-    EXPECT_DOUBLE_EQ(loop_trip_count(c.first, c.last, c.step), c.count) << c.first << ":" << c.last << ":" << c.step;
+    EXPECT_DOUBLE_EQ(fractional_trip_count(c.first, c.last, c.step), c.count) << c.first << ":" << c.last << ":" << c.step;
 }
 
 class Replay : public testing::Test {

@@ -124,6 +124,47 @@ TEST_F(CommandStateTest, WhileAToolRunsOnlyThePanesGoOn) {
   EXPECT_TRUE(s.CommandEnabled(ID_TREE_GOTO));
 }
 
+// Each state's flags from all flags off and from all on; "-" keeps.
+TEST_F(CommandStateTest, EachStateSetsItsFlags) {
+  tests::make_db("plain", "INSERT INTO files VALUES (1, 'prog.for');");
+  tests::make_db("done", "INSERT INTO files VALUES (1, 'prog.for'); INSERT INTO pvers VALUES (7, 'v_1', '');");
+  int UiFlags::*const fields[] = {&UiFlags::canAnalyse,      &UiFlags::expertEnabled, &UiFlags::expertDone,
+                                  &UiFlags::dbViews,         &UiFlags::puViews,       &UiFlags::projectEditable,
+                                  &UiFlags::projectShown,    &UiFlags::commentsPending, &UiFlags::canOpenFile,
+                                  &UiFlags::canGoToFile,     &UiFlags::canGoToCall,   &UiFlags::canGoToFromList};
+  const struct {
+    char mode;
+    const char* name;
+    // canAnalyse expertEnabled expertDone dbViews puViews projectEditable
+    // projectShown commentsPending canOpenFile canGoToFile canGoToCall canGoToFromList
+    const char* flags;
+    const char* db_name;  // nullptr: kept
+  } cases[] = {
+      {'P', "a.for", "10000 1--1 ---", ""},
+      {'A', "plain", "01-11 0--- ---", "plain"},
+      {'D', "plain", "01011 0--1 ---", "plain"},
+      {'D', "done", "00111 0-01 ---", "done"},
+      {'E', "x", "-01-- ---- ---", nullptr},
+      {'I', "x", "10000 1101 ---", nullptr},
+      {'X', "x", "----- ---- ---", nullptr},
+  };
+  for (const auto& c : cases)
+    for (int start : {0, 1}) {
+      SCOPED_TRACE(std::string(1, c.mode) + " " + c.name + " from " + std::to_string(start));
+      FrameState s;
+      for (int UiFlags::*f : fields) s.flags().*f = start;
+      s.app().db_name = "before";
+      s.SetState(c.mode, c.name);
+      std::string flags;
+      for (const char* p = c.flags; *p; ++p)
+        if (*p != ' ') flags += *p == '-' ? static_cast<char>('0' + start) : *p;
+      std::string got;
+      for (int UiFlags::*f : fields) got += static_cast<char>('0' + s.flags().*f);
+      EXPECT_EQ(got, flags);
+      EXPECT_EQ(s.app().db_name, c.db_name ? c.db_name : "before");
+    }
+}
+
 TEST(SpecCommentTypes, CodesAndNamesInTheDialogsOrder) {
   const char* codes[] = {"NO_PRIV", "PRIV", "F_PRIV", "L_PRIV", "PRIV_ALL", "RED", "INDEP", "LOOP"};
   const char* names[] = {"no private", "private",   "first private", "last private",

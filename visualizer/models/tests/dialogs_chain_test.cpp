@@ -454,13 +454,13 @@ TEST_F(DialogsChain, ViewCommandsThroughTheFrame) {
   TreeModel& t = trees.tree('P');
   for (int i : t.PreOrder())
     if (t.node(i).text == "MAIN") t.OnLButtonDown(TreeModel::Hit::item, i, false, false);
-  OnTreeCharacteristics(v);
+  OnTreeList(v, 'H');
   sheet.Show(true);
   sheet.OnPuLoops(1);
   ASSERT_TRUE(sheet.OnOK());
-  OnViewCharacteristics(v, false);  // Cancel: nothing
+  OnViewList(v, 'H', false);  // Cancel: nothing
   EXPECT_EQ(bar.GetTabCount(), 0);
-  OnViewCharacteristics(v, true);
+  OnViewList(v, 'H', true);
   ASSERT_EQ(bar.GetTabCount(), 1);
   EXPECT_TRUE(bar.visible());
   EXPECT_EQ(bar.list('H').rows(), 2);
@@ -468,12 +468,12 @@ TEST_F(DialogsChain, ViewCommandsThroughTheFrame) {
 
   decisions.OnInitDialog(frame.GetExpertParamsReader());
   decisions.OnOK();
-  OnViewDecisions(v, true);
-  OnViewSpecComments(v);
-  OnViewOutput(v);
+  OnViewList(v, 'D', true);
+  OnViewList(v, 'S');
+  OnViewList(v, 'O');
   EXPECT_EQ(bar.list('O').Cell(0, 0), "Created 2 parallel versions");
   // Characteristics again: its tab moves to the end.
-  OnViewCharacteristics(v, true);
+  OnViewList(v, 'H', true);
   EXPECT_EQ(bar.GetTabLetter(3), 'H');
   EXPECT_EQ(bar.FocusedLetter(), 'H');
 
@@ -494,9 +494,9 @@ TEST_F(DialogsChain, ViewCommandsThroughTheFrame) {
 
   columns.Show(true);
   columns.OnOK();
-  OnTreeVariables(v);
+  OnTreeList(v, 'V');
   EXPECT_EQ(columns.GetPUName(), "MAIN;");
-  OnViewVariables(v, true);
+  OnViewList(v, 'V', true);
   EXPECT_EQ(bar.list('V').rows(), 5);
   EXPECT_EQ(bar.list('V').columns().size(), 10u);
 

@@ -5,10 +5,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <wx/combobox.h>
 #include <wx/propdlg.h>
 #include <wx/radiobox.h>
 #include <wx/bookctrl.h>
+#include <wx/toolbar.h>
 
 #include "gui_harness.h"
 #include "testsupport/db_query.h"
@@ -18,6 +22,7 @@
 #include "testsupport/test_db.h"
 #include "progdb/schema.h"
 #include "visualizer/core/ui_flags.h"
+#include "visualizer/models/list_kinds.h"
 #include "visualizer/shell/files_doc.h"
 #include "visualizer/shell/status_bar.h"
 
@@ -40,6 +45,85 @@ std::vector<std::string> tree_texts(CTreeCtrlEx* t) {
     EXPECT_EQ(t->GetItemText(t->WindowItem(item)).utf8_string(), out.back());
   }
   return out;
+}
+
+// Every list of the list table as its View command shows it: the tab and
+// its list, the pane's caption, the tool-bar button's tip and the popup,
+// each as the frame showed them before the table (characteristics of
+// units, accumulation on).
+void walk_the_list_table(CMainFrame& f) {
+  ASSERT_EQ(f.GetCharacteristicsSheet().GetPuMode(), 0);
+  ASSERT_TRUE(f.GetCharacteristicsSheet().GetAccumulation());
+  const std::vector<std::string> items = {"&Go to",          "&Delete rows", "&Usage variables", "&Ascending sort",
+                                          "D&escending sort", "Go to &call",  "&Comment"};
+  const struct {
+    char letter;
+    const char* title;
+    const char* caption;
+    const char* tip;  // nullptr: no button
+    int control;
+    bool popup;
+    std::vector<std::string> on;  // the items offered with one row selected
+  } cases[] = {
+      {'O', "Output", "Output", "Output", 142, false, {}},
+      {'V', "Variables", "Variables list", "Variables", 135, true,
+       {"&Go to", "&Delete rows", "&Ascending sort", "D&escending sort"}},
+      {'H', "Characteristics", "Characteristics", "Characteristics", 139, true,
+       {"&Go to", "&Delete rows", "&Usage variables", "&Ascending sort", "D&escending sort"}},
+      {'D', "Decisions", "Decisions", "Decisions", 148, true,
+       {"&Go to", "&Delete rows", "&Usage variables", "&Comment"}},
+      {'S', "Spec comments", "Comments", nullptr, 150, true,
+       {"&Go to", "&Delete rows", "&Usage variables", "&Ascending sort", "D&escending sort", "&Comment"}},
+  };
+  ASSERT_EQ(vismodels::list_kinds().size(), std::size(cases));
+  for (const vismodels::ListKind& k : vismodels::list_kinds()) {
+    SCOPED_TRACE(std::string(1, k.letter));
+    const auto* c =
+        std::find_if(std::begin(cases), std::end(cases), [&](const auto& x) { return x.letter == k.letter; });
+    ASSERT_NE(c, std::end(cases));
+    if (k.dialog != vismodels::ListDialog::none) choices().dialogs.push_back({true, nullptr, ""});
+    ASSERT_TRUE(f.RunCommand(k.view_command));
+    pump(50);
+    CListBar* bar = f.GetListBar();
+    const int tab = bar->CurrentTab();
+    EXPECT_EQ(bar->book()->GetPageText(static_cast<size_t>(tab)), c->title);
+    EXPECT_EQ(bar->GetTabLetter(tab), c->letter);
+    EXPECT_EQ(f.aui().GetPane(bar).caption, c->caption);
+    EXPECT_TRUE(f.aui().GetPane(bar).IsShown());
+    wxListCtrl* list = bar->GetTabList(tab);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetId(), c->control);
+    wxToolBarToolBase* tool = f.GetToolBar()->FindById(wx_command_id(k.view_command));
+    if (c->tip) {
+      ASSERT_NE(tool, nullptr);
+      EXPECT_EQ(tool->GetShortHelp(), c->tip);
+    } else {
+      EXPECT_EQ(tool, nullptr);
+    }
+
+    // A right click on the first row, or in the empty list.
+    wxPoint at(20, 40);
+    for (long r = 0; r < list->GetItemCount(); ++r) list->SetItemState(r, 0, wxLIST_STATE_SELECTED);
+    if (list->GetItemCount() > 0) {
+      list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+      wxRect row;
+      ASSERT_TRUE(list->GetItemRect(0, row));
+      at = wxPoint(row.x + 5, row.y + row.height / 2);
+    }
+    const size_t shown = choices().popups.size();
+    wxContextMenuEvent click(wxEVT_CONTEXT_MENU, list->GetId(), list->ClientToScreen(at));
+    click.SetEventObject(list);
+    bar->GetEventHandler()->ProcessEvent(click);
+    ASSERT_EQ(choices().popups.size(), shown + (c->popup ? 1 : 0));
+    if (!c->popup) continue;
+    std::vector<std::string> texts, on;
+    for (const auto& item : choices().popups.back()) {
+      texts.push_back(item.text);
+      if (item.enabled) on.push_back(item.text);
+    }
+    EXPECT_EQ(texts, items);
+    EXPECT_EQ(on, c->on);
+  }
 }
 
 TEST(MainFrame, AtStartOnlyTheAlwaysAvailableCommandsAreOn) {
@@ -260,6 +344,7 @@ TEST(MainFrame, ProjectAnalysedAndGivenToTheExpert) {
   EXPECT_EQ(f.GetListBar()->GetTabLetter(f.GetListBar()->CurrentTab()), 'O');
   EXPECT_TRUE(screenshot("list_output", reason)) << reason;
   EXPECT_TRUE(choices().screenshot_failures.empty()) << choices().screenshot_failures.front();
+  walk_the_list_table(f);
 
   // A user comment on the loop DO 20 of the main program, from a row of the
   // Characteristics list shown by loops.

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <wx/evtloop.h>
+#include <wx/menu.h>
 #include <wx/stopwatch.h>
 
 #include "testsupport/run_program.h"
@@ -59,6 +60,13 @@ bool ScriptedChoices::RunDialog(wxDialog& dialog) {
   const bool ok = a.ok && dialog.TransferDataFromWindow();
   dialog.Hide();
   return ok;
+}
+
+void ScriptedChoices::ShowPopup(wxWindow*, wxMenu& menu, const wxPoint&) {
+  std::vector<PopupItem> items;
+  for (const wxMenuItem* item : menu.GetMenuItems())
+    items.push_back({item->GetItemLabel().utf8_string(), item->IsEnabled()});
+  popups.push_back(items);
 }
 
 ScriptedChoices& choices() { return *the_choices; }

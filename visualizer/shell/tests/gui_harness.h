@@ -23,6 +23,8 @@ class ScriptedChoices : public UserChoices {
   SaveAnswer AskSave(wxWindow*, const std::string& file_name) override;
   void Message(wxWindow*, const std::string& text) override { messages.push_back(text); }
   bool RunDialog(wxDialog& dialog) override;
+  // Nothing is picked: the items are noted.
+  void ShowPopup(wxWindow* owner, wxMenu& menu, const wxPoint& at) override;
 
   // Each question takes the front answer; an empty queue is Cancel.
   std::deque<std::vector<std::string>> files;
@@ -38,6 +40,11 @@ class ScriptedChoices : public UserChoices {
   std::vector<std::string> dialog_titles;
   std::vector<std::string> screenshot_failures;
   std::vector<std::string> messages;  // every message box shown
+  struct PopupItem {
+    std::string text;
+    bool enabled = false;
+  };
+  std::vector<std::vector<PopupItem>> popups;  // every popup menu shown
   std::vector<std::string> asked;     // titles of the file questions and the files offered for saving
 };
 
