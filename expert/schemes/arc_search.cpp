@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "expert/schemes/compose_arcs.h"
 #include "expert/schemes/graph_print.h"
@@ -21,22 +22,127 @@ bool on_node_stack(const GraphNode* node) {
   return std::find(node_stack.begin(), node_stack.end(), p) != node_stack.end();
 }
 
+std::pair<const GraphNode*, const GraphNode*> pair_key(const GraphNode* p, const GraphNode* q) {
+  return std::less<const GraphNode*>()(q, p) ? std::make_pair(q, p) : std::make_pair(p, q);
+}
+
 }  // namespace
 
-std::optional<GraphArc> find_arc(std::vector<const GraphArc*> list, const GraphNode* from, const GraphNode* to) {
-  for (const GraphArc* arc : list)
-    if (joins(*arc, from, to)) return *arc;
-  for (size_t i = 0; i < list.size();) {
-    const GraphArc* arc = list[i];
-    if (!arc_has_end(*arc, to)) {
-      ++i;
-      continue;
-    }
-    const GraphNode* m = other_end(*arc, to);
-    list.erase(list.begin() + static_cast<long>(i));  // the next candidate now stands at i
-    if (std::optional<GraphArc> found = find_arc(list, from, m)) return compose_arcs(*found, *arc);
+size_t ArcSearch::PairHash::operator()(const std::pair<const GraphNode*, const GraphNode*>& p) const {
+  size_t h = std::hash<const GraphNode*>()(p.first);
+  return h ^ (std::hash<const GraphNode*>()(p.second) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+}
+
+ArcSearch::ArcSearch(const std::vector<const GraphArc*>& list) : arcs_(list) {
+  auto index = [this](const GraphNode* n) {
+    auto [it, fresh] = nodes_.emplace(n, static_cast<int>(nodes_.size()));
+    if (fresh) at_node_.emplace_back();
+    return it->second;
+  };
+  for (size_t k = 0; k < arcs_.size(); ++k) {
+    const GraphArc& arc = *arcs_[k];
+    const int a = index(arc.a), b = index(arc.b);
+    end_a_.push_back(a);
+    end_b_.push_back(b);
+    at_node_[static_cast<size_t>(a)].push_back(static_cast<int>(k));
+    if (b != a) at_node_[static_cast<size_t>(b)].push_back(static_cast<int>(k));
+    by_pair_[pair_key(arc.a, arc.b)].push_back(static_cast<int>(k));
   }
-  return std::nullopt;
+  removed_.assign(arcs_.size(), 0);
+  seen_.assign(nodes_.size(), 0);
+}
+
+int ArcSearch::node_index(const GraphNode* node) const {
+  auto it = nodes_.find(node);
+  return it == nodes_.end() ? -1 : it->second;
+}
+
+int ArcSearch::first_direct(const GraphNode* p, const GraphNode* q) const {
+  auto it = by_pair_.find(pair_key(p, q));
+  if (it == by_pair_.end()) return -1;
+  for (int k : it->second)
+    if (!removed_[static_cast<size_t>(k)]) return k;
+  return -1;
+}
+
+void ArcSearch::remove(int arc) {
+  removed_[static_cast<size_t>(arc)] = 1;
+  removed_list_.push_back(arc);
+}
+
+// Whether goal can be reached from start over the arcs not removed.
+bool ArcSearch::reaches(int start, int goal) {
+  if (start == goal) return true;
+  if (++stamp_ == 0) {  // the stamps wrapped: forget them all
+    std::fill(seen_.begin(), seen_.end(), 0u);
+    stamp_ = 1;
+  }
+  queue_.assign(1, start);
+  seen_[static_cast<size_t>(start)] = stamp_;
+  for (size_t q = 0; q < queue_.size(); ++q) {
+    const int n = queue_[q];
+    for (int k : at_node_[static_cast<size_t>(n)]) {
+      if (removed_[static_cast<size_t>(k)]) continue;
+      const int o = end_a_[static_cast<size_t>(k)] == n ? end_b_[static_cast<size_t>(k)] : end_a_[static_cast<size_t>(k)];
+      if (o == goal) return true;
+      if (seen_[static_cast<size_t>(o)] == stamp_) continue;
+      seen_[static_cast<size_t>(o)] = stamp_;
+      queue_.push_back(o);
+    }
+  }
+  return false;
+}
+
+std::vector<int> ArcSearch::chain(const GraphNode* from, const GraphNode* to) {
+  std::vector<int> found;
+  const int f = node_index(from);
+  int cur = node_index(to);
+  if (f < 0 || cur < 0) return found;
+  const GraphNode* cur_node = to;
+  for (;;) {
+    const int direct = first_direct(from, cur_node);
+    if (direct >= 0) {
+      found.push_back(direct);
+      break;
+    }
+    // The first candidate that leads back to `from`; every candidate tried
+    // stays out of the rest of the search, as the plain search drops it.
+    int next = -1;
+    for (int k : at_node_[static_cast<size_t>(cur)]) {
+      if (removed_[static_cast<size_t>(k)]) continue;
+      const int m = end_a_[static_cast<size_t>(k)] == cur ? end_b_[static_cast<size_t>(k)] : end_a_[static_cast<size_t>(k)];
+      remove(k);
+      if (reaches(m, f)) {
+        next = k;
+        found.push_back(k);
+        cur = m;
+        break;
+      }
+    }
+    if (next < 0) {
+      found.clear();  // only the first level can fail: every descent is known to succeed
+      break;
+    }
+    const GraphArc& arc = *arcs_[static_cast<size_t>(next)];
+    cur_node = arc.a == cur_node ? arc.b : arc.a;
+  }
+  for (int k : removed_list_) removed_[static_cast<size_t>(k)] = 0;
+  removed_list_.clear();
+  return found;
+}
+
+std::optional<GraphArc> ArcSearch::find(const GraphNode* from, const GraphNode* to) {
+  std::vector<int> c = chain(from, to);
+  if (c.empty()) return std::nullopt;
+  GraphArc result = *arcs_[static_cast<size_t>(c.back())];
+  for (size_t k = c.size() - 1; k-- > 0;) result = compose_arcs(result, *arcs_[static_cast<size_t>(c[k])]);
+  return result;
+}
+
+std::optional<GraphArc> find_arc(const std::vector<const GraphArc*>& list, const GraphNode* from,
+                                 const GraphNode* to) {
+  ArcSearch search(list);
+  return search.find(from, to);
 }
 
 std::vector<GraphArc> find_paths(GraphNode* from, GraphNode* to, int type_limit) {
