@@ -237,15 +237,16 @@ void array_distribution(const schemes::ParVersion& version, int position) {
                   v.name.c_str());
     if (v.dim_local.size() < static_cast<size_t>(v.rank)) v.dim_local.assign(static_cast<size_t>(v.rank), 0);
   }
+  std::unordered_map<int, std::vector<size_t>> sharing;  // the variables of each storage group, in order
+  for (size_t j = 0; j < n; ++j) sharing[vars[j].assoc_group].push_back(j);
   for (size_t i = 0; i < n; ++i) {
     const Var& v = vars[i];
     bool distributed = false;
     for (int d = 0; d < v.rank && static_cast<size_t>(d) < v.dim_local.size(); ++d)
       distributed = distributed || v.dim_local[static_cast<size_t>(d)] == 0;
     if (!distributed || !v.assoc_group) continue;
-    for (size_t j = 0; j < n; ++j) {
+    for (size_t j : sharing[v.assoc_group]) {
       Var& o = vars[j];
-      if (o.assoc_group != v.assoc_group) continue;
       for (size_t d = 0; d < v.dim_local.size() && d < o.dim_local.size(); ++d) o.dim_local[d] = v.dim_local[d];
     }
   }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 
 #include "expert/schemes/compose_arcs.h"
 #include "expert/schemes/graph_print.h"
@@ -22,16 +21,7 @@ bool on_node_stack(const GraphNode* node) {
   return std::find(node_stack.begin(), node_stack.end(), p) != node_stack.end();
 }
 
-std::pair<const GraphNode*, const GraphNode*> pair_key(const GraphNode* p, const GraphNode* q) {
-  return std::less<const GraphNode*>()(q, p) ? std::make_pair(q, p) : std::make_pair(p, q);
-}
-
 }  // namespace
-
-size_t ArcSearch::PairHash::operator()(const std::pair<const GraphNode*, const GraphNode*>& p) const {
-  size_t h = std::hash<const GraphNode*>()(p.first);
-  return h ^ (std::hash<const GraphNode*>()(p.second) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
-}
 
 ArcSearch::ArcSearch(const std::vector<const GraphArc*>& list) : arcs_(list) {
   auto index = [this](const GraphNode* n) {
@@ -46,8 +36,9 @@ ArcSearch::ArcSearch(const std::vector<const GraphArc*>& list) : arcs_(list) {
     end_b_.push_back(b);
     at_node_[static_cast<size_t>(a)].push_back(static_cast<int>(k));
     if (b != a) at_node_[static_cast<size_t>(b)].push_back(static_cast<int>(k));
-    by_pair_[pair_key(arc.a, arc.b)].push_back(static_cast<int>(k));
   }
+  for (size_t k = 0; k < arcs_.size(); ++k) by_pair_.emplace_back(pair_key(end_a_[k], end_b_[k]), static_cast<int>(k));
+  std::sort(by_pair_.begin(), by_pair_.end());
   removed_.assign(arcs_.size(), 0);
   seen_.assign(nodes_.size(), 0);
 }
@@ -57,11 +48,16 @@ int ArcSearch::node_index(const GraphNode* node) const {
   return it == nodes_.end() ? -1 : it->second;
 }
 
-int ArcSearch::first_direct(const GraphNode* p, const GraphNode* q) const {
-  auto it = by_pair_.find(pair_key(p, q));
-  if (it == by_pair_.end()) return -1;
-  for (int k : it->second)
-    if (!removed_[static_cast<size_t>(k)]) return k;
+unsigned long long ArcSearch::pair_key(int p, int q) const {
+  const unsigned long long lo = static_cast<unsigned>(p < q ? p : q), hi = static_cast<unsigned>(p < q ? q : p);
+  return lo * nodes_.size() + hi;
+}
+
+int ArcSearch::first_direct(int p, int q) const {
+  const unsigned long long key = pair_key(p, q);
+  auto it = std::lower_bound(by_pair_.begin(), by_pair_.end(), std::make_pair(key, -1));
+  for (; it != by_pair_.end() && it->first == key; ++it)
+    if (!removed_[static_cast<size_t>(it->second)]) return it->second;
   return -1;
 }
 
@@ -98,9 +94,8 @@ std::vector<int> ArcSearch::chain(const GraphNode* from, const GraphNode* to) {
   const int f = node_index(from);
   int cur = node_index(to);
   if (f < 0 || cur < 0) return found;
-  const GraphNode* cur_node = to;
   for (;;) {
-    const int direct = first_direct(from, cur_node);
+    const int direct = first_direct(f, cur);
     if (direct >= 0) {
       found.push_back(direct);
       break;
@@ -123,8 +118,6 @@ std::vector<int> ArcSearch::chain(const GraphNode* from, const GraphNode* to) {
       found.clear();  // only the first level can fail: every descent is known to succeed
       break;
     }
-    const GraphArc& arc = *arcs_[static_cast<size_t>(next)];
-    cur_node = arc.a == cur_node ? arc.b : arc.a;
   }
   for (int k : removed_list_) removed_[static_cast<size_t>(k)] = 0;
   removed_list_.clear();

@@ -29,11 +29,9 @@ class ArcSearch {
   std::optional<GraphArc> find(const GraphNode* from, const GraphNode* to);
 
  private:
-  struct PairHash {
-    size_t operator()(const std::pair<const GraphNode*, const GraphNode*>& p) const;
-  };
   int node_index(const GraphNode* node) const;
-  int first_direct(const GraphNode* p, const GraphNode* q) const;
+  unsigned long long pair_key(int p, int q) const;
+  int first_direct(int p, int q) const;
   bool reaches(int start, int goal);
   void remove(int arc);
 
@@ -41,7 +39,7 @@ class ArcSearch {
   std::vector<int> end_a_, end_b_;                   // node index of each arc's ends
   std::unordered_map<const GraphNode*, int> nodes_;  // dense node index
   std::vector<std::vector<int>> at_node_;            // arcs with the node as an end, in list order
-  std::unordered_map<std::pair<const GraphNode*, const GraphNode*>, std::vector<int>, PairHash> by_pair_;
+  std::vector<std::pair<unsigned long long, int>> by_pair_;  // (node pair, arc position), sorted
   std::vector<char> removed_;
   std::vector<int> removed_list_;
   std::vector<unsigned> seen_;  // stamp of the last walk that met the node
