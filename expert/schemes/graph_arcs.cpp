@@ -117,25 +117,29 @@ class ArcPasses {
   Slot warn_at_{0, 0};
   BodyIndex index_;
   std::vector<Slot> candidates_;
-  std::unordered_map<const Var*, std::vector<int>> nodes_of_var_;  // node positions, in node order
+  // Node positions of each variable's dimensions, in node order.
+  std::unordered_map<const Var*, std::vector<std::vector<int>>> nodes_of_var_;
   std::unordered_map<const Var*, float> ordinary_;
   TextMerge merged_;
 };
 
 void ArcPasses::index_nodes() {
   nodes_of_var_.clear();
-  for (size_t p = 0; p < array_graph.nodes.size(); ++p)
-    nodes_of_var_[array_graph.nodes[p].var].push_back(static_cast<int>(p));
+  for (size_t p = 0; p < array_graph.nodes.size(); ++p) {
+    const GraphNode& n = array_graph.nodes[p];
+    if (n.dim < 0) continue;
+    std::vector<std::vector<int>>& dims = nodes_of_var_[n.var];
+    if (dims.size() <= static_cast<size_t>(n.dim)) dims.resize(static_cast<size_t>(n.dim) + 1);
+    dims[static_cast<size_t>(n.dim)].push_back(static_cast<int>(p));
+  }
 }
 
 // Position of the first live node of the variable's dimension; -1 when none.
 int ArcPasses::find_node(const Var* var, int dim) const {
   auto it = nodes_of_var_.find(var);
-  if (it == nodes_of_var_.end()) return -1;
-  for (int p : it->second) {
-    const GraphNode& n = array_graph.nodes[static_cast<size_t>(p)];
-    if (n.id != -1 && n.dim == dim) return p;
-  }
+  if (it == nodes_of_var_.end() || dim < 0 || static_cast<size_t>(dim) >= it->second.size()) return -1;
+  for (int p : it->second[static_cast<size_t>(dim)])
+    if (array_graph.nodes[static_cast<size_t>(p)].id != -1) return p;
   return -1;
 }
 
@@ -236,15 +240,16 @@ void ArcPasses::access(const Loop* c, size_t ti, double pass_w) {
     }
     candidates_.clear();
     if (!empty_expr(et)) {
-      const Expression* x = et;
-      for (const Monom& m : x->monoms) {
+      int lists = 0;
+      for (const Monom& m : et->monoms) {
         if (m.var_name.empty()) continue;
         auto it = index_.by_name.find(m.var_name);
         if (it == index_.by_name.end()) continue;
         const std::vector<Slot>& s = it->second;
         candidates_.insert(candidates_.end(), std::lower_bound(s.begin(), s.end(), Slot{from, 0}), s.end());
+        ++lists;
       }
-      if (x->monoms.size() > 1) {
+      if (lists > 1) {  // in scan order, each slot once
         std::sort(candidates_.begin(), candidates_.end());
         candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
       }
