@@ -12,8 +12,8 @@ namespace {
 
 size_t combine(size_t h, long long v) { return h ^ (std::hash<long long>()(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2)); }
 
-// (coefficient, constant) of an index expression; false when it holds a
-// second non-zero variable term, or a constant after a non-zero one.
+}  // namespace
+
 bool linear_form(const Expression* e, int& coeff, int& constant) {
   coeff = 0;
   constant = 0;
@@ -33,6 +33,8 @@ bool linear_form(const Expression* e, int& coeff, int& constant) {
   }
   return true;
 }
+
+namespace {
 
 // The forms of both ends, the end at the earlier node first, with that
 // node's position; false when an index has no single form (no duplicate).

@@ -58,6 +58,11 @@ class TextMerge {
   std::unordered_map<std::string, int> texts_;
 };
 
+// (coefficient, constant) of an index expression, each 0 when absent;
+// false when it holds a second non-zero variable term, or a constant after
+// a non-zero one.
+bool linear_form(const model::Expression* e, int& coeff, int& constant);
+
 // Arcs of one list joining the same two nodes whose index expressions have
 // the same coefficient and constant, whatever their variables: the later
 // is merged into the earlier (weights summed) and erased.

@@ -197,15 +197,7 @@ void ArcPasses::pair(const VarAccess& t, int d, const VarAccess& l, int e, doubl
 void ArcPasses::access(const Loop* c, size_t ti, double pass_w) {
   const auto& acc = c->var_access;
   const VarAccess& t = acc[ti];
-  if (!t.var) return;
-  if (static_cast<int>(t.index.size()) != t.var->rank) {
-    if (!t.var->call_restrict)
-      std::printf("Seems as error Usage rank != var rank - Expert will miss this usage %s, may be in IO\n",
-                  t.var->name.c_str());
-    else
-      std::printf("rank mismatch\n");
-    return;
-  }
+  if (!t.var || !usage_rank_matches(t)) return;
   if (!stage_ && t.mode != 'W') return;  // a later pass looks for deletions only: two writes
   const int from = static_cast<int>(ti);
   for (int d = 0; d < t.var->rank; ++d) {
@@ -300,6 +292,16 @@ void remove_deleted_nodes(std::vector<int>& position) {
 }
 
 }  // namespace
+
+bool usage_rank_matches(const VarAccess& t) {
+  if (static_cast<int>(t.index.size()) == t.var->rank) return true;
+  if (!t.var->call_restrict)
+    std::printf("Seems as error Usage rank != var rank - Expert will miss this usage %s, may be in IO\n",
+                t.var->name.c_str());
+  else
+    std::printf("rank mismatch\n");
+  return false;
+}
 
 void make_array_graph_arcs() {
   array_graph.arc_lists.assign(array_graph.nodes.size(), ArcList{});

@@ -12,6 +12,7 @@
 
 #include "expert/dumps.h"
 #include "expert/schemes/arc_merge.h"
+#include "expert/schemes/graph_arcs.h"
 #include "expert/schemes/array_graph.h"
 #include "expert/schemes/graph_print.h"
 #include "expert/schemes/graph_weights.h"
@@ -91,15 +92,7 @@ inline void loop_body_arcs(const Loop* c, bool& deleted, bool& warned) {
   if (pass_w < 0) std::printf("ERROR - SubZero veight\n");
   for (size_t ti = 0; ti < c->var_access.size(); ++ti) {
     const VarAccess& t = c->var_access[ti];
-    if (!t.var) continue;
-    if (static_cast<int>(t.index.size()) != t.var->rank) {
-      if (!t.var->call_restrict)
-        std::printf("Seems as error Usage rank != var rank - Expert will miss this usage %s, may be in IO\n",
-                    t.var->name.c_str());
-      else
-        std::printf("rank mismatch\n");
-      continue;
-    }
+    if (!t.var || !usage_rank_matches(t)) continue;
     for (int d = 0; d < t.var->rank; ++d)
       for (size_t li = ti; li < c->var_access.size(); ++li) {
         const VarAccess& l = c->var_access[li];
@@ -119,25 +112,6 @@ inline bool same_texts(const std::vector<Expression*>& p, const std::vector<Expr
       continue;
     }
     if (p[k]->text != q[k]->text) return false;
-  }
-  return true;
-}
-
-inline bool linear_form(const Expression* e, int& coeff, int& constant) {
-  coeff = 0;
-  constant = 0;
-  if (!e) return true;
-  bool have_coeff = false, have_constant = false;
-  for (const Monom& m : e->monoms) {
-    if (m.var_name.empty()) {
-      if (have_constant) return false;
-      constant = m.coeff;
-      if (m.coeff != 0) have_constant = true;
-    } else if (m.coeff != 0) {
-      if (have_coeff) return false;
-      coeff = m.coeff;
-      have_coeff = true;
-    }
   }
   return true;
 }
