@@ -6,14 +6,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../floor/floor.sh"
-bin=$(cd "$1" && pwd)
-shift
-levels=("$@")
-[ ${#levels[@]} -gt 0 ] || levels=(8 16 32 64)
-growth=$(mktemp "${TMPDIR:-/tmp}/txm_callpaths.XXXXXX")
-trap 'rm -f "$growth"' EXIT
+start_bench callpaths "8 16 32 64" "$@"
 printf '%5s %8s %9s %10s %9s %8s %9s %7s %8s\n' calls paths Sorvik_s Sorvik_MB TXM_xp_s peak_MB floor_s ratio depends
-for k in "${levels[@]}"; do
+for k in "${sizes[@]}"; do
   work=$(mktemp -d "${TMPDIR:-/tmp}/txm_callpaths.XXXXXX")
   "$bin/gen_callpaths" "$work" "$k"
   (

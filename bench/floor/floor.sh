@@ -1,5 +1,19 @@
 #!/usr/bin/env bash
-# Sourced by the benchmark scripts. measure_against_floor BIN_DIR PROGRAM BASE
+# Sourced by the benchmark scripts.
+#
+# start_bench TAG "DEFAULT SIZES" BIN_DIR [sizes ...]: sets bin (absolute),
+# sizes (the sizes given, else the defaults) and growth (a scratch file for
+# growth_exponent, removed on exit).
+start_bench() {
+  local tag=$1 defaults=$2
+  bin=$(cd "$3" && pwd)
+  shift 3
+  sizes=("$@")
+  [ ${#sizes[@]} -gt 0 ] || read -r -a sizes <<<"$defaults"
+  growth=$(mktemp "${TMPDIR:-/tmp}/txm_${tag}.XXXXXX")
+  trap 'rm -f "$growth"' EXIT
+}
+# measure_against_floor BIN_DIR PROGRAM BASE
 # runs PROGRAM on BASE.db in the current directory twice from the same
 # database: once timed with its trace to a file, once with its statements
 # recorded; then the floor (txm_floor) on the recorded statements and that

@@ -10,12 +10,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../floor/floor.sh"
-bin=$(cd "$1" && pwd)
-shift
-sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(1000 10000 100000)
+start_bench groupings "1000 10000 100000" "$@"
 work=$(mktemp -d "${TMPDIR:-/tmp}/txm_groupings.XXXXXX")
-growth=$(mktemp "${TMPDIR:-/tmp}/txm_groupings.XXXXXX")
 trap 'rm -rf "$work" "$growth"' EXIT
 cd "$work"
 "$bin/gen_fortran" "$work" 32 8 4 >/dev/null

@@ -6,12 +6,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../floor/floor.sh"
-bin=$(cd "$1" && pwd)
-shift
-sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(40 80 160)
-growth=$(mktemp "${TMPDIR:-/tmp}/txm_kernels.XXXXXX")
-trap 'rm -f "$growth"' EXIT
+start_bench kernels "40 80 160" "$@"
 printf '%8s %9s %9s %8s %9s %7s %10s\n' kernels accesses TXM_xp_s peak_MB floor_s ratio arcs
 for n in "${sizes[@]}"; do
   work=$(mktemp -d "${TMPDIR:-/tmp}/txm_kernels.XXXXXX")

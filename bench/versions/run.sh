@@ -8,12 +8,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../floor/floor.sh"
-bin=$(cd "$1" && pwd)
-shift
-sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(128 256 512 1024)
-growth=$(mktemp "${TMPDIR:-/tmp}/txm_versions.XXXXXX")
-trap 'rm -f "$growth"' EXIT
+start_bench versions "128 256 512 1024" "$@"
 printf '%7s %9s %8s %9s %9s %9s %7s %10s %9s %9s\n' loops TXM_xp_s peak_MB floor_s sql_s trace_s ratio trace_lines \
   null_s null_MB
 for units in "${sizes[@]}"; do
