@@ -9,6 +9,7 @@
 
 #include "expert/schemes/array_graph.h"
 #include "expert/schemes/graph_print.h"
+#include "expert/schemes/offsets.h"
 #include "expert/schemes/scheme_directives.h"
 #include "model/expressions.h"
 #include "model/globals.h"
@@ -195,6 +196,7 @@ void align_arcs(Var& v, const BinDir& code, int code_pos) {
 }  // namespace
 
 void reset_version_arcs() {
+  schemes::forget_scheme_paths();
   schemes::scheme_arcs.clear();
   version_arcs.clear();
   made_expressions.clear();

@@ -37,8 +37,9 @@ ArcSearch::ArcSearch(const std::vector<const GraphArc*>& list) : arcs_(list) {
     at_node_[static_cast<size_t>(a)].push_back(static_cast<int>(k));
     if (b != a) at_node_[static_cast<size_t>(b)].push_back(static_cast<int>(k));
   }
-  for (size_t k = 0; k < arcs_.size(); ++k) by_pair_.emplace_back(pair_key(end_a_[k], end_b_[k]), static_cast<int>(k));
-  std::sort(by_pair_.begin(), by_pair_.end());
+  by_pair_.resize(arcs_.size());
+  for (size_t k = 0; k < arcs_.size(); ++k) by_pair_[k] = static_cast<int>(k);
+  std::stable_sort(by_pair_.begin(), by_pair_.end(), [this](int x, int y) { return pair_of(x) < pair_of(y); });
   removed_.assign(arcs_.size(), 0);
   seen_.assign(nodes_.size(), 0);
 }
@@ -53,11 +54,16 @@ unsigned long long ArcSearch::pair_key(int p, int q) const {
   return lo * nodes_.size() + hi;
 }
 
+unsigned long long ArcSearch::pair_of(int arc) const {
+  return pair_key(end_a_[static_cast<size_t>(arc)], end_b_[static_cast<size_t>(arc)]);
+}
+
 int ArcSearch::first_direct(int p, int q) const {
   const unsigned long long key = pair_key(p, q);
-  auto it = std::lower_bound(by_pair_.begin(), by_pair_.end(), std::make_pair(key, -1));
-  for (; it != by_pair_.end() && it->first == key; ++it)
-    if (!removed_[static_cast<size_t>(it->second)]) return it->second;
+  auto it = std::lower_bound(by_pair_.begin(), by_pair_.end(), key,
+                             [this](int arc, unsigned long long k) { return pair_of(arc) < k; });
+  for (; it != by_pair_.end() && pair_of(*it) == key; ++it)
+    if (!removed_[static_cast<size_t>(*it)]) return *it;
   return -1;
 }
 

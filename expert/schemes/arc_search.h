@@ -31,6 +31,7 @@ class ArcSearch {
  private:
   int node_index(const GraphNode* node) const;
   unsigned long long pair_key(int p, int q) const;
+  unsigned long long pair_of(int arc) const;
   int first_direct(int p, int q) const;
   bool reaches(int start, int goal);
   void remove(int arc);
@@ -39,7 +40,7 @@ class ArcSearch {
   std::vector<int> end_a_, end_b_;                   // node index of each arc's ends
   std::unordered_map<const GraphNode*, int> nodes_;  // dense node index
   std::vector<std::vector<int>> at_node_;            // arcs with the node as an end, in list order
-  std::vector<std::pair<unsigned long long, int>> by_pair_;  // (node pair, arc position), sorted
+  std::vector<int> by_pair_;  // arc positions by node pair, then position
   std::vector<char> removed_;
   std::vector<int> removed_list_;
   std::vector<unsigned> seen_;  // stamp of the last walk that met the node

@@ -73,6 +73,8 @@ const std::optional<GraphArc>& scheme_path(const GraphNode* from, const GraphNod
 
 }  // namespace
 
+void forget_scheme_paths() { scheme_paths = SchemePaths{}; }
+
 int expr_offset(const Expression* e1, const Expression* e2, bool& ok) {
   if (!e1 || !e2 || e1->monoms.empty() || e2->monoms.empty() || !terms_within(e2, e1) || !terms_within(e1, e2)) {
     ok = false;
