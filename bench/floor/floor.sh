@@ -28,7 +28,7 @@ measure_against_floor() {
   local kb
   read -r run_s kb < <(tail -n 1 "$base.time")
   run_mb=$((kb / 1024))
-  if grep -q 'exit status 124' "$base.time"; then
+  if grep -q 'status 124' "$base.time"; then
     run_s=">$limit" floor_s=- floor_db_s=- floor_trace_s=- trace_lines=-
     return
   fi
