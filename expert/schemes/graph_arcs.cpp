@@ -100,12 +100,13 @@ class ArcPasses {
 
  private:
   void index_nodes();
-  int find_node(const Var* var, int dim) const;
+  using DimNodes = std::vector<std::vector<int>>;
+  int find_node(const DimNodes* dims, int dim) const;
   void delete_node(int p);
   void warn(const Expression* el, const Expression* et);
   void body(const Loop* c);
   void access(const Loop* c, size_t ti, double pass_w);
-  void pair(const VarAccess& t, int d, const VarAccess& l, int e, double pass_w);
+  void pair(const VarAccess& t, size_t ti, int d, const VarAccess& l, size_t li, int e, double pass_w);
   float ordinary(const Var* var);
 
   bool stage_ = false;
@@ -118,7 +119,8 @@ class ArcPasses {
   BodyIndex index_;
   std::vector<Slot> candidates_;
   // Node positions of each variable's dimensions, in node order.
-  std::unordered_map<const Var*, std::vector<std::vector<int>>> nodes_of_var_;
+  std::unordered_map<const Var*, DimNodes> nodes_of_var_;
+  std::vector<const DimNodes*> nodes_of_access_;  // of the body under scan
   std::unordered_map<const Var*, float> ordinary_;
   TextMerge merged_;
 };
@@ -134,11 +136,11 @@ void ArcPasses::index_nodes() {
   }
 }
 
-// Position of the first live node of the variable's dimension; -1 when none.
-int ArcPasses::find_node(const Var* var, int dim) const {
-  auto it = nodes_of_var_.find(var);
-  if (it == nodes_of_var_.end() || dim < 0 || static_cast<size_t>(dim) >= it->second.size()) return -1;
-  for (int p : it->second[static_cast<size_t>(dim)])
+// Position of the first live node of the dimension among the variable's
+// nodes; -1 when none.
+int ArcPasses::find_node(const DimNodes* dims, int dim) const {
+  if (!dims || dim < 0 || static_cast<size_t>(dim) >= dims->size()) return -1;
+  for (int p : (*dims)[static_cast<size_t>(dim)])
     if (array_graph.nodes[static_cast<size_t>(p)].id != -1) return p;
   return -1;
 }
@@ -166,11 +168,11 @@ float ArcPasses::ordinary(const Var* var) {
 
 // Access t (index d) with access l (index e), both indexes with terms and
 // sharing a variable.
-void ArcPasses::pair(const VarAccess& t, int d, const VarAccess& l, int e, double pass_w) {
+void ArcPasses::pair(const VarAccess& t, size_t ti, int d, const VarAccess& l, size_t li, int e, double pass_w) {
   Expression* el = l.index[static_cast<size_t>(e)];
   Expression* et = t.index[static_cast<size_t>(d)];
-  int nl = find_node(l.var, e);
-  int nt = find_node(t.var, d);
+  int nl = find_node(nodes_of_access_[li], e);
+  int nt = find_node(nodes_of_access_[ti], d);
   bool strict = l.mode == 'W' && t.mode == 'W';
   if (nl < 0 || nt < 0) {
     if (strict && (nl >= 0 || nt >= 0)) delete_node(nl >= 0 ? nl : nt);
@@ -250,7 +252,7 @@ void ArcPasses::access(const Loop* c, size_t ti, double pass_w) {
       const VarAccess& l = acc[static_cast<size_t>(s.first)];
       if (l.var == t.var) continue;
       if (warn_due_ && warn_at_ < s) warn(warn_l, et);
-      pair(t, d, l, s.second, pass_w);
+      pair(t, ti, d, l, static_cast<size_t>(s.first), s.second, pass_w);
     }
     if (warn_due_) warn(warn_l, et);
   }
@@ -261,6 +263,11 @@ void ArcPasses::body(const Loop* c) {
   double pass_w = pass_weight(c);
   if (pass_w < 0) std::printf("ERROR - SubZero veight\n");
   index_.build(c, !stage_, stage_ && !warned_);
+  nodes_of_access_.clear();
+  for (const VarAccess& x : c->var_access) {
+    auto it = nodes_of_var_.find(x.var);
+    nodes_of_access_.push_back(it == nodes_of_var_.end() ? nullptr : &it->second);
+  }
   for (size_t ti = 0; ti < c->var_access.size(); ++ti) access(c, ti, pass_w);
 }
 
