@@ -3,9 +3,13 @@
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "expert/schemes/array_graph.h"
 #include "expert/schemes/graph_print.h"
+#include "expert/schemes/offsets.h"
 #include "expert/schemes/scheme_directives.h"
 #include "model/expressions.h"
 #include "model/globals.h"
@@ -20,7 +24,8 @@ using schemes::GraphNode;
 namespace {
 
 // The arcs of the version under work and the expressions they hold; a
-// deque keeps the addresses that scheme_arcs holds.
+// deque keeps the addresses that scheme_arcs holds. Both are dropped when
+// the next version starts: nothing keeps them past their version.
 std::deque<GraphArc> version_arcs;
 std::deque<Expression> made_expressions;
 
@@ -43,12 +48,44 @@ Expression* made(const std::string& text, int coeff, const std::string& name, bo
   return &made_expressions.back();
 }
 
+// What one version's arcs share: the identity index of each dimension and
+// the placeholder, made once (nothing changes a made expression), the
+// array nodes of every variable and the association group holding it.
+struct VersionIndex {
+  std::vector<Expression*> identities;  // one per name: a later dimension repeats the last
+  Expression* placeholder = nullptr;
+  std::unordered_map<const Var*, std::pair<GraphNode*, GraphNode*>> nodes;  // first and last array node
+  std::unordered_map<const Var*, size_t> group;                            // first association holding it
+};
+VersionIndex version_index;
+
+void index_version() {
+  VersionIndex& x = version_index;
+  x.identities.clear();
+  x.placeholder = nullptr;
+  x.nodes.clear();
+  x.group.clear();
+  for (GraphNode& n : schemes::array_graph.nodes) {
+    if (n.is_loop || !n.var) continue;
+    auto [it, fresh] = x.nodes.try_emplace(n.var, &n, &n);
+    if (!fresh) it->second.second = &n;
+  }
+  for (size_t g = 0; g < associations.size(); ++g)
+    for (const Var* m : associations[g]) x.group.try_emplace(m, g);
+}
+
 Expression* identity(int d) {
   static const char* const names[] = {"i", "j", "k", "p", "q", "s"};
-  const char* n = names[d < 6 ? d : 5];
-  return made(n, 1, n, false, 0);
+  const size_t k = static_cast<size_t>(d < 6 ? d : 5);
+  std::vector<Expression*>& ids = version_index.identities;
+  if (ids.size() <= k) ids.resize(k + 1, nullptr);
+  if (!ids[k]) ids[k] = made(names[k], 1, names[k], false, 0);
+  return ids[k];
 }
-Expression* placeholder() { return made("x", 1, "x", false, 0); }
+Expression* placeholder() {
+  if (!version_index.placeholder) version_index.placeholder = made("x", 1, "x", false, 0);
+  return version_index.placeholder;
+}
 
 const BinDir* code_of(const schemes::ParVersion& v, int var_pos) {
   for (const BinDir& c : v.v_dir_bin) {
@@ -60,13 +97,9 @@ const BinDir* code_of(const schemes::ParVersion& v, int var_pos) {
 }
 
 GraphNode* array_node(const Var* v, bool last) {
-  GraphNode* found = nullptr;
-  for (GraphNode& n : schemes::array_graph.nodes) {
-    if (n.is_loop || n.var != v) continue;
-    found = &n;
-    if (!last) break;
-  }
-  return found;
+  auto it = version_index.nodes.find(v);
+  if (it == version_index.nodes.end()) return nullptr;
+  return last ? it->second.second : it->second.first;
 }
 
 GraphArc& new_arc(int type, float weight, GraphNode* a, GraphNode* b) {
@@ -82,22 +115,18 @@ GraphArc& new_arc(int type, float weight, GraphNode* a, GraphNode* b) {
 void inherit_arcs(Var& v) {
   std::printf("var_data_inherit\n");
   GraphNode* a = array_node(&v, false);
-  for (const auto& group : associations) {
-    bool holds = false;
-    for (const Var* m : group) holds = holds || m == &v;
-    if (!holds) continue;
-    for (Var* c : group) {
-      if (!c || c == &v) continue;
-      GraphNode* b = array_node(c, false);
-      if (!a || !b) continue;
-      GraphArc& arc = new_arc(schemes::ARC_STRICT, 1.0f, a, b);
-      for (int d = 0; d < v.rank; ++d) arc.expr_1.push_back(identity(d));
-      for (int d = 0; d < c->rank; ++d)
-        arc.expr_2.push_back(d < v.rank ? arc.expr_1[static_cast<size_t>(d)] : placeholder());
-      schemes::print_arc(arc.a, arc.b, "variant_data_distr_inherit    ", arc.type, &arc);
-      schemes::scheme_arcs.push_back(&arc);
-    }
-    break;
+  auto held = version_index.group.find(&v);
+  if (held == version_index.group.end()) return;
+  for (Var* c : associations[held->second]) {
+    if (!c || c == &v) continue;
+    GraphNode* b = array_node(c, false);
+    if (!a || !b) continue;
+    GraphArc& arc = new_arc(schemes::ARC_STRICT, 1.0f, a, b);
+    for (int d = 0; d < v.rank; ++d) arc.expr_1.push_back(identity(d));
+    for (int d = 0; d < c->rank; ++d)
+      arc.expr_2.push_back(d < v.rank ? arc.expr_1[static_cast<size_t>(d)] : placeholder());
+    schemes::print_arc(arc.a, arc.b, "variant_data_distr_inherit    ", arc.type, &arc);
+    schemes::scheme_arcs.push_back(&arc);
   }
 }
 
@@ -167,11 +196,15 @@ void align_arcs(Var& v, const BinDir& code, int code_pos) {
 }  // namespace
 
 void reset_version_arcs() {
+  schemes::forget_scheme_paths();
   schemes::scheme_arcs.clear();
   version_arcs.clear();
+  made_expressions.clear();
+  version_index = VersionIndex{};
 }
 
 void array_distribution(const schemes::ParVersion& version, int position) {
+  index_version();
   const size_t n = vars.empty() ? 0 : vars.size() - 1;  // the template variable stays out
   std::vector<const BinDir*> codes(n, nullptr);
   for (size_t i = 0; i < n; ++i) {
@@ -206,15 +239,16 @@ void array_distribution(const schemes::ParVersion& version, int position) {
                   v.name.c_str());
     if (v.dim_local.size() < static_cast<size_t>(v.rank)) v.dim_local.assign(static_cast<size_t>(v.rank), 0);
   }
+  std::unordered_map<int, std::vector<size_t>> sharing;  // the variables of each storage group, in order
+  for (size_t j = 0; j < n; ++j) sharing[vars[j].assoc_group].push_back(j);
   for (size_t i = 0; i < n; ++i) {
     const Var& v = vars[i];
     bool distributed = false;
     for (int d = 0; d < v.rank && static_cast<size_t>(d) < v.dim_local.size(); ++d)
       distributed = distributed || v.dim_local[static_cast<size_t>(d)] == 0;
     if (!distributed || !v.assoc_group) continue;
-    for (size_t j = 0; j < n; ++j) {
+    for (size_t j : sharing[v.assoc_group]) {
       Var& o = vars[j];
-      if (o.assoc_group != v.assoc_group) continue;
       for (size_t d = 0; d < v.dim_local.size() && d < o.dim_local.size(); ++d) o.dim_local[d] = v.dim_local[d];
     }
   }

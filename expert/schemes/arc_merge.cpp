@@ -1,7 +1,8 @@
 #include "expert/schemes/arc_merge.h"
 
+#include <array>
 #include <cstdio>
-#include <iterator>
+#include <functional>
 
 namespace txm::expert::schemes {
 
@@ -9,20 +10,10 @@ using namespace model;
 
 namespace {
 
-bool same_texts(const std::vector<Expression*>& p, const std::vector<Expression*>& q) {
-  if (p.size() != q.size()) return false;
-  for (size_t k = 0; k < p.size(); ++k) {
-    if (!p[k] || !q[k]) {
-      if (p[k] != q[k]) return false;
-      continue;
-    }
-    if (p[k]->text != q[k]->text) return false;
-  }
-  return true;
-}
+size_t combine(size_t h, long long v) { return h ^ (std::hash<long long>()(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2)); }
 
-// (coefficient, constant) of an index expression; false when it holds a
-// second non-zero variable term, or a constant after a non-zero one.
+}  // namespace
+
 bool linear_form(const Expression* e, int& coeff, int& constant) {
   coeff = 0;
   constant = 0;
@@ -43,39 +34,27 @@ bool linear_form(const Expression* e, int& coeff, int& constant) {
   return true;
 }
 
-bool same_forms(const std::vector<Expression*>& p, const std::vector<Expression*>& q) {
-  if (p.size() != q.size()) return false;
-  for (size_t k = 0; k < p.size(); ++k) {
-    int pc, pk, qc, qk;
-    if (!linear_form(p[k], pc, pk) || !linear_form(q[k], qc, qk)) return false;
-    if (pc != qc || pk != qk) return false;
+namespace {
+
+// The forms of both ends, the end at the earlier node first, with that
+// node's position; false when an index has no single form (no duplicate).
+using FormKey = std::array<int, 1 + 2 * 2>;
+struct FormKeyHash {
+  size_t operator()(const FormKey& k) const {
+    size_t h = 0;
+    for (int v : k) h = combine(h, v);
+    return h;
   }
-  return true;
-}
+};
 
-using Same = bool (*)(const std::vector<Expression*>&, const std::vector<Expression*>&);
-
-bool duplicates(const GraphArc& x, const GraphArc& y, Same same) {
-  if (x.a == y.a && x.b == y.b) return same(x.expr_1, y.expr_1) && same(x.expr_2, y.expr_2);
-  if (x.a == y.b && x.b == y.a) return same(x.expr_1, y.expr_2) && same(x.expr_2, y.expr_1);
-  return false;
-}
-
-template <typename Merge>
-void merge_lists(EraseCounter& counter, Same same, Merge merge) {
-  for (ArcList& list : array_graph.arc_lists) {
-    for (auto x = list.begin(); x != list.end(); ++x) {
-      for (auto y = std::next(x); y != list.end();) {
-        if (!duplicates(*x, *y, same)) {
-          ++y;
-          continue;
-        }
-        merge(*x, *y);
-        y = list.erase(y);
-        counter.count();
-      }
-    }
-  }
+bool form_key(const GraphArc& arc, FormKey& key) {
+  const bool ab = !arc.b || (arc.a && arc.a->id <= arc.b->id);
+  const GraphNode* hi = ab ? arc.b : arc.a;
+  const std::vector<Expression*>& lo_side = ab ? arc.expr_1 : arc.expr_2;
+  const std::vector<Expression*>& hi_side = ab ? arc.expr_2 : arc.expr_1;
+  if (lo_side.size() != 1 || hi_side.size() != 1) return false;  // the construction gives one index a side
+  key[0] = hi ? hi->id : -1;
+  return linear_form(lo_side[0], key[1], key[2]) && linear_form(hi_side[0], key[3], key[4]);
 }
 
 }  // namespace
@@ -85,21 +64,69 @@ void EraseCounter::count() {
   if (erased % 100000 == 0) std::printf("    erase %d\n", erased);
 }
 
+void EraseCounter::count(int n) {
+  for (int next = (erased / 100000 + 1) * 100000; next <= erased + n; next += 100000)
+    std::printf("    erase %d\n", next);
+  erased += n;
+}
+
+size_t TextMerge::KeyHash::operator()(const Key& k) const {
+  return combine(combine(combine(combine(0, k.lo), k.hi), k.text_lo), k.text_hi);
+}
+
+int TextMerge::text_id(const Expression* e) {
+  auto [at, fresh] = text_of_.try_emplace(e, 0);
+  if (fresh) at->second = texts_.try_emplace(e->text, static_cast<int>(texts_.size())).first->second;
+  return at->second;
+}
+
+void TextMerge::add(const StagedArc& arc) {
+  const bool ab = arc.a <= arc.b;
+  Key key{ab ? arc.a : arc.b, ab ? arc.b : arc.a, text_id(ab ? arc.expr_1 : arc.expr_2),
+          text_id(ab ? arc.expr_2 : arc.expr_1)};
+  auto [at, fresh] = first_.try_emplace(key, arcs_.size());
+  if (fresh) {
+    arcs_.push_back(arc);
+    return;
+  }
+  StagedArc& x = arcs_[at->second];
+  if (arc.type < x.type) x.type = arc.type;
+  x.weight = x.weight + arc.weight;
+  x.count += arc.count;
+}
+
+void TextMerge::close() {
+  first_ = {};
+  text_of_ = {};
+  texts_ = {};
+}
+
 int count_list_arcs() {
   int n = 0;
   for (const ArcList& list : array_graph.arc_lists) n += static_cast<int>(list.size());
   return n;
 }
 
-void merge_equal_texts(EraseCounter& counter) {
-  merge_lists(counter, same_texts, [](GraphArc& x, const GraphArc& y) {
-    if (y.type < x.type) x.type = y.type;
-    x.weight = x.weight + y.weight;
-  });
-}
-
 void merge_equal_forms(EraseCounter& counter) {
-  merge_lists(counter, same_forms, [](GraphArc& x, const GraphArc& y) { x.weight = x.weight + y.weight; });
+  std::unordered_map<FormKey, GraphArc*, FormKeyHash> first;
+  for (ArcList& list : array_graph.arc_lists) {
+    first.clear();
+    for (auto y = list.begin(); y != list.end();) {
+      FormKey key;
+      if (!form_key(*y, key)) {
+        ++y;
+        continue;
+      }
+      auto [at, fresh] = first.try_emplace(key, &*y);
+      if (fresh) {
+        ++y;
+        continue;
+      }
+      at->second->weight = at->second->weight + y->weight;
+      y = list.erase(y);
+      counter.count();
+    }
+  }
 }
 
 void mirror_arcs() {

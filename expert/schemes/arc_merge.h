@@ -2,6 +2,10 @@
 // the lists of both of its ends.
 #pragma once
 
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "expert/schemes/array_graph.h"
 
 namespace txm::expert::schemes {
@@ -10,13 +14,58 @@ namespace txm::expert::schemes {
 struct EraseCounter {
   int erased = 0;
   void count();
+  // n erasures at once, with the progress lines they pass.
+  void count(int n);
 };
 
-// Arcs between the same two nodes with the same index texts: the later one
-// is merged into the earlier (smaller type, summed weight) and erased.
-void merge_equal_texts(EraseCounter& counter);
-// Arcs between the same two nodes whose index expressions have the same
-// coefficient and constant, whatever their variables: weights summed.
+// An arc of a loop body between two nodes (their positions), with the arcs
+// merged into it.
+struct StagedArc {
+  int a = 0, b = 0;
+  model::Expression* expr_1 = nullptr;  // at a
+  model::Expression* expr_2 = nullptr;  // at b
+  int type = ARC_ORDINARY;
+  float weight = 0.0f;
+  int count = 1;  // the arcs it stands for, itself included
+};
+
+// Arcs joining the same two nodes with the same index texts (in either
+// orientation), merged as they come: the first keeps its place, the smaller
+// type and the sum of the weights, added in the order the arcs come.
+class TextMerge {
+ public:
+  void add(const StagedArc& arc);
+  // In the order of their first arcs.
+  const std::vector<StagedArc>& arcs() const { return arcs_; }
+  // Forgets the index: no arc is added any more.
+  void close();
+
+ private:
+  struct Key {
+    int lo, hi, text_lo, text_hi;
+    bool operator==(const Key& o) const {
+      return lo == o.lo && hi == o.hi && text_lo == o.text_lo && text_hi == o.text_hi;
+    }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const;
+  };
+  int text_id(const model::Expression* e);
+
+  std::vector<StagedArc> arcs_;
+  std::unordered_map<Key, size_t, KeyHash> first_;
+  std::unordered_map<const model::Expression*, int> text_of_;
+  std::unordered_map<std::string, int> texts_;
+};
+
+// (coefficient, constant) of an index expression, each 0 when absent;
+// false when it holds a second non-zero variable term, or a constant after
+// a non-zero one.
+bool linear_form(const model::Expression* e, int& coeff, int& constant);
+
+// Arcs of one list joining the same two nodes whose index expressions have
+// the same coefficient and constant, whatever their variables: the later
+// is merged into the earlier (weights summed) and erased.
 void merge_equal_forms(EraseCounter& counter);
 // Every arc is appended, as a copy, to the list of its later end.
 void mirror_arcs();

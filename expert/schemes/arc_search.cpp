@@ -23,20 +23,125 @@ bool on_node_stack(const GraphNode* node) {
 
 }  // namespace
 
-std::optional<GraphArc> find_arc(std::vector<const GraphArc*> list, const GraphNode* from, const GraphNode* to) {
-  for (const GraphArc* arc : list)
-    if (joins(*arc, from, to)) return *arc;
-  for (size_t i = 0; i < list.size();) {
-    const GraphArc* arc = list[i];
-    if (!arc_has_end(*arc, to)) {
-      ++i;
-      continue;
-    }
-    const GraphNode* m = other_end(*arc, to);
-    list.erase(list.begin() + static_cast<long>(i));  // the next candidate now stands at i
-    if (std::optional<GraphArc> found = find_arc(list, from, m)) return compose_arcs(*found, *arc);
+ArcSearch::ArcSearch(const std::vector<const GraphArc*>& list) : arcs_(list) {
+  auto index = [this](const GraphNode* n) {
+    auto [it, fresh] = nodes_.emplace(n, static_cast<int>(nodes_.size()));
+    if (fresh) at_node_.emplace_back();
+    return it->second;
+  };
+  for (size_t k = 0; k < arcs_.size(); ++k) {
+    const GraphArc& arc = *arcs_[k];
+    const int a = index(arc.a), b = index(arc.b);
+    end_a_.push_back(a);
+    end_b_.push_back(b);
+    at_node_[static_cast<size_t>(a)].push_back(static_cast<int>(k));
+    if (b != a) at_node_[static_cast<size_t>(b)].push_back(static_cast<int>(k));
   }
-  return std::nullopt;
+  by_pair_.resize(arcs_.size());
+  for (size_t k = 0; k < arcs_.size(); ++k) by_pair_[k] = static_cast<int>(k);
+  std::stable_sort(by_pair_.begin(), by_pair_.end(), [this](int x, int y) { return pair_of(x) < pair_of(y); });
+  removed_.assign(arcs_.size(), 0);
+  seen_.assign(nodes_.size(), 0);
+}
+
+int ArcSearch::node_index(const GraphNode* node) const {
+  auto it = nodes_.find(node);
+  return it == nodes_.end() ? -1 : it->second;
+}
+
+unsigned long long ArcSearch::pair_key(int p, int q) const {
+  const unsigned long long lo = static_cast<unsigned>(p < q ? p : q), hi = static_cast<unsigned>(p < q ? q : p);
+  return lo * nodes_.size() + hi;
+}
+
+unsigned long long ArcSearch::pair_of(int arc) const {
+  return pair_key(end_a_[static_cast<size_t>(arc)], end_b_[static_cast<size_t>(arc)]);
+}
+
+int ArcSearch::first_direct(int p, int q) const {
+  const unsigned long long key = pair_key(p, q);
+  auto it = std::lower_bound(by_pair_.begin(), by_pair_.end(), key,
+                             [this](int arc, unsigned long long k) { return pair_of(arc) < k; });
+  for (; it != by_pair_.end() && pair_of(*it) == key; ++it)
+    if (!removed_[static_cast<size_t>(*it)]) return *it;
+  return -1;
+}
+
+void ArcSearch::remove(int arc) {
+  removed_[static_cast<size_t>(arc)] = 1;
+  removed_list_.push_back(arc);
+}
+
+// Whether goal can be reached from start over the arcs not removed.
+bool ArcSearch::reaches(int start, int goal) {
+  if (start == goal) return true;
+  if (++stamp_ == 0) {  // the stamps wrapped: forget them all
+    std::fill(seen_.begin(), seen_.end(), 0u);
+    stamp_ = 1;
+  }
+  queue_.assign(1, start);
+  seen_[static_cast<size_t>(start)] = stamp_;
+  for (size_t q = 0; q < queue_.size(); ++q) {
+    const int n = queue_[q];
+    for (int k : at_node_[static_cast<size_t>(n)]) {
+      if (removed_[static_cast<size_t>(k)]) continue;
+      const int o = end_a_[static_cast<size_t>(k)] == n ? end_b_[static_cast<size_t>(k)] : end_a_[static_cast<size_t>(k)];
+      if (o == goal) return true;
+      if (seen_[static_cast<size_t>(o)] == stamp_) continue;
+      seen_[static_cast<size_t>(o)] = stamp_;
+      queue_.push_back(o);
+    }
+  }
+  return false;
+}
+
+std::vector<int> ArcSearch::chain(const GraphNode* from, const GraphNode* to) {
+  std::vector<int> found;
+  const int f = node_index(from);
+  int cur = node_index(to);
+  if (f < 0 || cur < 0) return found;
+  for (;;) {
+    const int direct = first_direct(f, cur);
+    if (direct >= 0) {
+      found.push_back(direct);
+      break;
+    }
+    // The first candidate that leads back to `from`; every candidate tried
+    // stays out of the rest of the search, as the plain search drops it.
+    int next = -1;
+    for (int k : at_node_[static_cast<size_t>(cur)]) {
+      if (removed_[static_cast<size_t>(k)]) continue;
+      const int m = end_a_[static_cast<size_t>(k)] == cur ? end_b_[static_cast<size_t>(k)] : end_a_[static_cast<size_t>(k)];
+      remove(k);
+      if (reaches(m, f)) {
+        next = k;
+        found.push_back(k);
+        cur = m;
+        break;
+      }
+    }
+    if (next < 0) {
+      found.clear();  // only the first level can fail: every descent is known to succeed
+      break;
+    }
+  }
+  for (int k : removed_list_) removed_[static_cast<size_t>(k)] = 0;
+  removed_list_.clear();
+  return found;
+}
+
+std::optional<GraphArc> ArcSearch::find(const GraphNode* from, const GraphNode* to) {
+  std::vector<int> c = chain(from, to);
+  if (c.empty()) return std::nullopt;
+  GraphArc result = *arcs_[static_cast<size_t>(c.back())];
+  for (size_t k = c.size() - 1; k-- > 0;) result = compose_arcs(result, *arcs_[static_cast<size_t>(c[k])]);
+  return result;
+}
+
+std::optional<GraphArc> find_arc(const std::vector<const GraphArc*>& list, const GraphNode* from,
+                                 const GraphNode* to) {
+  ArcSearch search(list);
+  return search.find(from, to);
 }
 
 std::vector<GraphArc> find_paths(GraphNode* from, GraphNode* to, int type_limit) {

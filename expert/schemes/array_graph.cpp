@@ -7,7 +7,7 @@ namespace txm::expert::schemes {
 using namespace model;
 
 ArrayGraph array_graph;
-std::vector<GraphArc*> scheme_arcs;
+ArcRefs scheme_arcs;
 std::vector<int> node_stack;
 int path_level = -1;
 

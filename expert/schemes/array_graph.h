@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <list>
 #include <memory>
 #include <vector>
@@ -53,9 +54,38 @@ struct ArrayGraph {
   std::vector<ArcList> arc_lists; // one per node, at the node's position
 };
 
+// A list of arcs that counts its changes, so that a search over it can keep
+// its index until the list changes.
+class ArcRefs {
+ public:
+  ArcRefs& operator=(std::initializer_list<GraphArc*> arcs) {
+    list_ = arcs;
+    ++generation_;
+    return *this;
+  }
+  void push_back(GraphArc* arc) {
+    list_.push_back(arc);
+    ++generation_;
+  }
+  void clear() {
+    list_.clear();
+    ++generation_;
+  }
+  bool empty() const { return list_.empty(); }
+  size_t size() const { return list_.size(); }
+  std::vector<GraphArc*>::const_iterator begin() const { return list_.begin(); }
+  std::vector<GraphArc*>::const_iterator end() const { return list_.end(); }
+  // Changes with every change of the list.
+  unsigned long generation() const { return generation_; }
+
+ private:
+  std::vector<GraphArc*> list_;
+  unsigned long generation_ = 0;
+};
+
 extern ArrayGraph array_graph;
 // Alignment arcs of the scheme the loop distribution works on.
-extern std::vector<GraphArc*> scheme_arcs;
+extern ArcRefs scheme_arcs;
 // Node positions of the path find_paths is extending, and its depth.
 extern std::vector<int> node_stack;
 extern int path_level;

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "expert/schemes/compose_arcs.h"
 #include "expert/schemes/graph_print.h"
@@ -15,36 +20,39 @@ using namespace model;
 
 namespace {
 
-bool holds_var(const Reach& r, const Var* v) {
-  for (const GraphNode* n : r.nodes)
-    if (n->var == v) return true;
-  return false;
-}
-
-bool holds_var_id(const Reach& r, int id) {
-  for (const GraphNode* n : r.nodes)
-    if (n->var && n->var->id == id) return true;
-  return false;
-}
-
 bool listed(const std::vector<int>& list, int x) { return std::find(list.begin(), list.end(), x) != list.end(); }
 
-// Reaches not yet covered in which the variable is the largest member.
-int cover_count(const Reaches& reaches, const std::vector<int>& covered, const Var* v) {
-  int count = 0;
-  for (size_t r = 0; r < reaches.size(); ++r) {
-    if (listed(covered, static_cast<int>(r))) continue;
-    const GraphNode* y = nullptr;
-    int largest = 0;
-    for (const GraphNode* n : reaches[r].nodes) {
-      if (!y && n->var == v) y = n;
-      int e = static_cast<int>(node_extent(n));
-      if (e > largest) largest = e;
+// Where the variables stand among the reaches, for the cover: the reaches
+// holding each variable (by record and by id), and in which of them the
+// variable's first member is as large as the reach's largest member.
+struct CoverIndex {
+  std::vector<const Var*> candidates;  // distinct variables in the order of their first member
+  std::unordered_map<const Var*, std::vector<int>> reaches_of;
+  std::unordered_map<int, std::vector<int>> reaches_of_id;
+  std::unordered_map<const Var*, std::vector<int>> largest_in;  // reaches where the variable is the largest
+
+  explicit CoverIndex(const Reaches& reaches) {
+    for (size_t r = 0; r < reaches.size(); ++r) {
+      int largest = 0;  // held as an integer, cut toward zero
+      for (const GraphNode* n : reaches[r].nodes) {
+        int e = static_cast<int>(node_extent(n));
+        if (e > largest) largest = e;
+      }
+      const int here = static_cast<int>(r);
+      for (const GraphNode* n : reaches[r].nodes) {
+        std::vector<int>& of = reaches_of[n->var];
+        if (!of.empty() && of.back() == here) continue;  // not the variable's first member here
+        of.push_back(here);
+        if (n->var) {
+          std::vector<int>& of_id = reaches_of_id[n->var->id];
+          if (of_id.empty() || of_id.back() != here) of_id.push_back(here);
+          if (of.size() == 1) candidates.push_back(n->var);
+          if (static_cast<int>(node_extent(n)) == largest) largest_in[n->var].push_back(here);
+        }
+      }
     }
-    if (y && static_cast<int>(node_extent(y)) == largest) ++count;
   }
-  return count;
-}
+};
 
 const char* var_name(const GraphNode* n) { return n->var ? n->var->name.c_str() : ""; }
 int var_routine(const GraphNode* n) { return n->var ? n->var->routine : -1; }
@@ -114,27 +122,39 @@ void build_ways_of(Reach& reach) {
 
 Cover cover_reaches(const Reaches& reaches) {
   Cover c;
+  CoverIndex x(reaches);
+  std::vector<char> covered(reaches.size(), 0);
+  // Per candidate, the uncovered reaches in which it is the largest.
+  std::unordered_map<const Var*, int> count;
+  for (const Var* v : x.candidates) count[v] = static_cast<int>(x.largest_in[v].size());
+  // Per reach, the candidates counting it.
+  std::vector<std::vector<const Var*>> counted_by(reaches.size());
+  for (const Var* v : x.candidates)
+    for (int r : x.largest_in[v]) counted_by[static_cast<size_t>(r)].push_back(v);
+  // Variables whose reaches are all covered: a later member of one adds nothing.
+  std::unordered_map<const Var*, char> spread;
   for (;;) {
     int best = 0;
     const Var* winner = nullptr;
-    for (const Reach& r : reaches)
-      for (const GraphNode* x : r.nodes) {
-        if (!x->var) continue;
-        int count = cover_count(reaches, c.covered_reaches, x->var);
-        if (count > best) {
-          best = count;
-          winner = x->var;
-        }
+    for (const Var* v : x.candidates)
+      if (count[v] > best) {
+        best = count[v];
+        winner = v;
       }
     if (best == 0) break;
     c.distributed_arrays.push_back(winner->id);
-    for (const Reach& b : reaches) {
-      if (!holds_var_id(b, winner->id)) continue;
-      for (const GraphNode* m : b.nodes)
-        for (size_t r = 0; r < reaches.size(); ++r)
-          if (holds_var(reaches[r], m->var) && !listed(c.covered_reaches, static_cast<int>(r)))
-            c.covered_reaches.push_back(static_cast<int>(r));
-    }
+    for (int b : x.reaches_of_id[winner->id])
+      for (const GraphNode* m : reaches[static_cast<size_t>(b)].nodes) {
+        char& done = spread[m->var];
+        if (done) continue;
+        done = 1;
+        for (int r : x.reaches_of[m->var]) {
+          if (covered[static_cast<size_t>(r)]) continue;
+          covered[static_cast<size_t>(r)] = 1;
+          c.covered_reaches.push_back(r);
+          for (const Var* v : counted_by[static_cast<size_t>(r)]) --count[v];
+        }
+      }
   }
   return c;
 }
@@ -152,23 +172,31 @@ void print_cover(const Reaches& reaches, const Cover& cover) {
   std::printf("\n");
   print_reaches(reaches);
   std::printf("\nxp-distributed arrays ");
+  std::unordered_map<int, std::vector<const Var*>> with_id;
+  for (const Var& v : vars) with_id[v.id].push_back(&v);
   for (int id : cover.distributed_arrays)
-    for (const Var& v : vars)
-      if (v.id == id && v.routine != -1) std::printf("%d.%s ", v.routine, v.name.c_str());
+    for (const Var* v : with_id[id])
+      if (v->routine != -1) std::printf("%d.%s ", v->routine, v->name.c_str());
   std::printf("\nxp-cover reachs of the graph ");
   for (int r : cover.covered_reaches) std::printf("%d ", r);
   std::printf("\n\n");
 }
 
 void choose_mains(Reaches& reaches, const std::vector<int>& distributed_arrays) {
-  for (Reach& r : reaches) r.main = nullptr;
-  for (int id : distributed_arrays)
-    for (size_t r = 0; r < reaches.size(); ++r)
-      for (GraphNode* m : reaches[r].nodes)
-        if (m->var && m->var->id == id) {
-          reaches[r].main = m;
-          std::printf("Main[%d]=%s\n", static_cast<int>(r), m->var->name.c_str());
-        }
+  std::unordered_map<int, std::vector<std::pair<size_t, GraphNode*>>> members_with_id;  // in reach order
+  for (size_t r = 0; r < reaches.size(); ++r) {
+    reaches[r].main = nullptr;
+    for (GraphNode* m : reaches[r].nodes)
+      if (m->var) members_with_id[m->var->id].emplace_back(r, m);
+  }
+  for (int id : distributed_arrays) {
+    auto it = members_with_id.find(id);
+    if (it == members_with_id.end()) continue;
+    for (const auto& [r, m] : it->second) {
+      reaches[r].main = m;
+      std::printf("Main[%d]=%s\n", static_cast<int>(r), m->var->name.c_str());
+    }
+  }
 }
 
 void apply_size_rule(Reaches& reaches) {
@@ -198,7 +226,7 @@ void build_self_ways(Reaches& reaches) {
 
 bool build_user_ways(Reaches& reaches) {
   size_t x = 0;
-  std::vector<const char*> taken;  // the way variable of every earlier reach
+  std::unordered_set<std::string> taken;  // the way variable of every earlier reach
   for (Reach& r : reaches) {
     if (!r.main) continue;
     Expression* chosen = nullptr;
@@ -206,9 +234,7 @@ bool build_user_ways(Reaches& reaches) {
       Expression* e = &expressions[x];
       const char* name = expr_first_var_name(e);
       if (e->monoms.size() != 1 || !name) continue;
-      bool used = false;
-      for (const char* t : taken) used = used || std::strcmp(t, name) == 0;
-      if (used) continue;
+      if (taken.count(name)) continue;
       chosen = e;
       ++x;
       break;
@@ -228,7 +254,7 @@ bool build_user_ways(Reaches& reaches) {
       way.expr_2 = {chosen};
       r.arcs.push_back(way);
     }
-    if (!r.arcs.empty()) taken.push_back(expr_first_var_name(chosen));
+    if (!r.arcs.empty()) taken.insert(expr_first_var_name(chosen));
   }
   return true;
 }

@@ -1,7 +1,10 @@
 #include "expert/schemes/graph_arcs.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "expert/dumps.h"
@@ -18,150 +21,330 @@ using namespace model;
 
 namespace {
 
-bool no_monoms_warned = false;
-
-// The node positions of each variable, in node order; rebuilt per pass.
-std::unordered_map<const Var*, std::vector<int>> nodes_of_var;
-
-void index_nodes() {
-  nodes_of_var.clear();
-  for (size_t p = 0; p < array_graph.nodes.size(); ++p)
-    nodes_of_var[array_graph.nodes[p].var].push_back(static_cast<int>(p));
-}
-
-// Position of the first live node of the variable's dimension; -1 when none.
-int find_node(const Var* var, int dim) {
-  auto it = nodes_of_var.find(var);
-  if (it == nodes_of_var.end()) return -1;
-  for (int p : it->second) {
-    const GraphNode& n = array_graph.nodes[static_cast<size_t>(p)];
-    if (n.id != -1 && n.dim == dim) return p;
-  }
-  return -1;
-}
-
-bool share_variable(const Expression* p, const Expression* q) {
-  for (const Monom& m : p->monoms) {
-    if (m.var_name.empty()) continue;
-    for (const Monom& n : q->monoms)
-      if (n.var_name == m.var_name) return true;
-  }
-  return false;
-}
-
 bool empty_expr(const Expression* e) { return !e || e->monoms.empty(); }
-
-void warn_no_monoms(const Expression* el, const Expression* et) {
-  if (no_monoms_warned || (!empty_expr(el) && !empty_expr(et))) return;
-  no_monoms_warned = true;
-  std::printf("warning: No monoms for expression - cannot add arcs in graph\n");
-  std::printf("debug warning: usage exp1=%d exp2=%d      text_exp1=%s text_exp2=%s\n", el ? el->id : -1,
-              et ? et->id : -1, el ? el->text.c_str() : "", et ? et->text.c_str() : "");
-}
-
-void delete_node(int p) {
-  GraphNode& n = array_graph.nodes[static_cast<size_t>(p)];
-  std::printf("Delete node %s dim=%d because of strict arc\n", n.var ? n.var->name.c_str() : "", n.dim);
-  n.id = -1;
-}
 
 bool same_shape(const Expression* p, const Expression* q) {
   return p->monoms.size() == q->monoms.size() && expr_const_term(p) == expr_const_term(q);
 }
 
-// The arcs between access t (dimension d) and access l (index e) of loop C.
-void add_arc(const VarAccess& t, int d, const VarAccess& l, int e, double pass_w, bool& deleted) {
+// A position (access, index) in a loop body's access list, in scan order.
+using Slot = std::pair<int, int>;
+
+// One loop body's accesses grouped by the variables of their index
+// expressions, so that an access meets only the later accesses whose index
+// shares a variable with its own (the only pairs that give an arc or delete
+// a node); and, for the warning on an index without terms, where such
+// indexes stand.
+struct BodyIndex {
+  std::unordered_map<std::string_view, std::vector<Slot>> by_name;  // slots whose index holds the name
+  // Accesses that pair as the later access (a variable with dimensions),
+  // with an index list, and the slots of their indexes without terms; for
+  // each entry, the next entry of another variable.
+  std::vector<int> pairing;
+  std::vector<size_t> pairing_next;
+  std::vector<Slot> without_terms;
+  std::vector<size_t> without_terms_next;
+
+  void build(const Loop* c, bool writes_only, bool for_warning);
+};
+
+bool pairs_as_later(const VarAccess& l) { return l.var && l.var->rank != 0; }
+
+// For each entry, the position of the next entry whose variable differs.
+template <typename Var_of>
+std::vector<size_t> next_other(size_t n, Var_of var_of) {
+  std::vector<size_t> next(n, n);
+  for (size_t k = n; k-- > 1;) next[k - 1] = var_of(k - 1) != var_of(k) ? k : next[k];
+  return next;
+}
+
+void BodyIndex::build(const Loop* c, bool writes_only, bool for_warning) {
+  by_name.clear();
+  pairing.clear();
+  without_terms.clear();
+  const auto& acc = c->var_access;
+  for (size_t li = 0; li < acc.size(); ++li) {
+    const VarAccess& l = acc[li];
+    if (!pairs_as_later(l) || (writes_only && l.mode != 'W')) continue;
+    if (for_warning && !l.index.empty()) pairing.push_back(static_cast<int>(li));
+    for (size_t e = 0; e < l.index.size(); ++e) {
+      const Expression* x = l.index[e];
+      if (empty_expr(x)) {
+        if (for_warning) without_terms.emplace_back(static_cast<int>(li), static_cast<int>(e));
+        continue;
+      }
+      for (size_t m = 0; m < x->monoms.size(); ++m) {
+        const std::string& name = x->monoms[m].var_name;
+        if (name.empty()) continue;
+        bool repeated = false;  // a name twice in one index is one slot
+        for (size_t k = 0; k < m; ++k) repeated = repeated || x->monoms[k].var_name == name;
+        if (!repeated) by_name[name].emplace_back(static_cast<int>(li), static_cast<int>(e));
+      }
+    }
+  }
+  if (!for_warning) return;
+  pairing_next = next_other(pairing.size(), [&](size_t k) { return acc[static_cast<size_t>(pairing[k])].var; });
+  without_terms_next = next_other(without_terms.size(),
+                                  [&](size_t k) { return acc[static_cast<size_t>(without_terms[k].first)].var; });
+}
+
+// The arc passes over every copy of every loop. The first pass stages its
+// arcs, merged by their index texts as they come; a later pass (after one
+// that deleted nodes) would rebuild the same arcs less those of the deleted
+// nodes, so it only repeats the scan's lines and deletions.
+class ArcPasses {
+ public:
+  // One pass; true when it deleted a node.
+  bool pass(bool stage);
+  TextMerge& merged() { return merged_; }
+
+ private:
+  void index_nodes();
+  using DimNodes = std::vector<std::vector<int>>;
+  int find_node(const DimNodes* dims, int dim) const;
+  void delete_node(int p);
+  void warn(const Expression* el, const Expression* et);
+  void body(const Loop* c);
+  void access(const Loop* c, size_t ti, double pass_w);
+  void pair(const VarAccess& t, size_t ti, int d, const VarAccess& l, size_t li, int e, double pass_w);
+  float ordinary(const Var* var);
+
+  bool stage_ = false;
+  bool deleted_ = false;
+  bool warned_ = false;
+  // While the warning on an index without terms is due among the pairs of
+  // the current (access, index): the slot of the later access where.
+  bool warn_due_ = false;
+  Slot warn_at_{0, 0};
+  BodyIndex index_;
+  std::vector<Slot> candidates_;
+  // Node positions of each variable's dimensions, in node order.
+  std::unordered_map<const Var*, DimNodes> nodes_of_var_;
+  std::vector<const DimNodes*> nodes_of_access_;  // of the body under scan
+  std::unordered_map<const Var*, float> ordinary_;
+  TextMerge merged_;
+};
+
+void ArcPasses::index_nodes() {
+  nodes_of_var_.clear();
+  for (size_t p = 0; p < array_graph.nodes.size(); ++p) {
+    const GraphNode& n = array_graph.nodes[p];
+    if (n.dim < 0) continue;
+    std::vector<std::vector<int>>& dims = nodes_of_var_[n.var];
+    if (dims.size() <= static_cast<size_t>(n.dim)) dims.resize(static_cast<size_t>(n.dim) + 1);
+    dims[static_cast<size_t>(n.dim)].push_back(static_cast<int>(p));
+  }
+}
+
+// Position of the first live node of the dimension among the variable's
+// nodes; -1 when none.
+int ArcPasses::find_node(const DimNodes* dims, int dim) const {
+  if (!dims || dim < 0 || static_cast<size_t>(dim) >= dims->size()) return -1;
+  for (int p : (*dims)[static_cast<size_t>(dim)])
+    if (array_graph.nodes[static_cast<size_t>(p)].id != -1) return p;
+  return -1;
+}
+
+void ArcPasses::delete_node(int p) {
+  GraphNode& n = array_graph.nodes[static_cast<size_t>(p)];
+  std::printf("Delete node %s dim=%d because of strict arc\n", n.var ? n.var->name.c_str() : "", n.dim);
+  n.id = -1;
+  deleted_ = true;
+}
+
+void ArcPasses::warn(const Expression* el, const Expression* et) {
+  warned_ = true;
+  warn_due_ = false;
+  std::printf("warning: No monoms for expression - cannot add arcs in graph\n");
+  std::printf("debug warning: usage exp1=%d exp2=%d      text_exp1=%s text_exp2=%s\n", el ? el->id : -1,
+              et ? et->id : -1, el ? el->text.c_str() : "", et ? et->text.c_str() : "");
+}
+
+float ArcPasses::ordinary(const Var* var) {
+  auto [at, fresh] = ordinary_.try_emplace(var, 0.0f);
+  if (fresh) at->second = ordinary_weight(var ? element_count(var) : 0);
+  return at->second;
+}
+
+// Access t (index d) with access l (index e), both indexes with terms and
+// sharing a variable.
+void ArcPasses::pair(const VarAccess& t, size_t ti, int d, const VarAccess& l, size_t li, int e, double pass_w) {
   Expression* el = l.index[static_cast<size_t>(e)];
   Expression* et = t.index[static_cast<size_t>(d)];
-  warn_no_monoms(el, et);
-  int nl = find_node(l.var, e);
-  int nt = find_node(t.var, d);
-  if (empty_expr(el) || empty_expr(et) || !share_variable(el, et)) return;
+  int nl = find_node(nodes_of_access_[li], e);
+  int nt = find_node(nodes_of_access_[ti], d);
   bool strict = l.mode == 'W' && t.mode == 'W';
   if (nl < 0 || nt < 0) {
-    if (strict && (nl >= 0 || nt >= 0)) {
-      delete_node(nl >= 0 ? nl : nt);
-      deleted = true;
-    }
+    if (strict && (nl >= 0 || nt >= 0)) delete_node(nl >= 0 ? nl : nt);
     return;
   }
-  if (!same_shape(el, et)) return;
-  GraphArc arc;
-  arc.a = &array_graph.nodes[static_cast<size_t>(nl)];
-  arc.b = &array_graph.nodes[static_cast<size_t>(nt)];
-  arc.expr_1.push_back(el);
-  arc.expr_2.push_back(et);
+  if (!stage_ || !same_shape(el, et)) return;
+  StagedArc arc;
+  arc.a = nl;
+  arc.b = nt;
+  arc.expr_1 = el;
+  arc.expr_2 = et;
   arc.type = strict ? ARC_STRICT : ARC_ORDINARY;
   if (strict)
     arc.weight = static_cast<float>(pass_w);
   else if (l.mode == 'R')
-    arc.weight = ordinary_weight(element_count(l.var));
+    arc.weight = ordinary(l.var);
   else if (t.mode == 'R')
-    arc.weight = ordinary_weight(element_count(t.var));
+    arc.weight = ordinary(t.var);
   else
-    arc.weight = ordinary_weight(0);
-  array_graph.arc_lists[static_cast<size_t>(nl < nt ? nl : nt)].push_back(arc);
+    arc.weight = ordinary(nullptr);
+  merged_.add(arc);
 }
 
-void loop_body_arcs(const Loop* c, bool& deleted) {
-  std::printf("loop %d\n", c->line);
-  double pass_w = pass_weight(c);
-  if (pass_w < 0) std::printf("ERROR - SubZero veight\n");
-  for (size_t ti = 0; ti < c->var_access.size(); ++ti) {
-    const VarAccess& t = c->var_access[ti];
-    if (!t.var) continue;
-    if (static_cast<int>(t.index.size()) != t.var->rank) {
-      if (!t.var->call_restrict)
-        std::printf("Seems as error Usage rank != var rank - Expert will miss this usage %s, may be in IO\n",
-                    t.var->name.c_str());
-      else
-        std::printf("rank mismatch\n");
-      continue;
-    }
-    for (int d = 0; d < t.var->rank; ++d) {
-      for (size_t li = ti; li < c->var_access.size(); ++li) {
-        const VarAccess& l = c->var_access[li];
-        if (!l.var || l.var->rank == 0 || l.var == t.var) continue;
-        for (size_t e = 0; e < l.index.size(); ++e) add_arc(t, d, l, static_cast<int>(e), pass_w, deleted);
+void ArcPasses::access(const Loop* c, size_t ti, double pass_w) {
+  const auto& acc = c->var_access;
+  const VarAccess& t = acc[ti];
+  if (!t.var || !usage_rank_matches(t)) return;
+  if (!stage_ && t.mode != 'W') return;  // a later pass looks for deletions only: two writes
+  const int from = static_cast<int>(ti);
+  for (int d = 0; d < t.var->rank; ++d) {
+    const Expression* et = t.index[static_cast<size_t>(d)];
+    // The first pair with an index without terms gets the warning, once in
+    // the construction: where it stands among this index's pairs.
+    warn_due_ = false;
+    const Expression* warn_l = nullptr;
+    if (stage_ && !warned_) {
+      if (empty_expr(et)) {
+        // Its first pair: the first later access of another variable.
+        size_t k = static_cast<size_t>(std::lower_bound(index_.pairing.begin(), index_.pairing.end(), from) -
+                                       index_.pairing.begin());
+        if (k < index_.pairing.size() && acc[static_cast<size_t>(index_.pairing[k])].var == t.var)
+          k = index_.pairing_next[k];
+        if (k < index_.pairing.size()) {
+          warn_due_ = true;
+          warn_at_ = {index_.pairing[k], 0};
+          warn_l = acc[static_cast<size_t>(index_.pairing[k])].index[0];
+        }
+      } else {
+        const std::vector<Slot>& w = index_.without_terms;
+        size_t k = static_cast<size_t>(
+            std::lower_bound(w.begin(), w.end(), Slot{from, 0}) - w.begin());
+        if (k < w.size() && acc[static_cast<size_t>(w[k].first)].var == t.var) k = index_.without_terms_next[k];
+        if (k < w.size()) {
+          warn_due_ = true;
+          warn_at_ = w[k];
+          warn_l = acc[static_cast<size_t>(w[k].first)].index[static_cast<size_t>(w[k].second)];
+        }
       }
     }
+    candidates_.clear();
+    if (!empty_expr(et)) {
+      int lists = 0;
+      for (const Monom& m : et->monoms) {
+        if (m.var_name.empty()) continue;
+        auto it = index_.by_name.find(m.var_name);
+        if (it == index_.by_name.end()) continue;
+        const std::vector<Slot>& s = it->second;
+        candidates_.insert(candidates_.end(), std::lower_bound(s.begin(), s.end(), Slot{from, 0}), s.end());
+        ++lists;
+      }
+      if (lists > 1) {  // in scan order, each slot once
+        std::sort(candidates_.begin(), candidates_.end());
+        candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+      }
+    }
+    for (const Slot& s : candidates_) {
+      const VarAccess& l = acc[static_cast<size_t>(s.first)];
+      if (l.var == t.var) continue;
+      if (warn_due_ && warn_at_ < s) warn(warn_l, et);
+      pair(t, ti, d, l, static_cast<size_t>(s.first), s.second, pass_w);
+    }
+    if (warn_due_) warn(warn_l, et);
   }
 }
 
-// One pass over every copy of every loop; true when it deleted a node.
-bool arc_pass() {
-  index_nodes();
-  bool deleted = false;
-  for (Loop& loop : loops)
-    for (const Loop* c : loop.copies) loop_body_arcs(c, deleted);
-  return deleted;
+void ArcPasses::body(const Loop* c) {
+  std::printf("loop %d\n", c->line);
+  double pass_w = pass_weight(c);
+  if (pass_w < 0) std::printf("ERROR - SubZero veight\n");
+  index_.build(c, !stage_, stage_ && !warned_);
+  nodes_of_access_.clear();
+  for (const VarAccess& x : c->var_access) {
+    auto it = nodes_of_var_.find(x.var);
+    nodes_of_access_.push_back(it == nodes_of_var_.end() ? nullptr : &it->second);
+  }
+  for (size_t ti = 0; ti < c->var_access.size(); ++ti) access(c, ti, pass_w);
 }
 
-// Drops every arc, then the deleted nodes; the others keep their order.
-void remove_deleted_nodes() {
+bool ArcPasses::pass(bool stage) {
+  stage_ = stage;
+  deleted_ = false;
+  index_nodes();
+  for (Loop& loop : loops)
+    for (const Loop* c : loop.copies) body(c);
+  return deleted_;
+}
+
+// Drops the deleted nodes, the others keeping their order; `position`
+// (from the first pass's positions) follows them, -1 for a dropped one.
+void remove_deleted_nodes(std::vector<int>& position) {
   for (ArcList& list : array_graph.arc_lists) list.clear();
+  std::vector<int> now(array_graph.nodes.size(), -1);
   std::deque<GraphNode> kept;
-  for (const GraphNode& n : array_graph.nodes)
-    if (n.id != -1) kept.push_back(n);
+  for (size_t p = 0; p < array_graph.nodes.size(); ++p) {
+    const GraphNode& n = array_graph.nodes[p];
+    if (n.id == -1) continue;
+    now[p] = static_cast<int>(kept.size());
+    kept.push_back(n);
+  }
   array_graph.nodes.swap(kept);
   array_graph.arc_lists.assign(array_graph.nodes.size(), ArcList{});
+  for (int& p : position)
+    if (p >= 0) p = now[static_cast<size_t>(p)];
 }
 
 }  // namespace
 
+bool usage_rank_matches(const VarAccess& t) {
+  if (static_cast<int>(t.index.size()) == t.var->rank) return true;
+  if (!t.var->call_restrict)
+    std::printf("Seems as error Usage rank != var rank - Expert will miss this usage %s, may be in IO\n",
+                t.var->name.c_str());
+  else
+    std::printf("rank mismatch\n");
+  return false;
+}
+
 void make_array_graph_arcs() {
-  no_monoms_warned = false;
   array_graph.arc_lists.assign(array_graph.nodes.size(), ArcList{});
   print_vars();
   print_array_graph();
   print_loop_weights();
-  while (arc_pass()) remove_deleted_nodes();
-  nodes_of_var.clear();
+  ArcPasses passes;
+  std::vector<int> position(array_graph.nodes.size());
+  for (size_t p = 0; p < position.size(); ++p) position[p] = static_cast<int>(p);
+  bool deleted = passes.pass(true);
+  passes.merged().close();
+  while (deleted) {
+    remove_deleted_nodes(position);
+    deleted = passes.pass(false);
+  }
 
   for (size_t p = 0; p < array_graph.nodes.size(); ++p) array_graph.nodes[p].id = static_cast<int>(p);
-  std::printf("Delete doublicates in %d arcs\n", count_list_arcs());
+  // The arcs left, each in the list of its earlier end, in the order they came.
+  int total = 0, kept = 0;
+  for (const StagedArc& s : passes.merged().arcs()) {
+    const int a = position[static_cast<size_t>(s.a)], b = position[static_cast<size_t>(s.b)];
+    if (a < 0 || b < 0) continue;
+    GraphArc arc;
+    arc.type = s.type;
+    arc.weight = s.weight;
+    arc.a = &array_graph.nodes[static_cast<size_t>(a)];
+    arc.b = &array_graph.nodes[static_cast<size_t>(b)];
+    arc.expr_1.push_back(s.expr_1);
+    arc.expr_2.push_back(s.expr_2);
+    array_graph.arc_lists[static_cast<size_t>(a < b ? a : b)].push_back(arc);
+    total += s.count;
+    ++kept;
+  }
+  std::printf("Delete doublicates in %d arcs\n", total);
   EraseCounter counter;
-  merge_equal_texts(counter);
+  counter.count(total - kept);
   std::printf("We have %d arcs in arc_lists\n", count_list_arcs());
   merge_equal_forms(counter);
   int n = count_list_arcs();

@@ -2,7 +2,13 @@
 // loop tree's copies of every loop.
 #pragma once
 
+#include "model/records.h"
+
 namespace txm::expert::schemes {
+
+// Whether the access (of a variable) has one index per dimension; when not,
+// prints that the arcs leave it out.
+bool usage_rank_matches(const model::VarAccess& access);
 
 // Fills array_graph's arc lists: arcs between dimensions of two arrays that
 // one loop body indexes by a shared variable; a dimension tied by two

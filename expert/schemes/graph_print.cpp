@@ -1,6 +1,10 @@
 #include "expert/schemes/graph_print.h"
 
+#include <charconv>
 #include <cstdio>
+#include <string>
+#include <system_error>
+#include <vector>
 
 namespace txm::expert::schemes {
 
@@ -8,22 +12,63 @@ using namespace model;
 
 namespace {
 
-void print_index_list(const std::vector<Expression*>& list) {
-  std::printf("(");
-  for (size_t k = 0; k < list.size(); ++k)
-    std::printf("%s%s", k ? "," : "", list[k] ? list[k]->text.c_str() : "");
-  std::printf(")");
+// The arc lines are the bulk of the trace on large programs: each is built
+// whole and written at once, in the formats the printf calls would give.
+class Line {
+ public:
+  Line& text(const char* s) {
+    out_ += s;
+    return *this;
+  }
+  Line& text(const std::string& s) {
+    out_ += s;
+    return *this;
+  }
+  Line& number(int v) { return convert([v](char* b, char* e) { return std::to_chars(b, e, v); }); }
+  // As "%.10f".
+  Line& fixed(double v) {
+    return convert([v](char* b, char* e) { return std::to_chars(b, e, v, std::chars_format::fixed, 10); });
+  }
+  void write() {
+    std::fwrite(out_.data(), 1, out_.size(), stdout);
+    out_.clear();
+  }
+
+ private:
+  template <typename Convert>
+  Line& convert(Convert c) {
+    const size_t at = out_.size();
+    for (size_t room = 64;; room *= 2) {
+      out_.resize(at + room);
+      std::to_chars_result r = c(out_.data() + at, out_.data() + out_.size());
+      if (r.ec == std::errc()) {
+        out_.resize(static_cast<size_t>(r.ptr - out_.data()));
+        return *this;
+      }
+    }
+  }
+  std::string out_;
+};
+
+void index_list(Line& line, const std::vector<Expression*>& list) {
+  line.text("(");
+  for (size_t k = 0; k < list.size(); ++k) {
+    if (k) line.text(",");
+    if (list[k]) line.text(list[k]->text);
+  }
+  line.text(")");
 }
 
-void print_end(const GraphNode* node, bool first, int type, const GraphArc* arc) {
+void print_end(Line& line, const GraphNode* node, bool first, int type, const GraphArc* arc) {
   if (!node) return;
   if (node->is_loop) {
-    std::printf("loopline %d", node->loops.empty() ? 0 : node->loops.front()->line);
+    line.text("loopline ").number(node->loops.empty() ? 0 : node->loops.front()->line);
     return;
   }
   const Var* v = node->var;
-  std::printf(first ? "node %d.%s'%d " : "node %d.%s'%d", v ? v->routine : -1, v ? v->name.c_str() : "", node->dim);
-  if (arc && (type == ARC_STRICT || type == ARC_ORDINARY)) print_index_list(first ? arc->expr_1 : arc->expr_2);
+  line.text("node ").number(v ? v->routine : -1).text(".").text(v ? v->name.c_str() : "").text("'").number(node->dim);
+  if (first) line.text(" ");
+  if (arc && (type == ARC_STRICT || type == ARC_ORDINARY)) index_list(line, first ? arc->expr_1 : arc->expr_2);
 }
 
 const char* relation(int type) {
@@ -39,14 +84,16 @@ const char* relation(int type) {
 }  // namespace
 
 void print_arc(const GraphNode* first, const GraphNode* second, const char* label, int type, const GraphArc* arc) {
-  std::printf("%s ", label);
-  print_end(first, true, type, arc);
-  std::printf("%s", relation(type));
-  print_end(second, false, type, arc);
+  static Line line;
+  line.text(label).text(" ");
+  print_end(line, first, true, type, arc);
+  line.text(relation(type));
+  print_end(line, second, false, type, arc);
   if (arc)
-    std::printf(" w=%.10f\n", arc->weight);
+    line.text(" w=").fixed(arc->weight).text("\n");
   else
-    std::printf("\n");
+    line.text("\n");
+  line.write();
 }
 
 void print_array_graph() {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -43,7 +45,35 @@ const Expression* at(const std::vector<Expression*>& list, int k) {
 
 bool same_name(const char* p, const char* q) { return p && q && std::strcmp(p, q) == 0; }
 
+// The searches over scheme_arcs of the version under work: its index and
+// the arc found for each pair of nodes, the read's side first, kept until
+// the list changes.
+struct SchemePaths {
+  unsigned long generation = 0;
+  std::unique_ptr<ArcSearch> search;
+  std::map<std::pair<const GraphNode*, const GraphNode*>, std::optional<GraphArc>> found;
+};
+SchemePaths scheme_paths;
+
+const std::optional<GraphArc>& scheme_path(const GraphNode* from, const GraphNode* to) {
+  SchemePaths& s = scheme_paths;
+  if (!s.search || s.generation != scheme_arcs.generation()) {
+    s.search = std::make_unique<ArcSearch>(std::vector<const GraphArc*>(scheme_arcs.begin(), scheme_arcs.end()));
+    s.found.clear();
+    s.generation = scheme_arcs.generation();
+  }
+  auto [it, fresh] = s.found.try_emplace(std::make_pair(from, to));
+  if (fresh) {
+    it->second = s.search->find(from, to);
+    // A direct arc keeps its stored orientation; the read's side comes first.
+    if (it->second && it->second->a != from) it->second = reversed(*it->second);
+  }
+  return it->second;
+}
+
 }  // namespace
+
+void forget_scheme_paths() { scheme_paths = SchemePaths{}; }
 
 int expr_offset(const Expression* e1, const Expression* e2, bool& ok) {
   if (!e1 || !e2 || e1->monoms.empty() || e2->monoms.empty() || !terms_within(e2, e1) || !terms_within(e1, e2)) {
@@ -100,15 +130,12 @@ int find_offset(const VarAccess& read, const VarAccess& write, int dim, bool& ok
     ok = false;
     return 0;
   }
-  std::vector<const GraphArc*> list(scheme_arcs.begin(), scheme_arcs.end());
-  std::optional<GraphArc> path = find_arc(std::move(list), from, to);  // the search takes its own copy
+  const std::optional<GraphArc>& path = scheme_path(from, to);
   if (!path) {
     std::printf("DADED: Offset unknown - no path in tree for these nodes\n");
     ok = false;
     return 0;
   }
-  // A direct arc keeps its stored orientation; the read's side comes first.
-  if (path->a != from) *path = reversed(*path);
   GraphArc pair;
   pair.type = ARC_ORDINARY;
   pair.weight = 0.0f;

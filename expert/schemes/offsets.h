@@ -20,5 +20,8 @@ int get_access_offset(const GraphArc& path, const GraphArc& pair, int dim, bool&
 // different arrays through the arcs of scheme_arcs. ok clear when it cannot
 // be told.
 int find_offset(const model::VarAccess& read, const model::VarAccess& write, int dim, bool& ok);
+// Drops what find_offset keeps of the version's arcs (their index and the
+// arcs found), before the arcs themselves go.
+void forget_scheme_paths();
 
 }  // namespace txm::expert::schemes

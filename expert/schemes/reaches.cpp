@@ -1,7 +1,12 @@
 #include "expert/schemes/reaches.h"
 
 #include <cstdio>
+#include <map>
+#include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "model/expressions.h"
 #include "model/globals.h"
@@ -94,21 +99,22 @@ Reaches user_reaches(int group_set) {
     group_ids.push_back(cell_int(r.cell(row, 0)));
     reaches.emplace_back();
   }
+  std::unordered_map<int, std::vector<size_t>> reaches_of_group;  // a group id may stand twice
+  for (size_t i = 0; i < group_ids.size(); ++i) reaches_of_group[group_ids[i]].push_back(i);
+  std::map<std::pair<int, int>, std::vector<GraphNode*>> nodes_of;  // by variable id and dimension
+  for (GraphNode& n : array_graph.nodes)
+    if (n.var) nodes_of[{n.var->id, n.dim}].push_back(&n);
+  std::set<std::pair<size_t, const GraphNode*>> held;  // a node named twice in one group is held once
   db_select_all("var_g", r);
   for (int row = 0; row < r.rows; ++row) {
     if (!r.cell(row, 0) || !r.cell(row, 1) || !r.cell(row, 2)) continue;
     int gr = cell_int(r.cell(row, 0)), var = cell_int(r.cell(row, 1)), dim = cell_int(r.cell(row, 2));
-    for (size_t i = 0; i < group_ids.size(); ++i) {
-      if (group_ids[i] != gr) continue;
-      std::vector<GraphNode*>& members = reaches[i].nodes;
-      for (GraphNode& n : array_graph.nodes) {
-        if (!n.var || n.var->id != var || n.dim != dim) continue;
-        // A node named twice in one group is held once.
-        bool held = false;
-        for (GraphNode* m : members) held = held || m == &n;
-        if (!held) members.push_back(&n);
-      }
-    }
+    auto groups = reaches_of_group.find(gr);
+    auto nodes = nodes_of.find({var, dim});
+    if (groups == reaches_of_group.end() || nodes == nodes_of.end()) continue;
+    for (size_t i : groups->second)
+      for (GraphNode* n : nodes->second)
+        if (held.emplace(i, n).second) reaches[i].nodes.push_back(n);
   }
   return reaches;
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <deque>
+#include <random>
 #include <optional>
 #include <string>
 #include <vector>
@@ -119,6 +121,89 @@ TEST(FindArc, DirectArcsChainsAndNothing) {
   EXPECT_FLOAT_EQ(chain->weight, 0.5f);
   EXPECT_FALSE(find_arc({&as, &sb}, lone, B));
   EXPECT_FALSE(find_arc({&as, &sb}, A, lone));
+}
+
+// The search as the plain depth-first recursion over copies of the list
+// does it: the chain of arc positions, the arc at `to` first.
+bool plain_chain(std::vector<int> list, const std::vector<GraphArc>& arcs, const GraphNode* from,
+                 const GraphNode* to, std::vector<int>& chain) {
+  for (int k : list) {
+    const GraphArc& a = arcs[static_cast<size_t>(k)];
+    if ((a.a == from && a.b == to) || (a.a == to && a.b == from)) {
+      chain.push_back(k);
+      return true;
+    }
+  }
+  for (size_t i = 0; i < list.size();) {
+    const int k = list[i];
+    const GraphArc& arc = arcs[static_cast<size_t>(k)];
+    if (!arc_has_end(arc, to)) {
+      ++i;
+      continue;
+    }
+    list.erase(list.begin() + static_cast<long>(i));
+    std::vector<int> rest;
+    if (plain_chain(list, arcs, from, other_end(arc, to), rest)) {
+      chain.push_back(k);
+      chain.insert(chain.end(), rest.begin(), rest.end());
+      return true;
+    }
+  }
+  return false;
+}
+
+// Small multigraphs with parallel arcs, loops and dead ends: every query
+// finds the chain the plain search finds, over one index.
+TEST(ArcSearchIndex, FindsThePlainSearchsChain) {
+  std::mt19937 random(32);
+  for (int graph = 0; graph < 400; ++graph) {
+    GraphModel m;
+    const int n = 2 + static_cast<int>(random() % 6);
+    std::vector<GraphNode*> nodes;
+    for (int k = 0; k < n; ++k) nodes.push_back(m.node(m.var("V" + std::to_string(k), 1), 0));
+    std::vector<GraphArc> arcs;
+    const int count = static_cast<int>(random() % 11);
+    for (int k = 0; k < count; ++k)
+      arcs.push_back(GraphModel::arc(nodes[random() % static_cast<unsigned>(n)], {},
+                                     nodes[random() % static_cast<unsigned>(n)], {}));
+    std::vector<const GraphArc*> list;
+    std::vector<int> positions;
+    for (size_t k = 0; k < arcs.size(); ++k) {
+      list.push_back(&arcs[k]);
+      positions.push_back(static_cast<int>(k));
+    }
+    ArcSearch search(list);
+    for (GraphNode* from : nodes)
+      for (GraphNode* to : nodes) {
+        std::vector<int> want;
+        if (!plain_chain(positions, arcs, from, to, want)) want.clear();
+        EXPECT_EQ(search.chain(from, to), want) << "graph " << graph;
+      }
+  }
+}
+
+// A chain thousands of arcs long, every node with a dead end beside it.
+TEST(ArcSearchIndex, LongChainWithDeadEnds) {
+  GraphModel m;
+  Expression* i = m.lin({{1, "I"}});
+  const int length = 5000;
+  std::vector<GraphNode*> path;
+  for (int k = 0; k <= length; ++k) path.push_back(m.node(m.var("P", 1), 0));
+  std::deque<GraphArc> arcs;
+  std::vector<const GraphArc*> list;
+  for (int k = length; k > 0; --k) {
+    arcs.push_back(GraphModel::arc(path[static_cast<size_t>(k)], {i}, m.node(m.var("D", 1), 0), {i}));
+    list.push_back(&arcs.back());
+    arcs.push_back(GraphModel::arc(path[static_cast<size_t>(k - 1)], {i}, path[static_cast<size_t>(k)], {i}));
+    list.push_back(&arcs.back());
+  }
+  std::optional<GraphArc> chain = find_arc(list, path.front(), path.back());
+  ASSERT_TRUE(chain);
+  EXPECT_EQ(chain->a, path.front());
+  EXPECT_EQ(chain->b, path.back());
+  EXPECT_EQ(texts(chain->expr_1), "I");
+  ArcSearch search(list);
+  EXPECT_EQ(search.chain(path.front(), path.back()).size(), static_cast<size_t>(length));
 }
 
 TEST(FindPaths, DirectArcsThenComposedPaths) {
