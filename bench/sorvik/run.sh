@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # run.sh BIN_DIR: Sorvik against its floor (sorvik_bench) on a generated
-# program of many nests, on a kernel-suite program (gen_kernels: a loop
+# program of many nests, on a kernel-suite program (bench/kernels' gen_kernels: a loop
 # calling a routine of over 1,000 accesses), on a solver-shaped program of
 # about 3,800 lines (gen_solver) and on call fan-out K = 8 to 64
 # (gen_callpaths: K*K*K call paths), with peak memory and, over K, the
@@ -18,7 +18,7 @@ front_end() {
 }
 "$bin/sorvik_bench" 300 5 "$work/nests"
 mkdir -p "$work/kernels" "$work/solver"
-"$bin/gen_kernels" "$work/kernels" >/dev/null
+"$bin/gen_kernels" "$work/kernels" 40 >/dev/null
 "$bin/gen_solver" "$work/solver" >/dev/null
 for p in kernels solver; do
   front_end "$work/$p"
