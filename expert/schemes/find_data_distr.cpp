@@ -43,6 +43,7 @@ Reaches grouping_reaches() {
 bool find_data_distr() {
   std::printf("FIND DATA DISTR\n");
   Reaches reaches = grouping_reaches();
+  drop_storage_sharing_arrays(reaches);
   Cover cover = cover_reaches(reaches);
   print_cover(reaches, cover);
   choose_mains(reaches, cover.distributed_arrays);
