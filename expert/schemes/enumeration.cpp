@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "model/fatal.h"
 #include "model/globals.h"
 #include "progdb/access.h"
 #include "progdb/cells.h"
@@ -178,8 +177,14 @@ void add_formal_arguments(DistrSchemes& schemes, const Reaches& reaches) {
                   break;
                 }
             if (!found) continue;
-            int value = found->main ? main_value(s, found->main) : -1;
-            if (!found->main || scheme_array(s, found->main->var) < 0) fatal_error("should be replicated q\n");
+            // The leader's dimension follows no array of the scheme: it is
+            // not distributed.
+            if (!found->main || scheme_array(s, found->main->var) < 0) {
+              std::printf("  reach[%d] has no main among the scheme's arrays - should be replicated q: new[%d]=0\n",
+                          number, j);
+              continue;
+            }
+            int value = main_value(s, found->main);
             std::printf("  take distr flags - found reach[%d].main in distr  new[%d]=distr[%d]\n", number, j,
                         found->main->dim);
             values[static_cast<size_t>(j)] = value;
