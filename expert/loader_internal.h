@@ -32,6 +32,10 @@ int oper_line(int oper);
 // The expert's reads and look-ups for the shared table steps.
 const model::LoadSource& expert_source();
 
+// Whether the I/O operator `oper` of loop l, of the given io mode, restricts
+// its arrays.
+bool io_restricts(const model::Loop& l, int oper, int mode);
+
 void load_structure(LoadState& st);
 void load_uses(LoadState& st);
 

@@ -108,6 +108,34 @@ void load_usages(const LoadState& st) {
       }
 }
 
+namespace {
+
+// Whether a use's index names a variable the operator writes: in an I/O
+// statement, the item lies inside an implied DO (its variable is written).
+bool indexed_by_written(const Loop& l, int oper, const VarAccess& a) {
+  for (const Expression* e : a.index)
+    if (e)
+      for (const Monom& m : e->monoms)
+        for (const VarAccess& w : l.var_access)
+          if (w.oper == oper && w.mode == 'W' && m.var && w.var == m.var) return true;
+  return false;
+}
+
+}  // namespace
+
+// An I/O operator restricts its arrays when it has more than one item (uses
+// of mode 'x'), an item inside an implied DO, or mode 6. The reads of the
+// items' subscripts are no items: one printed element restricts nothing.
+bool io_restricts(const Loop& l, int oper, int mode) {
+  if (mode == 6) return true;
+  int items = 0;
+  for (const VarAccess& a : l.var_access) {
+    if (a.oper != oper || a.mode != 'x') continue;
+    if (++items > 1 || (a.var && a.var->rank > 0 && indexed_by_written(l, oper, a))) return true;
+  }
+  return false;
+}
+
 void load_io() {
   QueryResult r;
   read_table_cols("io", 2, r);
@@ -119,10 +147,7 @@ void load_io() {
     int line = k < l->oper_lines.size() ? l->oper_lines[k] : -1;
     if (mode != 0)
       for (Loop* p = l; p; p = p->parent) p->is_io = 1;
-    int count = 0;
-    for (const VarAccess& a : l->var_access)
-      if (a.oper == oper) ++count;
-    if (count > 1 || mode == 6)
+    if (io_restricts(*l, oper, mode))
       for (const VarAccess& a : l->var_access)
         if (a.oper == oper && a.var->rank > 0) {
           a.var->io_restrict = 1;

@@ -21,6 +21,7 @@
 #include "expert/schemes/graph_step.h"
 #include "expert/schemes/grouping_rows.h"
 #include "expert/schemes/par_version.h"
+#include "expert/schemes/undistributed.h"
 #include "expert/versions/directive_store.h"
 #include "expert/versions/version_writer.h"
 #include "model/globals.h"
@@ -126,6 +127,7 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
   std::printf("End main - best_time=%f   best_sch=%d  best_proc_set=", best_par_time, best_par_id);
   for (int p : best_proc_set) std::printf("%d ", p);
   std::printf("\n");
+  if (settings.use_data_distr_expert) schemes::print_no_version_lines();
   std::fflush(stdout);
   return end_program_run() ? 0 : 1;
 }

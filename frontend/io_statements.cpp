@@ -152,7 +152,9 @@ void UnitParser::io_list(const std::string& t, size_t from, int oper) {
         std::string var = item_key(control);
         Symbol& v = sym(var);
         if (v.is_array) fail("'" + var + "' cannot be a DO variable");
-        ensure_var(v);
+        // The statement assigns its implied-DO variable: the mark by which
+        // readers know the items inside the list.
+        add_usage(oper, ensure_var(v), 'W');
         std::vector<size_t> bc = top_level(control, ',');
         size_t b0 = var.size() + 1;
         for (size_t i = 0; i <= bc.size(); ++i) {

@@ -185,6 +185,9 @@ void read_equivalences(const LoadSource& src) {
     }
     associations[g->second].push_back(v);
   }
+  for (const auto& g : group_of)
+    if (associations[g.second].size() > 1)
+      for (Var* v : associations[g.second]) v->overlaid = 1;
 }
 
 void read_task_variants(const LoadSource& src) {
@@ -383,6 +386,37 @@ void read_routines(const LoadSource& src) {
   }
 }
 
+namespace {
+
+// A COMMON block whose layouts differ (another name or rank at a position, or
+// another number of variables) overlays its variables: every variable of
+// every layout of such a block is marked.
+void mark_overlaid_commons(const LoadSource& src, const std::vector<std::vector<int>>& block_defs,
+                           const TableRows& cv) {
+  for (const std::vector<int>& defs : block_defs) {
+    if (defs.size() < 2) continue;
+    std::vector<std::vector<Var*>> layouts(defs.size());
+    for (int row = 0; row < cv.rows; ++row)
+      for (size_t d = 0; d < defs.size(); ++d)
+        if (cv.as_int(row, 0) == defs[d]) layouts[d].push_back(src.var(cv.as_int(row, 1)));
+    bool same = true;
+    for (size_t d = 1; d < layouts.size() && same; ++d) {
+      same = layouts[d].size() == layouts[0].size();
+      for (size_t k = 0; k < layouts[d].size() && same; ++k) {
+        const Var* a = layouts[0][k];
+        const Var* b = layouts[d][k];
+        same = a && b && a->name == b->name && a->rank == b->rank;
+      }
+    }
+    if (same) continue;
+    for (const std::vector<Var*>& layout : layouts)
+      for (Var* v : layout)
+        if (v) v->overlaid = 1;
+  }
+}
+
+}  // namespace
+
 void read_commons(const LoadSource& src) {
   struct Block {
     int com;
@@ -427,6 +461,7 @@ void read_commons(const LoadSource& src) {
   print_flag_list(marks);
 
   TableRows cv = src.read("comvars", 2);
+  mark_overlaid_commons(src, def_lists, cv);
   for (int row = 0; row < cv.rows; ++row) {
     int def = cv.as_int(row, 0);
     const Block* b = nullptr;

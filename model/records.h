@@ -76,6 +76,10 @@ struct Var {
   std::vector<Var*> io_links;
   std::vector<int> io_lines;
   Flag has_priv_depend = 0;
+  // Shares storage with another variable whose place in it is not known:
+  // named by an EQUIVALENCE, or in a COMMON block that units lay out
+  // differently.
+  Flag overlaid = 0;
 };
 
 struct Monom {

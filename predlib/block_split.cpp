@@ -27,8 +27,8 @@ SplitBounds SplitTemplateDim(const AMView& view, int k, int E, int c, int N) {
   if (k - 1 < static_cast<int>(multiples.size()) && multiples[k - 1] > 1) {
     const int mk = multiples[k - 1];
     if (E % mk != 0) {
-      std::printf("Error: Dimension %d is not dividible by %d \n", E, mk);
-      PredictorPrintStop("");
+      PredictorPrintStop("Error: Dimension " + std::to_string(E) + " is not dividible by " + std::to_string(mk) +
+                         " \n");
     }
     int qi = static_cast<int>(std::ceil(q));
     if (qi % mk != 0) qi += mk - qi % mk;

@@ -1,7 +1,8 @@
 #include "predlib/cluster_info.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <string>
+
+#include "predlib/stop.h"
 
 namespace txm::predlib {
 
@@ -33,9 +34,8 @@ void ClusterError(int code) {
       break;
     default: break;
   }
-  std::printf("Error %d :%s", code, text);
-  std::fflush(stdout);
-  std::exit(1);  // the description is unusable: callers take 0 for success
+  // The description is unusable: its caller hears of it.
+  PredictorPrintStop("Error " + std::to_string(code) + " :" + text);
 }
 
 }  // namespace txm::predlib

@@ -2,6 +2,8 @@
 
 #include <cfloat>
 #include <cstdio>
+#include <iomanip>
+#include <sstream>
 #include <string>
 
 #include "predlib/state.h"
@@ -11,6 +13,13 @@
 namespace txm::predlib {
 
 namespace {
+
+std::string ZeroTimeText(double a, const char* a_name, double b, const char* b_name) {
+  std::ostringstream os;
+  os << std::fixed << std::setprecision(8) << "PREDICTOR: fatal error in Integrate - zero time = " << a << a_name
+     << b << b_name;
+  return os.str();
+}
 
 // Kinds that a parent takes over from its children at integration.
 bool FromChildren(int kind) {
@@ -223,8 +232,9 @@ void Interval::Integrate() {
 
 void Interval::CheckProductive() const {
   if (totals_[Productive_CPU_time] < 0) {
-    std::printf("PREDICTOR: fatal error in Integrate - zero time = %.8f(CPU_usr) - %.8f(Ins_par_usr)\n",
-                totals_[CPU_time_usr], totals_[Insuff_parallelism_usr]);
+    const std::string text = ZeroTimeText(totals_[CPU_time_usr], "(CPU_usr) - ", totals_[Insuff_parallelism_usr],
+                                          "(Ins_par_usr)");
+    std::printf("%s\n", text.c_str());
     std::printf("  CPU_time_usr_start=%.8f\n", saved_cpu_usr_);
     std::printf("  Procs[ ]->CPU_time_usr= ");
     for (const ProcTimes& r : procs_) std::printf("%.8f ", r[CPU_time_usr]);
@@ -233,13 +243,13 @@ void Interval::CheckProductive() const {
     std::printf("  Procs[ ]->Insuff_parallelism_usr= ");
     for (const ProcTimes& r : procs_) std::printf("%.8f ", r[Insuff_parallelism_usr]);
     std::printf("\n");
-    PredictorPrintStop("");
+    std::fflush(stdout);
+    throw PredictorError(text, 1);
   }
-  if (totals_[Productive_SYS_time] < 0) {
-    std::printf("PREDICTOR: fatal error in Integrate - zero time = %.8f(CPU_sys) - %.8f(Ins_par_sys)\n",
-                totals_[CPU_time_sys], totals_[Insuff_parallelism_sys]);
-    PredictorPrintStop("");
-  }
+  if (totals_[Productive_SYS_time] < 0)
+    PredictorPrintStop(ZeroTimeText(totals_[CPU_time_sys], "(CPU_sys) - ", totals_[Insuff_parallelism_sys],
+                                    "(Ins_par_sys)") +
+                       "\n");
 }
 
 double Interval::GetProcTime(int proc, int kind) const {

@@ -1,7 +1,7 @@
 // Handlers of the shadow-edge exchange calls.
 #include "predlib/model_shadow.h"
 
-#include <cstdlib>
+#include <string>
 
 #include "predlib/current_interval.h"
 #include "predlib/interval.h"
@@ -9,6 +9,7 @@
 #include "predlib/model_parloop.h"
 #include "predlib/rts_call.h"
 #include "predlib/state.h"
+#include "predlib/stop.h"
 #include "predlib/time_kinds.h"
 #include "predlib/vm.h"
 
@@ -88,7 +89,7 @@ void RtsCall::WaitShadow() {
   const int id = Get<IdParams>().ID;
   StartedEntry* s = Shadows.Find(id);
   // A wait for an exchange never started: the run cannot be modelled.
-  if (!s) std::exit(1);
+  if (!s) PredictorStop("Wrong call WaitShadow: shadow group " + std::to_string(id) + " was not started");
   const double start = s->time_start, end = s->time_end;
   for (int i = 0; i < GetCurrentProcCount(); ++i) {
     const int p = currentVM->GetProcNumber(i);

@@ -13,7 +13,7 @@ namespace txm::predlib {
 
 namespace {
 
-// These two are the only shadow errors a user sees: the log is never opened.
+// These two go to standard error as well.
 [[noreturn]] void StopAlsoOnStderr(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
   PredictorStop(message);

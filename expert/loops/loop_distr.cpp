@@ -458,7 +458,14 @@ void record_spans() {
     }
 }
 
+// Without a version no loop runs in parallel: the count names none.
+void no_parallel_loop_without_versions() {
+  if (!main_versions().empty()) return;
+  for (Loop& l : model::loops) l.parallelised = 0;
+}
+
 void count_parallelised() {
+  no_parallel_loop_without_versions();
   // Per version, the loaded loops that carry its markers.
   std::vector<std::unordered_set<const Loop*>> marked(main_versions().size());
   for (size_t s = 0; s < main_versions().size(); ++s) {

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 #include "model/expressions.h"
+#include "model/globals.h"
 #include "predlib/call_params.h"
+#include "predlib/model_darray.h"
 #include "predlib/rts_call.h"
 
 namespace txm::expert::predict {
@@ -86,6 +89,39 @@ std::vector<int> last_first(const std::vector<int>& dims, size_t rank) {
   return out;
 }
 
+// Place of a var in vars; -1 for one outside it. The index is rebuilt
+// whenever it does not answer for the var (vars grew or was made anew).
+int var_place(const model::Var& v) {
+  static std::unordered_map<const model::Var*, size_t> places;
+  auto holds = [&](std::unordered_map<const model::Var*, size_t>::const_iterator it) {
+    return it != places.end() && it->second < model::vars.size() && &model::vars[it->second] == &v;
+  };
+  auto it = places.find(&v);
+  if (holds(it)) return static_cast<int>(it->second);
+  places.clear();
+  for (size_t i = 0; i < model::vars.size(); ++i) places.emplace(&model::vars[i], i);
+  it = places.find(&v);
+  return holds(it) ? static_cast<int>(it->second) : -1;
+}
+
+// The replay's number of an array it creates: its own place, so arrays that
+// share storage (one association group) are distinct objects.
+int own_slot(const model::Var& v) {
+  const int p = var_place(v);
+  return p >= 0 ? p : v.assoc_group;
+}
+
+// The array object a code names: its own when the version created it, else
+// the created array of its storage (an actual argument for a formal one).
+int array_slot(const model::Var& v) {
+  const int own = own_slot(v);
+  if (FindArray(kArrayBase + own)) return own;
+  for (size_t i = 0; i < model::vars.size(); ++i)
+    if (model::vars[i].assoc_group == v.assoc_group && FindArray(kArrayBase + static_cast<int>(i)))
+      return static_cast<int>(i);
+  return own;
+}
+
 void refresh_extents(model::Var& v) {
   v.extent.resize(static_cast<size_t>(std::max(v.rank, 0)));
   for (size_t d = 0; d < v.extent.size(); ++d) v.extent[d] = var_extent(v, d);
@@ -114,7 +150,7 @@ int var_extent(const model::Var& v, size_t d) {
 
 int model_create_arrays(model::Var& v, const DistrInfo& d) {
   const size_t r = static_cast<size_t>(std::max(v.rank, 0));
-  const int g = v.assoc_group;
+  const int g = own_slot(v);
   rts_object_counter = 0;
 
   CreateAMViewParams view;
@@ -182,9 +218,10 @@ int model_align_arrays(model::Var& v, const model::Var& t, const AlignInfo& a, c
   for (int w : s.high) std::printf("%d ", w);
   std::printf("\n");
 
+  const int g = own_slot(v), tg = array_slot(t);
   CreateArrayParams arr;
-  arr.ArrayPtr = kArrayBase + v.assoc_group;
-  arr.ArrayHeader = kHeaderBase + v.assoc_group;
+  arr.ArrayPtr = kArrayBase + g;
+  arr.ArrayHeader = kHeaderBase + g;
   arr.ElementSize = v.elem_size;
   arr.SizeArray = last_first(v.extent, r);
   arr.LowShdWidthArray = last_first(s.low, r);
@@ -197,10 +234,10 @@ int model_align_arrays(model::Var& v, const model::Var& t, const AlignInfo& a, c
   print_list("a crtda HiShdWidthArray=", shown.HiShdWidthArray);
 
   AlignArrayParams align;
-  align.ArrayPtr = kArrayBase + v.assoc_group;
-  align.ArrayHeader = kHeaderBase + v.assoc_group;
-  align.TargetArrayPtr = kArrayBase + t.assoc_group;
-  align.TargetAMViewID = kHeaderBase + t.assoc_group;
+  align.ArrayPtr = kArrayBase + g;
+  align.ArrayHeader = kHeaderBase + g;
+  align.TargetArrayPtr = kArrayBase + tg;
+  align.TargetAMViewID = kHeaderBase + tg;
   align.TargetKind = 2;
   for (int k = 0; k < a.rank && k < static_cast<int>(a.dims.size()); ++k) {
     const AlignTriple& e = a.dims[static_cast<size_t>(k)];
@@ -220,8 +257,9 @@ namespace {
 InsertShadowParams insert_params(int group, const model::Var& v) {
   InsertShadowParams p;
   p.ShadowGroupID = group;
-  p.ArrayPtr = kArrayBase + v.assoc_group;
-  p.ArrayHeader = kHeaderBase + v.assoc_group;
+  const int g = array_slot(v);
+  p.ArrayPtr = kArrayBase + g;
+  p.ArrayHeader = kHeaderBase + g;
   return p;
 }
 
@@ -310,8 +348,9 @@ int model_par_loop(const model::Var& m, const MapInfo& map, const LoopInfo& loop
 
   MapParLoopParams mp;
   mp.ID = loop_id;
-  mp.ArrayPtr = kArrayBase + m.assoc_group;
-  mp.TargetAMViewID = kHeaderBase + m.assoc_group;
+  const int mg = array_slot(m);
+  mp.ArrayPtr = kArrayBase + mg;
+  mp.TargetAMViewID = kHeaderBase + mg;
   mp.TargetKind = 2;
   for (int i = 0; i < map.R && i < static_cast<int>(map.dims.size()); ++i) {
     const AlignTriple& e = map.dims[static_cast<size_t>(i)];

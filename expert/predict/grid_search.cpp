@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -20,6 +19,7 @@
 #include "predlib/model_amview.h"
 #include "predlib/object_tables.h"
 #include "predlib/state.h"
+#include "predlib/stop.h"
 #include "predlib/time_kinds.h"
 #include "predlib/vm.h"
 
@@ -129,7 +129,9 @@ int distributed_index(const ParVersion& V, const BinDir& code, const model::Var&
   return flags_before(t->data, 3, j - 1);
 }
 
-void limits(const ParVersion& V) {
+// False when a distributed dimension has no size: no grid can be judged.
+bool limits(const ParVersion& V) {
+  bool sized = true;
   for (const BinDir& code : V.v_dir_bin) {
     const int kind = at(code.data, 0);
     if (kind != schemes::DIR_DISTRIBUTE && kind != schemes::DIR_ALIGN) continue;
@@ -153,8 +155,8 @@ void limits(const ParVersion& V) {
       if (k < 0) continue;
       if (e == -1) {
         std::printf("ERROR - No size of array %d.%s - possible bad association\n", v->routine, v->name.c_str());
-        std::fflush(stdout);
-        std::exit(1);
+        sized = false;
+        continue;
       }
       merge_entry(predlib::LimitConfigurationSize, k, e / std::max(w, 1), false);
     }
@@ -162,6 +164,7 @@ void limits(const ParVersion& V) {
   for (size_t k = 0; k < predlib::LimitConfigurationSize.size(); ++k)
     std::printf("  LimitConfigurationSize[%d] = %d\n", static_cast<int>(k), predlib::LimitConfigurationSize[k]);
   std::printf("  Start searching optimal configuration of processor set\n");
+  return sized;
 }
 
 std::vector<GridCandidate> candidates(int& admitted, int& not_bad) {
@@ -333,6 +336,27 @@ void predict_candidate(int s, int n_predicted, const GridCandidate& c, SchemeBes
   }
 }
 
+// A stop of the predictor drops the candidate grid: the version keeps no
+// part of the stopped replay.
+bool predict_or_drop(int s, int n_predicted, const GridCandidate& c, SchemeBest& best,
+                     std::vector<GridClass>& classes) {
+  try {
+    predict_candidate(s, n_predicted, c, best, classes);
+    return true;
+  } catch (const predlib::PredictorError& e) {
+    ParVersion& V = schemes::versions[static_cast<size_t>(model::main_routine)][static_cast<size_t>(s)];
+    V.pred_models.clear();
+    V.pred_flags.clear();
+    new_interval_root(V);
+    predlib::ProcClocks.clear();
+    predlib::CurrInterval = directive_interval.get();
+    std::printf("\nScheme=%d Proc_set=", s);
+    print_joined(c.sizes);
+    std::printf(": the prediction stopped (%s) - this grid is dropped\n", e.what());
+    return false;
+  }
+}
+
 void report(int s, std::vector<GridClass>& classes, const SchemeBest& best, int predicted, int admitted,
             int not_bad) {
   std::printf("Searched Classification\n");
@@ -387,7 +411,7 @@ void search_scheme(int s) {
   max_dim_array.clear();
   predlib::LimitConfigurationSize.clear();
   largest_extents(V, s);
-  limits(V);
+  const bool sized = limits(V);
   int admitted = 0, not_bad = 0;
   std::vector<GridCandidate> list = candidates(admitted, not_bad);
   order_and_cut(list);
@@ -396,9 +420,9 @@ void search_scheme(int s) {
   std::vector<GridClass> classes;
   int predicted = 0;
   // A version the model cannot take keeps no prediction; the others go on.
-  if (!unpredictable(V))
+  if (sized && !unpredictable(V))
     for (const GridCandidate& c : list) {
-      predict_candidate(s, predicted, c, best, classes);
+      if (!predict_or_drop(s, predicted, c, best, classes)) continue;
       ++predicted;
       ++total_predicted;
     }

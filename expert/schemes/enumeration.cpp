@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "model/fatal.h"
 #include "model/globals.h"
 #include "progdb/access.h"
 #include "progdb/cells.h"
@@ -49,6 +48,24 @@ int main_value(const DistrScheme& s, const GraphNode* main) {
   return s.dims[static_cast<size_t>(a)][static_cast<size_t>(main->dim)];
 }
 
+// Candidate dimensions of a scheme: those with a graph node.
+int candidate_dimensions(const DistrScheme& s) {
+  int n = 0;
+  for (const std::vector<int>& values : s.dims)
+    for (int v : values)
+      if (v != -1) ++n;
+  return n;
+}
+
+// After a limit's message: how many candidates there are, and the way past
+// the limit. A user grouping's reaches name only the arrays the user puts in
+// them, so the cover distributes no other array.
+void print_limit_way(const DistrScheme& base) {
+  std::printf("%d candidate dimensions of the distributed arrays; a grouping stored in var_gr_set, var_gr and var_g "
+              "and chosen by an expert_in row distributes only the arrays of its groups\n",
+              candidate_dimensions(base));
+}
+
 }  // namespace
 
 int scheme_array(const DistrScheme& scheme, const Var* var) {
@@ -74,6 +91,7 @@ bool count_down_schemes(const std::vector<int>& distributed_arrays, DistrSchemes
     schemes.push_back(s);
     if (schemes.size() > static_cast<size_t>(max_counted_schemes)) {
       std::printf("Too many schemes (more than 1024)\n");
+      print_limit_way(base);
       return false;
     }
   }
@@ -118,6 +136,7 @@ bool deal_schemes(DistrSchemes& schemes, std::vector<std::vector<int>>& schemes_
   std::printf("Total Schemes = %d\n", static_cast<int>(schemes.size()));
   if (schemes.size() > static_cast<size_t>(max_schemes)) {
     std::printf("Too many schemes - need to reduce\n");
+    print_limit_way(schemes.front());
     return false;
   }
   return true;
@@ -178,8 +197,14 @@ void add_formal_arguments(DistrSchemes& schemes, const Reaches& reaches) {
                   break;
                 }
             if (!found) continue;
-            int value = found->main ? main_value(s, found->main) : -1;
-            if (!found->main || scheme_array(s, found->main->var) < 0) fatal_error("should be replicated q\n");
+            // The leader's dimension follows no array of the scheme: it is
+            // not distributed.
+            if (!found->main || scheme_array(s, found->main->var) < 0) {
+              std::printf("  reach[%d] has no main among the scheme's arrays - should be replicated q: new[%d]=0\n",
+                          number, j);
+              continue;
+            }
+            int value = main_value(s, found->main);
             std::printf("  take distr flags - found reach[%d].main in distr  new[%d]=distr[%d]\n", number, j,
                         found->main->dim);
             values[static_cast<size_t>(j)] = value;

@@ -10,6 +10,7 @@
 #include "expert/schemes/graph_print.h"
 #include "expert/schemes/grouping_rows.h"
 #include "expert/schemes/scheme_directives.h"
+#include "expert/schemes/undistributed.h"
 #include "model/globals.h"
 #include "progdb/access.h"
 
@@ -43,6 +44,7 @@ Reaches grouping_reaches() {
 bool find_data_distr() {
   std::printf("FIND DATA DISTR\n");
   Reaches reaches = grouping_reaches();
+  drop_storage_sharing_arrays(reaches);
   Cover cover = cover_reaches(reaches);
   print_cover(reaches, cover);
   choose_mains(reaches, cover.distributed_arrays);
@@ -53,6 +55,7 @@ bool find_data_distr() {
     return false;
   apply_no_way_rule(reaches);
   print_ways(reaches);
+  last_undistributed = undistributed_causes(reaches);
 
   DistrSchemes schemes;
   if (!count_down_schemes(cover.distributed_arrays, schemes)) return false;

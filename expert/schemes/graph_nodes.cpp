@@ -65,6 +65,8 @@ bool dim_used_in_loops(const Loop* loop, const Var* var, int dim, const Loop* ro
   return false;
 }
 
+bool association_restricted(const Var* var) { return group_restricted(var); }
+
 void make_array_graph_nodes(Loop* root) {
   if (vars.empty() || !root) return;
   std::unordered_map<const Var*, std::vector<bool>> used;

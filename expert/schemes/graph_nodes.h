@@ -12,6 +12,10 @@ namespace txm::expert::schemes {
 // group keeps from being distributed.
 void make_array_graph_nodes(model::Loop* root);
 
+// Whether an array of the first association group holding var keeps it from
+// being distributed (input/output, a call without a body, a reduction).
+bool association_restricted(const model::Var* var);
+
 // Whether an access to var in the loop or a loop below it indexes the
 // dimension by the variable of a loop around the access (below root).
 bool dim_used_in_loops(const model::Loop* loop, const model::Var* var, int dim, const model::Loop* root);

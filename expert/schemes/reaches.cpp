@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -202,23 +203,48 @@ Reaches recalculated_reaches() {
   return reaches;
 }
 
-void drop_private_arrays(Reaches& reaches) {
+namespace {
+
+// Removes every array member for which `leaves` holds (it prints why); empty
+// reaches go.
+template <class Leaves>
+void drop_arrays(Reaches& reaches, Leaves leaves) {
   for (size_t r = 0; r < reaches.size();) {
     std::vector<GraphNode*>& nodes = reaches[r].nodes;
     for (size_t k = 0; k < nodes.size();) {
       const GraphNode* n = nodes[k];
-      if (!n->is_loop && n->var && n->var->has_priv_depend) {
-        std::printf("Array %s is private in one loop - so we make it replicated (euristik)\n", n->var->name.c_str());
+      if (!n->is_loop && n->var && leaves(*n->var))
         nodes.erase(nodes.begin() + static_cast<long>(k));
-      } else {
+      else
         ++k;
-      }
     }
     if (nodes.empty())
       reaches.erase(reaches.begin() + static_cast<long>(r));
     else
       ++r;
   }
+}
+
+}  // namespace
+
+void drop_private_arrays(Reaches& reaches) {
+  drop_arrays(reaches, [](const Var& v) {
+    if (!v.has_priv_depend) return false;
+    std::printf("Array %s is private in one loop - so we make it replicated (euristik)\n", v.name.c_str());
+    return true;
+  });
+}
+
+void drop_storage_sharing_arrays(Reaches& reaches) {
+  std::unordered_set<int> shared;
+  for (const Var& v : vars)
+    if (v.overlaid) shared.insert(v.assoc_group);
+  for (const Var& v : vars)
+    if (v.rank > 0 && shared.count(v.assoc_group))
+      std::printf("Array %d.%s shares storage with an array laid out otherwise (EQUIVALENCE or COMMON) - "
+                  "not distributed, so we make it replicated\n",
+                  v.routine, v.name.c_str());
+  drop_arrays(reaches, [&](const Var& v) { return shared.count(v.assoc_group) > 0; });
 }
 
 }  // namespace txm::expert::schemes

@@ -47,5 +47,11 @@ Reaches first_reaches();
 Reaches recalculated_reaches();
 // Arrays with a private dependence leave every reach; empty reaches go.
 void drop_private_arrays(Reaches& reaches);
+// Arrays that share storage with an array laid out otherwise (EQUIVALENCE, a
+// COMMON block laid out differently by units), and every array associated
+// with them, leave every reach: where each lies in the shared storage is not
+// known, so no distribution of one can be made to agree with the others.
+// Empty reaches go.
+void drop_storage_sharing_arrays(Reaches& reaches);
 
 }  // namespace txm::expert::schemes

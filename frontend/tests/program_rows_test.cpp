@@ -182,10 +182,12 @@ TEST(ProgramRows, InputAndOutputInsideAndOutsideLoops) {
   EXPECT_EQ(c.one("SELECT o.line, i.mode FROM io i JOIN operators o ON o.id=i.oper ORDER BY o.line"),
             "5|4,6|1,8|2,11|3,12|2,13|6,14|5");
   EXPECT_EQ(c.one("SELECT count(*) FROM io WHERE mode=0"), "0");
-  // READ items with mode NULL; the implied DO variable only in the subscript.
+  // READ items with mode NULL; the implied DO variable written by the
+  // statement (the mark of an item inside an implied DO) and read in the
+  // subscript.
   EXPECT_EQ(c.one("SELECT v.T_ident, COALESCE(u.T_mode,'~') FROM usage u JOIN vars v ON v.id=u.var JOIN operators "
                   "o ON o.id=u.oper WHERE o.line=6 ORDER BY u.id"),
-            "N|~,N|READ,A|~,I|READ");
+            "N|~,I|WRITE,N|READ,A|~,I|READ");
   EXPECT_EQ(c.one("SELECT l.line FROM operators o JOIN loops l ON l.id=o.loop WHERE o.line=8"), "7");
   EXPECT_EQ(c.one("SELECT v.T_ident, u.T_mode FROM usage u JOIN vars v ON v.id=u.var JOIN operators o ON "
                   "o.id=u.oper WHERE o.line IN (5, 12) ORDER BY u.id"),

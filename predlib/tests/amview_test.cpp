@@ -6,12 +6,15 @@
 #include "predlib/darray.h"
 #include "predlib/state.h"
 #include "predlib/vm.h"
+#include "predlib/tests/stop_check.h"
 
 using namespace txm::predlib;
 using predlib_test::Rule3;
 using predlib_test::Rules;
 
 namespace {
+
+using predlib_test::StopsWith;
 
 VM Grid(const std::vector<int>& sizes) {
   int n = 1;
@@ -84,13 +87,13 @@ TEST(AMView, ArraysAndCopies) {
   EXPECT_TRUE(view.GetArrays().empty());
 }
 
-TEST(AMViewDeath, WrongCalls) {
+TEST(AMViewStop, WrongCalls) {
   VM vm = Grid({2, 4});
   AMView view({10, 10});
-  EXPECT_EXIT(view.DissAM(&vm, {1, -1}, {}), ::testing::ExitedWithCode(1), "");
-  EXPECT_EXIT(view.DissAM(&vm, {3}, {}), ::testing::ExitedWithCode(1), "");
-  EXPECT_EXIT(view.DissAM(&vm, {1, 2, 0}, {}), ::testing::ExitedWithCode(1), "AAxisArray");
-  EXPECT_EXIT(view.DissAM(nullptr, {1}, {}), ::testing::ExitedWithCode(1), "AVM_Dis");
+  EXPECT_TRUE(StopsWith([&] { view.DissAM(&vm, {1, -1}, {}); }, 1, "Wrong call DissAM"));
+  EXPECT_TRUE(StopsWith([&] { view.DissAM(&vm, {3}, {}); }, 1, "Wrong call DissAM"));
+  EXPECT_TRUE(StopsWith([&] { view.DissAM(&vm, {1, 2, 0}, {}); }, 1, "AAxisArray"));
+  EXPECT_TRUE(StopsWith([&] { view.DissAM(nullptr, {1}, {}); }, 1, "AVM_Dis"));
 }
 
 }  // namespace

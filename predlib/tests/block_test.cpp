@@ -7,10 +7,13 @@
 #include "predlib/amview.h"
 #include "predlib/darray.h"
 #include "predlib/vm.h"
+#include "predlib/tests/stop_check.h"
 
 using namespace txm::predlib;
 
 namespace {
+
+using predlib_test::StopsWith;
 
 // An array of the template's extent aligned one to one on a view that is
 // split over a line of processors with the given weights.
@@ -158,13 +161,13 @@ TEST(Block, Intersection) {
   EXPECT_TRUE((a ^ Block()).IsEmpty());
 }
 
-TEST(BlockDeath, Stops) {
+TEST(BlockStop, Stops) {
   Block a({IndexRange(0, 9, 1)});
   Block b({IndexRange(0, 9, 1), IndexRange(0, 9, 1)});
-  EXPECT_EXIT(a ^ b, ::testing::ExitedWithCode(1), "");
+  EXPECT_TRUE(StopsWith([&] { a ^ b; }, 1, "Wrong call operator^"));
   Line line(10, 4);
   line.view.SetMultiples({3});
-  EXPECT_EXIT(line.Of(0), ::testing::ExitedWithCode(1), "");
+  EXPECT_TRUE(StopsWith([&] { line.Of(0); }, 1, "is not dividible by 3"));
 }
 
 TEST(Block, MultiplesRoundTheBlockSize) {

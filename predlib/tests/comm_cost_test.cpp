@@ -10,11 +10,14 @@
 #include "predlib/block.h"
 #include "predlib/darray.h"
 #include "predlib/shadow_dim.h"
+#include "predlib/tests/stop_check.h"
 
 using namespace txm::predlib;
 using predlib_test::Machine;
 
 namespace {
+
+using predlib_test::StopsWith;
 
 constexpr double kTs = 1e-4;  // the fixture machine's start-up time
 constexpr double kTb = 1e-8;  // and time per byte
@@ -232,16 +235,16 @@ TEST(CommCost, ArrayCopyCosts) {
   testing::internal::GetCapturedStdout();
 }
 
-TEST(CommCostDeath, WrongCalls) {
-  EXPECT_EXIT({ CommCost c(nullptr); }, testing::ExitedWithCode(1), "vm != 0");
-  EXPECT_EXIT({ CommCost().GetCost(); }, testing::ExitedWithCode(1), "vm != NULL");
-  EXPECT_EXIT(
-      {
+TEST(CommCostStop, WrongCalls) {
+  EXPECT_TRUE(StopsWith([&] { CommCost c(nullptr); }, 1, "vm != 0"));
+  EXPECT_TRUE(StopsWith([&] { CommCost().GetCost(); }, 1, "vm != NULL"));
+  EXPECT_TRUE(StopsWith(
+      [&] {
         Machine m({4});
         LineArray a(m);
         DArray::ArrayCopy(&a.array, {200}, {210}, {1}, &a.array, {0}, {10}, {1});
       },
-      testing::ExitedWithCode(1), "");
+      1, "Wrong call ArrayCopy"));
 }
 
 }  // namespace

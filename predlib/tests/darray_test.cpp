@@ -5,12 +5,15 @@
 #include "layout_fixture.h"
 #include "predlib/amview.h"
 #include "predlib/vm.h"
+#include "predlib/tests/stop_check.h"
 
 using namespace txm::predlib;
 using predlib_test::Rule6;
 using predlib_test::Rules;
 
 namespace {
+
+using predlib_test::StopsWith;
 
 class DArrays : public ::testing::Test {
  protected:
@@ -148,7 +151,7 @@ TEST_F(DArrays, CopiesHaveNoShadowWidths) {
 
 TEST_F(DArrays, AlignOnAnUnalignedArrayStops) {
   DArray target({10}, {0}, {0}, 4), a({10}, {0}, {0}, 4);
-  EXPECT_EXIT(a.AlnDA(&target, {1}, {1}, {0}), ::testing::ExitedWithCode(1), "");
+  EXPECT_TRUE(StopsWith([&] { a.AlnDA(&target, {1}, {1}, {0}); }, 1, "Wrong call AlnDA"));
 }
 
 }  // namespace

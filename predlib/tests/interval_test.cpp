@@ -7,11 +7,14 @@
 
 #include "machine_fixture.h"
 #include "predlib/current_interval.h"
+#include "predlib/tests/stop_check.h"
 
 using namespace txm::predlib;
 using predlib_test::Machine;
 
 namespace {
+
+using predlib_test::StopsWith;
 
 using Fields = std::map<ProcTimeKind, double>;
 
@@ -267,35 +270,33 @@ TEST(Interval, OrderByExecutionTime) {
   CurrInterval = m.root.get();
 }
 
-TEST(IntervalDeath, UnknownTimeType) {
+TEST(IntervalStop, UnknownTimeType) {
   for (int type : {0, 2, 11, 18}) {
     Machine m({1});
-    EXPECT_EXIT(AddTimeToCurrent(type, 0, 1.0), ::testing::ExitedWithCode(1), "") << type;
+    EXPECT_TRUE(StopsWith([&] { AddTimeToCurrent(type, 0, 1.0); }, 1, "unknown time type")) << type;
   }
 }
 
-TEST(IntervalDeath, NegativeProductiveTime) {
+TEST(IntervalStop, NegativeProductiveTime) {
   Machine m({1});
   AddTimeToCurrent(13, 0, 1.0);
-  EXPECT_EXIT(
-      {
+  EXPECT_TRUE(StopsWith(
+      [&] {
         m.root->Integrate();
-        std::exit(0);
       },
-      ::testing::ExitedWithCode(1), "");
+      1, "PREDICTOR: fatal error in Integrate - zero time"));
   Machine n({1});
   AddTimeToCurrent(12, 0, 1.0);
-  EXPECT_EXIT(
-      {
+  EXPECT_TRUE(StopsWith(
+      [&] {
         n.root->Integrate();
-        std::exit(0);
       },
-      ::testing::ExitedWithCode(1), "");
+      1, "PREDICTOR: fatal error in Integrate - zero time"));
 }
 
-TEST(IntervalDeath, ProcessorOutsideTheMachine) {
+TEST(IntervalStop, ProcessorOutsideTheMachine) {
   Machine m({2});
-  EXPECT_EXIT(AddTimeToCurrent(3, 2, 1.0), ::testing::ExitedWithCode(1), "proc");
+  EXPECT_TRUE(StopsWith([&] { AddTimeToCurrent(3, 2, 1.0); }, 1, "proc"));
 }
 
 }  // namespace

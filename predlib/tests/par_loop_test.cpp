@@ -10,6 +10,7 @@
 #include "predlib/block.h"
 #include "predlib/darray.h"
 #include "predlib/loop_block.h"
+#include "predlib/tests/stop_check.h"
 
 using namespace txm::predlib;
 using predlib_test::Machine;
@@ -17,6 +18,8 @@ using predlib_test::Rule6;
 using predlib_test::Rules;
 
 namespace {
+
+using predlib_test::StopsWith;
 
 TEST(ParLoop, BoundsTurnToAPositiveStep) {
   ParLoop loop(1);
@@ -198,26 +201,26 @@ TEST(ParLoop, CommonIterationsOfTwoBlocks) {
   EXPECT_EQ(CommonIterations(a, b), 0);
 }
 
-TEST(ParLoopDeath, WrongMaps) {
-  EXPECT_EXIT(
-      {
+TEST(ParLoopStop, WrongMaps) {
+  EXPECT_TRUE(StopsWith(
+      [&] {
         AMView undistributed({10});
         ParLoop(1).MapPL(&undistributed, {1}, {1}, {0}, {0}, {9}, {1});
       },
-      testing::ExitedWithCode(3), "");
-  EXPECT_EXIT(
-      {
+      3, "Wrong call MapPL"));
+  EXPECT_TRUE(StopsWith(
+      [&] {
         DArray unaligned({10}, {0}, {0}, 8);
         ParLoop(1).MapPL(&unaligned, {1}, {1}, {0}, {0}, {9}, {1});
       },
-      testing::ExitedWithCode(3), "");
-  EXPECT_EXIT(
-      {
+      3, "Wrong call MapPL"));
+  EXPECT_TRUE(StopsWith(
+      [&] {
         Machine m({4});
         Line line(m);
         ParLoop(1).MapPL(&line.view, {1}, {1}, {0}, {0}, {9}, {0});
       },
-      testing::ExitedWithCode(3), "");
+      3, "Wrong call MapPL"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "predlib/model_parloop.h"
 #include "predlib/model_shadow.h"
 #include "predlib/state.h"
+#include "predlib/tests/stop_check.h"
 
 using namespace txm::predlib;
 using predlib_test::AlignOnView;
@@ -21,6 +22,8 @@ using predlib_test::Id;
 using predlib_test::Issue;
 
 namespace {
+
+using predlib_test::StopsWith;
 
 constexpr double kTs = 1e-4, kTb = 1e-8;
 constexpr int kView = 0xA00001, kArray = 0x100001, kLoop = 0xC00001;
@@ -375,15 +378,15 @@ TEST(RtsCall, DefaultCallTime) {
   EXPECT_EQ(one.Times(0)[Insuff_parallelism_usr], 0.0);
 }
 
-TEST(RtsCallDeath, FailedCalls) {
-  EXPECT_EXIT(
-      {
+TEST(RtsCallStop, FailedCalls) {
+  EXPECT_TRUE(StopsWith(
+      [&] {
         CallMachine m({4});
         AlignOnView(kArray, kView, {1});
       },
-      testing::ExitedWithCode(1), "ArrInfo != NULL");
-  EXPECT_EXIT(
-      {
+      1, "ArrInfo != NULL"));
+  EXPECT_TRUE(StopsWith(
+      [&] {
         CallMachine m({4});
         CreateArray(kArray, {10});
         CreateArray(kArray + 1, {10});
@@ -396,13 +399,13 @@ TEST(RtsCallDeath, FailedCalls) {
         p.ConstArray = {0};
         Issue(12, p);
       },
-      testing::ExitedWithCode(1), "");
-  EXPECT_EXIT(
-      {
+      1, "Wrong call AlnDA"));
+  EXPECT_TRUE(StopsWith(
+      [&] {
         CallMachine m({4});
         Issue(66, Id(0xB00001));
       },
-      testing::ExitedWithCode(1), "");
+      1, "Wrong call WaitShadow"));
 }
 
 }  // namespace

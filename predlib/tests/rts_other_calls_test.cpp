@@ -10,6 +10,7 @@
 #include "predlib/model_parloop.h"
 #include "predlib/model_shadow.h"
 #include "predlib/state.h"
+#include "predlib/tests/stop_check.h"
 
 using namespace txm::predlib;
 using predlib_test::AlignOnView;
@@ -21,6 +22,8 @@ using predlib_test::Id;
 using predlib_test::Issue;
 
 namespace {
+
+using predlib_test::StopsWith;
 
 constexpr int kView = 0xA00001, kA = 0x100001, kB = 0x100002;
 
@@ -171,7 +174,7 @@ TEST(RtsOtherCalls, GeneralisedBlocksBecomeWeights) {
     EXPECT_EQ(b.GetUpper(0), hi[p]) << p;
   }
   g.DoubleSign = 0;
-  EXPECT_EXIT(Issue(80, g), testing::ExitedWithCode(1), "");
+  EXPECT_TRUE(StopsWith([&] { Issue(80, g); }, 1, "genblk in this version of Predictor not support DoubleSign=0"));
 }
 
 TEST(RtsOtherCalls, RemovalsLeaveNothingPointingAtTheObject) {

@@ -5,11 +5,14 @@
 #include "machine_fixture.h"
 #include "predlib/amview.h"
 #include "predlib/darray.h"
+#include "predlib/tests/stop_check.h"
 
 using namespace txm::predlib;
 using predlib_test::Machine;
 
 namespace {
+
+using predlib_test::StopsWith;
 
 constexpr double kTs = 1e-4, kTb = 1e-8;
 
@@ -98,9 +101,9 @@ TEST(ShdGroup, ReplicatedArraysAddNothing) {
   EXPECT_EQ(g.GetCost(), 0.0);
 }
 
-TEST(ShdGroupDeath, WrongBounds) {
-  EXPECT_EXIT(
-      {
+TEST(ShdGroupStop, WrongBounds) {
+  EXPECT_TRUE(StopsWith(
+      [&] {
         Machine m({4});
         Line one(m);
         Line other(m);
@@ -108,22 +111,22 @@ TEST(ShdGroupDeath, WrongBounds) {
         g.AddBound(&one.Aligned({1}, {1}), {1}, {1}, 0);
         g.AddBound(&other.Aligned({1}, {1}), {1}, {1}, 0);
       },
-      testing::ExitedWithCode(1), "Wrong call AddBound: arrays is align on different AMView");
-  EXPECT_EXIT(
-      {
+      1, "Wrong call AddBound: arrays is align on different AMView"));
+  EXPECT_TRUE(StopsWith(
+      [&] {
         DArray a({10}, {1}, {1}, 8);
         ShdGroup().AddBound(&a, {1}, {1}, 0);
       },
-      testing::ExitedWithCode(1), "");
-  EXPECT_EXIT(
-      {
+      1, "Wrong call AddBound: Array is'n align on any AMView"));
+  EXPECT_TRUE(StopsWith(
+      [&] {
         Machine m({4});
         Line line(m);
         ShdGroup().AddBound(&line.Aligned({1}, {1}), {-2}, {1}, 0);
       },
-      testing::ExitedWithCode(1), "");
-  EXPECT_EXIT(
-      {
+      1, "Wrong call AddBound"));
+  EXPECT_TRUE(StopsWith(
+      [&] {
         Machine m({4});
         AMView view({8});
         view.DissAM(m.vm.get(), {1}, {});
@@ -131,7 +134,7 @@ TEST(ShdGroupDeath, WrongBounds) {
         a.AlnDA(&view, {1}, {1}, {0});
         ShdGroup().AddBound(&a, {3}, {3}, 0);
       },
-      testing::ExitedWithCode(1), "Fatal error: Local array size is less then shadow width.");
+      1, "Fatal error: Local array size is less then shadow width."));
 }
 
 }  // namespace

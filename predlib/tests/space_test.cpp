@@ -1,10 +1,13 @@
 #include "predlib/space.h"
+#include "predlib/tests/stop_check.h"
 
 #include <gtest/gtest.h>
 
 using namespace txm::predlib;
 
 namespace {
+
+using predlib_test::StopsWith;
 
 TEST(Space, RowMajorNumbering) {
   Space s({2, 4});
@@ -61,8 +64,8 @@ TEST(Space, ProductsOfLargeExtentsDoNotWrap) {
   EXPECT_EQ(c, (std::vector<int>{1, 49999, 49999}));
 }
 
-TEST(SpaceDeath, WrongCoordinateCount) {
-  EXPECT_EXIT(Space({2, 4}).GetLI({1}), ::testing::ExitedWithCode(1), "");
+TEST(SpaceStop, WrongCoordinateCount) {
+  EXPECT_TRUE(StopsWith([&] { Space({2, 4}).GetLI({1}); }, 1, "Wrong call GetLI"));
 }
 
 }  // namespace

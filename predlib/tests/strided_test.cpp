@@ -4,10 +4,13 @@
 
 #include "predlib/index_range.h"
 #include "predlib/map_range.h"
+#include "predlib/tests/stop_check.h"
 
 using namespace txm::predlib;
 
 namespace {
+
+using predlib_test::StopsWith;
 
 TEST(Strided, ExtendedGcd) {
   struct Case {
@@ -70,11 +73,11 @@ TEST(Strided, IntersectionOfRanges) {
   for (const auto& p : empty_pairs) EXPECT_TRUE((p[0] ^ p[1]).IsEmpty());
 }
 
-TEST(StridedDeath, PositionsOffTheAlignment) {
+TEST(StridedStop, PositionsOffTheAlignment) {
   EXPECT_EQ(MapRange(IndexRange(3, 11, 1), 1, 2).Lower, 1);
   EXPECT_EQ(MapRange(IndexRange(3, 11, 1), 1, 2).Upper, 5);
-  EXPECT_EXIT(MapNormal(4, 11, 1, 2), ::testing::ExitedWithCode(1), "");
-  EXPECT_EXIT(MapNormal(3, 10, 1, 2), ::testing::ExitedWithCode(1), "");
+  EXPECT_TRUE(StopsWith([&] { MapNormal(4, 11, 1, 2); }, 1, "map normal has serious problems"));
+  EXPECT_TRUE(StopsWith([&] { MapNormal(3, 10, 1, 2); }, 1, "map normal has serious problems"));
 }
 
 }  // namespace

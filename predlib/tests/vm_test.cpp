@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "predlib/state.h"
+#include "predlib/tests/stop_check.h"
 
 using namespace txm::predlib;
 
 namespace {
+
+using predlib_test::StopsWith;
 
 TEST(VM, TwoByFourGrid) {
   std::vector<double> powers = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -46,17 +49,16 @@ TEST(VM, CurrentProcCount) {
   currentVM = nullptr;
 }
 
-TEST(VMDeath, RankOutsideOneToFour) {
+TEST(VMStop, RankOutsideOneToFour) {
   for (const std::vector<int>& sizes : {std::vector<int>{1, 1, 2, 2, 2}, std::vector<int>{}}) {
-    EXPECT_EXIT(VM(sizes, 0, 4, 1.0, 0, 0, 1.0, {1}), ::testing::ExitedWithCode(1),
-                "")
+    EXPECT_TRUE(StopsWith([&] { VM(sizes, 0, 4, 1.0, 0, 0, 1.0, {1}); }, 1, "VM rank more then 4"))
         << sizes.size();
   }
 }
 
-TEST(VMDeath, WeightsOfAnotherLength) {
+TEST(VMStop, WeightsOfAnotherLength) {
   VM vm({2, 4}, 0, 4, 1.0, 0, 0, 1.0, std::vector<double>(8, 1.0));
-  EXPECT_EXIT(vm.SetWeights({1.0}), ::testing::ExitedWithCode(1), "Aweight.size\\(\\) == weight.size\\(\\)");
+  EXPECT_TRUE(StopsWith([&] { vm.SetWeights({1.0}); }, 1, "Aweight.size() == weight.size()"));
 }
 
 }  // namespace

@@ -196,7 +196,9 @@ TEST(LoopDistributionFortran, LoopsOfTwoFilesOnOneLineKeepTheirOwnMarkersAndReas
   auto r = schemes_test::run_txm_xp("two");
   ASSERT_EQ(r.status, 0) << r.out;
   const std::string v0 = schemes_test::block(r.out, "DIR<0> DISTRIBUTE", "Paralellized");
-  EXPECT_NE(v0.find("DIR<0> SEQ BEG\nDIR<0> REMOTE_ACCESS (A(:))\nDIR<0> SEQ END\nDIR<0> SEQ BEG\nDIR<0> SEQ END\n"),
+  // B, one element printed per statement, is aligned with A: the PRINT
+  // loop fetches the element it prints.
+  EXPECT_NE(v0.find("DIR<0> SEQ BEG\nDIR<0> REMOTE_ACCESS (B(I))\nDIR<0> SEQ END\nDIR<0> SEQ BEG\nDIR<0> SEQ END\n"),
             std::string::npos)
       << r.out;
   // Per version: the PRINT loop (ending on line 8) has the input/output
@@ -231,8 +233,10 @@ TEST(LoopDistributionFortran, ReasonRowsOfEachSequentialNestPerVersion) {
   ASSERT_TRUE(schemes_test::build_program("why", {"reasons.for"}, log)) << log;
   auto r = schemes_test::run_txm_xp("why");
   ASSERT_EQ(r.status, 0) << r.out;
-  // Version 0 distributes A with B aligned: the sum (8) and the temporary
-  // (13) run in parallel and have no row; version 1 distributes nothing.
+  // Version 0 distributes A with B aligned, and D (one printed element per
+  // statement restricts nothing): the sum (8) and the temporary (13) run in
+  // parallel and have no row; version 1 distributes D only, version 2 A only,
+  // version 3 nothing.
   using txm::expert::loops::cp1251;
   const std::string two = cp1251("есть OUTPUT A(I) и A(I+1)"), one = cp1251("есть OUTPUT C(K)");
   EXPECT_EQ(txm::testsupport::query_lines("why.db",
@@ -243,7 +247,11 @@ TEST(LoopDistributionFortran, ReasonRowsOfEachSequentialNestPerVersion) {
             (std::vector<std::string>{"0|18|1|" + two, "0|23|1|" + one, "0|27|0|" + query_type_text(2), "1|8|1|" +
                                       cp1251("есть запись в нераспределенный массив A "),
                                       "1|13|1|" + cp1251("есть запись в нераспределенный массив B "),
-                                      "1|18|1|" + two, "1|23|1|" + one, "1|27|0|" + query_type_text(2)}))
+                                      "1|18|1|" + two, "1|23|1|" + one, "1|27|0|" + query_type_text(2),
+                                      "2|18|1|" + two, "2|23|1|" + one, "2|27|0|" + query_type_text(2), "3|8|1|" +
+                                      cp1251("есть запись в нераспределенный массив A "),
+                                      "3|13|1|" + cp1251("есть запись в нераспределенный массив B "),
+                                      "3|18|1|" + two, "3|23|1|" + one, "3|27|0|" + query_type_text(2)}))
       << r.out;
   EXPECT_NE(r.out.find("Paralellized loops=2    Total 5 loops\nParalellized ( 8 13 ) \n"), std::string::npos) << r.out;
 }

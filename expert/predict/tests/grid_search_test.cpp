@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "expert/globals.h"
+#include "expert/predict/inter.h"
 #include "expert/predict/proc_set_result.h"
 #include "predict_model.h"
 
@@ -120,13 +121,41 @@ TEST_F(GridSearch, EqualSchemesKeepTheEarlierBest) {
   EXPECT_EQ(txm::expert::best_par_id, 0);
 }
 
-using GridSearchDeath = GridSearch;
-
-TEST_F(GridSearchDeath, ArrayWithoutASizeEndsWithOne) {
+// A bound without a value: the version gets no grid, the run goes on.
+TEST_F(GridSearch, ArrayWithoutASizeIsNotPredicted) {
   const int a = model.array("A", {100});
   txm::model::vars[static_cast<size_t>(a)].hi[0] = model.unknown();
   model.version({{predict_test::distribute(a, 1), 0.0f}});
-  EXPECT_EXIT(search_best_proc_sets(), testing::ExitedWithCode(1), "");
+  const int b = model.array("B", {100});
+  model.version({{predict_test::distribute(b, 1), 0.0f}});
+  const std::string out = search();
+  EXPECT_TRUE(has_line(out, "ERROR - No size of array 1.A - possible bad association\n"));
+  EXPECT_TRUE(has_line(out, "Scheme=0\nBest set of processors (for cluster with 8 processors) = \ntime=-- sec\n"));
+  ASSERT_EQ(proc_set_results.size(), 1u);
+  EXPECT_EQ(proc_set_results[0].scheme, 1);
+  EXPECT_EQ(txm::expert::best_par_id, 1);
+}
+
+// An alignment with an array the version never created stops the replay:
+// the grid is dropped with the stop's message, the next version is predicted.
+TEST_F(GridSearch, StoppedReplayDropsTheGrid) {
+  const int a = model.array("A", {100});
+  const int b = model.array("B", {100});
+  const int c = model.array("C", {100});
+  model.version({{predict_test::distribute(a, 1), 0.0f}, {{2, b, c, 1, 1, 1, 0, 1, 1}, 0.0f}});
+  model.version({{predict_test::distribute(a, 1), 0.0f}});
+  const std::string out = search();
+  EXPECT_TRUE(has_line(out, "Wrong call AlnDA\n"));
+  EXPECT_TRUE(has_line(out, "\nScheme=0 Proc_set=8: the prediction stopped (Wrong call AlnDA) - this grid is dropped\n"));
+  EXPECT_TRUE(has_line(out, "Scheme=0\nBest set of processors (for cluster with 8 processors) = \ntime=-- sec\n"));
+  EXPECT_TRUE(has_line(out, "Checked variants : 0 of 1 (not-bad 1)  total 0\n"));
+  ASSERT_EQ(proc_set_results.size(), 1u);
+  EXPECT_EQ(proc_set_results[0].scheme, 1);
+  EXPECT_EQ(txm::expert::best_par_id, 1);
+  const auto& v = txm::expert::schemes::versions[0][0];
+  EXPECT_TRUE(v.pred_models.empty());
+  ASSERT_NE(v.interval_root, nullptr);
+  EXPECT_TRUE(v.interval_root->children.empty());
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "predlib/tests/stop_check.h"
+
 namespace {
 
 using namespace txm::expert::predict;
+using predlib_test::StopsWith;
 
 TEST(PredictorOptions, MachineOfTheTopology) {
   PredictorOptions o(0, 4, 100.0, 0.01, 512);
@@ -61,11 +64,11 @@ TEST(ClusterSet, ClustersByNumber) {
   EXPECT_EQ(mapped[2].proc, 4);
 }
 
-TEST(ClusterDeath, ErrorsEndWithOne) {
+TEST(ClusterStop, ErrorsReachTheCallerWithTheirText) {
   txm::predlib::ClusterInfo c;
-  EXPECT_EXIT(c.AddProc(-1, 1.0), testing::ExitedWithCode(1), "");
+  EXPECT_TRUE(StopsWith([&] { c.AddProc(-1, 1.0); }, 1, "Error 1 :in ClusterInfo proc num cannot be less the 0 "));
   std::vector<ProcEntry> out;
-  EXPECT_EXIT(MapProcRange(out, 0, 3, 1, c), testing::ExitedWithCode(1), "");
+  EXPECT_TRUE(StopsWith([&] { MapProcRange(out, 0, 3, 1, c); }, 1, "Error 4 : Wrong range for mapping processors "));
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ TEST_F(Replay, DistributeOfARankTwoArray) {
   const std::string out = search();
   EXPECT_TRUE(has_line(out, "crtamv SizeArray= 50 100\n"));
   EXPECT_TRUE(has_line(out, "distr AxisArray= 1\n"));
-  EXPECT_TRUE(has_line(out, "d crtda A  addr=1048577\n"));
+  // Arrays are numbered by their place in vars.
+  EXPECT_TRUE(has_line(out, "d crtda A  addr=1048576\n"));
   EXPECT_TRUE(has_line(out, "d align AxisArray= 1 2\n"));
 }
 
@@ -55,7 +56,7 @@ TEST_F(Replay, AlignAndParallelLoopWithShadowsAndReduction) {
   EXPECT_TRUE(has_line(out, "a align AxisArray= 1 2\n"));
   EXPECT_TRUE(has_line(out, "iters=10000\n"));
   EXPECT_TRUE(has_line(out, "time whole loop =0.020000 sec\n"));
-  EXPECT_TRUE(has_line(out, "ins_sh  A  ArrayPtr=1048577\n"));
+  EXPECT_TRUE(has_line(out, "ins_sh  A  ArrayPtr=1048576\n"));
   EXPECT_TRUE(has_line(out, "mappl AxisArray= 2 1\n"));
   ASSERT_EQ(proc_set_results.size(), 2u);
   for (const ProcSetResult& r : proc_set_results) {
@@ -66,6 +67,27 @@ TEST_F(Replay, AlignAndParallelLoopWithShadowsAndReduction) {
     EXPECT_LT(r.par, 0.02f);
     EXPECT_GT(r.comm, 0.0f);
   }
+}
+
+// Two arrays of one storage group are two objects: the alignment of one
+// with the other does not replace its target; a formal argument of the
+// group names the array created for it.
+TEST_F(Replay, ArraysSharingStorageAreDistinctObjects) {
+  const int w = model.array("W", {100});
+  const int a = model.array("A", {100});
+  const int x = model.array("X", {100});
+  auto& vars = txm::model::vars;
+  vars[static_cast<size_t>(a)].assoc_group = vars[static_cast<size_t>(x)].assoc_group =
+      vars[static_cast<size_t>(w)].assoc_group;
+  model.loop(10, model.body);
+  std::vector<int> on_x{3, 0, 0, 0, 10, x, 1, 1, 1, 0, 1, 1, 100, 1};
+  model.version({{predict_test::distribute(w, 1), 0.0f}, {{2, a, w, 1, 1, 1, 0, 1, 1}, 0.0f}, {on_x, 1.0f}});
+  const std::string out = search();
+  EXPECT_TRUE(has_line(out, "d crtda W  addr=1048576\n"));
+  EXPECT_EQ(out.find("the prediction stopped"), std::string::npos) << out;
+  ASSERT_EQ(proc_set_results.size(), 1u);
+  ASSERT_EQ(proc_set_results[0].times.size(), 1u);
+  EXPECT_GT(proc_set_results[0].par, 0.0f);
 }
 
 TEST_F(Replay, AcrossLoopPredictedEndToEnd) {

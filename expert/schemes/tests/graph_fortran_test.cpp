@@ -174,9 +174,13 @@ TEST(ArrayGraphFortran, EveryFixtureProgram) {
     std::string log;
     ASSERT_TRUE(build_program("prog", sources, log)) << sources[0] << "\n" << log;
     txm::testsupport::RunResult r = run_txm_xp("prog");
-    // A distributed array whose size no task variant gives cannot be predicted.
+    // A distributed array whose size no task variant gives cannot be
+    // predicted: its version is written without a grid.
     const bool unsized = r.out.find("ERROR - No size of array") != std::string::npos;
-    EXPECT_EQ(r.status, unsized ? 1 : 0) << sources[0] << "\n" << r.out;
+    EXPECT_EQ(r.status, 0) << sources[0] << "\n" << r.out;
+    if (unsized) {
+      EXPECT_NE(r.out.find("time=-- sec\n"), std::string::npos) << sources[0];
+    }
     size_t made = r.out.find("MAKE ARRAY GRAPH\n");
     size_t counted = r.out.find("\narcs=", r.out.find("(and doubles for easy use - "));
     EXPECT_NE(made, std::string::npos) << sources[0];

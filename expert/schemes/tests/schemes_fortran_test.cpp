@@ -137,9 +137,40 @@ TEST_F(SchemesFortran, SchemeLimit) {
   txm::testsupport::ScratchDir other{txm::testsupport::ScratchDir::enter};
   r = run(std::string(TXM_TEST_SRC_DIR) + "/fixtures/limits/lone_8.for");
   EXPECT_EQ(r.status, 1) << r.out;
-  EXPECT_TRUE(contains(r.out, "Total Schemes = 256\nToo many schemes - need to reduce\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "Total Schemes = 256\nToo many schemes - need to reduce\n8 candidate dimensions of the "
+                              "distributed arrays; a grouping stored in var_gr_set, var_gr and var_g and chosen by an "
+                              "expert_in row distributes only the arrays of its groups\n"))
+      << r.out;
   EXPECT_FALSE(contains(r.out, "End main")) << r.out;
   EXPECT_EQ(query_lines("prog.db", "SELECT count(*) FROM expert_out"), (Lines{"0"}));
+}
+
+// Four 3-D fields that meet only in a checksum: four distributed arrays,
+// twelve candidates, the run stops at the count. A grouping of one field's
+// dimensions, chosen through expert_in, distributes that field only: eight
+// schemes, and the run ends with its versions.
+TEST_F(SchemesFortran, UserGroupingGetsPastTheCountLimit) {
+  txm::testsupport::RunResult r = run(std::string(TXM_TEST_SRC_DIR) + "/fixtures/limits/four_fields.for");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_TRUE(contains(r.out, "Too many schemes (more than 1024)\n12 candidate dimensions of the distributed arrays; "
+                              "a grouping stored in var_gr_set, var_gr and var_g and chosen by an expert_in row "
+                              "distributes only the arrays of its groups\n"))
+      << r.out;
+  txm::testsupport::build_db("prog.db",
+                             "INSERT INTO var_gr_set VALUES (1, 1);"
+                             "INSERT INTO var_gr VALUES (1, 1, 0); INSERT INTO var_gr VALUES (2, 1, 0);"
+                             "INSERT INTO var_gr VALUES (3, 1, 0);"
+                             "INSERT INTO var_g SELECT 1, id, 0 FROM vars WHERE T_ident = 'U1';"
+                             "INSERT INTO var_g SELECT 2, id, 1 FROM vars WHERE T_ident = 'U1';"
+                             "INSERT INTO var_g SELECT 3, id, 2 FROM vars WHERE T_ident = 'U1';"
+                             "CREATE TABLE expert_in(id, gr_set);"
+                             "INSERT INTO expert_in VALUES (0, 0); INSERT INTO expert_in VALUES (1, 1);");
+  r = run_txm_xp("prog");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, "Task for DADed to use user group\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "xp-distributed arrays 1.U1 \n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "Total Schemes = 8\n")) << r.out;
+  EXPECT_TRUE(contains(r.out, "\nEnd main")) << r.out;
 }
 
 // A second run asked through expert_in to use the first run's grouping 0

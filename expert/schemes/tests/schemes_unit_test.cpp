@@ -21,6 +21,11 @@
 
 namespace {
 
+// The line after a scheme limit's message, after the count.
+const char* kLimitWay =
+    " candidate dimensions of the distributed arrays; a grouping stored in var_gr_set, var_gr and var_g and "
+    "chosen by an expert_in row distributes only the arrays of its groups\n";
+
 using namespace txm::expert::schemes;
 using schemes_test::SchemeModel;
 using txm::model::Var;
@@ -155,7 +160,9 @@ TEST(SchemeCountdown, LimitsStopTheEnumeration) {
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(ok, c.ok) << c.candidates;
     EXPECT_EQ(s.size(), c.schemes) << c.candidates;
-    EXPECT_EQ(out, c.ok ? "" : "Too many schemes (more than 1024)\n") << c.candidates;
+    EXPECT_EQ(out, c.ok ? ""
+                        : "Too many schemes (more than 1024)\n" + std::to_string(c.candidates) + kLimitWay)
+        << c.candidates;
   }
   for (size_t n : {size_t{200}, size_t{201}}) {
     DistrSchemes s(n);
@@ -165,8 +172,9 @@ TEST(SchemeCountdown, LimitsStopTheEnumeration) {
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(ok, n == 200) << n;
     EXPECT_EQ(out.find("Scheme 0 - proc 0"), std::string::npos) << n;
-    EXPECT_EQ(out.substr(out.find("Total")), n == 200 ? "Total Schemes = 200\n"
-                                                      : "Total Schemes = 201\nToo many schemes - need to reduce\n");
+    EXPECT_EQ(out.substr(out.find("Total")),
+              n == 200 ? "Total Schemes = 200\n"
+                       : std::string("Total Schemes = 201\nToo many schemes - need to reduce\n0") + kLimitWay);
   }
 }
 
