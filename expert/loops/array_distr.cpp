@@ -4,6 +4,7 @@
 #include <deque>
 #include <string>
 
+#include "expert/loops/element_mapping.h"
 #include "expert/schemes/array_graph.h"
 #include "expert/schemes/graph_print.h"
 #include "expert/schemes/scheme_directives.h"
@@ -167,6 +168,7 @@ void align_arcs(Var& v, const BinDir& code, int code_pos) {
 }  // namespace
 
 void reset_version_arcs() {
+  clear_version_roots();
   schemes::scheme_arcs.clear();
   version_arcs.clear();
 }
@@ -199,6 +201,7 @@ void array_distribution(const schemes::ParVersion& version, int position) {
   for (const GraphArc* a : schemes::scheme_arcs) {
     schemes::print_arc(a->a, a->b, "variant_data_distr_all    ", a->type, a);
   }
+  set_version_roots(version);
   for (size_t i = 0; i < n; ++i) {
     Var& v = vars[i];
     if (!v.dim_local.empty())
