@@ -216,8 +216,9 @@ ParDirective parallel_loop_directive(const LoopNode& nest, const NestResult& ver
   return out;
 }
 
-bool parallel_nest(const LoopNode& nest, const NestResult& verdict, int s, std::vector<ReasonRecord>* reasons) {
-  ParDirective d = parallel_loop_directive(nest, verdict, s);
+bool parallel_nest(const LoopNode& nest, const NestResult& verdict, int s, std::vector<ReasonRecord>* reasons,
+                   const ParLoopContext& ctx) {
+  ParDirective d = parallel_loop_directive(nest, verdict, s, ctx);
   if (!d.parallel) {
     if (reasons && !d.reason.empty()) {
       ReasonRecord rec;

@@ -48,7 +48,8 @@ ParDirective parallel_loop_directive(const LoopNode& nest, const NestResult& ver
 // Builds the directive of a nest whose value in version s is above 0 and
 // places it after its remote accesses; false when the nest must stay
 // sequential instead, with its reason record in reasons when there is one.
-bool parallel_nest(const LoopNode& nest, const NestResult& verdict, int s, std::vector<ReasonRecord>* reasons = nullptr);
+bool parallel_nest(const LoopNode& nest, const NestResult& verdict, int s, std::vector<ReasonRecord>* reasons = nullptr,
+                   const ParLoopContext& ctx = ParLoopContext{});
 
 // A new version starts with no renewal to widen.
 void start_version_shadows();
