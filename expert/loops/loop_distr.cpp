@@ -528,7 +528,9 @@ int oper_id_of_line(const Loop& nest) {
   int own = oper_on_line(&nest, nest.line);
   if (own < 0) {
     const Routine* unit = model::find_routine(nest.routine);
-    const Loop* root = unit && unit->root ? unit->root : routines[static_cast<size_t>(main_routine)].root;
+    const Loop* root = unit && unit->root ? unit->root : nullptr;
+    if (!root && main_routine >= 0 && static_cast<size_t>(main_routine) < routines.size())
+      root = routines[static_cast<size_t>(main_routine)].root;
     own = oper_on_line(find_loop_of_oper_line(root, nest.line), nest.line);
   }
   if (own < 0) fatal_error("no oper id");
