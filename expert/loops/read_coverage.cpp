@@ -145,7 +145,11 @@ const LoopNode* node_of_head(const Loop* head) {
 
 bool read_served(const ParVersion& v, size_t pos, const LoopNode& nest, const VarAccess& mapped,
                  const VarAccess& read) {
-  const VersionMapping m(v);
+  return read_served(VersionMapping(v), v, pos, nest, mapped, read);
+}
+
+bool read_served(const VersionMapping& m, const ParVersion& v, size_t pos, const LoopNode& nest,
+                 const VarAccess& mapped, const VarAccess& read) {
   const MappedAccess r = m.map(read.var, read.index);
   if (!r.root) return true;  // not distributed
   bool distributed = false;
@@ -172,6 +176,7 @@ void check_read_coverage() {
   const std::vector<ParVersion>& vs = schemes::versions[static_cast<size_t>(main_routine)];
   for (size_t s = 0; s < vs.size(); ++s) {
     const ParVersion& v = vs[s];
+    const VersionMapping m(v);
     int reads = 0;
     for (size_t q = 0; q < v.v_dir_bin.size(); ++q) {
       const BinDir& c = v.v_dir_bin[q];
@@ -184,7 +189,7 @@ void check_read_coverage() {
       for (const VarAccess& p : nest->loops.back()->var_access) {
         if (p.mode != 'R' || !p.var || p.var->rank <= 0) continue;
         ++reads;
-        if (!read_served(v, q, *nest, *mapped, p)) uncovered(v, *c.loop, "a read of " + p.var->name);
+        if (!read_served(m, v, q, *nest, *mapped, p)) uncovered(v, *c.loop, "a read of " + p.var->name);
       }
     }
     std::printf("reads of parallel loops served in version %d: %d\n", v.id, reads);
