@@ -73,30 +73,35 @@ bool widths_cover(const std::vector<int>& code, size_t pos, const Need& need) {
   return true;
 }
 
+// Position of a parallel-loop code's first shadow entry.
+size_t shadow_entries(const std::vector<int>& d) {
+  const int R = at(d, 6);
+  const int L = at(d, static_cast<size_t>(3 * R + 7));
+  return static_cast<size_t>((at(d, 1) + R + L) * 3 + 8);
+}
+
+// The position after the shadow entry at pos: 1, CORNER, array, widths.
+size_t after_shadow_entry(const std::vector<int>& d, size_t pos) {
+  const Var* a = var_at(d[pos + 2]);
+  return pos + 3 + (d[pos] && a ? 2 * static_cast<size_t>(a->rank) : 0);
+}
+
 // A shadow entry of the array, or one of its associates, with the widths.
 bool renewed_by(const BinDir& c, const Var& var, const Need& need) {
   const std::vector<int>& d = c.data;
-  const int R = at(d, 6);
-  const int L = at(d, static_cast<size_t>(3 * R + 7));
-  size_t pos = static_cast<size_t>((at(d, 1) + R + L) * 3 + 8);
-  for (int e = 0; e < at(d, 2) && pos + 2 < d.size(); ++e) {
-    const Var* a = var_at(d[pos + 2]);
-    const size_t widths = pos + 3;
-    if (associated(a, &var) && d[pos] && widths_cover(d, widths, need) && (!need.corner || d[pos + 1])) return true;
-    pos = widths + (d[pos] && a ? 2 * static_cast<size_t>(a->rank) : 0);
-  }
+  size_t pos = shadow_entries(d);
+  for (int e = 0; e < at(d, 2) && pos + 2 < d.size(); ++e, pos = after_shadow_entry(d, pos))
+    if (associated(var_at(d[pos + 2]), &var) && d[pos] && widths_cover(d, pos + 3, need) &&
+        (!need.corner || d[pos + 1]))
+      return true;
   return false;
 }
 
+// An ACROSS entry (array, widths) of the array or an associate.
 bool carried_by(const BinDir& c, const Var& var, const Need& need) {
   const std::vector<int>& d = c.data;
-  const int R = at(d, 6);
-  const int L = at(d, static_cast<size_t>(3 * R + 7));
-  size_t pos = static_cast<size_t>((at(d, 1) + R + L) * 3 + 8);
-  for (int e = 0; e < at(d, 2) && pos + 2 < d.size(); ++e) {
-    const Var* a = var_at(d[pos + 2]);
-    pos += 3 + (d[pos] && a ? 2 * static_cast<size_t>(a->rank) : 0);
-  }
+  size_t pos = shadow_entries(d);
+  for (int e = 0; e < at(d, 2) && pos + 2 < d.size(); ++e) pos = after_shadow_entry(d, pos);
   for (int e = 0; e < at(d, 3) && pos < d.size(); ++e) {
     const Var* a = var_at(d[pos]);
     if (associated(a, &var) && widths_cover(d, pos + 1, need)) return true;

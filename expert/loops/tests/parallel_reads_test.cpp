@@ -14,6 +14,7 @@
 #include "expert/loops/read_coverage.h"
 #include "expert/loops/shadow_clauses.h"
 #include "expert/loops/tests/nest_model.h"
+#include "expert/loops/tests/version_model.h"
 #include "expert/schemes/array_graph.h"
 #include "expert/schemes/par_version.h"
 #include "model/globals.h"
@@ -59,52 +60,33 @@ Offset table_offset(const VarAccess& read, const VarAccess& write, int dim) {
 class ParallelReads : public testing::Test {
  public:
   void SetUp() override {
-    reset_globals();
-    txm::expert::reset_expert_globals();
-    el::global_shadows.clear();
+    loops_test::start_one_version();
     aligned.clear();
-    txm::expert::Machine mach;
-    mach.proc_perf = 100;
-    txm::expert::machines.push_back(mach);
-    txm::expert::current_machine = 0;
-    main_routine = 0;
-    es::size_versions(1);
-    es::versions[0].emplace_back();
-    el::directive_parts.assign(1, {});
     body = m.loop(1, "");
   }
   void TearDown() override {
-    es::versions.clear();
-    el::directive_parts.clear();
-    el::global_shadows.clear();
     es::array_graph.nodes.clear();
     aligned.clear();
-    reset_globals();
+    loops_test::end_one_version();
   }
 
-  // An array of vars, distributed in its first dimension (BLOCK) by a
-  // DISTRIBUTE code of its own, or aligned (identically) with the first
-  // array when `with` is set.
+  // An array of vars, distributed in every dimension (BLOCK) by a
+  // DISTRIBUTE code of its own, or aligned (identically) with the array
+  // `with` when that is set.
   Var* array(const std::string& name, int rank, bool distributed = true, Var* with = nullptr) {
+    std::vector<int> dims;
+    for (int d = 0; distributed && d < rank; ++d) dims.push_back(d);
+    if (!with) return loops_test::distributed_array(name, rank, dims);
     Var& v = vars.emplace_back(static_cast<int>(vars.size()) + 1);
     v.name = name, v.routine = 1, v.rank = rank, v.priv = 0;
-    v.dim_local.assign(static_cast<size_t>(rank), 1);
-    if (!distributed) return &v;
-    for (int d = 0; d < rank; ++d) v.dim_local[static_cast<size_t>(d)] = 0;
-    const int idx = static_cast<int>(vars.size()) - 1;
-    std::vector<int> code;
-    if (with) {
-      code = {2, idx, el::var_index(with), rank};
-      for (int d = rank - 1; d >= 0; --d) code.insert(code.end(), {rank - d, 1, 0});
-      aligned.insert(&v);
-      aligned.insert(with);
-    } else {
-      code = {1, idx, rank};
-      for (int d = 0; d < rank; ++d) code.push_back(1);
-    }
+    v.dim_local.assign(static_cast<size_t>(rank), 0);
+    std::vector<int> code = {2, static_cast<int>(vars.size()) - 1, el::var_index(with), rank};
+    for (int d = rank - 1; d >= 0; --d) code.insert(code.end(), {rank - d, 1, 0});
     for (int d = 0; d < 2 * rank; ++d) code.push_back(1);
     es::versions[0][0].v_dir_bin.push_back(es::BinDir{code, 0.0f});
-    es::versions[0][0].lines.push_back(with ? "ALIGN " + name : "DISTRIBUTE (BLOCK) :: " + name);
+    es::versions[0][0].lines.push_back("ALIGN " + name);
+    aligned.insert(&v);
+    aligned.insert(with);
     return &v;
   }
   Var* scalar(const std::string& name) {
