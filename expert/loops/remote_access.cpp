@@ -91,6 +91,8 @@ bool parallel_remote_access(const VarAccess& read, const LoopNode& nest, RemoteD
                        known_before(read.index[d], nest);
     out.parts.indexes.push_back(named ? e->text : ":");
   }
+  // A dummy of higher rank than the array: its further dimensions are whole.
+  while (out.code.data.size() < 3 + 3 * out.parts.indexes.size()) out.code.data.insert(out.code.data.end(), {-1, 0, 0});
   out.text = remote_text(out.parts);
   return true;
 }
