@@ -285,6 +285,19 @@ TEST_F(ParallelReads, RemoteCodeBeforeTheHeaderWithItsTraceLines) {
     EXPECT_NE(trace.find(line), std::string::npos) << line << "\n" << trace;
 }
 
+TEST_F(ParallelReads, TwoRemoteReadsOfOneArrayAreOneAccess) {
+  Var* a = array("A", 1);
+  Var* c = array("C", 1);
+  Loop* l = loop(10, "I", body);
+  m.access(l, a, 'W', {m.i()});
+  m.access(l, c, 'R', {m.i(-1)});
+  m.access(l, c, 'R', {m.i(1)});
+  EXPECT_EQ(distribute(NestModel::nest({l})), "PARALLEL (I) ON A(I),REMOTE_ACCESS (C(:))") << trace;
+  // United: one code, its differing dimension the whole one.
+  EXPECT_EQ(remote_codes(), (std::vector<std::vector<int>>{{5, 110, 1, -1, 0, 0}}));
+  EXPECT_NE(trace.find("unite rem dir ->  REMOTE_ACCESS (C(:))\n"), std::string::npos) << trace;
+}
+
 TEST_F(ParallelReads, ParallelDirectivesAreCounted) {
   Var* a = array("A", 1);
   Loop* l1 = loop(10, "I", body);
