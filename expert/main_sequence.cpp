@@ -14,6 +14,7 @@
 #include "expert/loops/control_graph.h"
 #include "expert/loops/loop_distr.h"
 #include "expert/loops/loop_graph.h"
+#include "expert/loops/read_coverage.h"
 #include "expert/openmp/omp_expert.h"
 #include "expert/openmp/omp_version.h"
 #include "expert/schemes/find_data_distr.h"
@@ -115,6 +116,8 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
     gpu::gpu_expert(versions::dir_lines, regions);
     std::printf("GPU expert END\n");
   }
+  // Nothing is written that reads an element its processor does not hold.
+  loops::check_read_coverage();
   if (settings.use_prediction) {
     predict::reset_prediction();  // empties proc_set_results
     if (settings.use_grid_search) predict::search_best_proc_sets();

@@ -58,7 +58,47 @@ IdIndex<Expression>& expr_index() {
   return i;
 }
 
+// Operators by the loop that holds them; a hit is checked against the loop,
+// a miss against the list itself, so loops filled later are still found.
+class OperIndex {
+ public:
+  int find(int oper) {
+    if (loops.size() < seen_) forget();
+    for (; seen_ < loops.size(); ++seen_)
+      for (int o : loops[seen_].oper_ids) at_.emplace(o, seen_);
+    auto it = at_.find(oper);
+    if (it != at_.end() && holds(it->second, oper)) return static_cast<int>(it->second);
+    for (size_t i = 0; i < loops.size(); ++i)
+      if (holds(i, oper)) {
+        forget();
+        return find(oper);
+      }
+    return -1;
+  }
+  void forget() {
+    at_.clear();
+    seen_ = 0;
+  }
+
+ private:
+  static bool holds(size_t pos, int oper) {
+    if (pos >= loops.size()) return false;
+    for (int o : loops[pos].oper_ids)
+      if (o == oper) return true;
+    return false;
+  }
+  std::unordered_map<int, size_t> at_;
+  size_t seen_ = 0;
+};
+
+OperIndex& oper_index() {
+  static OperIndex i;
+  return i;
+}
+
 }  // namespace
+
+int indexed_oper_loop_pos(int oper) { return oper_index().find(oper); }
 
 Var* indexed_var(int id) { return var_index().get(id); }
 int indexed_var_pos(int id) { return var_index().find(id); }
@@ -71,6 +111,7 @@ void forget_id_indexes() {
   loop_index().forget();
   expr_index().forget();
   routine_index().forget();
+  oper_index().forget();
 }
 
 }  // namespace txm::model

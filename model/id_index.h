@@ -14,6 +14,10 @@ Expression* indexed_expr(int id);
 // Position in routines; -1 when no unit has the id.
 int indexed_routine_pos(int id);
 
+// Position in loops of the first loop whose own statements hold the
+// operator; -1 when none does.
+int indexed_oper_loop_pos(int oper);
+
 // Forgets the indexes (the lists were cleared).
 void forget_id_indexes();
 

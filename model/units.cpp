@@ -53,10 +53,8 @@ const Loop* find_loop_in_tree(const Loop* root, int file, int line) {
 }
 
 const Loop* loop_of_operator(int oper) {
-  for (const Loop& l : loops)
-    for (int id : l.oper_ids)
-      if (id == oper) return &l;
-  return nullptr;
+  const int pos = indexed_oper_loop_pos(oper);
+  return pos < 0 ? nullptr : &loops[static_cast<size_t>(pos)];
 }
 
 int file_of_operator(int oper) {

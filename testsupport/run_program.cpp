@@ -60,6 +60,16 @@ std::string bin_dir() {
   return env && *env ? env : TXM_BIN_DIR;
 }
 
+std::string find_on_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  for (std::string d; std::getline(dirs, d, ':');) {
+    const std::string f = (d.empty() ? "." : d) + "/" + name;
+    if (access(f.c_str(), X_OK) == 0) return f;
+  }
+  return "";
+}
+
 RunResult run_program(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
   RunResult result;
   result.status = not_exited;

@@ -30,6 +30,9 @@ struct RunOptions {
 // The program directory: $TXM_BIN_DIR, else the build's own.
 std::string bin_dir();
 
+// A program's full path from PATH; empty when it is not installed.
+std::string find_on_path(const std::string& name);
+
 // The program named, taken from bin_dir() unless given by its full path.
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const RunOptions& options = RunOptions{});

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "expert/loops/element_mapping.h"
 #include "expert/schemes/array_graph.h"
 #include "expert/schemes/graph_print.h"
 #include "expert/schemes/offsets.h"
@@ -197,6 +198,7 @@ void align_arcs(Var& v, const BinDir& code, int code_pos) {
 
 void reset_version_arcs() {
   schemes::forget_scheme_paths();
+  clear_version_roots();
   schemes::scheme_arcs.clear();
   version_arcs.clear();
   made_expressions.clear();
@@ -232,6 +234,7 @@ void array_distribution(const schemes::ParVersion& version, int position) {
   for (const GraphArc* a : schemes::scheme_arcs) {
     schemes::print_arc(a->a, a->b, "variant_data_distr_all    ", a->type, a);
   }
+  set_version_roots(version);
   for (size_t i = 0; i < n; ++i) {
     Var& v = vars[i];
     if (!v.dim_local.empty())

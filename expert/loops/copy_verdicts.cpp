@@ -39,6 +39,24 @@ TreeCopies tree_copies(const Loop* root) {
   return out;
 }
 
+namespace {
+
+// The text a parallel-loop directive gets once the remote accesses of its
+// reads, placed right before it, are merged into it.
+std::string merged_parallel_text(const ParVersion& version, size_t p) {
+  std::string remote;
+  for (size_t q = p; q-- > 0;) {
+    const BinDir& c = version.v_dir_bin[q];
+    if (c.data.empty() || c.data[0] != schemes::DIR_REMOTE || c.loop != version.v_dir_bin[p].loop ||
+        q >= version.lines.size() || version.lines[q].empty() || version.lines[q][0] != ' ')
+      break;
+    remote = version.lines[q] + remote;
+  }
+  return (p < version.lines.size() ? version.lines[p] : std::string()) + remote;
+}
+
+}  // namespace
+
 std::vector<int> differing_copies(const ParVersion& version, const TreeCopies& copies) {
   std::vector<int> out;
   for (size_t p = 0; p < version.v_dir_bin.size(); ++p) {
@@ -48,14 +66,14 @@ std::vector<int> differing_copies(const ParVersion& version, const TreeCopies& c
     if (std::find(out.begin(), out.end(), id) != out.end()) continue;
     auto it = copies.find(id);
     if (it == copies.end() || it->second.size() < 2) continue;
-    const std::string& text = p < version.lines.size() ? version.lines[p] : std::string();
+    const std::string text = merged_parallel_text(version, p);
     bool differ = false;
     for (const Loop* copy : it->second) {
       bool same = false;
       for (size_t q = 0; q < version.v_dir_bin.size() && !same; ++q) {
         const BinDir& d = version.v_dir_bin[q];
-        same = d.loop == copy && !d.data.empty() && d.data[0] == schemes::DIR_PARALLEL && q < version.lines.size() &&
-               version.lines[q] == text;
+        same = d.loop == copy && !d.data.empty() && d.data[0] == schemes::DIR_PARALLEL &&
+               merged_parallel_text(version, q) == text;
       }
       differ = differ || !same;
     }

@@ -12,6 +12,8 @@
 #include "expert/loops/copy_verdicts.h"
 #include "expert/loops/loop_graph.h"
 #include "expert/loops/par_directive.h"
+#include "expert/loops/remote_access.h"
+#include "expert/loops/unit_names.h"
 #include "expert/loops/version_offset.h"
 #include "model/expressions.h"
 #include "model/fatal.h"
@@ -104,52 +106,6 @@ int oper_on_line(const Loop* l, int line) {
     for (size_t i = std::min(l->oper_lines.size(), l->oper_ids.size()); i-- > 0;)
       if (l->oper_lines[i] == line) return l->oper_ids[i];
   return -1;
-}
-
-// The operator on a nest's line. The nest's own header comes first: a called
-// unit's loop, merged into the main unit's tree, can share its line number
-// with a loop of the main unit's file, and a merged loop's statements hold
-// those of the units it calls after its own. -1 when no loop holds the line:
-// the unit's own line is no statement.
-int oper_id_of_line(const Loop& nest) {
-  if (nest.header_oper >= 0) return nest.header_oper;
-  const int own = oper_on_line(&nest, nest.line);
-  if (own >= 0) return own;
-  const Routine* unit = model::find_routine(nest.routine);
-  const Loop* root = unit && unit->root ? unit->root : routines[static_cast<size_t>(main_routine)].root;
-  return oper_on_line(find_loop_of_oper_line(root, nest.line), nest.line);
-}
-
-std::string remote_text(const DirectiveParts& p) {
-  std::string t = std::string(p.lead_blank ? " " : "") + "REMOTE_ACCESS (" + p.array + "(";
-  for (size_t i = 0; i < p.indexes.size(); ++i) t += (i ? "," : "") + p.indexes[i];
-  return t + "))";
-}
-
-std::string access_text(const DirectiveParts& p) {
-  std::string t = p.array + "(";
-  for (size_t i = 0; i < p.indexes.size(); ++i) t += (i ? "," : "") + p.indexes[i];
-  return t + ")";
-}
-
-// A dimension's (d, c, b) when its index runs over the loop variable, else
-// (-1, -1, value).
-void remote_triple(BinDir& code, const Expression* e, size_t d, const std::string& loop_var) {
-  const char* v = expr_first_var_name(e);
-  if (v && !loop_var.empty() && loop_var == v) {
-    int coeff = 0, constant = 0, vars_seen = 0, consts_seen = 0;
-    for (const Monom& m : e->monoms) {
-      if (!m.var_name.empty()) {
-        if (vars_seen++ == 0) coeff = m.coeff;
-      } else if (consts_seen++ == 0) {
-        constant = m.coeff;
-      }
-    }
-    if (vars_seen > 1 || consts_seen > 1) std::printf("ERROR: not canonic REMOTE ACCESS\n");
-    code.data.insert(code.data.end(), {static_cast<int>(d), coeff, constant});
-  } else {
-    code.data.insert(code.data.end(), {-1, -1, static_cast<int>(calc_expr_or(const_cast<Expression*>(e), 1.0f))});
-  }
 }
 
 void print_version(const ParVersion& v, int pos) {
@@ -257,6 +213,15 @@ struct SequentialNest {
           continue;
         }
       }
+      // Named in the unit the directive goes into: before the nest, the
+      // nest's unit; before the statement, the statement's. A nest whose
+      // unit has no name for the array fetches before the statement.
+      UnitAccess named;
+      if (before_loop) {
+        named = access_in_unit(p, outer, outer->routine);
+        if (!named.var) before_loop = false;
+      }
+      if (!before_loop) named = access_in_unit(p, nullptr, unit_of_operator(p.oper));
       std::printf("SEQ LOOP: Will use REMOTE ACCESS, loop=%d  before_loop=%d  self=%d  nest=%d   var=%s\n",
                   outer->line, before_loop, self, in_nest, v->name.c_str());
       BinDir code;
@@ -271,23 +236,26 @@ struct SequentialNest {
       code.data.push_back(var_index(v));
       DirectiveParts parts;
       parts.is_remote = true;
-      parts.array = get_var_of_routine(const_cast<Var*>(v), *outer)->name;
       std::printf(p.that ? "usage_that not null\n" : "usage_that=NULL\n");
       std::printf("usage ");
       print_usage(p);
       std::printf("\n");
-      const VarAccess& up = p.that ? *p.that : p;
-      for (size_t L = 0; L < p.index.size(); ++L) {
-        const Expression* e = p.index[L];
-        const bool whole = e && (e->text == ":" || expr_first_var_name(e));
-        if (before_loop && whole)
-          parts.indexes.push_back(":");
-        else {
-          const Expression* t = L < up.index.size() ? up.index[L] : e;
-          parts.indexes.push_back(t ? t->text : "");
+      for (size_t L = 0; L < p.index.size(); ++L) remote_triple(code, p.index[L], L, {outer->var_name});
+      if (named.var) {
+        parts.array = named.var->name;
+        for (const Expression* e : named.index) {
+          const bool whole = !e || e->text == ":" || (before_loop && expr_first_var_name(e));
+          parts.indexes.push_back(whole ? ":" : e->text);
         }
-        remote_triple(code, e, L, outer->var_name);
+      } else {
+        // The loaded model holds no record of the statement: the merged
+        // access, as the whole array.
+        parts.array = get_var_of_routine(const_cast<Var*>(v), *outer)->name;
+        parts.indexes.assign(p.index.size(), ":");
       }
+      // The index list of the text may be longer than the array's (a
+      // dummy of higher rank): those dimensions' triples are the whole one.
+      while (code.data.size() < 3 + 3 * parts.indexes.size()) code.data.insert(code.data.end(), {-1, 0, 0});
       const std::string text = remote_text(parts);
       std::printf("DIR<%d> %s\n", s, text.c_str());
       std::printf("tmp_v_int_id.size()=%d   k=%d\n", static_cast<int>(nest_lines.size()), k);
@@ -550,6 +518,7 @@ void merge_remote_accesses(ParVersion& version, const std::vector<DirectiveParts
 }
 
 Var* get_var_of_routine(Var* v, const Loop& loop) {
+  if (v && v->routine == loop.routine) return v;
   for (const auto& group : associations) {
     if (std::find(group.begin(), group.end(), v) == group.end()) continue;
     for (Var* m : group)
@@ -557,6 +526,22 @@ Var* get_var_of_routine(Var* v, const Loop& loop) {
     fatal_error("get_var_of_routine will return NULL\n");
   }
   return v;
+}
+
+int oper_id_of_line(const Loop& nest) {
+  // The unit's body: its own line is no statement.
+  if (!nest.parent) return -1;
+  if (nest.header_oper >= 0) return nest.header_oper;
+  int own = oper_on_line(&nest, nest.line);
+  if (own < 0) {
+    const Routine* unit = model::find_routine(nest.routine);
+    const Loop* root = unit && unit->root ? unit->root : nullptr;
+    if (!root && main_routine >= 0 && static_cast<size_t>(main_routine) < routines.size())
+      root = routines[static_cast<size_t>(main_routine)].root;
+    own = oper_on_line(find_loop_of_oper_line(root, nest.line), nest.line);
+  }
+  if (own < 0) fatal_error("no oper id");
+  return own;
 }
 
 double nest_iterations(const std::vector<Loop*>& nest) {
@@ -613,7 +598,8 @@ void distribute_version(size_t s, const std::vector<int>& sequential) {
   std::printf("\n");
   for (size_t k = 0; k < nest_lines.size(); ++k) std::printf("after loop %d : %d\n", nest_lines[k], nest_values[k]);
   for (size_t k = 0; k < nodes.size(); ++k) {
-    if (nest_values[k] > 0 && !parallel_nest(*nodes[k], nest_results[k], static_cast<int>(s))) nest_values[k] = 0;
+    if (nest_values[k] > 0 && !parallel_nest(*nodes[k], nest_results[k], static_cast<int>(s), &version_reasons[s]))
+      nest_values[k] = 0;
     if (nest_values[k] != 0) continue;
     SequentialNest seq{static_cast<int>(k), static_cast<int>(s), nodes[k]->loops.front(), nodes[k]->loops.back(),
                        &nodes[k]->loops};

@@ -23,6 +23,8 @@ struct DirectiveParts {
   bool lead_blank = false;  // a read inside a parallel loop
   std::string array;
   std::vector<std::string> indexes;
+  // A parallel loop's mapped access, for the check of the written versions.
+  const model::VarAccess* mapped = nullptr;
 };
 
 // The nest values of the version under work, parallel to nest_lines:
@@ -45,8 +47,14 @@ extern std::vector<std::vector<ReasonRecord>> version_reasons;
 void insert_directive(const model::Loop* nest, int routine, int version, const std::string& text, const schemes::BinDir& code,
                       const DirectiveParts& parts = DirectiveParts());
 
-// The member of v's association group in the program unit of the loop.
+// The member of v's association group in the program unit of the loop: v
+// itself when it is that unit's.
 model::Var* get_var_of_routine(model::Var* v, const model::Loop& loop);
+
+// The operator on a nest's line (its header's): -1 for a unit's body, whose
+// line is no statement; "no oper id" and exit 1 for a nest whose line holds
+// none.
+int oper_id_of_line(const model::Loop& nest);
 
 // Iterations of a nest (an estimate: 10 for a bound that cannot be computed
 // or a step of 0), never above the largest int32.

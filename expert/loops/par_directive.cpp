@@ -5,12 +5,16 @@
 
 #include "expert/globals.h"
 #include "expert/loop_time.h"
+#include "expert/loops/cp1251.h"
 #include "expert/loops/loop_distr.h"
 #include "expert/loops/reduction_clause.h"
 #include "expert/loops/shadow_clauses.h"
+#include "expert/loops/unit_names.h"
 #include "model/expressions.h"
 #include "model/fatal.h"
 #include "model/globals.h"
+#include "model/units.h"
+#include "model/usage_print.h"
 
 namespace txm::expert::loops {
 
@@ -31,11 +35,6 @@ bool local_dim(const Var* v, size_t d) { return d >= v->dim_local.size() || v->d
 
 bool candidate(const VarAccess& a, int u) {
   return a.var && a.var->rank > 0 && a.var->rank >= u && has_distributed_dim(a.var) && !is_private(a.var);
-}
-
-std::string index_text(const Expression* e) {
-  if (!e) return "*";
-  return e->text == ":" ? "*" : e->text;
 }
 
 }  // namespace
@@ -71,7 +70,14 @@ const VarAccess* find_par_access(const Loop& g, int nest_line, const OffsetFn& o
         if (local_dim(h.var, b)) continue;
         Offset o = offset(m, h, static_cast<int>(b));
         if (!o.ok) std::printf("May be loop not parallelized\n");
-        if (o.ok && o.value != 0) return &h;
+        if (o.ok && o.value != 0) {
+          std::printf("parall full_across=");
+          print_usage(h);
+          std::printf("\nsrc=");
+          print_usage(h);
+          std::printf("\n");
+          return &h;
+        }
       }
     }
   }
@@ -83,6 +89,40 @@ const VarAccess* find_par_access(const Loop& g, int nest_line, const OffsetFn& o
   return nullptr;
 }
 
+namespace {
+
+int ss_fl = 0;
+int ss_fl2 = 0;
+
+// Whether some loop node holds a loop of the line.
+bool nest_holds_line(int line) {
+  for (const LoopNode& n : schemes::array_graph.nodes)
+    if (n.is_loop)
+      for (const Loop* l : n.loops)
+        if (l->line == line) return true;
+  return false;
+}
+
+std::string unit_name(int routine) {
+  const Routine* r = find_routine(routine);
+  return r ? r->name : std::string();
+}
+
+// The mapped access in the names of the nest's unit. A dimension the unit
+// cannot name is "*" only where the mapping does not distribute it.
+bool shown_access(const VarAccess& par, const Loop& g, std::string& text) {
+  const UnitAccess shown = access_in_unit(par, &g, g.routine);
+  if (!shown.var) return false;
+  for (size_t d = 0; d < shown.index.size(); ++d)
+    if (!shown.index[d] && d < par.index.size() && !local_dim(par.var, d) && par.index[d] &&
+        par.index[d]->text != ":")
+      return false;
+  text = unit_access_text(shown, "*");
+  return true;
+}
+
+}  // namespace
+
 ParDirective parallel_loop_directive(const LoopNode& nest, const NestResult& verdict, int s,
                                      const ParLoopContext& ctx) {
   ParDirective out;
@@ -93,13 +133,38 @@ ParDirective parallel_loop_directive(const LoopNode& nest, const NestResult& ver
   const VarAccess* par = find_par_access(g, head.line, ctx.offset);
   if (!par) fatal_error("ERROR during analyzing loops, loop " + std::to_string(g.line) + " cannot be parallel\n");
   std::printf("loop %d  start=%d\n", head.line, 0);
-  std::printf("parent %d   self=%d\n", head.parent ? head.parent->line : 0, g.line);
+  const int parent_line = head.parent ? head.parent->line : 0;
+  std::printf("parent %d   self=%d\n", parent_line, g.line);
+  if (!nest_holds_line(parent_line)) std::printf("XP err - smth wrong\n");
+
+  // The directive names only what the nest's unit declares.
+  std::string on_text;
+  const bool named = shown_access(*par, g, on_text);
+  std::printf("par_access_full=");
+  print_usage(*par);
+  std::printf("\n");
+  if (!named) {
+    std::printf("MUST BE par_access error\n");
+    std::printf("loop %d stays sequential: its unit %s has no name for %s\n", head.line, unit_name(g.routine).c_str(),
+                par->var->name.c_str());
+    out.reason = cp1251("массив отображения не назван в программной единице цикла: ") + par->var->name;
+    return out;
+  }
+  std::printf("par_access_text=%s\n", on_text.c_str());
 
   const std::vector<LoopReduction> groups = nest_reductions(nest);
   std::vector<const VarAccess*> remote;
   const std::vector<ShadowRec> records = shadow_records(v, g, *par, ctx.offset, remote);
-  for (const VarAccess* r : remote)
-    if (ctx.remote) ctx.remote(*r, g);
+  for (const VarAccess* r : remote) {
+    RemoteDirective d;
+    if (!parallel_remote_access(*r, nest, d)) {
+      std::printf("loop %d stays sequential: its unit %s has no name for %s\n", head.line,
+                  unit_name(g.routine).c_str(), r->var->name.c_str());
+      out.reason = cp1251("удаленный доступ к массиву не назван в программной единице цикла: ") + r->var->name;
+      return out;
+    }
+    out.remote.push_back(std::move(d));
+  }
   const ShadowClauses clauses = shadow_and_across(v, nest, verdict, records);
   if (!clauses.ok) return out;
 
@@ -109,11 +174,9 @@ ParDirective parallel_loop_directive(const LoopNode& nest, const NestResult& ver
   for (int k = 0; k < m; ++k) out.text += (k ? "," : "") + nest.loops[static_cast<size_t>(k)]->var_name;
   out.text += ") ON ";
   std::printf("PARALLEL MAX line=%d\n", g.line);
-  const Var* shown = var_in_unit(par->var, g);
-  const size_t shown_dims = std::min(par->index.size(), static_cast<size_t>(std::max(shown->rank, 0)));
-  out.text += shown->name + "(";
-  for (size_t d = 0; d < shown_dims; ++d) out.text += (d ? "," : "") + index_text(par->index[d]);
-  out.text += ")" + reduction_clause(groups) + clauses.text;
+  std::printf("PARALLEL MAX from routine=%s\n", unit_name(g.routine).c_str());
+  out.text += on_text + reduction_clause(groups) + clauses.text;
+  out.mapped = par;
 
   std::vector<int>& c = out.code.data;
   c = {schemes::DIR_PARALLEL, groups.empty() ? 0 : 1, clauses.shadow_count, clauses.across_count, head.line};
@@ -153,17 +216,28 @@ ParDirective parallel_loop_directive(const LoopNode& nest, const NestResult& ver
   return out;
 }
 
-bool parallel_nest(const LoopNode& nest, const NestResult& verdict, int s) {
-  ParLoopContext ctx;
-  // Remote accesses of reads inside a parallel loop are not made yet: the
-  // read is named in the trace.
-  ctx.remote = [](const VarAccess& read, const Loop& g) {
-    std::printf("remote read of %s in parallel loop %d\n", read.var ? read.var->name.c_str() : "", g.line);
-  };
+bool parallel_nest(const LoopNode& nest, const NestResult& verdict, int s, std::vector<ReasonRecord>* reasons,
+                   const ParLoopContext& ctx) {
   ParDirective d = parallel_loop_directive(nest, verdict, s, ctx);
-  if (!d.parallel) return false;
-  std::printf("ss_fl2=%d\n", 1);
-  insert_directive(nest.loops.front(), main_routine, s, d.text, d.code);
+  if (!d.parallel) {
+    if (reasons && !d.reason.empty()) {
+      ReasonRecord rec;
+      rec.loop = nest.loops.front();
+      rec.text = d.reason;
+      reasons->push_back(rec);
+    }
+    return false;
+  }
+  // Each remote access before the directive: merged into its clause later.
+  for (const RemoteDirective& r : d.remote) {
+    std::printf("ss_fl=%d\n", ++ss_fl);
+    std::printf("DIR<%d> %s\n", s, r.text.c_str());
+    insert_directive(nest.loops.front(), main_routine, s, r.text, r.code, r.parts);
+  }
+  std::printf("ss_fl2=%d\n", ++ss_fl2);
+  DirectiveParts parts;
+  parts.mapped = d.mapped;
+  insert_directive(nest.loops.front(), main_routine, s, d.text, d.code, parts);
   return true;
 }
 

@@ -5,9 +5,12 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "expert/loops/loop_graph.h"
 #include "expert/loops/nest_tests.h"
+#include "expert/loops/reason_rows.h"
+#include "expert/loops/remote_access.h"
 #include "expert/schemes/par_version.h"
 #include "model/records.h"
 
@@ -16,16 +19,21 @@ namespace txm::expert::loops {
 struct ParDirective {
   std::string text;
   schemes::BinDir code;
-  // False when the clauses cannot carry what the verdict excused: the nest
-  // then stays sequential and gets no directive.
+  // False when the clauses cannot carry what the verdict excused, or the
+  // nest's unit cannot name what the directive must: the nest then stays
+  // sequential and gets no directive.
   bool parallel = false;
+  // Why it stays sequential when the verdict let it run in parallel
+  // (Windows-1251); empty when the trace alone tells.
+  std::string reason;
+  const model::VarAccess* mapped = nullptr;
+  // The remote accesses of reads at no constant offset from the mapped
+  // access, to be placed before the directive.
+  std::vector<RemoteDirective> remote;
 };
 
 struct ParLoopContext {
   OffsetFn offset = nest_offset;
-  // A read at no constant offset from the mapped access: it gets a remote
-  // access before the directive.
-  std::function<void(const model::VarAccess& read, const model::Loop& g)> remote;
 };
 
 // The mapped access of the nest's innermost loop; null when none qualifies.
@@ -38,8 +46,10 @@ ParDirective parallel_loop_directive(const LoopNode& nest, const NestResult& ver
                                      const ParLoopContext& ctx = ParLoopContext{});
 
 // Builds the directive of a nest whose value in version s is above 0 and
-// places it; false when the nest must stay sequential instead.
-bool parallel_nest(const LoopNode& nest, const NestResult& verdict, int s);
+// places it after its remote accesses; false when the nest must stay
+// sequential instead, with its reason record in reasons when there is one.
+bool parallel_nest(const LoopNode& nest, const NestResult& verdict, int s, std::vector<ReasonRecord>* reasons = nullptr,
+                   const ParLoopContext& ctx = ParLoopContext{});
 
 // A new version starts with no renewal to widen.
 void start_version_shadows();

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "expert/loops/loop_distr.h"
+#include "expert/loops/unit_names.h"
 #include "model/expressions.h"
 #include "model/fatal.h"
 #include "model/globals.h"
@@ -102,8 +103,6 @@ bool associated(const Var* a, const Var* b) {
   return g && std::find(g->begin(), g->end(), b) != g->end();
 }
 
-const Var* var_in_unit(const Var* v, const Loop& l) { return get_var_of_routine(const_cast<Var*>(v), l); }
-
 void set_shadow_width(ParVersion& v, const Var& var, int w, int side, int d) {
   if (d >= var.rank) return;
   const int idx = var_index(&var);
@@ -177,7 +176,8 @@ std::string renew_shadow_text(const ShadowRec& s, const std::string& t) {
   for (std::string id = next_ident(t, pos); !id.empty() && id != "SHADOW_RENEW"; id = next_ident(t, pos)) {
   }
   // The array's name after the clause word, not the one after ON.
-  for (std::string id = next_ident(t, pos); !id.empty() && id != s.var->name; id = next_ident(t, pos)) {
+  const std::string& name = s.named ? s.named->name : s.var->name;
+  for (std::string id = next_ident(t, pos); !id.empty() && id != name; id = next_ident(t, pos)) {
   }
   const size_t cut = pos;
   std::printf("pos=%d len=%d\n", static_cast<int>(cut), static_cast<int>(t.size()));
@@ -270,6 +270,7 @@ std::vector<ShadowRec> shadow_records(ParVersion& v, const Loop& g, const VarAcc
     }
     ShadowRec r;
     r.var = &var;
+    r.named = access_in_unit(p, &g, g.routine).var;
     bool earlier = false, any = false;
     for (size_t l = 0; l < m.size(); ++l) {
       if (m[l] != 0 && earlier) r.corner = 1;
@@ -314,12 +315,15 @@ void append_pairs(std::vector<int>& entries, const ShadowRec& s) {
 
 // Widens the earlier loop's renewal by the record; false when that loop has
 // no renewal of the array to widen.
-bool merge_into_earlier(ParVersion& v, const GlobalShadow& entry, const ShadowRec& s) {
+bool merge_into_earlier(ParVersion& v, const GlobalShadow& entry, const ShadowRec& s, const Loop& root) {
+  // A renewal in another unit's file names the array otherwise.
+  if (entry.loop->routine != root.routine) return false;
   for (size_t i = v.v_dir_bin.size(); i-- > 0;) {
     BinDir& c = v.v_dir_bin[i];
     if (at(c.data, 0) != schemes::DIR_PARALLEL || at(c.data, 2) <= 0 || at(c.data, 4) != entry.loop->line) continue;
     ShadowRec was;
     if (!read_shadow_rec(was, c, *s.var)) return false;
+    was.named = s.named;
     std::printf("we found prev shad %s\nwas ", s.var->name.c_str());
     print_shadow(was);
     widen_shadow(was, s);
@@ -341,8 +345,14 @@ ShadowClauses shadow_and_across(ParVersion& v, const LoopNode& nest, const NestR
   std::vector<const ShadowRec*> renew, across;
   // One predicate: the verdict's ACROSS arrays get ACROSS, every other
   // shadow, carried or not, its renewal; never neither.
-  for (const ShadowRec& s : records)
+  for (const ShadowRec& s : records) {
+    if (!s.named) {
+      std::printf("no name for %s in the unit of loop %d: it stays sequential\n", s.var->name.c_str(), g.line);
+      out.ok = false;
+      return out;
+    }
     (shadow_carried(g, s, false) && across_excused(verdict, s.var) ? across : renew).push_back(&s);
+  }
 
   std::string renew_text;
   for (const ShadowRec* s : renew) {
@@ -357,7 +367,7 @@ ShadowClauses shadow_and_across(ParVersion& v, const LoopNode& nest, const NestR
     if (entry != global_shadows.end()) {
       if (!renewal_is_stale(*entry->loop, *root, *s->var)) {
         std::printf("no shadow\n");
-        if (merge_into_earlier(v, *entry, *s)) continue;
+        if (merge_into_earlier(v, *entry, *s, *root)) continue;
       } else {
         std::printf("INTERSECT\n");
       }
@@ -369,7 +379,7 @@ ShadowClauses shadow_and_across(ParVersion& v, const LoopNode& nest, const NestR
     }
     std::printf("SHADOW_RENEW !!\n");
     renew_text += renew_text.empty() ? ",\n*TXM$* SHADOW_RENEW (" : ",";
-    renew_text += s->var->name + "(" + widths_text(*s) + ")" + (s->corner ? "(CORNER)" : "");
+    renew_text += s->named->name + "(" + widths_text(*s) + ")" + (s->corner ? "(CORNER)" : "");
     ++out.shadow_count;
     out.shadow_entries.push_back(1);
     out.shadow_entries.push_back(s->corner);
@@ -384,7 +394,7 @@ ShadowClauses shadow_and_across(ParVersion& v, const LoopNode& nest, const NestR
     across_text += across_text.empty() ? ",\n*TXM$* ACROSS (" : ",";
     std::printf("NEED ACROSS\n");
     ++out.across_count;
-    const Var* a = var_in_unit(s->var, g);
+    const Var* a = s->named;
     out.across_entries.push_back(var_index(a));
     across_text += a->name + "(" + widths_text(*s) + ")";
     append_pairs(out.across_entries, *s);

@@ -17,6 +17,9 @@ namespace txm::expert::loops {
 
 struct ShadowRec {
   const model::Var* var = nullptr;
+  // The array as the loop's unit names it; null when the unit has no name
+  // for it (the loop then cannot renew it).
+  const model::Var* named = nullptr;
   std::vector<int> low;
   std::vector<int> high;
   model::Flag corner = 0;
@@ -36,9 +39,6 @@ extern std::vector<GlobalShadow> global_shadows;
 int var_index(const model::Var* v);
 // Whether the two are one array or members of one association group.
 bool associated(const model::Var* a, const model::Var* b);
-// The member of v's association group declared in the loop's unit; v when
-// there is none.
-const model::Var* var_in_unit(const model::Var* v, const model::Loop& l);
 
 // Raises one width (side 1 high, 0 low; dimension d) of the array's
 // DISTRIBUTE or ALIGN code of the version and rewrites its shadow line.

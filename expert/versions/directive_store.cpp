@@ -4,6 +4,7 @@
 
 #include "expert/versions/directive_text.h"
 #include "model/fatal.h"
+#include "model/file_names.h"
 #include "model/globals.h"
 #include "model/units.h"
 #include "progdb/access.h"
@@ -43,18 +44,6 @@ int code_at(const BinDir& c, size_t i) { return i < c.data.size() ? c.data[i] : 
 int file_of_loop(const Loop& l, int unit) {
   const int f = model::file_of_loop(l);
   return f >= 0 ? f : model::routines[static_cast<size_t>(unit)].file;
-}
-
-// The name of a files row, for messages; the id when the database has none.
-std::string file_name(int file) {
-  std::string name = std::to_string(file);
-  const bool opened = !progdb::db_is_open() && progdb::db_open(model::prog_name) == 0;
-  progdb::QueryResult r;
-  if (progdb::db_is_open() && progdb::db_select("T_filename FROM files WHERE id = " + std::to_string(file), r) == 0 &&
-      r.cell(0, 0))
-    name = r.cell(0, 0);
-  if (opened) progdb::db_close();
-  return name;
 }
 
 }  // namespace
@@ -202,7 +191,7 @@ void check_one_parallel(std::map<std::pair<int, int>, const SchemeDir*>& paralle
   const bool same_loop = first.loop() && d.loop() && first.loop()->id == d.loop()->id;
   if (same_loop && first.text() == d.text()) return;
   model::fatal_error("ERROR: a second PARALLEL directive on loop " + std::to_string(d.loop() ? d.loop()->id : -1) +
-                     " in file " + file_name(d.file) + " line " + std::to_string(d.line) + " of version " +
+                     " in file " + model::file_name(d.file) + " line " + std::to_string(d.line) + " of version " +
                      std::to_string(v.id) + " (" + v.template_name + ")\n");
 }
 

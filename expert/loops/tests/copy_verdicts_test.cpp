@@ -29,6 +29,14 @@ struct TwoCopies {
     other = nm.loop(30, "I", body);
     copies = el::tree_copies(body);
   }
+  // A parallel loop's remote access, placed right before its directive.
+  void remote(const m::Loop* loop, const std::string& text) {
+    BinDir c;
+    c.data = {5, 50, 0, -1, 0, 0};
+    c.loop = loop;
+    v.v_dir_bin.push_back(c);
+    v.lines.push_back(text);
+  }
   void parallel(const m::Loop* loop, const std::string& text) {
     BinDir c;
     c.data = {3, 0, 0, 0, loop->line};
@@ -70,6 +78,31 @@ TEST(CopyVerdicts, CopiesDifferUnlessEachHasTheSameDirective) {
     t.parallel(t.other, "PARALLEL (I) ON B(I)");  // a loop of one record never differs
     if (c.first) t.parallel(t.first, c.first);
     if (c.second) t.parallel(t.second, c.second);
+    const std::vector<int> expected = c.differ ? std::vector<int>{t.first->id} : std::vector<int>{};
+    EXPECT_EQ(el::differing_copies(t.v, t.copies), expected) << c.name;
+  }
+}
+
+// The remote accesses of a copy's reads join its directive later: copies
+// compare as they will be written.
+TEST(CopyVerdicts, CopiesCompareWithTheirRemoteAccesses) {
+  const struct {
+    const char* name;
+    const char* first_remote;  // before the first copy's directive; null for none
+    const char* second_remote;
+    bool differ;
+  } cases[] = {
+      {"neither fetches", nullptr, nullptr, false},
+      {"both fetch alike", " REMOTE_ACCESS (B(N+1-I))", " REMOTE_ACCESS (B(N+1-I))", false},
+      {"one fetches", " REMOTE_ACCESS (B(N+1-I))", nullptr, true},
+      {"they fetch otherwise", " REMOTE_ACCESS (B(N+1-I))", " REMOTE_ACCESS (B(:))", true},
+  };
+  for (const auto& c : cases) {
+    TwoCopies t;
+    if (c.first_remote) t.remote(t.first, c.first_remote);
+    t.parallel(t.first, "PARALLEL (I) ON A(I)");
+    if (c.second_remote) t.remote(t.second, c.second_remote);
+    t.parallel(t.second, "PARALLEL (I) ON A(I)");
     const std::vector<int> expected = c.differ ? std::vector<int>{t.first->id} : std::vector<int>{};
     EXPECT_EQ(el::differing_copies(t.v, t.copies), expected) << c.name;
   }

@@ -128,6 +128,28 @@ TEST(GetVarOfRoutineDeath, NoMemberInTheLoopsUnitStops) {
   reset_globals();
 }
 
+TEST(OperIdOfLine, TheHeadersOperatorAndTheUnitsBody) {
+  NestModel m;
+  Loop* body = m.loop(1, "");
+  body->oper_ids = {7}, body->oper_lines = {1};
+  EXPECT_EQ(txm::expert::loops::oper_id_of_line(*body), -1);  // a unit's body: its line is no statement
+  Loop* l = m.loop(10, "I", body);
+  l->header_oper = 40;
+  EXPECT_EQ(txm::expert::loops::oper_id_of_line(*l), 40);
+  l->header_oper = -1;
+  l->oper_ids = {41, 42}, l->oper_lines = {10, 11};
+  EXPECT_EQ(txm::expert::loops::oper_id_of_line(*l), 41);
+}
+
+TEST(OperIdOfLineDeath, ANestWhoseLineHoldsNoOperatorStops) {
+  reset_globals();
+  NestModel m;
+  Loop* l = m.loop(10, "I", m.loop(1, ""));
+  // "no oper id" on standard output.
+  EXPECT_EXIT(txm::expert::loops::oper_id_of_line(*l), testing::ExitedWithCode(1), "");
+  reset_globals();
+}
+
 // A main unit without loops and versions of the given codes.
 std::string distribute(const std::vector<std::vector<std::vector<int>>>& codes) {
   reset_globals();

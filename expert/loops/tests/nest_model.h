@@ -61,6 +61,7 @@ class NestModel {
     l.line = line;
     l.last_line = line + 10;
     l.var_name = var_name;
+    l.routine = 1;  // the unit of var()'s variables
     l.parent = parent;
     l.tightly = tightly ? 1 : 0;
     loops_.push_back(l);

@@ -10,6 +10,7 @@
 #include "expert/loops/reduction_clause.h"
 #include "expert/loops/shadow_clauses.h"
 #include "expert/loops/tests/nest_model.h"
+#include "expert/loops/tests/version_model.h"
 #include "expert/schemes/par_version.h"
 #include "model/globals.h"
 
@@ -69,41 +70,15 @@ NestContext context() {
 class ParDirectiveTest : public testing::Test {
  public:
   void SetUp() override {
-    reset_globals();
-    txm::expert::reset_expert_globals();
-    el::global_shadows.clear();
-    txm::expert::Machine mach;
-    mach.proc_perf = 100;
-    txm::expert::machines.push_back(mach);
-    txm::expert::current_machine = 0;
-    main_routine = 0;
-    es::size_versions(1);
-    es::versions[0].emplace_back();
+    loops_test::start_one_version();
     body = m.loop(1, "");
   }
-  void TearDown() override {
-    es::versions.clear();
-    el::global_shadows.clear();
-    reset_globals();
-  }
+  void TearDown() override { loops_test::end_one_version(); }
 
   // An array of vars distributed in the dimensions listed, with its
   // DISTRIBUTE code and text in the version.
   Var* array(const std::string& name, int rank, std::vector<int> distributed) {
-    Var& v = vars.emplace_back(static_cast<int>(vars.size()) + 1);
-    v.name = name, v.routine = 1, v.rank = rank, v.priv = 0;
-    v.dim_local.assign(static_cast<size_t>(rank), 1);
-    for (int d : distributed) v.dim_local[static_cast<size_t>(d)] = 0;
-    std::vector<int> code = {1, static_cast<int>(vars.size()) - 1, rank};
-    std::string dims;
-    for (int d = 0; d < rank; ++d) {
-      code.push_back(v.dim_local[static_cast<size_t>(d)] ? 0 : 1);
-      dims += std::string(d ? "," : "") + (v.dim_local[static_cast<size_t>(d)] ? "*" : "BLOCK");
-    }
-    for (int d = 0; d < 2 * rank; ++d) code.push_back(1);
-    es::versions[0][0].v_dir_bin.push_back(es::BinDir{code, 0.0f});
-    es::versions[0][0].lines.push_back("DISTRIBUTE (" + dims + ") :: " + name);
-    return &v;
+    return loops_test::distributed_array(name, rank, distributed);
   }
   Var* array_for_table(const std::string& name, int rank, std::vector<int> distributed) {
     return array(name, rank, std::move(distributed));

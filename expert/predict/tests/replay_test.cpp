@@ -149,6 +149,30 @@ TEST_F(Replay, KindsWithoutCostAddNothing) {
   EXPECT_TRUE(proc_set_results[0].times.empty());
 }
 
+// A parallel loop's remote access (its kind-5 code right before the loop's)
+// reaches the replay and books nothing: predicted times do not count it.
+TEST_F(Replay, ARemoteAccessBeforeAParallelLoopBooksNothing) {
+  const int a = model.array("A", {100, 100});
+  const int b = model.array("B", {100, 100});
+  model.loop(10, model.body);
+  model.version({{predict_test::distribute(a, 2), 0.0f}, {predict_test::distribute(b, 2), 0.0f},
+                 {predict_test::par_loop2(10, a, 100, false, false), 1.0f}});
+  model.version({{predict_test::distribute(a, 2), 0.0f}, {predict_test::distribute(b, 2), 0.0f},
+                 {{5, 10, b, 1, -1, 101, 0, 1, 0}, 0.0f},
+                 {predict_test::par_loop2(10, a, 100, false, false), 1.0f}});
+  search();
+  std::vector<const ProcSetResult*> by_version[2];
+  for (const ProcSetResult& r : proc_set_results)
+    if (r.scheme == 0 || r.scheme == 1) by_version[r.scheme].push_back(&r);
+  ASSERT_FALSE(by_version[0].empty());
+  ASSERT_EQ(by_version[0].size(), by_version[1].size());
+  for (size_t i = 0; i < by_version[0].size(); ++i) {
+    EXPECT_EQ(by_version[0][i]->proc_set, by_version[1][i]->proc_set);
+    EXPECT_FLOAT_EQ(by_version[0][i]->par, by_version[1][i]->par);
+    EXPECT_FLOAT_EQ(by_version[0][i]->comm, by_version[1][i]->comm);
+  }
+}
+
 TEST_F(Replay, AJumpSplitsThePathAndThePathsMergeAtItsTarget) {
   const int a = model.array("A", {100, 100});
   model.loop(10, model.body);

@@ -2,12 +2,16 @@
 // program database in the current directory, for runs of the expert.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "testsupport/db_query.h"
 #include "testsupport/files.h"
 #include "testsupport/run_program.h"
+#include "testsupport/scratch_dir.h"
 
 namespace schemes_test {
 
@@ -61,5 +65,26 @@ inline std::string block(const std::string& out, const std::string& from, const 
   size_t e = out.find("\n" + to, b);
   return out.substr(b, e == std::string::npos ? std::string::npos : e + 1 - b);
 }
+
+// A test over cases that name their `sources`: in a scratch directory the
+// program is built as p.db and TXM_xp runs on it (its output in trace);
+// skipped when the programs, Tolvane included, are not built.
+template <typename Case>
+class ProgramChain : public testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    if (!chain_present() || !std::filesystem::exists(txm::testsupport::bin_dir() + "/Tolvane"))
+      GTEST_SKIP() << "the tool chain's programs are not built";
+    std::string log;
+    ASSERT_TRUE(build_program("p", this->GetParam().sources, log)) << log;
+    txm::testsupport::RunResult r = run_txm_xp("p");
+    trace = r.out;
+    ASSERT_EQ(r.status, 0) << r.out;
+  }
+  std::vector<std::string> rows(const std::string& sql) const { return txm::testsupport::query_lines("p.db", sql); }
+
+  std::string trace;
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
+};
 
 }  // namespace schemes_test

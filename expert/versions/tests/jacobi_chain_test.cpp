@@ -3,10 +3,7 @@
 // compile (the directives are comments).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "testsupport/db_query.h"
@@ -17,17 +14,6 @@
 namespace {
 
 namespace ts = txm::testsupport;
-
-// The compiler's full path from PATH; empty when it is not installed.
-std::string find_on_path(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  for (std::string d; std::getline(dirs, d, ':');) {
-    const std::string f = (d.empty() ? "." : d) + "/" + name;
-    if (access(f.c_str(), X_OK) == 0) return f;
-  }
-  return "";
-}
 
 class JacobiChain : public testing::Test {
  protected:
@@ -91,7 +77,7 @@ TEST_F(JacobiChain, ASecondRunCollidesWithNothing) {
 }
 
 TEST_F(JacobiChain, GeneratedSourcesCompile) {
-  const std::string gfortran = find_on_path("gfortran");
+  const std::string gfortran = ts::find_on_path("gfortran");
   if (gfortran.empty()) GTEST_SKIP() << "gfortran is not installed: the generated sources are not compiled";
   int written = 0;
   for (const std::string& line : rows("SELECT id || ' ' || T_ident FROM pvers ORDER BY id")) {

@@ -43,22 +43,7 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-class Chain : public testing::TestWithParam<Case> {
- protected:
-  void SetUp() override {
-    if (!schemes_test::chain_present() || !std::filesystem::exists(ts::bin_dir() + "/Tolvane"))
-      GTEST_SKIP() << "the tool chain's programs are not built";
-    std::string log;
-    ASSERT_TRUE(schemes_test::build_program("p", GetParam().sources, log)) << log;
-    ts::RunResult r = schemes_test::run_txm_xp("p");
-    trace = r.out;
-    ASSERT_EQ(r.status, 0) << r.out;
-  }
-  Rows rows(const std::string& sql) const { return ts::query_lines("p.db", sql); }
-
-  std::string trace;
-  ts::ScratchDir dir{ts::ScratchDir::enter};
-};
+using Chain = schemes_test::ProgramChain<Case>;
 
 TEST_P(Chain, EveryDirectiveStandsOnItsOwnLoopsFileAndLine) {
   const Case& c = GetParam();

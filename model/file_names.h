@@ -1,0 +1,12 @@
+// The names of the program's source files, for messages.
+#pragma once
+
+#include <string>
+
+namespace txm::model {
+
+// The T_filename of a files row of prog_name's database; the id when the
+// database has no such row.
+std::string file_name(int file);
+
+}  // namespace txm::model
