@@ -11,6 +11,16 @@ std::string cell_text(const char* cell) { return cell ? std::string(cell) : std:
 
 long cell_long(const char* cell, long fallback) {
   if (!cell) return fallback;
+  // The common cell, an optional minus and up to 18 digits, read directly:
+  // strtol gives the same value and cannot overflow there.
+  const char* p = cell + (*cell == '-');
+  long read = 0;
+  int digits = 0;
+  while (digits < 19 && p[digits] >= '0' && p[digits] <= '9') {
+    read = read * 10 + (p[digits] - '0');
+    ++digits;
+  }
+  if (digits > 0 && digits <= 18 && !(p[digits] >= '0' && p[digits] <= '9')) return *cell == '-' ? -read : read;
   errno = 0;
   long v = std::strtol(cell, nullptr, 10);
   return errno == ERANGE ? fallback : v;
