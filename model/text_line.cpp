@@ -1,9 +1,10 @@
 #include "model/text_line.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <system_error>
+
+#include "progdb/cells.h"
 
 namespace txm::model {
 
@@ -26,17 +27,7 @@ void append_converted(std::string& out, Convert c) {
 }  // namespace
 
 TextLine& TextLine::number(int v) {
-  unsigned u = static_cast<unsigned>(v);
-  if (v < 0) {
-    out_ += '-';
-    u = 0u - u;
-  }
-  const size_t at = out_.size();
-  do {
-    out_ += static_cast<char>('0' + u % 10);
-    u /= 10;
-  } while (u);
-  std::reverse(out_.begin() + static_cast<long>(at), out_.end());
+  progdb::append_decimal(out_, v);
   return *this;
 }
 

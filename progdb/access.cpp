@@ -117,28 +117,16 @@ std::string table_of_select(const std::string& what) {
   return what.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
 }
 
-// A cell as text in the form the writers used: REAL cells come back from
-// SQLite 3 as "2.0"; the system writes and compares "%f".
-// Appends the cell's text to out; false (nothing appended) for NULL.
+// A cell as text in the form the writers used, appended to out; false
+// (nothing appended) for NULL. REAL cells come back from SQLite 3 as "2.0";
+// the system writes and compares "%f".
 bool append_cell_text(sqlite3_stmt* st, int col, std::string& out) {
   switch (sqlite3_column_type(st, col)) {
     case SQLITE_NULL:
       return false;
-    case SQLITE_INTEGER: {
-      const sqlite3_int64 v = sqlite3_column_int64(st, col);
-      unsigned long long u = static_cast<unsigned long long>(v);
-      if (v < 0) {
-        out += '-';
-        u = 0ull - u;
-      }
-      const size_t at = out.size();
-      do {
-        out += static_cast<char>('0' + u % 10);
-        u /= 10;
-      } while (u);
-      std::reverse(out.begin() + static_cast<long>(at), out.end());
+    case SQLITE_INTEGER:
+      append_decimal(out, sqlite3_column_int64(st, col));
       return true;
-    }
     case SQLITE_FLOAT: {
       double d = sqlite3_column_double(st, col);
       int n = std::snprintf(nullptr, 0, "%f", d);

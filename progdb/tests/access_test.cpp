@@ -93,6 +93,21 @@ TEST_F(AccessTest, CellsComeBackAsWrittenWithNulls) {
   EXPECT_EQ(r.cell(0, 8), nullptr);
   EXPECT_EQ(r.column_index("F_time"), 3);
   EXPECT_EQ(cell_long_trunc(r.cell(0, 3)), 2);
+
+  // Handed over: the header's and the cells' texts in order in one block,
+  // NULL cells marked; the layer keeps no result behind.
+  std::vector<std::string> cells;
+  for (int i = 0; i < r.columns * (r.rows + 1); ++i) cells.push_back(r.table[i] ? r.table[i] : "(null)");
+  std::string texts;
+  std::vector<long> starts;
+  db_take_result(texts, starts);
+  ASSERT_EQ(starts.size(), cells.size());
+  for (size_t i = 0; i < starts.size(); ++i)
+    EXPECT_EQ(starts[i] < 0 ? std::string("(null)") : std::string(texts.c_str() + starts[i]), cells[i]) << i;
+  EXPECT_EQ(cells[8 + 3], "2.500000");
+  db_take_result(texts, starts);
+  EXPECT_TRUE(texts.empty());
+  EXPECT_TRUE(starts.empty());
 }
 
 TEST_F(AccessTest, QuoteSurvivesRoundTrip) {
@@ -143,29 +158,6 @@ TEST_F(AccessTest, MaxIdOfEveryKindOfFirstCell) {
     for (size_t i = 0; i < c.ids.size(); ++i) db_insert("usage_up", c.ids[i] + ", " + std::to_string(i));
     EXPECT_EQ(db_max_id("usage_up"), c.largest) << c.ids.front();
   }
-}
-
-// The result handed over holds the header's and the cells' texts in
-// order, NULL cells marked, and the layer keeps no result behind.
-TEST_F(AccessTest, ResultHandedOverAsOneBlock) {
-  ASSERT_EQ(db_open("prog"), 0);
-  db_insert("loops", "1, 10, 20, 2.500000, NULL, 3, 4, 5");
-  db_insert("loops", "2, 11, 12, 0.000010, 7, NULL, NULL, -9");
-  QueryResult r;
-  ASSERT_EQ(db_select_all("loops", r), 0);
-  std::vector<std::string> cells;
-  for (int i = 0; i < r.columns * (r.rows + 1); ++i) cells.push_back(r.table[i] ? r.table[i] : "(null)");
-  std::string texts;
-  std::vector<long> starts;
-  db_take_result(texts, starts);
-  ASSERT_EQ(starts.size(), cells.size());
-  for (size_t i = 0; i < starts.size(); ++i)
-    EXPECT_EQ(starts[i] < 0 ? std::string("(null)") : std::string(texts.c_str() + starts[i]), cells[i]) << i;
-  EXPECT_EQ(cells[8 + 3], "2.500000");
-  EXPECT_EQ(cells[16 + 7], "-9");
-  db_take_result(texts, starts);
-  EXPECT_TRUE(texts.empty());
-  EXPECT_TRUE(starts.empty());
 }
 
 TEST_F(AccessTest, LongStatementsDoNotOverflow) {

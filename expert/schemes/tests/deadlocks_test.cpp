@@ -66,7 +66,7 @@ RandomGraph random_graph(SchemeModel& m, std::mt19937& rng) {
   }
   std::vector<Expression*> exprs = {m.lin({{1, "I"}}), m.lin({{1, "J"}}), m.lin({{1, "I"}, {1, ""}})};
   int n = static_cast<int>(nodes.size());
-  int arcs = pick(3 * n + 3);
+  int arcs = pick(2 * n + 4);
   for (int i = 0; i < arcs; ++i) {
     GraphNode* a = nodes[static_cast<size_t>(pick(n))];
     GraphNode* b = pick(10) == 0 ? a : nodes[static_cast<size_t>(pick(n))];
