@@ -107,9 +107,11 @@ void print_loop_tree(const Loop* loop, int indent) {
   loop_indent_text(line, loop, indent);
   line.text("loop (");
   bounds_text(line, loop, false);
-  if (!find_routine(loop->routine)) line.write();  // the stop's message comes after what the line holds
-  const Routine& r = routine_of_loop(loop);
-  line.text(")   Line=").number(loop->line).text("   Time=").number(loop->time).text("   routine=").text(r.name.c_str());
+  const Routine* r = find_routine(loop->routine);
+  if (!r) line.write();  // the stop's message (routine_of_loop) comes after what the line holds
+  const Routine& unit = r ? *r : routine_of_loop(loop);
+  line.text(")   Line=").number(loop->line).text("   Time=").number(loop->time).text("   routine=");
+  line.text(unit.name.c_str());
   line.text("   usage:\n");
   for (const VarAccess& a : loop->var_access) {
     if (!a.var || a.var->rank == 0) continue;
@@ -147,8 +149,10 @@ void print_loop_depends(const Loop* loop, int indent) {
   static TextLine line;  // written before the children print
   loop_indent_text(line, loop, indent);
   line.text("loop ");
-  if (!find_routine(loop->routine)) line.write();  // the stop's message comes after what the line holds
-  routine_of_loop(loop);
+  if (!find_routine(loop->routine)) {
+    line.write();  // the stop's message (routine_of_loop) comes after what the line holds
+    routine_of_loop(loop);
+  }
   line.text("   Line=").number(loop->line).text("   ");
   if (loop->var) line.text("var=").text(loop->var_name.c_str()).ch(' ');
   line.text("   depends: ");
