@@ -21,28 +21,24 @@ using namespace model;
 
 namespace {
 
-void indent_by(int n) {
-  for (int i = 0; i < n; ++i) std::printf(" ");
-}
-
 // The bounds of a loop with a header, else "liniar"; the calls show the text
 // of a bound that cannot be computed, the tree marks it.
-void print_bounds(const Loop* loop, bool show_text) {
+void bounds_text(TextLine& line, const Loop* loop, bool show_text) {
   if (!loop->first) {
-    std::printf("liniar");
+    line.text("liniar");
     return;
   }
   BoundForm form;
   form.show_text = show_text;
   form.blank_after_last_text = true;
   form.evaluate_missing = true;
-  print_loop_bounds(loop, form);
+  loop_bounds_text(line, loop, form);
 }
 
-void print_oper_lines(const Loop* loop) {
-  std::printf("oper_lines: ");
-  for (int line : loop->oper_lines) std::printf("%d ", line);
-  std::printf("\n");
+void oper_lines_text(TextLine& line, const Loop* loop) {
+  line.text("oper_lines: ");
+  for (int n : loop->oper_lines) line.number(n).ch(' ');
+  line.ch('\n');
 }
 
 }  // namespace
@@ -69,27 +65,29 @@ void print_vars() {
 
 void print_loop_calls(const Loop* loop, int indent) {
   if (!loop) return;
-  print_loop_indent(loop, indent);
-  std::printf("loop (");
-  print_bounds(loop, true);
-  std::printf(")   Line=%d   ", loop->line);
-  print_oper_lines(loop);
+  static TextLine line;  // written before the children print
+  loop_indent_text(line, loop, indent);
+  line.text("loop (");
+  bounds_text(line, loop, true);
+  line.text(")   Line=").number(loop->line).text("   ");
+  oper_lines_text(line, loop);
   if (!associations_built()) {
     for (size_t i = 0; i < loop->oper_ids.size(); ++i) {
-      int line = i < loop->oper_lines.size() ? loop->oper_lines[i] : 0;
+      int at = i < loop->oper_lines.size() ? loop->oper_lines[i] : 0;
       for (const Call& c : calls) {
         if (c.oper != loop->oper_ids[i]) continue;
-        indent_by(indent + 2);
+        line.blanks(indent + 2);
         if (!c.callee) {
-          std::printf("call UNKNOWN in line %d\n", line);
+          line.text("call UNKNOWN in line ").number(at).ch('\n');
           continue;
         }
-        std::printf("call %s in line %d", c.callee->name.c_str(), line);
-        if (!c.callee->root) std::printf(" no body ");
-        std::printf("\n");
+        line.text("call ").text(c.callee->name.c_str()).text(" in line ").number(at);
+        if (!c.callee->root) line.text(" no body ");
+        line.ch('\n');
       }
     }
   }
+  line.write();
   for (const Loop* c : loop->children) print_loop_calls(c, indent + 2);
 }
 
@@ -105,53 +103,59 @@ void print_call_tree() {
 
 void print_loop_tree(const Loop* loop, int indent) {
   if (!loop) return;
-  print_loop_indent(loop, indent);
-  std::printf("loop (");
-  print_bounds(loop, false);
-  const Routine& r = routine_of_loop(loop);
-  std::printf(")   Line=%d   Time=%d   routine=%s", loop->line, loop->time, r.name.c_str());
-  std::printf("   usage:\n");
+  static TextLine line;  // written before the children print
+  loop_indent_text(line, loop, indent);
+  line.text("loop (");
+  bounds_text(line, loop, false);
+  const Routine* r = find_routine(loop->routine);
+  if (!r) line.write();  // the stop's message (routine_of_loop) comes after what the line holds
+  const Routine& unit = r ? *r : routine_of_loop(loop);
+  line.text(")   Line=").number(loop->line).text("   Time=").number(loop->time).text("   routine=");
+  line.text(unit.name.c_str());
+  line.text("   usage:\n");
   for (const VarAccess& a : loop->var_access) {
     if (!a.var || a.var->rank == 0) continue;
-    print_usage(a);
-    std::printf("            ");
-    if (a.that_loop) std::printf("from loop %d ", a.that_loop->line);
-    std::printf("\n");
+    usage_text(line, a);
+    line.text("            ");
+    if (a.that_loop) line.text("from loop ").number(a.that_loop->line).ch(' ');
+    line.ch('\n');
   }
-  std::printf("   dep:");
+  line.text("   dep:");
   for (const Depend& d : loop->depends) {
     const char* name = d.var_name.c_str();
     switch (d.kind) {
       case VAR_DEP_IS:
-        std::printf("DEP");
-        std::printf(d.sub == RED_REGULAR ? "reg" : "out");
+        line.text("DEP").text(d.sub == RED_REGULAR ? "reg" : "out");
         if (d.var && d.var->rank != 0)
-          std::printf(":('%s', %d) ", name, d.dim);
+          line.text(":('").text(name).text("', ").number(d.dim).text(") ");
         else
-          std::printf(":('%s') ", name);
+          line.text(":('").text(name).text("') ");
         break;
-      case DEP_RED: std::printf("red:('%s' %d) ", name, d.sub); break;
-      case DEP_NO_PRIV: std::printf("no_priv:('%s') ", name); break;
-      case DEP_PRIV: std::printf("priv:('%s') ", name); break;
-      case DEP_NO_DEP: std::printf("NO_DEP:('%s', %d) ", name, d.dim); break;
-      default: std::printf("%d", d.kind); break;
+      case DEP_RED: line.text("red:('").text(name).ch('\'').ch(' ').number(d.sub).text(") "); break;
+      case DEP_NO_PRIV: line.text("no_priv:('").text(name).text("') "); break;
+      case DEP_PRIV: line.text("priv:('").text(name).text("') "); break;
+      case DEP_NO_DEP: line.text("NO_DEP:('").text(name).text("', ").number(d.dim).text(") "); break;
+      default: line.number(d.kind); break;
     }
   }
-  std::printf("\n");
+  line.ch('\n');
+  line.write();
   if (indent < 0) return;
   for (const Loop* c : loop->children) print_loop_tree(c, indent + 2);
 }
 
 void print_loop_depends(const Loop* loop, int indent) {
   if (!loop) return;
-  print_loop_indent(loop, indent);
-  std::printf("loop ");
-  routine_of_loop(loop);
-  if (loop->var)
-    std::printf("   Line=%d   var=%s ", loop->line, loop->var_name.c_str());
-  else
-    std::printf("   Line=%d   ", loop->line);
-  std::printf("   depends: ");
+  static TextLine line;  // written before the children print
+  loop_indent_text(line, loop, indent);
+  line.text("loop ");
+  if (!find_routine(loop->routine)) {
+    line.write();  // the stop's message (routine_of_loop) comes after what the line holds
+    routine_of_loop(loop);
+  }
+  line.text("   Line=").number(loop->line).text("   ");
+  if (loop->var) line.text("var=").text(loop->var_name.c_str()).ch(' ');
+  line.text("   depends: ");
   std::set<const Var*> regular_seen, no_prr_seen;
   // The loop's reductions, reduction locations and private variables, met
   // once rather than once per output record.
@@ -166,7 +170,7 @@ void print_loop_depends(const Loop* loop, int indent) {
   }
   for (const Depend& d : loop->depends) {
     if (d.kind == DEP_EXIT) {
-      std::printf("EXIT  ");
+      line.text("EXIT  ");
       continue;
     }
     if (d.kind != VAR_DEP_IS) continue;
@@ -176,20 +180,21 @@ void print_loop_depends(const Loop* loop, int indent) {
       const Depend* red = r == first_red.end() ? nullptr : r->second;
       bool loc_use = loc_used.count(d.var) != 0, priv = private_vars.count(d.var) != 0;
       if (red) {
-        std::printf("OUTred('%s' %s", name, reduction_op_word(red->sub).c_str());
+        line.text("OUTred('").text(name).text("' ").text(reduction_op_word(red->sub).c_str());
         if ((red->sub == RED_MAXLOC || red->sub == RED_MINLOC) && red->loc_var)
-          std::printf(" %s %d", red->loc_var->name.c_str(), red->loc_dims);
-        std::printf(") ");
+          line.ch(' ').text(red->loc_var->name.c_str()).ch(' ').number(red->loc_dims);
+        line.text(") ");
       } else if (!loc_use && !priv) {
-        std::printf("OUTno_prr('%s') ", name);
+        line.text("OUTno_prr('").text(name).text("') ");
       }
     } else if (d.sub == RED_REGULAR) {
-      if (regular_seen.insert(d.var).second) std::printf("FLOWreg('%s') ", name);
+      if (regular_seen.insert(d.var).second) line.text("FLOWreg('").text(name).text("') ");
     } else if (d.sub == RED_NONE) {
-      if (no_prr_seen.insert(d.var).second) std::printf("FLOWno_prr('%s') ", name);
+      if (no_prr_seen.insert(d.var).second) line.text("FLOWno_prr('").text(name).text("') ");
     }
   }
-  std::printf("\n");
+  line.ch('\n');
+  line.write();
   if (indent < 0) return;
   for (const Loop* c : loop->children) print_loop_depends(c, indent + 2);
 }

@@ -51,6 +51,7 @@ int run_sorvik(int argc, char** argv) {
   db.schema = analyser_schema_statements();
   db_set_options(db);
   set_assoc_options(analyser_assoc_options());
+  db_single_thread();  // one thread reaches the database: SQLite takes no locks of its own
   if (!begin_program_run()) return 1;
 
   print_project_line();

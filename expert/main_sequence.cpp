@@ -31,6 +31,7 @@
 #include "model/text_dump.h"
 #include "passes/assoc/associations.h"
 #include "passes/assoc/usages_up.h"
+#include "progdb/access.h"
 #include "progdb/file_probe.h"
 
 namespace txm::expert {
@@ -46,6 +47,7 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
   associations.clear();
 
   if (!enter_program(argc, argv, settings.text_dump_mode)) return 1;  // callers take 0 for success
+  db_single_thread();  // one thread reaches the database: SQLite takes no locks of its own
   if ((!settings.text_dump_mode || file_readable(prog_name + ".db")) && !begin_program_run()) return 1;
   print_project_line();
 

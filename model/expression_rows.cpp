@@ -5,7 +5,6 @@
 
 #include "model/row_ids.h"
 #include "progdb/access.h"
-#include "progdb/quote.h"
 
 namespace txm::model {
 
@@ -41,12 +40,12 @@ void write_made_expression(Expression& e) {
   if (!e.unsaved) return;
   e.unsaved = 0;
   e.id = next_row_id("expressions");
-  db_insert("expressions", sql_int(e.id) + ", " + sql_text(e.text));
-  db_insert("postfix", sql_int(e.id) + ", " + sql_text(postfix_of(e)));
+  db_insert_values("expressions", {e.id, e.text});
+  db_insert_values("postfix", {e.id, postfix_of(e)});
   for (Monom& m : e.monoms) {
     m.id = next_row_id("monoms");
-    db_insert("monoms", sql_int(m.id) + ", " + sql_int(m.coeff) + ", " + (m.var ? sql_int(m.var->id) : "NULL"));
-    db_insert("linexpr", sql_int(e.id) + ", " + sql_int(m.id));
+    db_insert_values("monoms", {m.id, m.coeff, m.var ? DbValue(m.var->id) : DbValue()});
+    db_insert_values("linexpr", {e.id, m.id});
   }
 }
 

@@ -11,16 +11,23 @@ namespace txm::model {
 struct TableRows {
   int rows = 0;
   int columns = 0;
-  std::vector<std::string> texts;
-  std::vector<bool> present;
 
   TableRows() = default;
   explicit TableRows(const progdb::QueryResult& r);
+  // The database layer's last result, r, taken over without a copy.
+  static TableRows taken_from_layer(const progdb::QueryResult& r);
 
   // Null for a NULL cell or a cell the table does not have.
   const char* cell(int r, int c) const;
   bool is_null(int r, int c) const { return cell(r, c) == nullptr; }
   int as_int(int r, int c, int fallback = 0) const;
+
+ private:
+  // Every cell's text ended by a NUL, in one block; the start of each cell,
+  // -1 for NULL.
+  std::string texts_;
+  std::vector<long> starts_;
+  size_t first_ = 0;  // the first cell's start (a header may come before)
 };
 
 // The whole table by position in the schema's column order; a missing table

@@ -7,9 +7,15 @@
 
 namespace txm::model {
 
+void loop_indent_text(TextLine& line, const Loop* loop, int depth) {
+  line.blanks(depth);
+  if (loop->tightly) line.ch('+');
+}
+
 void print_loop_indent(const Loop* loop, int depth) {
-  for (int k = 0; k < depth; ++k) std::printf(" ");
-  if (loop->tightly) std::printf("+");
+  TextLine line;
+  loop_indent_text(line, loop, depth);
+  line.write();
 }
 
 void print_unit_header(const Routine& u) {
@@ -23,21 +29,31 @@ void print_unit_header(const Routine& u) {
 
 namespace {
 
-void print_bound(Expression* e, const char* sep, const char* text_sep, const BoundForm& form) {
-  float v = e || form.evaluate_missing ? calc_expr(e) : 0.0f;
+void bound_text(TextLine& line, Expression* e, const char* sep, const char* text_sep, const BoundForm& form) {
+  float v = 0.0f;
+  if (e || form.evaluate_missing) {
+    line.write();  // the evaluation may report
+    v = calc_expr(e);
+  }
   if (e && e->calculated)
-    std::printf("%d%s", static_cast<int>(v), sep);
+    line.number(static_cast<int>(v)).text(sep);
   else if (form.show_text)
-    std::printf("## %s%s", e ? e->text.c_str() : "", text_sep);
+    line.text("## ").text(e ? e->text.c_str() : "").text(text_sep);
   else
-    std::printf("#CBC#%s", sep);
+    line.text("#CBC#").text(sep);
 }
 
 }  // namespace
 
+void loop_bounds_text(TextLine& line, const Loop* loop, const BoundForm& form) {
+  bound_text(line, loop->first, " ", " ", form);
+  bound_text(line, loop->last, "", form.blank_after_last_text ? " " : "", form);
+}
+
 void print_loop_bounds(const Loop* loop, const BoundForm& form) {
-  print_bound(loop->first, " ", " ", form);
-  print_bound(loop->last, "", form.blank_after_last_text ? " " : "", form);
+  TextLine line;
+  loop_bounds_text(line, loop, form);
+  line.write();
 }
 
 void print_task_variants() {

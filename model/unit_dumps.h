@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/records.h"
+#include "model/text_line.h"
 
 namespace txm::model {
 
@@ -11,6 +12,7 @@ void print_task_variants();
 // Depth blanks and "+" for a tightly nested loop; no blanks at a negative
 // depth.
 void print_loop_indent(const Loop* loop, int depth);
+void loop_indent_text(TextLine& line, const Loop* loop, int depth);
 // "routine::NAME(dummy,dummy)" and a newline.
 void print_unit_header(const Routine& u);
 
@@ -25,5 +27,8 @@ struct BoundForm {
 };
 // "first last" of a loop with a header, each bound as a whole number.
 void print_loop_bounds(const Loop* loop, const BoundForm& form);
+// The same, added to a line (written first where a bound is evaluated,
+// since the evaluation may print).
+void loop_bounds_text(TextLine& line, const Loop* loop, const BoundForm& form);
 
 }  // namespace txm::model

@@ -1,22 +1,24 @@
 #include "model/usage_print.h"
 
-#include <cstdio>
-
 namespace txm::model {
 
-namespace {
-
-const char* text_of(const Expression* e) { return e ? e->text.c_str() : "#"; }
-
-}  // namespace
+void usage_text(TextLine& line, const VarAccess& access) {
+  const Var* v = access.var;
+  line.ch(access.mode).ch('>').number(v ? v->routine : -1).ch(':');
+  if (v) line.text(v->name.c_str());
+  if (access.index.empty()) return;
+  line.ch('(');
+  for (size_t k = 0; k < access.index.size(); ++k) {
+    if (k) line.text(", ");
+    line.text(access.index[k] ? access.index[k]->text.c_str() : "#");
+  }
+  line.ch(')');
+}
 
 void print_usage(const VarAccess& access) {
-  const Var* v = access.var;
-  std::printf("%c>%d:%s", access.mode, v ? v->routine : -1, v ? v->name.c_str() : "");
-  if (access.index.empty()) return;
-  std::printf("(");
-  for (size_t k = 0; k < access.index.size(); ++k) std::printf("%s%s", k ? ", " : "", text_of(access.index[k]));
-  std::printf(")");
+  TextLine line;
+  usage_text(line, access);
+  line.write();
 }
 
 }  // namespace txm::model

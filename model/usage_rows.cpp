@@ -1,12 +1,10 @@
 #include "model/usage_rows.h"
 
 #include <cstdio>
-#include <string>
 
 #include "model/expression_rows.h"
 #include "model/usage_print.h"
 #include "progdb/access.h"
-#include "progdb/quote.h"
 
 namespace txm::model {
 
@@ -20,12 +18,10 @@ void write_usage_rows(const VarAccess& access, const Loop& loop, bool null_var_n
     if (e) write_made_expression(*e);
   for (size_t i = 0; i < access.index.size(); ++i) {
     const Expression* e = access.index[i];
-    db_insert("indexes", sql_int(access.id) + ", " + sql_int(static_cast<long long>(i) + 1) + ", " +
-                             (e ? sql_int(e->id) : std::string("NULL")));
+    db_insert_values("indexes", {access.id, static_cast<long long>(i) + 1, e ? DbValue(e->id) : DbValue()});
   }
-  std::string var = access.var ? sql_int(access.var->id) : null_var_null ? std::string("NULL") : sql_int(0);
-  db_insert("usage", sql_int(access.id) + ", " + sql_int(loop.header_oper) + ", " + var + ", " +
-                         sql_text(access.mode == 'W' ? "WRITE" : "READ"));
+  DbValue var = access.var ? DbValue(access.var->id) : null_var_null ? DbValue() : DbValue(0);
+  db_insert_values("usage", {access.id, loop.header_oper, var, access.mode == 'W' ? "WRITE" : "READ"});
 }
 
 void db_write_var_access(const VarAccess& access, const Loop& loop, const UsageWriter& writer) {
@@ -36,7 +32,7 @@ void db_write_var_access(const VarAccess& access, const Loop& loop, const UsageW
   bool linked = writer.written("usage_up", access.id);
   if (writer.trace_link) std::printf("use->that=%d  %d\n", access.that ? access.that->id : 0, linked ? 1 : 0);
   if (!access.that || linked) return;
-  db_insert("usage_up", sql_int(access.id) + ", " + sql_int(access.that->id));
+  db_insert_values("usage_up", {access.id, access.that->id});
   if (writer.added) writer.added("usage_up", access.id);
 }
 

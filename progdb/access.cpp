@@ -27,8 +27,10 @@ struct LayerState {
   // A run's connection, held from db_run_begin to db_run_commit.
   bool run_active = false;
   std::string run_name;
-  // Last result: owned texts, then the pointer table into them.
-  std::vector<std::string> texts;
+  // Last result: the header's and the cells' texts, each ended by a NUL,
+  // in one block; then the pointer table into it.
+  std::string texts;
+  std::vector<long> starts;  // of each text in the block, -1 for NULL
   std::vector<const char*> table;
   // The prepared inserts of db_insert_values, one per table and width, on
   // the open connection.
@@ -51,6 +53,7 @@ void free_result() {
   LayerState& s = state();
   s.table.clear();
   s.texts.clear();
+  s.starts.clear();
 }
 
 void finalize_inserts() {
@@ -114,29 +117,37 @@ std::string table_of_select(const std::string& what) {
   return what.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
 }
 
-// A cell as text in the form the writers used: REAL cells come back from
-// SQLite 3 as "2.0"; the system writes and compares "%f".
-bool cell_to_text(sqlite3_stmt* st, int col, std::string& out) {
+// A cell as text in the form the writers used, appended to out; false
+// (nothing appended) for NULL. REAL cells come back from SQLite 3 as "2.0";
+// the system writes and compares "%f".
+bool append_cell_text(sqlite3_stmt* st, int col, std::string& out) {
   switch (sqlite3_column_type(st, col)) {
     case SQLITE_NULL:
       return false;
     case SQLITE_INTEGER:
-      out = std::to_string(sqlite3_column_int64(st, col));
+      append_decimal(out, sqlite3_column_int64(st, col));
       return true;
     case SQLITE_FLOAT: {
       double d = sqlite3_column_double(st, col);
       int n = std::snprintf(nullptr, 0, "%f", d);
-      out.assign(static_cast<size_t>(n), '\0');
-      std::snprintf(out.data(), out.size() + 1, "%f", d);
+      const size_t at = out.size();
+      out.resize(at + static_cast<size_t>(n) + 1);
+      std::snprintf(&out[at], static_cast<size_t>(n) + 1, "%f", d);
+      out.resize(at + static_cast<size_t>(n));
       return true;
     }
     default: {
       const unsigned char* t = sqlite3_column_text(st, col);
       int n = sqlite3_column_bytes(st, col);
-      out.assign(reinterpret_cast<const char*>(t), static_cast<size_t>(n));
+      out.append(reinterpret_cast<const char*>(t), static_cast<size_t>(n));
       return true;
     }
   }
+}
+
+bool cell_to_text(sqlite3_stmt* st, int col, std::string& out) {
+  out.clear();
+  return append_cell_text(st, col, out);
 }
 
 // Runs every statement of the text like a table query: the header of the
@@ -145,9 +156,11 @@ bool cell_to_text(sqlite3_stmt* st, int col, std::string& out) {
 // it failed for another reason than a table or column the database lacks.
 bool run_table_query(const std::string& sql, QueryResult& result) {
   LayerState& s = state();
-  std::vector<std::string> header;
-  std::vector<std::string> texts;
-  std::vector<bool> present;
+  // The header's texts, then the cells', each ended by a NUL; the start of
+  // every text, -1 for a NULL cell.
+  std::string texts;
+  std::vector<long> starts;
+  size_t header_count = 0;
   int columns = 0;
   bool failed = false;
   bool fault = false;
@@ -166,15 +179,24 @@ bool run_table_query(const std::string& sql, QueryResult& result) {
     int n = sqlite3_column_count(st);
     if (n > 0 && columns == 0) {
       columns = n;
-      for (int c = 0; c < n; ++c) header.emplace_back(sqlite3_column_name(st, c));
+      for (int c = 0; c < n; ++c) {
+        starts.push_back(static_cast<long>(texts.size()));
+        texts += sqlite3_column_name(st, c);
+        texts += '\0';
+      }
+      header_count = starts.size();
     }
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
       if (n != columns) continue;
       for (int c = 0; c < n; ++c) {
-        std::string text;
-        present.push_back(cell_to_text(st, c, text));
-        texts.push_back(std::move(text));
+        const long at = static_cast<long>(texts.size());
+        if (append_cell_text(st, c, texts)) {
+          texts += '\0';
+          starts.push_back(at);
+        } else {
+          starts.push_back(-1);
+        }
       }
     }
     if (rc != SQLITE_DONE) {
@@ -184,17 +206,14 @@ bool run_table_query(const std::string& sql, QueryResult& result) {
     sqlite3_finalize(st);
   }
   // Like a table query: a failure, or a result without rows, has no header.
-  if (failed || texts.empty()) return !fault;
-  s.texts = std::move(header);
-  size_t header_count = s.texts.size();
-  s.texts.insert(s.texts.end(), std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
-  s.table.resize(s.texts.size());
-  for (size_t i = 0; i < s.texts.size(); ++i) {
-    bool is_present = i < header_count || present[i - header_count];
-    s.table[i] = is_present ? s.texts[i].c_str() : nullptr;
-  }
+  if (failed || starts.size() == header_count) return !fault;
+  // The block is complete: pointers into it stay valid until the next read.
+  s.texts = std::move(texts);
+  s.starts = std::move(starts);
+  s.table.resize(s.starts.size());
+  for (size_t i = 0; i < s.starts.size(); ++i) s.table[i] = s.starts[i] < 0 ? nullptr : s.texts.data() + s.starts[i];
   result.columns = columns;
-  result.rows = columns ? static_cast<int>((s.texts.size() - header_count) / columns) : 0;
+  result.rows = columns ? static_cast<int>((s.starts.size() - header_count) / static_cast<size_t>(columns)) : 0;
   result.table = s.table.empty() ? nullptr : s.table.data();
   result.cells = result.rows ? s.table.data() + header_count : nullptr;
   return true;
@@ -225,7 +244,10 @@ bool scan_first_column(const std::string& sql, std::vector<long>& values) {
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
       if (n != columns) continue;
-      if (cell_to_text(st, 0, text)) values.push_back(cell_long(text.c_str()));
+      if (sizeof(long) >= sizeof(sqlite3_int64) && sqlite3_column_type(st, 0) == SQLITE_INTEGER)
+        values.push_back(static_cast<long>(sqlite3_column_int64(st, 0)));  // what its text reads as
+      else if (cell_to_text(st, 0, text))
+        values.push_back(cell_long(text.c_str()));
     }
     if (rc != SQLITE_DONE) {
       s.error_text = sqlite3_errmsg(s.db);
@@ -601,6 +623,13 @@ int db_select(const std::string& what, QueryResult& result) {
   if (s.observer) s.observer(sql);
   if (!run_table_query(sql, result)) report_failure(false, table_of_select(what));
   return 0;
+}
+
+void db_take_result(std::string& texts, std::vector<long>& starts) {
+  LayerState& s = state();
+  texts = std::move(s.texts);
+  starts = std::move(s.starts);
+  free_result();
 }
 
 int db_select_all(const std::string& table, QueryResult& result) {

@@ -149,6 +149,12 @@ class DbRowBatch {
 // column reads as empty; a read that fails for another reason (a locked,
 // damaged or foreign file) also goes to the failure handler.
 int db_select(const std::string& what, QueryResult& result);
+// Hands the last result's storage over, so that a reader keeping the table
+// copies nothing: every text of the result (the header's, then the cells'
+// row by row), each ended by a NUL, in one block, and the start of each in
+// it (-1 for a NULL cell). The layer then holds no result: the cells of
+// that QueryResult must not be read any more.
+void db_take_result(std::string& texts, std::vector<long>& starts);
 int db_select_all(const std::string& table, QueryResult& result);
 
 // Largest first-column value of a table, -1 when there is no row.

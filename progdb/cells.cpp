@@ -1,5 +1,6 @@
 #include "progdb/cells.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -11,6 +12,16 @@ std::string cell_text(const char* cell) { return cell ? std::string(cell) : std:
 
 long cell_long(const char* cell, long fallback) {
   if (!cell) return fallback;
+  // The common cell, an optional minus and up to 18 digits, read directly:
+  // strtol gives the same value and cannot overflow there.
+  const char* p = cell + (*cell == '-');
+  long read = 0;
+  int digits = 0;
+  while (digits < 18 && p[digits] >= '0' && p[digits] <= '9') {
+    read = read * 10 + (p[digits] - '0');
+    ++digits;
+  }
+  if (digits > 0 && !(p[digits] >= '0' && p[digits] <= '9')) return *cell == '-' ? -read : read;
   errno = 0;
   long v = std::strtol(cell, nullptr, 10);
   return errno == ERANGE ? fallback : v;
@@ -41,6 +52,20 @@ long cell_long_trunc(const char* cell, long fallback) {
 double cell_double(const char* cell, double fallback) {
   if (!cell) return fallback;
   return std::strtod(cell, nullptr);
+}
+
+void append_decimal(std::string& out, long long v) {
+  unsigned long long u = static_cast<unsigned long long>(v);
+  if (v < 0) {
+    out += '-';
+    u = 0ull - u;
+  }
+  const size_t at = out.size();
+  do {
+    out += static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u);
+  std::reverse(out.begin() + static_cast<long>(at), out.end());
 }
 
 }  // namespace txm::progdb

@@ -1,6 +1,9 @@
 /* Preloaded into a program of the tool chain (LD_PRELOAD), writes every SQL
    statement it sends to SQLite into the file named by TXM_SQL_LOG, each
-   ended by a NUL byte, for the floor of the benchmarks to replay. */
+   ended by a NUL byte, for the floor of the benchmarks to replay. A
+   statement with parameters is written at every execution, with the values
+   bound to it in their places, so that every row a prepared insert sends is
+   in the log. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <sqlite3.h>
@@ -48,6 +51,20 @@ int sqlite3_prepare_v2(sqlite3* db, const char* sql, int bytes, sqlite3_stmt** s
   const char* end = NULL;
   int rc = real(db, sql, bytes, stmt, &end);
   if (tail) *tail = end;
+  if (rc == SQLITE_OK && stmt && *stmt && sqlite3_bind_parameter_count(*stmt) > 0) return rc; /* at each step */
   if (!in_exec && sql) log_text(sql, end ? (size_t)(end - sql) : (bytes >= 0 ? (size_t)bytes : strlen(sql)));
   return rc;
+}
+
+int sqlite3_step(sqlite3_stmt* stmt) {
+  typedef int (*step_fn)(sqlite3_stmt*);
+  static step_fn real = NULL;
+  if (!real) real = (step_fn)dlsym(RTLD_NEXT, "sqlite3_step");
+  /* The first step of an execution: not yet running since its reset. */
+  if (!in_exec && stmt && sqlite3_bind_parameter_count(stmt) > 0 && !sqlite3_stmt_busy(stmt)) {
+    char* sql = sqlite3_expanded_sql(stmt);
+    if (sql) log_text(sql, strlen(sql));
+    sqlite3_free(sql);
+  }
+  return real(stmt);
 }

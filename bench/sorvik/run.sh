@@ -1,42 +1,56 @@
 #!/usr/bin/env bash
-# run.sh BIN_DIR: Sorvik against its floor (sorvik_bench) on a generated
-# program of many nests, on a kernel-suite program (bench/kernels' gen_kernels: a loop
+# run.sh BIN_DIR: Sorvik against its floor (see floor/floor.sh: the SELECTs
+# it issues, the rows it adds and its trace lines) with its peak memory, on
+# programs of many loop nests in one time loop (gen_nests: 150, 300 and 600
+# nests of 5 statements), on a kernel-suite program (gen_kernels 40: a loop
 # calling a routine of over 1,000 accesses), on a solver-shaped program of
 # about 3,800 lines (gen_solver) and on call fan-out K = 8 to 64
-# (gen_callpaths: K*K*K call paths), with peak memory and, over K, the
-# growth exponent of the time in call paths. TXM_BIN_DIR=DIR times another
-# build's Sorvik against the same databases.
+# (gen_callpaths: K*K*K call paths); the growth exponents of the time over
+# the nests and over the call paths. TXM_BENCH_REPEAT=N takes the least of N
+# timings (default 3).
 set -euo pipefail
-bin=$(cd "$1" && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/txm_sorvik_bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../floor/floor.sh"
+start_bench sorvik "" "$1"
+export TXM_BENCH_REPEAT=${TXM_BENCH_REPEAT:-3}
 echo "cores: $(nproc)"
-# front_end DIR: parse every source of DIR and join them into DIR/prog.db.
+printf '%-12s %9s %8s %9s %9s %9s %7s %9s %9s\n' program Sorvik_s peak_MB floor_s sql_s trace_s ratio rows_added \
+  trace_lines
+# front_end DIR BASE: every source of DIR parsed and joined into DIR/BASE.db.
 front_end() {
-  (cd "$1" && for f in *.f; do "$bin/parse" -lgstd -a prog.proj "$f" >/dev/null 2>&1; done &&
-    "$bin/Merrow" prog.proj >/dev/null 2>&1)
+  (cd "$1" && for f in *.f; do "$bin/parse" -lgstd -a "$2.proj" "$f" >/dev/null 2>&1; done &&
+    "$bin/Merrow" "$2.proj" >/dev/null 2>&1)
 }
-"$bin/sorvik_bench" 300 5 "$work/nests"
-mkdir -p "$work/kernels" "$work/solver"
-"$bin/gen_kernels" "$work/kernels" 40 >/dev/null
-"$bin/gen_solver" "$work/solver" >/dev/null
+# measure LABEL DIR BASE [SIZE GROWTH_FILE]
+measure() {
+  (
+    cd "$2"
+    measure_against_floor "$bin" Sorvik "$3"
+    printf '%-12s %9s %8s %9s %9s %9s %7s %9s %9s\n' "$1" "$run_s" "$run_mb" "$floor_s" "$floor_db_s" \
+      "$floor_trace_s" "$(ratio "$run_s" "$floor_s")" "$rows_added" "$trace_lines"
+    if [ $# -ge 5 ]; then case $run_s in '>'*) ;; *) echo "$4 $run_s" >>"$5" ;; esac; fi
+  )
+}
+for n in 150 300 600; do
+  work=$(mktemp -d "${TMPDIR:-/tmp}/txm_sorvik_bench.XXXXXX")
+  "$bin/gen_nests" "$work" "$n" 5
+  measure "nests=$n" "$work" nests "$n" "$growth.nests"
+  rm -rf "$work"
+done
+echo "growth exponent over nests: $(growth_exponent "$growth.nests")"
 for p in kernels solver; do
-  front_end "$work/$p"
-  "$bin/sorvik_bench" --db "$work/$p/prog.db" "$work/$p.run" | sed "s/^prog.db/$p/"
+  work=$(mktemp -d "${TMPDIR:-/tmp}/txm_sorvik_bench.XXXXXX")
+  if [ "$p" = kernels ]; then "$bin/gen_kernels" "$work" 40 >/dev/null; else "$bin/gen_solver" "$work" >/dev/null; fi
+  front_end "$work" prog
+  measure "$p" "$work" prog
+  rm -rf "$work"
 done
-prev=""
 for k in 8 16 32 64; do
-  mkdir -p "$work/k$k"
-  "$bin/gen_callpaths" "$work/k$k" "$k"
-  mv "$work/k$k/callpaths.f" "$work/k$k/prog.f"
-  front_end "$work/k$k"
-  line=$("$bin/sorvik_bench" --db "$work/k$k/prog.db" "$work/k$k.run" | sed "s/^prog.db/K=$k/")
-  secs=$(echo "$line" | sed 's/.*Sorvik \([0-9.]*\) s.*/\1/')
-  if [ -n "$prev" ]; then
-    growth=$(echo "l($secs / $prev) / l(8)" | bc -l)
-    line="$line  growth exponent over call paths $(printf '%.2f' "$growth")"
-  fi
-  echo "$line"
-  prev=$secs
-  rm -rf "$work/k$k.run"
+  work=$(mktemp -d "${TMPDIR:-/tmp}/txm_sorvik_bench.XXXXXX")
+  "$bin/gen_callpaths" "$work" "$k"
+  front_end "$work" callpaths
+  measure "K=$k" "$work" callpaths "$((k * k * k))" "$growth.paths"
+  rm -rf "$work"
 done
+echo "growth exponent over call paths: $(growth_exponent "$growth.paths")"
+rm -f "$growth.nests" "$growth.paths"

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <vector>
+
+#include "expert/schemes/deadlock_index.h"
 
 namespace txm::expert::schemes {
 
@@ -18,8 +21,8 @@ int list_size(int node_id) { return static_cast<int>(list_of(node_id).size()); }
 
 ArcList::iterator arc_at(int node_id, int position) { return std::next(list_of(node_id).begin(), position); }
 
-// The search from one start node; true when it erased an arc (the search
-// then starts again from the same node).
+// The walk over every path from one start node within the depth bound; after
+// an erasure it starts again from the same node.
 class PathSearch {
  public:
   PathSearch(GraphNode* start, int k) : start_(start), k_(k) {}
@@ -110,8 +113,9 @@ bool same_arc(const GraphArc& x, const GraphArc& y) {
          x.a == y.a && x.b == y.b && x.weight == y.weight;
 }
 
-void delete_deadlocks(const Reaches& reaches) {
+void delete_deadlocks(const Reaches& reaches, DeadlockWalk walk) {
   std::printf("Delete Deadlocks\n");
+  std::unique_ptr<DeadlockIndex> index = walk == DeadlockWalk::indexed ? DeadlockIndex::build() : nullptr;
   for (size_t r = 0; r < reaches.size(); ++r) {
     std::printf("\n\n!!!reach %d: \n\n", static_cast<int>(r));
     int n = static_cast<int>(reaches[r].nodes.size());
@@ -119,7 +123,10 @@ void delete_deadlocks(const Reaches& reaches) {
       for (GraphNode* s : reaches[r].nodes) {
         if (s->is_loop || s->id < 0 || static_cast<size_t>(s->id) >= array_graph.arc_lists.size()) continue;
         std::printf("k=%d\n", k);
-        PathSearch(s, k).run();
+        if (index)
+          index->search(s, k);
+        else
+          PathSearch(s, k).run();
       }
   }
 }

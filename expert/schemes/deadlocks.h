@@ -11,6 +11,11 @@ namespace txm::expert::schemes {
 // equal weights; the type does not count.
 bool same_arc(const GraphArc& x, const GraphArc& y);
 
-void delete_deadlocks(const Reaches& reaches);
+// How the paths are walked: through an index of the arc lists (the same
+// erasures in polynomial time), or plainly over every path (exponential in
+// the depth bound; taken also where the index does not apply).
+enum class DeadlockWalk { indexed, plain };
+
+void delete_deadlocks(const Reaches& reaches, DeadlockWalk walk = DeadlockWalk::indexed);
 
 }  // namespace txm::expert::schemes

@@ -1,10 +1,10 @@
 #include "expert/schemes/graph_print.h"
 
-#include <charconv>
 #include <cstdio>
 #include <string>
-#include <system_error>
 #include <vector>
+
+#include "model/text_line.h"
 
 namespace txm::expert::schemes {
 
@@ -13,42 +13,8 @@ using namespace model;
 namespace {
 
 // The arc lines are the bulk of the trace on large programs: each is built
-// whole and written at once, in the formats the printf calls would give.
-class Line {
- public:
-  Line& text(const char* s) {
-    out_ += s;
-    return *this;
-  }
-  Line& text(const std::string& s) {
-    out_ += s;
-    return *this;
-  }
-  Line& number(int v) { return convert([v](char* b, char* e) { return std::to_chars(b, e, v); }); }
-  // As "%.10f".
-  Line& fixed(double v) {
-    return convert([v](char* b, char* e) { return std::to_chars(b, e, v, std::chars_format::fixed, 10); });
-  }
-  void write() {
-    std::fwrite(out_.data(), 1, out_.size(), stdout);
-    out_.clear();
-  }
-
- private:
-  template <typename Convert>
-  Line& convert(Convert c) {
-    const size_t at = out_.size();
-    for (size_t room = 64;; room *= 2) {
-      out_.resize(at + room);
-      std::to_chars_result r = c(out_.data() + at, out_.data() + out_.size());
-      if (r.ec == std::errc()) {
-        out_.resize(static_cast<size_t>(r.ptr - out_.data()));
-        return *this;
-      }
-    }
-  }
-  std::string out_;
-};
+// whole and written at once.
+using Line = TextLine;
 
 void index_list(Line& line, const std::vector<Expression*>& list) {
   line.text("(");

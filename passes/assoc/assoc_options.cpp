@@ -22,4 +22,9 @@ void assoc_trace(const char* format, ...) {
   va_end(args);
 }
 
+model::TextLine& assoc_trace_line() {
+  static model::TextLine line;
+  return line;
+}
+
 }  // namespace txm::passes::assoc

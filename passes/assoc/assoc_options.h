@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "model/records.h"
+#include "model/text_line.h"
 
 namespace txm::passes::assoc {
 
@@ -30,5 +31,15 @@ const AssocOptions& assoc_options();
 
 // printf to standard output when the pass traces.
 void assoc_trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same for the lines printed once per call path: the line built from
+// its pieces (see model::TextLine::parts) and written whole.
+model::TextLine& assoc_trace_line();
+template <typename... Parts>
+void assoc_line(const Parts&... parts) {
+  if (!assoc_options().trace) return;
+  model::TextLine& line = assoc_trace_line();
+  line.parts(parts...);
+  line.write();
+}
 
 }  // namespace txm::passes::assoc

@@ -65,6 +65,36 @@ void print_member(const Var* v) {
     std::printf("%d.%s  ", v->routine, v->name.c_str());
 }
 
+// The listing of a loop's accesses in calls, printed for every array
+// argument of every call the loop makes (on every call path): made once per
+// loop. The pass never changes the accesses of the loops it merges from.
+struct CallAccesses {
+  size_t accesses = 0;  // the loop's count when made
+  int arrays = 0;
+  int only = -1;  // the last array among them
+  model::TextLine text;
+};
+std::unordered_map<const Loop*, CallAccesses> call_accesses_made;
+
+const CallAccesses& call_accesses(const Loop* L) {
+  CallAccesses& c = call_accesses_made[L];
+  if (c.accesses == L->var_access.size()) return c;  // a new entry of a loop without accesses is made too
+  c = CallAccesses();
+  c.accesses = L->var_access.size();
+  for (size_t i = 0; i < L->var_access.size(); ++i) {
+    const VarAccess& x = L->var_access[i];
+    if (x.mode != 'x') continue;
+    usage_text(c.text, x);
+    if (x.var && x.var->rank != 0) {
+      c.text.text("  array");
+      ++c.arrays;
+      c.only = static_cast<int>(i);
+    }
+    c.text.ch('\n');
+  }
+  return c;
+}
+
 // A scalar variable passed for an array dummy (old codes' Y(1) dummies):
 // the call's use of that scalar, so the dummy's accesses fall on it.
 int scalar_actual(const Loop* L, const std::string& text) {
@@ -88,24 +118,13 @@ const VarAccess* associate_argument(Loop* L, Var* f, Expression* a) {
     simple = a->postfix.find_first_of("-+*/^") == std::string::npos;
   }
   if (!is_number(a->text)) {
-    assoc_trace("usage %s must be one of them\n", a->text.c_str());
-    int arrays = 0;
-    int only = -1;
-    for (size_t i = 0; i < L->var_access.size(); ++i) {
-      const VarAccess& x = L->var_access[i];
-      if (x.mode != 'x') continue;
-      if (assoc_options().trace) print_usage(x);
-      if (x.var && x.var->rank != 0) {
-        assoc_trace("  array");
-        ++arrays;
-        only = static_cast<int>(i);
-      }
-      assoc_trace("\n");
-    }
-    if (arrays == 1) {
-      main_arg_ptr = only;
+    assoc_line("usage ", a->text.c_str(), " must be one of them\n");
+    const CallAccesses& listed = call_accesses(L);
+    if (assoc_options().trace) std::fwrite(listed.text.str().data(), 1, listed.text.str().size(), stdout);
+    if (listed.arrays == 1) {
+      main_arg_ptr = listed.only;
     } else {
-      assoc_trace("we have %d arrays\n", arrays);
+      assoc_line("we have ", listed.arrays, " arrays\n");
       for (size_t i = 0; i < L->var_access.size(); ++i) {
         const VarAccess& x = L->var_access[i];
         if (x.mode != 'x' || !x.var || x.var->rank == 0) continue;
@@ -116,16 +135,21 @@ const VarAccess* associate_argument(Loop* L, Var* f, Expression* a) {
       }
     }
     if (main_arg_ptr < 0) main_arg_ptr = scalar_actual(L, a->text);
-    assoc_trace("CHECK_POINT: expert seems that %s is equal to ", a->text.c_str());
+    if (assoc_options().trace) {
+      TextLine& line = assoc_trace_line();
+      line.parts("CHECK_POINT: expert seems that ", a->text.c_str(), " is equal to ");
+      if (main_arg_ptr < 0)
+        line.text("NOTHING");
+      else
+        usage_text(line, L->var_access[static_cast<size_t>(main_arg_ptr)]);
+      line.ch('\n').write();
+    }
     if (main_arg_ptr < 0) {
       // A constant or an expression for an array dummy: the callee works on
       // a temporary of its own, so its accesses keep the dummy's name.
-      assoc_trace("NOTHING\n");
       return nullptr;
     }
     const VarAccess& m = L->var_access[static_cast<size_t>(main_arg_ptr)];
-    if (assoc_options().trace) print_usage(m);
-    assoc_trace("\n");
     name = m.var ? m.var->name : std::string();
     simple = true;
   } else {
@@ -135,7 +159,7 @@ const VarAccess* associate_argument(Loop* L, Var* f, Expression* a) {
 
   for (size_t i = var_stack.size(); i-- > 0;) {
     Var* s = var_stack[i];
-    assoc_trace("cmp %d.%s   main_arg_txt=%s\n", s->routine, s->name.c_str(), name.c_str());
+    assoc_line("cmp ", s->routine, ".", s->name.c_str(), "   main_arg_txt=", name.c_str(), "\n");
     if (s->name == name) {
       f->assoc_group = s->assoc_group;
       // A stacked variable changing its group would leave the index behind.
@@ -145,7 +169,7 @@ const VarAccess* associate_argument(Loop* L, Var* f, Expression* a) {
   }
   Var* s = first_stacked_of_group(f->assoc_group);
   if (!s || s == f) return nullptr;
-  assoc_trace("match %d.%s  %d.%s\n", s->routine, s->name.c_str(), f->routine, f->name.c_str());
+  assoc_line("match ", s->routine, ".", s->name.c_str(), "  ", f->routine, ".", f->name.c_str(), "\n");
   VarAccess* actual = main_arg_ptr >= 0 ? &L->var_access[static_cast<size_t>(main_arg_ptr)] : nullptr;
   for (size_t g = 0; g < associations.size(); ++g) {
     if (associations[g].empty() || associations[g][0] != s) continue;
@@ -183,7 +207,7 @@ void widen_callee_bounds(const std::vector<Var*>& callee_vars) {
 
 void merge_call(Loop* L, Loop* R, Call* call, int line) {
   Routine* callee = call->callee;
-  assoc_trace("  call %s line=%d  ", callee->name.c_str(), line);
+  assoc_line("  call ", callee->name.c_str(), " line=", line, "  ");
   if (!callee->root) {
     assoc_trace("ignored (no body)\n");
     return;
@@ -192,7 +216,7 @@ void merge_call(Loop* L, Loop* R, Call* call, int line) {
     assoc_trace("ignored (recursive call)\n");
     return;
   }
-  assoc_trace("\n");
+  assoc_line("\n");
   // This call's actuals stand for the formals while its body is merged.
   std::vector<std::pair<const Var*, std::pair<bool, const VarAccess*>>> saved;
   auto& bound = actual_bindings();
@@ -211,7 +235,7 @@ void merge_call(Loop* L, Loop* R, Call* call, int line) {
   call_path.push_back(callee);
   // The merged body itself is not kept, only what it holds: a record of
   // its own, not one of the pass's loops.
-  assoc_trace("loop_info_up_calls   loop_line=%d\n", callee->root->line);
+  assoc_line("loop_info_up_calls   loop_line=", callee->root->line, "\n");
   Loop body = *callee->root;
   Loop* C = &body;
   normalize_copy(body);
@@ -232,7 +256,7 @@ void merge_call(Loop* L, Loop* R, Call* call, int line) {
   R->oper_lines.insert(R->oper_lines.end(), C->oper_lines.begin(), C->oper_lines.end());
   for (VarAccess& x : C->var_access) R->var_access.push_back(std::move(x));
   for (size_t i = 0; i < callee->root->children.size(); ++i) widen_callee_bounds(callee_vars);
-  assoc_trace("remove from stack vars of %d routine\n", callee->id);
+  assoc_line("remove from stack vars of ", callee->id, " routine\n");
   var_stack.resize(var_stack.size() >= callee_vars.size() ? var_stack.size() - callee_vars.size() : 0);
   stack_index_popped(var_stack.size());
 }
@@ -316,6 +340,7 @@ void reset_assoc_state() {
   first_calls.clear();
   unit_vars.clear();
   merged_loops().clear();
+  call_accesses_made.clear();
   reset_normalized_expressions();
   actual_bindings().clear();
   bindings_only() = false;
@@ -342,7 +367,7 @@ Loop* copy_loop(const Loop* loop) {
 }
 
 Loop* loop_info_up_calls(Loop* L) {
-  assoc_trace("loop_info_up_calls   loop_line=%d\n", L->line);
+  assoc_line("loop_info_up_calls   loop_line=", L->line, "\n");
   Loop* R = copy_loop(L);
   merge_into(L, R);
   return R;
@@ -360,15 +385,15 @@ void normalize_copy(Loop& r) {
 void merge_into(Loop* L, Loop* R) {
   for (size_t i = 0; i < L->oper_ids.size(); ++i) {
     int line = i < L->oper_lines.size() ? L->oper_lines[i] : 0;
-    assoc_trace("i=%d  size=%d\n", static_cast<int>(i), static_cast<int>(L->oper_ids.size()));
-    assoc_trace("Handle loop %d - oper_line %d\n", L->line, line);
+    assoc_line("i=", static_cast<int>(i), "  size=", static_cast<int>(L->oper_ids.size()), "\n");
+    assoc_line("Handle loop ", L->line, " - oper_line ", line, "\n");
     Call* call = first_call_on(L->oper_ids[i]);
     if (!call || !call->callee) continue;
     merge_call(L, R, call, line);
   }
-  assoc_trace("Children of curr_loop=%d\n", L->line);
-  assoc_trace("Chilren sizes   curr_loop have %d child   res_loop have %d child\n",
-              static_cast<int>(L->children.size()), static_cast<int>(R->children.size()));
+  assoc_line("Children of curr_loop=", L->line, "\n");
+  assoc_line("Chilren sizes   curr_loop have ", static_cast<int>(L->children.size()), " child   res_loop have ",
+             static_cast<int>(R->children.size()), " child\n");
   for (size_t s = 0; s < L->children.size(); ++s) {
     Loop* c = loop_info_up_calls(L->children[s]);
     c->parent = R;
@@ -404,6 +429,7 @@ void build_associations() {
   Routine* main_unit = find_routine(1);
   if (!main_unit) fatal_error("No main with id==1\n");
   first_calls.clear();
+  call_accesses_made.clear();
   for (Call& c : calls) first_calls.emplace(c.oper, &c);
   unit_vars.clear();
   for (Var& v : vars) unit_vars[v.routine].push_back(&v);
@@ -419,6 +445,7 @@ void build_associations() {
   }
   first_calls.clear();
   unit_vars.clear();
+  call_accesses_made.clear();
   assoc_trace("\n");
   assoc_trace("associate_unite\n");
   unite_groups();

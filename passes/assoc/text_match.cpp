@@ -34,7 +34,7 @@ std::string access_text(const VarAccess& access) {
 
 int try_compare(const std::string& text, const VarAccess& access) {
   std::string built = access_text(access);
-  assoc_trace("try to compare %s %s\n", text.c_str(), built.c_str());
+  assoc_line("try to compare ", text.c_str(), " ", built.c_str(), "\n");
   if (text.empty()) return 1;
   if (text == built || (access.var && text == access.var->name)) return 0;
   if (built.compare(0, text.size() + 1, text + "(") == 0) return 0;

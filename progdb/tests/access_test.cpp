@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -92,6 +93,21 @@ TEST_F(AccessTest, CellsComeBackAsWrittenWithNulls) {
   EXPECT_EQ(r.cell(0, 8), nullptr);
   EXPECT_EQ(r.column_index("F_time"), 3);
   EXPECT_EQ(cell_long_trunc(r.cell(0, 3)), 2);
+
+  // Handed over: the header's and the cells' texts in order in one block,
+  // NULL cells marked; the layer keeps no result behind.
+  std::vector<std::string> cells;
+  for (int i = 0; i < r.columns * (r.rows + 1); ++i) cells.push_back(r.table[i] ? r.table[i] : "(null)");
+  std::string texts;
+  std::vector<long> starts;
+  db_take_result(texts, starts);
+  ASSERT_EQ(starts.size(), cells.size());
+  for (size_t i = 0; i < starts.size(); ++i)
+    EXPECT_EQ(starts[i] < 0 ? std::string("(null)") : std::string(texts.c_str() + starts[i]), cells[i]) << i;
+  EXPECT_EQ(cells[8 + 3], "2.500000");
+  db_take_result(texts, starts);
+  EXPECT_TRUE(texts.empty());
+  EXPECT_TRUE(starts.empty());
 }
 
 TEST_F(AccessTest, QuoteSurvivesRoundTrip) {
@@ -120,6 +136,28 @@ TEST_F(AccessTest, MaxIdAndIdExists) {
   QueryResult r;
   db_select_all("files", r);
   EXPECT_EQ(r.rows, 3);
+}
+
+// The largest id however the first cells are stored: integers, integer
+// texts, reals and texts read as their leading digits.
+TEST_F(AccessTest, MaxIdOfEveryKindOfFirstCell) {
+  ASSERT_EQ(db_open("prog"), 0);
+  struct Case {
+    std::vector<std::string> ids;
+    long largest;
+  };
+  for (const Case& c : std::vector<Case>{{{"3", "-9223372036854775807"}, 3},
+                                         {{"'012'", "9"}, 12},
+                                         {{"2.75", "1"}, 2},
+                                         {{"'40x'", "NULL", "-5"}, 40},
+                                         {{"9223372036854775807"}, 9223372036854775807L},
+                                         {{"-4", "-2"}, -1}}) {
+    db_close();
+    std::remove("prog.db");
+    ASSERT_EQ(db_open("prog"), 0);
+    for (size_t i = 0; i < c.ids.size(); ++i) db_insert("usage_up", c.ids[i] + ", " + std::to_string(i));
+    EXPECT_EQ(db_max_id("usage_up"), c.largest) << c.ids.front();
+  }
 }
 
 TEST_F(AccessTest, LongStatementsDoNotOverflow) {

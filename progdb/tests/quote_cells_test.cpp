@@ -1,3 +1,6 @@
+#include <cerrno>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "progdb/cells.h"
@@ -27,4 +30,18 @@ TEST(Cells, Conversions) {
   EXPECT_DOUBLE_EQ(cell_double("0.25"), 0.25);
   EXPECT_EQ(cell_int("99999999999", -1), -1);
   EXPECT_EQ(cell_text(nullptr), "");
+}
+
+// What strtol reads, with ERANGE as the fallback: the plain cells read
+// directly, every other form through strtol.
+TEST(Cells, LongAsStrtol) {
+  for (const char* c : {"0", "-0", "7", "-7", "007", "123456789012345678", "-123456789012345678",
+                        "1234567890123456789", "9223372036854775807", "9223372036854775808", "-9223372036854775808",
+                        "-9223372036854775809", "99999999999999999999999", "12abc", "1.5", "-", "", " 42", "\t-3",
+                        "+5", "abc", "4 5", "--1", "0x1f"}) {
+    errno = 0;
+    long want = std::strtol(c, nullptr, 10);
+    if (errno == ERANGE) want = -99;
+    EXPECT_EQ(cell_long(c, -99), want) << "'" << c << "'";
+  }
 }

@@ -1,19 +1,16 @@
-// Times Sorvik, with its peak memory, against its floor (the tables it
-// reads selected whole, the rows it adds inserted in one transaction, its
-// trace written out from its file) and prints the ratio. Usage:
-// sorvik_bench [nests] [statements per nest] [work dir] [generate] on a
-// generated program of many loop nests, or sorvik_bench --db FILE [work
-// dir] on a database the front end wrote.
-#include <chrono>
+// Writes the database of a program of many loop nests, as the front end
+// would: gen_nests DIR [nests] [statements per nest] makes DIR/nests.db.
+// The nests sit in one outer time loop, so that the analyser copies every
+// access of the program up into that loop's list.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "progdb/access.h"
 #include "progdb/quote.h"
-#include "sorvik_floor.h"
 
 namespace {
 
@@ -101,41 +98,20 @@ void generate(const std::string& base, int nests, int statements) {
   txm::progdb::db_close();
 }
 
-// Sorvik on the database prog.db of dir, against its floor.
-int measure(const std::filesystem::path& dir, const std::string& label) {
-  std::filesystem::copy_file(dir / "prog.db", dir / "before.db", std::filesystem::copy_options::overwrite_existing);
-  const std::string trace = (dir / "sorvik_trace.txt").string();
-  const char* bin = std::getenv("TXM_BIN_DIR");  // another build's programs, to compare
-  sorvik_bench::RunMeasure run =
-      sorvik_bench::run_measured(std::string(bin ? bin : TXM_BIN_DIR) + "/Sorvik", "prog", dir.string(), trace);
-  sorvik_bench::Floor f = sorvik_bench::measure_floor((dir / "before.db").string(), (dir / "prog.db").string(), trace,
-                                                      (dir / "floor.db").string());
-  std::printf("%s: exit %d  Sorvik %.3f s  peak %ld MB  floor %.3f s (selects of %ld rows %.3f, %ld rows added %.3f, "
-              "trace %.3f)  ratio %.1f\n",
-              label.c_str(), run.status, run.seconds, run.peak_kb / 1024, f.total(), f.rows_read, f.selects,
-              f.rows_added, f.inserts, f.trace, f.total() > 0 ? run.seconds / f.total() : 0.0);
-  return run.status == 0 ? 0 : 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  // sorvik_bench --db FILE [work dir]: a database the front end wrote.
-  if (argc > 2 && std::string(argv[1]) == "--db") {
-    std::filesystem::path from = std::filesystem::absolute(argv[2]);
-    std::filesystem::path dir = argc > 3 ? argv[3] : std::filesystem::temp_directory_path() / "sorvik_bench";
-    std::filesystem::create_directories(dir);
-    std::filesystem::copy_file(from, dir / "prog.db", std::filesystem::copy_options::overwrite_existing);
-    return measure(dir, from.filename().string());
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: gen_nests DIR [nests] [statements per nest]\n");
+    return 1;
   }
-  int nests = argc > 1 ? std::atoi(argv[1]) : 300;
-  int statements = argc > 2 ? std::atoi(argv[2]) : 5;
-  std::filesystem::path dir = argc > 3 ? argv[3] : std::filesystem::temp_directory_path() / "sorvik_bench";
+  int nests = argc > 2 ? std::atoi(argv[2]) : 300;
+  int statements = argc > 3 ? std::atoi(argv[3]) : 5;
+  if (nests < 0 || statements < 0) return 1;
+  std::filesystem::path dir = argv[1];
   std::filesystem::create_directories(dir);
   std::filesystem::current_path(dir);
-  std::filesystem::remove("prog.db");
-  generate("prog", nests, statements);
-  if (argc > 4 && std::string(argv[4]) == "generate") return 0;  // the database only, for profiling
-  return measure(std::filesystem::current_path(), "nests=" + std::to_string(nests) + " statements=" +
-                                                      std::to_string(statements));
+  std::filesystem::remove("nests.db");
+  generate("nests", nests, statements);
+  return 0;
 }

@@ -1,0 +1,89 @@
+// Trace lines built as text print what the printf of their formats prints.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/text_line.h"
+#include "model/usage_print.h"
+
+namespace {
+
+using txm::model::TextLine;
+
+std::string printed(const char* format, double v, bool as_int) {
+  int n = as_int ? std::snprintf(nullptr, 0, format, static_cast<int>(v)) : std::snprintf(nullptr, 0, format, v);
+  std::string s(static_cast<size_t>(n) + 1, '\0');
+  if (as_int)
+    std::snprintf(&s[0], s.size(), format, static_cast<int>(v));
+  else
+    std::snprintf(&s[0], s.size(), format, v);
+  s.resize(static_cast<size_t>(n));
+  return s;
+}
+
+TEST(TextLine, NumbersAsPrintf) {
+  std::vector<int> ints = {0, 1, -1, 9, 10, -10, 99, 100, 12345, -98765, INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1};
+  std::mt19937 rng(5);
+  for (int i = 0; i < 2000; ++i) ints.push_back(static_cast<int>(rng()));
+  for (int v : ints) {
+    TextLine line;
+    line.number(v);
+    EXPECT_EQ(line.str(), printed("%d", v, true));
+  }
+  std::vector<double> reals = {0.0, -0.0, 1e-11, 5e-11, 0.1, 1.0 / 3, 2.5e-5, 123456.78901234567, -7.25, 1e30};
+  std::uniform_real_distribution<double> any(-1e6, 1e6);
+  for (int i = 0; i < 2000; ++i) reals.push_back(static_cast<float>(any(rng)));
+  for (double v : reals) {
+    TextLine line;
+    line.fixed(v);
+    EXPECT_EQ(line.str(), printed("%.10f", v, false));
+  }
+}
+
+TEST(TextLine, PiecesInOrderAndWrittenWhole) {
+  TextLine line;
+  line.parts("i=", 3, "  size=", -12, ' ', 'x', "\n").blanks(2).ch('+').blanks(-1);
+  EXPECT_EQ(line.str(), "i=3  size=-12 x\n  +");
+  testing::internal::CaptureStdout();
+  std::printf("a");
+  line.write();
+  std::printf("b");
+  line.write();  // empty: nothing
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "ai=3  size=-12 x\n  +b");
+  EXPECT_TRUE(line.empty());
+}
+
+TEST(UsageText, AsTheUsagePrint) {
+  txm::model::Var v;
+  v.routine = 4;
+  v.name = "XY";
+  txm::model::Expression i, j;
+  i.text = "I";
+  j.text = "J-1";
+  struct Case {
+    char mode;
+    txm::model::Var* var;
+    std::vector<txm::model::Expression*> index;
+    const char* text;
+  };
+  for (const Case& c : std::vector<Case>{{'R', &v, {&i, &j}, "R>4:XY(I, J-1)"},
+                                         {'W', &v, {}, "W>4:XY"},
+                                         {'x', nullptr, {nullptr}, "x>-1:(#)"}}) {
+    txm::model::VarAccess a;
+    a.mode = c.mode;
+    a.var = c.var;
+    a.index = c.index;
+    TextLine line;
+    txm::model::usage_text(line, a);
+    EXPECT_EQ(line.str(), c.text);
+    testing::internal::CaptureStdout();
+    txm::model::print_usage(a);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.text);
+  }
+}
+
+}  // namespace

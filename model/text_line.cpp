@@ -1,0 +1,45 @@
+#include "model/text_line.h"
+
+#include <charconv>
+#include <cstdio>
+#include <system_error>
+
+#include "progdb/cells.h"
+
+namespace txm::model {
+
+namespace {
+
+// Converts into room grown until the text fits.
+template <typename Convert>
+void append_converted(std::string& out, Convert c) {
+  const size_t at = out.size();
+  for (size_t room = 32;; room *= 2) {
+    out.resize(at + room);
+    std::to_chars_result r = c(&out[at], &out[0] + out.size());
+    if (r.ec == std::errc()) {
+      out.resize(static_cast<size_t>(r.ptr - out.data()));
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+TextLine& TextLine::number(int v) {
+  progdb::append_decimal(out_, v);
+  return *this;
+}
+
+TextLine& TextLine::fixed(double v) {
+  append_converted(out_, [v](char* b, char* e) { return std::to_chars(b, e, v, std::chars_format::fixed, 10); });
+  return *this;
+}
+
+void TextLine::write() {
+  if (out_.empty()) return;
+  std::fwrite(out_.data(), 1, out_.size(), stdout);
+  out_.clear();
+}
+
+}  // namespace txm::model

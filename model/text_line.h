@@ -1,0 +1,52 @@
+// A trace line built whole and written at once. On large programs the trace
+// runs to hundreds of millions of bytes, and a printf per piece costs more
+// than the work it reports; each piece appends what the printf of its
+// format would print.
+#pragma once
+
+#include <string>
+
+namespace txm::model {
+
+class TextLine {
+ public:
+  TextLine& text(const char* s) {
+    out_ += s;
+    return *this;
+  }
+  TextLine& text(const std::string& s) {
+    out_ += s;
+    return *this;
+  }
+  TextLine& ch(char c) {
+    out_ += c;
+    return *this;
+  }
+  TextLine& blanks(int n) {
+    if (n > 0) out_.append(static_cast<size_t>(n), ' ');
+    return *this;
+  }
+  // As "%d".
+  TextLine& number(int v);
+  // As "%.10f".
+  TextLine& fixed(double v);
+  // Pieces in order: a C string as "%s", an int as "%d", a char as "%c".
+  template <typename... Parts>
+  TextLine& parts(const Parts&... p) {
+    (put(p), ...);
+    return *this;
+  }
+  // Writes what is built so far to standard output and empties the line;
+  // before anything else prints, so that the trace keeps its order.
+  void write();
+  const std::string& str() const { return out_; }
+  bool empty() const { return out_.empty(); }
+
+ private:
+  void put(const char* s) { text(s); }
+  void put(char c) { ch(c); }
+  void put(int v) { number(v); }
+  std::string out_;
+};
+
+}  // namespace txm::model
