@@ -11,6 +11,7 @@
 #include "model/units.h"
 #include "model/usage_print.h"
 #include "passes/assoc/assoc_options.h"
+#include "passes/assoc/call_effects.h"
 #include "passes/assoc/index_forms.h"
 #include "passes/assoc/normalize.h"
 #include "passes/assoc/text_match.h"
@@ -89,7 +90,9 @@ const VarAccess* associate_argument(Loop* L, Var* f, Expression* a) {
       }
       assoc_trace("\n");
     }
-    if (arrays == 1) {
+    // The only array passed is the actual only when the argument names it:
+    // a constant or an expression stands for no variable.
+    if (arrays == 1 && names_variable(a->text, *L->var_access[static_cast<size_t>(only)].var)) {
       main_arg_ptr = only;
     } else {
       assoc_trace("we have %d arrays\n", arrays);
@@ -192,6 +195,7 @@ void merge_call(Loop* L, Loop* R, Call* call, int line) {
     saved.push_back({f, {was != bound.end(), was != bound.end() ? was->second : nullptr}});
     Expression* a = p < call->args.size() ? call->args[p] : nullptr;
     bound[f] = a ? associate_argument(L, f, a) : nullptr;  // fewer actual arguments than formals: none
+    if (!bound[f]) note_unbound_actual(call, static_cast<int>(p) + 1);
   }
   std::vector<Var*> callee_vars = vars_of(callee->id);
   var_stack.insert(var_stack.end(), callee_vars.begin(), callee_vars.end());
@@ -212,6 +216,7 @@ void merge_call(Loop* L, Loop* R, Call* call, int line) {
   R->oper_ids.insert(R->oper_ids.end(), C->oper_ids.begin(), C->oper_ids.end());
   R->oper_lines.insert(R->oper_lines.end(), C->oper_lines.begin(), C->oper_lines.end());
   for (const VarAccess& x : C->var_access) R->var_access.push_back(x);
+  carry_callee_effects(R, C);
   for (size_t i = 0; i < callee->root->children.size(); ++i) widen_callee_bounds(callee_vars);
   assoc_trace("remove from stack vars of %d routine\n", callee->id);
   var_stack.resize(var_stack.size() >= callee_vars.size() ? var_stack.size() - callee_vars.size() : 0);
@@ -297,6 +302,7 @@ void reset_assoc_state() {
   actual_bindings().clear();
   bindings_only() = false;
   reset_index_forms();
+  reset_call_effects();
 }
 
 void set_loop_routine(Loop* loop, int routine_id) {
@@ -338,6 +344,7 @@ Loop* loop_info_up_calls(Loop* L) {
     Loop* c = loop_info_up_calls(L->children[s]);
     c->parent = R;
     R->children[s] = c;
+    carry_child_effects(R, c);
   }
   return R;
 }
@@ -363,6 +370,7 @@ Loop* find_loop_copy(int id, int k) {
 }
 
 void build_associations() {
+  reset_call_effects();
   association_offsets.clear();
   for (const auto& g : associations) association_offsets.emplace_back(g.size(), nullptr);
   Routine* main_unit = find_routine(1);
