@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <cstdio>
@@ -68,6 +69,8 @@ const Loop* loop_of_oper(const Loop* root, int oper) {
 }
 
 std::vector<LoopNode*> nest_nodes;
+// What the model's calls do, judged once for every version.
+std::shared_ptr<CallJudge> call_judge;
 
 int kind_of(const BinDir& c) { return c.data.empty() ? 0 : c.data[0]; }
 int at(const BinDir& c, size_t i) { return i < c.data.size() ? c.data[i] : 0; }
@@ -178,6 +181,7 @@ struct SequentialNest {
   const Loop* outer;
   const Loop* g;
   const std::vector<Loop*>* nest_loops;
+  CallJudge* calls;
 
   void open_marker(schemes::LoopSpan& span) {
     const double est = nest_iterations(*nest_loops);
@@ -205,7 +209,8 @@ struct SequentialNest {
     const int head_oper = outer->parent ? oper_id_of_line(*outer) : -1;
     const VarAccess* last_write = nullptr;
     for (const VarAccess& p : outer->var_access) {
-      if (p.mode == 'W' || !p.var) continue;
+      // An argument of a merged call: the callee's own accesses stand for it.
+      if (p.mode == 'W' || !p.var || (calls && calls->merged_argument(p))) continue;
       bool before_loop = head_oper >= 0, self = true, in_nest = true;
       if (p.that_loop) {
         std::printf("that_loop=%d\n", p.that_loop->line);
@@ -597,6 +602,7 @@ void distribute_version(size_t s, const std::vector<int>& sequential) {
   }
   for (size_t k = 0; k < nest_lines.size(); ++k) std::printf("before loop %d : %d\n", nest_lines[k], nest_values[k]);
   NestContext ctx;
+  ctx.calls = call_judge;
   for (size_t k = 0; k < nodes.size(); ++k) {
     NestResult r = test_nest(*nodes[k], ctx);
     record_verdict(k, *nodes[k], r, nodes, sequential);
@@ -609,7 +615,7 @@ void distribute_version(size_t s, const std::vector<int>& sequential) {
     if (nest_values[k] > 0 && !parallel_nest(*nodes[k], nest_results[k], static_cast<int>(s))) nest_values[k] = 0;
     if (nest_values[k] != 0) continue;
     SequentialNest seq{static_cast<int>(k), static_cast<int>(s), nodes[k]->loops.front(), nodes[k]->loops.back(),
-                       &nodes[k]->loops};
+                       &nodes[k]->loops, call_judge.get()};
     if (k == 0 || !nodes[k]->loops.front()->parent) {
       seq.outer = seq.g = routines[static_cast<size_t>(main_routine)].root;
       seq.k = 0;
@@ -626,6 +632,7 @@ void find_loop_distr() {
   directive_parts.assign(count, {});
   version_reasons.assign(count, {});
   map_originals();
+  call_judge = std::make_shared<CallJudge>();
   nest_nodes.clear();
   for (LoopNode& n : schemes::array_graph.nodes)
     if (n.is_loop && !n.loops.empty()) nest_nodes.push_back(&n);

@@ -60,12 +60,24 @@ struct Tests {
       if (d.kind == DEP_EXIT) r.reason = REASON_EXIT;
   }
 
-  // The analysis cannot see what a call of a routine without a body or an
-  // unread statement does with the variable: nothing excuses it.
-  void unreadable_accesses() {
+  // A call lets its nest through only when what it does is all in the
+  // merged tree; its own arguments then take no part in the tests. Any
+  // other access that the analysis cannot read (a use in an unread
+  // statement) is excused by nothing.
+  void calls_and_unreadable_accesses() {
+    std::vector<std::string> loop_vars;
+    for (const Loop* l : nest.loops) loop_vars.push_back(l->var_name);
+    CallVerdict v = ctx.calls->in_subtree(*nest.loops.front(), loop_vars);
+    if (v.gap != CallGap::none) {
+      std::printf("call effect not merged: %s\n", v.chain.front()->callee ? v.chain.front()->callee->name.c_str() : "");
+      r.call = v;
+      r.usage_loop = last;
+      block(REASON_CALL);
+      return;
+    }
     for (const Loop* l : nest.loops)
       for (const VarAccess& a : l->var_access) {
-        if (a.mode == 'W' || a.mode == 'R') continue;
+        if (a.mode == 'W' || a.mode == 'R' || ctx.calls->merged_argument(a)) continue;
         print_access("unreadable access ", a, "\n");
         r.usage_loop = last;
         block(REASON_NO_INDEX);
@@ -325,7 +337,7 @@ struct Tests {
     std::printf("last=%d   line=%d   is_io=%d\n", last, g.line, g.is_io);
     if (open()) io();
     if (open()) exit_depend();
-    if (open()) unreadable_accesses();
+    if (open()) calls_and_unreadable_accesses();
     if (open()) depends();
     const VarAccess* h = nullptr;
     if (open()) {
