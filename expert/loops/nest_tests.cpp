@@ -26,6 +26,14 @@ bool has_depend(const Loop& l, const Var* v, bool red_or_priv) {
   return false;
 }
 
+// The location variable of a MAXLOC or MINLOC of the loop: the reduction
+// carries it as it carries the value.
+bool is_reduction_location(const Loop& l, const Var* v) {
+  for (const Depend& d : l.depends)
+    if (is_known_reduction(d) && (d.sub == RED_MAXLOC || d.sub == RED_MINLOC) && d.loc_var == v) return true;
+  return false;
+}
+
 void print_access(const char* before, const VarAccess& a, const char* after) {
   std::printf("%s", before);
   print_usage(a);
@@ -214,7 +222,8 @@ struct Tests {
     std::printf("No write operator to array\n");
     r.no_write = 1;
     for (const VarAccess& a : g.var_access) {
-      if (a.mode != 'W' || !a.var || a.var->priv != 0 || has_depend(g, a.var, true)) continue;
+      if (a.mode != 'W' || !a.var || a.var->priv != 0 || has_depend(g, a.var, true) || is_reduction_location(g, a.var))
+        continue;
       std::printf("Was write access to non-private and non-red var %s\n", a.var->name.c_str());
       r.reason = REASON_UNDISTRIBUTED_WRITE;
       r.usage_count = 0;
@@ -265,7 +274,7 @@ struct Tests {
 
   void io_restrict() {
     for (const VarAccess& a : g.var_access) {
-      if (!a.var || a.var->priv == 1 || a.mode != 'W' || !a.var->io_restrict) continue;
+      if (!a.var || a.var->priv == 1 || a.mode != 'W' || !a.var->io_restrict || is_reduction_location(g, a.var)) continue;
       r.reason = REASON_IO_RESTRICT;
       return;
     }
