@@ -612,7 +612,10 @@ void distribute_version(size_t s, const std::vector<int>& sequential) {
   std::printf("\n");
   for (size_t k = 0; k < nest_lines.size(); ++k) std::printf("after loop %d : %d\n", nest_lines[k], nest_values[k]);
   for (size_t k = 0; k < nodes.size(); ++k) {
-    if (nest_values[k] > 0 && !parallel_nest(*nodes[k], nest_results[k], static_cast<int>(s))) nest_values[k] = 0;
+    if (nest_values[k] > 0 && !parallel_nest(*nodes[k], nest_results[k], static_cast<int>(s))) {
+      nest_values[k] = 0;
+      reasons_of_unclaused_nest(*nodes[k], nest_results[k], version_reasons[s]);
+    }
     if (nest_values[k] != 0) continue;
     SequentialNest seq{static_cast<int>(k), static_cast<int>(s), nodes[k]->loops.front(), nodes[k]->loops.back(),
                        &nodes[k]->loops, call_judge.get()};

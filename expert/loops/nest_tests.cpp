@@ -88,6 +88,7 @@ struct Tests {
         if (a.mode == 'W' || a.mode == 'R' || ctx.calls->merged_argument(a)) continue;
         print_access("unreadable access ", a, "\n");
         r.usage_loop = last;
+        r.unreadable = &a;
         block(REASON_NO_INDEX);
         return;
       }
@@ -131,6 +132,7 @@ struct Tests {
           std::printf("loop %d cannot be paralleled using current variant-distr (write offset)\n", line);
           std::printf("depend var=%d.%s dim=%d\n", d.var->routine, d.var->name.c_str(), d.dim);
           r.usage_loop = k;
+          r.dep = &d;
           find_dep_usages(l, d, r.usage_count, r.first_usage, r.second_usage);
           std::printf("  save %d   %d %d\n", r.usage_count, r.first_usage, r.second_usage);
           r.reason = REASON_OUTPUT;
@@ -152,14 +154,15 @@ struct Tests {
     return nullptr;
   }
 
-  int position(const VarAccess* a) const {
+  static int position_in(const Loop& l, const VarAccess* a) {
     int i = 0;
-    for (const VarAccess& b : g.var_access) {
+    for (const VarAccess& b : l.var_access) {
       if (&b == a) return i;
       ++i;
     }
     return 0;
   }
+  int position(const VarAccess* a) const { return position_in(g, a); }
 
   void io_lines(const VarAccess* h) {
     if (!h) return;
@@ -176,6 +179,7 @@ struct Tests {
         if (a.mode != 'W' || a.var != d.var || !a.var) continue;
         std::printf("Non-private write-var %s\n", a.var->name.c_str());
         r.reason = REASON_NO_PRIV;
+        if (!r.dep) r.dep = &d;
         break;
       }
     }
@@ -227,15 +231,19 @@ struct Tests {
       std::printf("Was write access to non-private and non-red var %s\n", a.var->name.c_str());
       r.reason = REASON_UNDISTRIBUTED_WRITE;
       r.usage_count = 0;
+      r.scalar_write = position(&a);
       return;
     }
     const int line = nest.loops.front()->line;
-    for (const Loop* c : nest.loops) {
+    for (size_t k = 0; k < nest.loops.size(); ++k) {
+      const Loop* c = nest.loops[k];
       const VarAccess* distributed_read = nullptr;
+      const VarAccess* first_read = nullptr;
       bool any_read = false;
       for (const VarAccess& a : c->var_access) {
         if (a.mode != 'R' || !is_array(a) || a.var->priv != 0) continue;
         any_read = true;
+        if (!first_read) first_read = &a;
         for (size_t b = 0; b < a.index.size() && !distributed_read; ++b)
           if (local_dim(a.var, b) == 0) distributed_read = &a;
       }
@@ -245,8 +253,13 @@ struct Tests {
       }
       if (!distributed_read) {
         std::printf("loop %d cannot be paralleled using current variant-distr (on read)\n", line);
-        if (r.reason == 1) r.reason = REASON_UNDISTRIBUTED_READS;
-        r.usage_count = 0;
+        if (r.reason == 1) {
+          r.reason = REASON_UNDISTRIBUTED_READS;
+          // The text names the first of the reads.
+          r.usage_count = 1;
+          r.usage_loop = static_cast<int>(k);
+          r.first_usage = position_in(*c, first_read);
+        }
         continue;
       }
       if (r.reason != 1) continue;
@@ -276,6 +289,7 @@ struct Tests {
     for (const VarAccess& a : g.var_access) {
       if (!a.var || a.var->priv == 1 || a.mode != 'W' || !a.var->io_restrict || is_reduction_location(g, a.var)) continue;
       r.reason = REASON_IO_RESTRICT;
+      r.write_pos = position(&a);
       return;
     }
   }

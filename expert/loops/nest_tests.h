@@ -53,8 +53,10 @@ struct NestResult {
   int usage_loop = 0;  // position in the nest
   int first_usage = 0;
   int second_usage = 0;
-  const model::Depend* dep = nullptr;
-  int write_pos = -1;
+  const model::Depend* dep = nullptr;  // the dependence that decided (reasons 1, 7, 8, 15)
+  int write_pos = -1;  // reasons 14 and 3: the write of the array with input/output lines
+  int scalar_write = -1;  // reason 4 without an array write: the scalar's write in g
+  const model::VarAccess* unreadable = nullptr;  // reason 1: an access of no statement the tests read
   model::Flag no_write = 0;
   std::vector<std::int8_t> flags;  // per loop: -1, 0 or 1
   std::vector<LoopNote> read_notes;

@@ -137,8 +137,9 @@ const Case kCases[] = {
      {"0|nest_main.for|1", "0|nest_main.for|7", "0|nest_sm.for|8", "1|nest_main.for|1", "1|nest_main.for|7",
       "1|nest_sm.for|8", "2|nest_main.for|1", "2|nest_main.for|7", "2|nest_sm.for|8", "3|nest_main.for|1",
       "3|nest_main.for|7", "3|nest_sm.for|8"},
-     {"0|nest_sm.for|9", "1|nest_main.for|8", "1|nest_sm.for|9", "2|nest_main.for|7", "2|nest_sm.for|9",
-      "3|nest_main.for|7", "3|nest_main.for|8", "3|nest_sm.for|9"}},
+     {"0|nest_sm.for|8", "0|nest_sm.for|9", "1|nest_main.for|8", "1|nest_sm.for|8", "1|nest_sm.for|9",
+      "2|nest_main.for|7", "2|nest_sm.for|8", "2|nest_sm.for|9", "3|nest_main.for|7", "3|nest_main.for|8",
+      "3|nest_sm.for|8", "3|nest_sm.for|9"}},
     // A unit called twice alike: its loop's one directive, written once.
     {"called_twice_alike",
      {"alike_main.for", "recur_par.for"},
