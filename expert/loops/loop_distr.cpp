@@ -548,6 +548,9 @@ void merge_remote_accesses(ParVersion& version, const std::vector<DirectiveParts
 }
 
 Var* get_var_of_routine(Var* v, const Loop& loop) {
+  // A variable of the loop's own unit is the one: a group that a dummy
+  // passed two actuals united holds two of them.
+  if (v && v->routine == loop.routine) return v;
   for (const auto& group : associations) {
     if (std::find(group.begin(), group.end(), v) == group.end()) continue;
     for (Var* m : group)

@@ -120,11 +120,14 @@ struct NestReasons {
   std::string unknown() const {
     return cp1251(many ? "часть гнезда, неизвестная причина" : "неизвестная причина") + " " + std::to_string(r.reason);
   }
-  // The variable of the dependence, when the list of its usages is empty.
+  // The dependence's usages, or its variable when no access of the loop is
+  // one of them (the usages of a callee's access, copied up under new ids).
   std::string output_list() const {
-    std::string s = usage_list();
-    if (s.empty() && r.dep && r.dep->var) s = r.dep->var->name;
-    return s;
+    const VarAccess* a = access_at(usage_loop(), r.first_usage);
+    const bool named = a && r.usage_count >= 1 && (!r.dep || !r.dep->var || a->var == r.dep->var ||
+                                                   (a->var && a->var->assoc_group == r.dep->var->assoc_group));
+    if (named) return usage_list();
+    return r.dep && r.dep->var ? r.dep->var->name : usage_list();
   }
   // "need to change the input/output statement on line N" of a write.
   std::string io_text(int& line) const {
