@@ -21,14 +21,7 @@ namespace ts = txm::testsupport;
 using txm::expert::loops::cp1251;
 using Rows = std::vector<std::string>;
 
-// Per loop id its unit's file name and its header line and operator (the
-// operator of the loop's own line that the loop holds).
-const std::string kLoopPlace =
-    "WITH RECURSIVE up(loop, cur) AS (SELECT id, id FROM loops UNION ALL SELECT up.loop, t.parent FROM up "
-    "JOIN looptree t ON t.self = up.cur WHERE t.parent IS NOT NULL), "
-    "place(loop, file, name, line, oper) AS (SELECT l.id, r.file, f.T_filename, l.line, "
-    "(SELECT min(o.id) FROM operators o WHERE o.loop = l.id AND o.line = l.line) FROM loops l "
-    "JOIN up ON up.loop = l.id JOIN routines r ON r.root = up.cur JOIN files f ON f.id = r.file) ";
+const std::string& kLoopPlace = schemes_test::loop_place_sql();
 
 struct Case {
   const char* name;
