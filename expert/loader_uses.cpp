@@ -215,11 +215,15 @@ void derive_write_flags() {
   }
 }
 
+bool same_storage(const Var* d, const Var* v) {
+  return d && (d == v || (v->assoc_group && d->assoc_group == v->assoc_group));
+}
+
 void merged_write_flags(const Loop* l) {
   if (l->parent)
     for (const VarAccess& a : l->var_access) {
       if (a.that) continue;  // a copy of an inner loop's access: seen there
-      write_in_loop(*l, a, [](const Var* d, const Var* v) { return d && (d == v || d->assoc_group == v->assoc_group); });
+      write_in_loop(*l, a, same_storage);
     }
   for (const Loop* c : l->children) merged_write_flags(c);
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "expert/loops/copy_verdicts.h"
 #include "expert/loops/cp1251.h"
 #include "model/globals.h"
-#include "model/units.h"
 #include "passes/assoc/call_effects.h"
 
 namespace txm::expert::loops {
@@ -80,17 +80,6 @@ std::string head_name(const std::string& t) {
   size_t e = b;
   while (e < t.size() && (std::isalnum(static_cast<unsigned char>(t[e])) || t[e] == '_' || t[e] == '$')) ++e;
   return t.substr(b, e - b);
-}
-
-// "UNIT, line N" of the statement that makes the call.
-std::string call_site(const Call& call) {
-  const Loop* owner = loop_of_operator(call.oper);
-  if (!owner) return "?";
-  const Routine* unit = find_routine(owner->routine);
-  std::string site = unit ? unit->name : "?";
-  for (size_t k = 0; k < owner->oper_ids.size() && k < owner->oper_lines.size(); ++k)
-    if (owner->oper_ids[k] == call.oper) return site + cp1251(", строка ") + std::to_string(owner->oper_lines[k]);
-  return site;
 }
 
 }  // namespace

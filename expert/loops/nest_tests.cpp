@@ -287,7 +287,8 @@ struct Tests {
 
   void io_restrict() {
     for (const VarAccess& a : g.var_access) {
-      if (!a.var || a.var->priv == 1 || a.mode != 'W' || !a.var->io_restrict || is_reduction_location(g, a.var)) continue;
+      if (!a.var || a.var->priv == 1 || a.mode != 'W' || !a.var->io_restrict) continue;
+      if (is_reduction_location(g, a.var)) continue;
       r.reason = REASON_IO_RESTRICT;
       r.write_pos = position(&a);
       return;
