@@ -93,14 +93,15 @@ struct NestReasons {
     rec.text = text;
     out.push_back(rec);
   }
-  // A row of the fixed type on every loop of the nest, head first.
+  // A row of the fixed type on every loop of the nest, head first; a usage
+  // named is one of the innermost loop's accesses.
   void add_fixed(int type, const VarAccess* usage = nullptr, int depend_id = -1) {
     for (const Loop* l : nest.loops) {
       ReasonRecord rec;
       rec.loop = l;
       rec.fixed_type = type;
       rec.usage = usage;
-      rec.usage_loop = usage ? &usage_loop() : nullptr;
+      rec.usage_loop = usage ? &g : nullptr;
       rec.depend_id = depend_id;
       out.push_back(rec);
     }
@@ -197,14 +198,7 @@ struct NestReasons {
         } else {
           std::printf("loop %d cannot be paralleled by reason 6\n", nest.loops.front()->line);
         }
-        for (const Loop* l : nest.loops) {
-          ReasonRecord rec;
-          rec.loop = l;
-          rec.fixed_type = w ? TYPE_UNDISTRIBUTED_WRITE : TYPE_UNDISTRIBUTED_READS;
-          rec.usage = w;
-          rec.usage_loop = &g;
-          out.push_back(rec);
-        }
+        add_fixed(w ? TYPE_UNDISTRIBUTED_WRITE : TYPE_UNDISTRIBUTED_READS, w);
         break;
       }
       case REASON_DEPENDENCE:
@@ -276,6 +270,20 @@ struct NestReasons {
     add_text((many ? kPartOfNest : "") + cp1251("данные для записи всех витков находятся на одном процессоре "));
   }
 
+  // Passed the tests, but the directive cannot carry a dependence that the
+  // verdict excuses by ACROSS.
+  void unclaused() {
+    if (!nest.loops.front()->parent) return;
+    int dep = -1;
+    for (const ExcusedDepend& e : r.excused)
+      if (e.verdict.by == Excuse::across && e.dep) {
+        dep = e.dep->id;
+        break;
+      }
+    trace("reason 8 usage \n");
+    add_fixed(TYPE_DEPENDENCE, nullptr, dep);
+  }
+
   void read_notes() {
     for (const LoopNote& n : r.read_notes) {
       const std::string text = kPartOfNest + cp1251("при чтении ") + not_distributed(n.dim, n.var);
@@ -332,21 +340,8 @@ void reasons_of_nest(const LoopNode& nest, const NestResult& result, std::vector
 }
 
 void reasons_of_unclaused_nest(const LoopNode& nest, const NestResult& result, std::vector<ReasonRecord>& out) {
-  if (nest.loops.empty() || !nest.loops.front()->parent) return;
-  int dep = -1;
-  for (const ExcusedDepend& e : result.excused)
-    if (e.verdict.by == Excuse::across && e.dep) {
-      dep = e.dep->id;
-      break;
-    }
-  std::printf("loop %d cannot be paralleled by reason 8 usage \n", nest.loops.front()->line);
-  for (const Loop* l : nest.loops) {
-    ReasonRecord rec;
-    rec.loop = l;
-    rec.fixed_type = TYPE_DEPENDENCE;
-    rec.depend_id = dep;
-    out.push_back(rec);
-  }
+  if (nest.loops.empty()) return;
+  NestReasons(nest, result, out).unclaused();
 }
 
 void write_reason_rows(const std::vector<ReasonRecord>& records, int version_id) {

@@ -280,4 +280,26 @@ TEST_F(ReasonRows, OneRowPerLoopAndTextInAVersion) {
                                       "2|" + std::to_string(k->id), "2|" + std::to_string(j->id)}));
 }
 
+// A nest the tests let through on an ACROSS that its directive could not
+// give: the dependence's type on every loop, naming the dependence.
+TEST_F(ReasonRows, NestWithoutItsAcrossClauseNamesTheDependence) {
+  Loop* j = m.loop(10, "J", m.loop(1, ""));
+  Loop* i = m.loop(11, "I", j, true);
+  Var* a = m.var("A", 2, {1});
+  Depend* d = m.depend(j, DEP_FLOW, a);
+  txm::expert::loops::NestResult r;
+  r.reason = 0;
+  r.excused.push_back({j, d, {}});
+  r.excused.back().verdict.by = txm::expert::loops::Excuse::across;
+  std::vector<ReasonRecord> records;
+  testing::internal::CaptureStdout();
+  txm::expert::loops::reasons_of_unclaused_nest(NestModel::nest({j, i}), r, records);
+  txm::expert::loops::write_reason_rows(records, 2);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(rows("SELECT i.loop, i.type, d.depend FROM loop_info i JOIN loop_info_depends d ON d.loop_info = i.id "
+                 "ORDER BY i.id"),
+            (std::vector<std::string>{std::to_string(j->id) + "|8|" + std::to_string(d->id),
+                                      std::to_string(i->id) + "|8|" + std::to_string(d->id)}));
+}
+
 }  // namespace
