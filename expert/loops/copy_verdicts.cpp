@@ -20,7 +20,8 @@ void collect(const Loop* l, TreeCopies& out) {
   for (const Loop* c : l->children) collect(c, out);
 }
 
-// "UNIT, line N" of the statement that makes the call.
+}  // namespace
+
 std::string call_site(const model::Call& call) {
   const Loop* owner = model::loop_of_operator(call.oper);
   if (!owner) return "?";
@@ -30,8 +31,6 @@ std::string call_site(const model::Call& call) {
     if (owner->oper_ids[k] == call.oper) return site + cp1251(", строка ") + std::to_string(owner->oper_lines[k]);
   return site;
 }
-
-}  // namespace
 
 TreeCopies tree_copies(const Loop* root) {
   TreeCopies out;

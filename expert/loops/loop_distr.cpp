@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <cstdio>
@@ -70,6 +71,8 @@ const Loop* loop_of_oper(const Loop* root, int oper) {
 }
 
 std::vector<LoopNode*> nest_nodes;
+// What the model's calls do, judged once for every version.
+std::shared_ptr<CallJudge> call_judge;
 
 int kind_of(const BinDir& c) { return c.data.empty() ? 0 : c.data[0]; }
 int at(const BinDir& c, size_t i) { return i < c.data.size() ? c.data[i] : 0; }
@@ -134,6 +137,7 @@ struct SequentialNest {
   const Loop* outer;
   const Loop* g;
   const std::vector<Loop*>* nest_loops;
+  CallJudge* calls;
 
   void open_marker(schemes::LoopSpan& span) {
     const double est = nest_iterations(*nest_loops);
@@ -161,7 +165,8 @@ struct SequentialNest {
     const int head_oper = outer->parent ? oper_id_of_line(*outer) : -1;
     const VarAccess* last_write = nullptr;
     for (const VarAccess& p : outer->var_access) {
-      if (p.mode == 'W' || !p.var) continue;
+      // An argument of a merged call: the callee's own accesses stand for it.
+      if (p.mode == 'W' || !p.var || (calls && calls->merged_argument(p))) continue;
       bool before_loop = head_oper >= 0, self = true, in_nest = true;
       if (p.that_loop) {
         std::printf("that_loop=%d\n", p.that_loop->line);
@@ -518,6 +523,8 @@ void merge_remote_accesses(ParVersion& version, const std::vector<DirectiveParts
 }
 
 Var* get_var_of_routine(Var* v, const Loop& loop) {
+  // A variable of the loop's own unit is the one: a group that a dummy
+  // passed two actuals united holds two of them.
   if (v && v->routine == loop.routine) return v;
   for (const auto& group : associations) {
     if (std::find(group.begin(), group.end(), v) == group.end()) continue;
@@ -589,6 +596,7 @@ void distribute_version(size_t s, const std::vector<int>& sequential) {
   }
   for (size_t k = 0; k < nest_lines.size(); ++k) std::printf("before loop %d : %d\n", nest_lines[k], nest_values[k]);
   NestContext ctx;
+  ctx.calls = call_judge;
   for (size_t k = 0; k < nodes.size(); ++k) {
     NestResult r = test_nest(*nodes[k], ctx);
     record_verdict(k, *nodes[k], r, nodes, sequential);
@@ -598,11 +606,18 @@ void distribute_version(size_t s, const std::vector<int>& sequential) {
   std::printf("\n");
   for (size_t k = 0; k < nest_lines.size(); ++k) std::printf("after loop %d : %d\n", nest_lines[k], nest_values[k]);
   for (size_t k = 0; k < nodes.size(); ++k) {
-    if (nest_values[k] > 0 && !parallel_nest(*nodes[k], nest_results[k], static_cast<int>(s), &version_reasons[s]))
-      nest_values[k] = 0;
+    if (nest_values[k] > 0) {
+      // A directive that cannot be written gives its own reason; any other
+      // refusal is a dependence its clauses would not excuse.
+      const size_t had = version_reasons[s].size();
+      if (!parallel_nest(*nodes[k], nest_results[k], static_cast<int>(s), &version_reasons[s])) {
+        nest_values[k] = 0;
+        if (version_reasons[s].size() == had) reasons_of_unclaused_nest(*nodes[k], nest_results[k], version_reasons[s]);
+      }
+    }
     if (nest_values[k] != 0) continue;
     SequentialNest seq{static_cast<int>(k), static_cast<int>(s), nodes[k]->loops.front(), nodes[k]->loops.back(),
-                       &nodes[k]->loops};
+                       &nodes[k]->loops, call_judge.get()};
     if (k == 0 || !nodes[k]->loops.front()->parent) {
       seq.outer = seq.g = routines[static_cast<size_t>(main_routine)].root;
       seq.k = 0;
@@ -619,6 +634,7 @@ void find_loop_distr() {
   directive_parts.assign(count, {});
   version_reasons.assign(count, {});
   map_originals();
+  call_judge = std::make_shared<CallJudge>();
   nest_nodes.clear();
   for (LoopNode& n : schemes::array_graph.nodes)
     if (n.is_loop && !n.loops.empty()) nest_nodes.push_back(&n);
