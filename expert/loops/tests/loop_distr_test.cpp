@@ -218,11 +218,14 @@ TEST(LoopDistributionFortran, LoopsOfTwoFilesOnOneLineKeepTheirOwnMarkersAndReas
   auto r = schemes_test::run_txm_xp("two");
   ASSERT_EQ(r.status, 0) << r.out;
   // The called unit's loop writes A through its dummy: parallel where A is
-  // distributed.
+  // distributed. B, one element printed per statement, is aligned with A:
+  // the PRINT loop fetches the element it prints; the call passing A whole
+  // fetches nothing.
   const std::string v0 = schemes_test::block(r.out, "DIR<0> DISTRIBUTE", "Paralellized");
-  EXPECT_NE(v0.find("DIR<0> SEQ BEG\nDIR<0> REMOTE_ACCESS (A(:))\nDIR<0> SEQ END\nDIR<0> PARALLEL (I) ON X(I)\n"),
+  EXPECT_NE(v0.find("DIR<0> SEQ BEG\nDIR<0> REMOTE_ACCESS (B(I))\nDIR<0> SEQ END\nDIR<0> PARALLEL (I) ON X(I)\n"),
             std::string::npos)
       << r.out;
+  EXPECT_EQ(v0.find("REMOTE_ACCESS (A("), std::string::npos) << v0;
   // Per version: the PRINT loop (ending on line 8) has the input/output
   // type, the called unit's loop (ending on line 7) where A is not
   // distributed the text of that write.

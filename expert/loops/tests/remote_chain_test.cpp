@@ -139,14 +139,16 @@ const Case kCases[] = {
      "Y",
      {"0|rv_main.for|4|!TXM$ PARALLEL (I) ON A(I)", "0|rv_sub.for|4|!TXM$ PARALLEL (I) ON X(I),REMOTE_ACCESS (Y(K+1-I))"}},
     // A small array and the loop's array passed to one dummy: the loop over
-    // X maps on X, not on DUM.
+    // X maps on X, not on DUM. Where both are distributed VR's loop maps on
+    // its dummy in both calls.
     {"one_dummy_two_arrays",
      {"ep_shape.for"},
      "ep_shape.for",
      7,
      "X",
      nullptr,
-     {"0|ep_shape.for|7|!TXM$ PARALLEL (I) ON X(I)", "2|ep_shape.for|7|!TXM$ PARALLEL (I) ON X(I)"}},
+     {"0|ep_shape.for|7|!TXM$ PARALLEL (I) ON X(I)", "0|ep_shape.for|17|!TXM$ PARALLEL (I) ON V(I)",
+      "2|ep_shape.for|7|!TXM$ PARALLEL (I) ON X(I)"}},
     // X(I) = DUM(I+1) with X and DUM distributed apart: the dummy that
     // inherits from both joins them by its alignment arcs, but no shadow
     // edge of DUM lies next to X(I).
@@ -158,7 +160,8 @@ const Case kCases[] = {
      "DUM",
      {"0|apart_shift.for|8|!TXM$ PARALLEL (I) ON X(I)",
       "0|apart_shift.for|11|!TXM$ PARALLEL (I) ON X(I),REMOTE_ACCESS (DUM(I+1))",
-      "2|apart_shift.for|8|!TXM$ PARALLEL (I) ON X(I)", "2|apart_shift.for|11|!TXM$ PARALLEL (I) ON X(I)"}},
+      "0|apart_shift.for|20|!TXM$ PARALLEL (I) ON V(I)", "2|apart_shift.for|8|!TXM$ PARALLEL (I) ON X(I)",
+      "2|apart_shift.for|11|!TXM$ PARALLEL (I) ON X(I)"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, RemoteChain, testing::ValuesIn(kCases),
