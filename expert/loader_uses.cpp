@@ -13,6 +13,7 @@
 #include "model/expressions.h"
 #include "model/read_table.h"
 #include "model/table_rows.h"
+#include "model/units.h"
 #include "model/usage_rows.h"
 #include "progdb/quote.h"
 
@@ -238,10 +239,6 @@ void derive_write_flags() {
     if (!l.parent) continue;
     for (const VarAccess& a : l.var_access) write_in_loop(l, a, [](const Var* d, const Var* v) { return d == v; });
   }
-}
-
-bool same_storage(const Var* d, const Var* v) {
-  return d && (d == v || (v->assoc_group && d->assoc_group == v->assoc_group));
 }
 
 void merged_write_flags(const Loop* l) {

@@ -605,12 +605,14 @@ void distribute_version(size_t s, const std::vector<int>& sequential) {
   }
   std::printf("\n");
   for (size_t k = 0; k < nest_lines.size(); ++k) std::printf("after loop %d : %d\n", nest_lines[k], nest_values[k]);
+  ParLoopContext par_ctx;
+  par_ctx.calls = call_judge.get();
   for (size_t k = 0; k < nodes.size(); ++k) {
     if (nest_values[k] > 0) {
       // A directive that cannot be written gives its own reason; any other
       // refusal is a dependence its clauses would not excuse.
       const size_t had = version_reasons[s].size();
-      if (!parallel_nest(*nodes[k], nest_results[k], static_cast<int>(s), &version_reasons[s])) {
+      if (!parallel_nest(*nodes[k], nest_results[k], static_cast<int>(s), &version_reasons[s], par_ctx)) {
         nest_values[k] = 0;
         if (version_reasons[s].size() == had) reasons_of_unclaused_nest(*nodes[k], nest_results[k], version_reasons[s]);
       }

@@ -157,7 +157,7 @@ ParDirective parallel_loop_directive(const LoopNode& nest, const NestResult& ver
   const std::vector<ShadowRec> records = shadow_records(v, g, *par, ctx.offset, remote);
   for (const VarAccess* r : remote) {
     RemoteDirective d;
-    if (!parallel_remote_access(*r, nest, d)) {
+    if (!parallel_remote_access(*r, nest, d, ctx.calls)) {
       std::printf("loop %d stays sequential: its unit %s has no name for %s\n", head.line,
                   unit_name(g.routine).c_str(), r->var->name.c_str());
       out.reason = cp1251("удаленный доступ к массиву не назван в программной единице цикла: ") + r->var->name;

@@ -34,6 +34,9 @@ struct ParDirective {
 
 struct ParLoopContext {
   OffsetFn offset = nest_offset;
+  // What the model's calls do: the arguments of a call whose effect is all
+  // merged change nothing the remote accesses name. Null: any may.
+  CallJudge* calls = nullptr;
 };
 
 // The mapped access of the nest's innermost loop; null when none qualifies.

@@ -13,6 +13,7 @@
 
 #include "expert/loops/element_mapping.h"
 #include "expert/loops/loop_distr.h"
+#include "expert/loops/remote_access.h"
 #include "expert/loops/shadow_clauses.h"
 #include "expert/loops/tests/nest_model.h"
 #include "expert/schemes/array_graph.h"
@@ -253,6 +254,33 @@ const ServedCase kServed[] = {
        t.remote(l, c, {0, 1, 1});
        t.parallel(l, a);
        return t.m.access(l, c, 'R', {t.m.i()});
+     },
+     false},
+    // C(K) fetched before the loop: the element is the one only while the
+    // loop keeps K.
+    {"FetchedAtAnIndexTheLoopKeeps",
+     [](Coverage& t, Loop* l, Var* a) {
+       Var* c = t.array("C", 1);
+       t.distribute(c, {0});
+       Expression* k = t.m.lin({{1, "K"}});
+       es::BinDir own;
+       el::remote_triple(own, k, 0, {"I"});
+       t.remote(l, c, own.data);
+       t.parallel(l, a);
+       return t.m.access(l, c, 'R', {k});
+     },
+     true},
+    {"FetchedAtAnIndexTheLoopWrites",
+     [](Coverage& t, Loop* l, Var* a) {
+       Var* c = t.array("C", 1);
+       t.distribute(c, {0});
+       Expression* k = t.m.lin({{1, "K"}});
+       es::BinDir own;
+       el::remote_triple(own, k, 0, {"I"});
+       t.remote(l, c, own.data);
+       t.parallel(l, a);
+       t.m.access(l, t.m.var("K", 0), 'W', {});
+       return t.m.access(l, c, 'R', {k});
      },
      false},
     {"ReversedReadOfTheMappedArray",
