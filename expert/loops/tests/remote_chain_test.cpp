@@ -138,6 +138,18 @@ const Case kCases[] = {
      "B",
      "Y",
      {"0|rv_main.for|4|!TXM$ PARALLEL (I) ON A(I)", "0|rv_sub.for|4|!TXM$ PARALLEL (I) ON X(I),REMOTE_ACCESS (Y(K+1-I))"}},
+    // The same with A written only through RV's dummy: the loop maps on X
+    // where A is distributed, and where it is not it stays sequential (it
+    // would write a replicated array in parts).
+    {"called_unit_writing_only_through_its_dummy",
+     {"rv_only_dummy.for", "rv_sub.for"},
+     "rv_sub.for",
+     4,
+     "B",
+     "Y",
+     {"0|rv_only_dummy.for|4|!TXM$ PARALLEL (I) ON B(I)",
+      "0|rv_sub.for|4|!TXM$ PARALLEL (I) ON X(I),REMOTE_ACCESS (Y(K+1-I))",
+      "1|rv_only_dummy.for|4|!TXM$ PARALLEL (I) ON B(I)", "2|rv_sub.for|4|!TXM$ PARALLEL (I) ON X(I)"}},
     // A small array and the loop's array passed to one dummy: the loop over
     // X maps on X, not on DUM. Where both are distributed VR's loop maps on
     // its dummy in both calls.
