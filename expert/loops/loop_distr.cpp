@@ -12,6 +12,7 @@
 #include "expert/loops/array_distr.h"
 #include "expert/loops/copy_verdicts.h"
 #include "expert/loops/loop_graph.h"
+#include "expert/loops/nested_directives.h"
 #include "expert/loops/par_directive.h"
 #include "expert/loops/remote_access.h"
 #include "expert/loops/unit_names.h"
@@ -45,6 +46,14 @@ std::vector<ParVersion>& main_versions() { return schemes::versions[static_cast<
 std::unordered_map<const Loop*, Loop*> originals;
 std::unordered_map<const Loop*, int> loop_positions;  // in model::loops
 std::unordered_map<const Loop*, size_t> node_of_loop;  // loop node of a merged-tree loop
+
+// The loops (by id) whose nests stay sequential in a version whatever
+// their verdicts: their copies differ, or their iterations would run a
+// remote access made for a sequential nest.
+struct ForcedSequential {
+  std::vector<int> copies;
+  std::vector<int> nested;
+};
 
 void map_originals() {
   originals.clear();
@@ -284,9 +293,9 @@ struct SequentialNest {
 };
 
 // Keeps row 0 of the nest values in step with the verdict. A nest whose
-// loop is among the sequential ones stays sequential whatever its verdict.
+// loop is among the forced ones stays sequential whatever its verdict.
 void record_verdict(size_t k, const LoopNode& node, const NestResult& r, const std::vector<LoopNode*>& nodes,
-                    const std::vector<int>& sequential) {
+                    const ForcedSequential& forced) {
   int value = 0;
   if (r.reason != 0) {
     std::printf(" bad case %d\n", r.reason);
@@ -298,8 +307,12 @@ void record_verdict(size_t k, const LoopNode& node, const NestResult& r, const s
     for (auto f : r.flags)
       if (f == 1) value = static_cast<int>(node.loops.size());
     const int id = node.loops.front()->id;
-    if (value > 0 && std::find(sequential.begin(), sequential.end(), id) != sequential.end()) {
+    const auto holds = [id](const std::vector<int>& ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    if (value > 0 && holds(forced.copies)) {
       std::printf("loop %d stays sequential: its copies differ\n", node.loops.front()->line);
+      value = 0;
+    } else if (value > 0 && holds(forced.nested)) {
+      std::printf("loop %d stays sequential: its iterations would run a remote access\n", node.loops.front()->line);
       value = 0;
     }
   }
@@ -575,9 +588,9 @@ double nest_iterations(const std::vector<Loop*>& nest) {
 
 namespace {
 
-// One version's loop distribution; the nests of the loops in `sequential`
-// stay sequential.
-void distribute_version(size_t s, const std::vector<int>& sequential) {
+// One version's loop distribution; the nests of the loops forced stay
+// sequential.
+void distribute_version(size_t s, const ForcedSequential& forced) {
   std::vector<ParVersion>& vs = main_versions();
   const std::vector<LoopNode*>& nodes = nest_nodes;
   std::printf("sch %d\n", static_cast<int>(s));
@@ -599,7 +612,7 @@ void distribute_version(size_t s, const std::vector<int>& sequential) {
   ctx.calls = call_judge;
   for (size_t k = 0; k < nodes.size(); ++k) {
     NestResult r = test_nest(*nodes[k], ctx);
-    record_verdict(k, *nodes[k], r, nodes, sequential);
+    record_verdict(k, *nodes[k], r, nodes, forced);
     reasons_of_nest(*nodes[k], r, version_reasons[s]);
     nest_results.push_back(std::move(r));
   }
@@ -628,6 +641,20 @@ void distribute_version(size_t s, const std::vector<int>& sequential) {
   }
 }
 
+// One text row on every loop of the head's nest, the head first.
+void nested_reason_rows(const Loop* head, const std::string& text, std::vector<ReasonRecord>& out) {
+  auto found = node_of_loop.find(head);
+  std::vector<const Loop*> nest{head};
+  if (found != node_of_loop.end()) nest.assign(nest_nodes[found->second]->loops.begin(), nest_nodes[found->second]->loops.end());
+  for (size_t k = 0; k < nest.size(); ++k) {
+    ReasonRecord rec;
+    rec.loop = nest[k];
+    rec.text = text;
+    rec.same_type_as_previous = k > 0;
+    out.push_back(rec);
+  }
+}
+
 }  // namespace
 
 void find_loop_distr() {
@@ -647,20 +674,35 @@ void find_loop_distr() {
   for (size_t s = 0; s < count; ++s) {
     // The source holds a called unit's loop once: when its copies get
     // different directives, the version is distributed again with that
-    // loop sequential in every copy, until no copies differ.
+    // loop sequential in every copy; a parallel nest whose iterations would
+    // run a remote access made for a sequential nest stays sequential too;
+    // until neither is left.
     const ParVersion start = vs[s];
-    std::vector<int> sequential;
+    ForcedSequential forced;
+    std::vector<std::pair<const Loop*, std::string>> nested_reasons;
     for (;;) {
-      distribute_version(s, sequential);
+      distribute_version(s, forced);
       const std::vector<int> differing = differing_copies(vs[s], copies);
-      if (differing.empty()) break;
+      // Copies that differ first: a nest they leave sequential may place
+      // the remote access that the other test finds.
+      const std::vector<NestedRemote> nested =
+          differing.empty() ? remote_inside_parallel_loops(vs[s]) : std::vector<NestedRemote>{};
+      if (differing.empty() && nested.empty()) break;
       for (int id : differing) {
         std::printf("copies of loop %d get different directives in version %d\n", id, static_cast<int>(s));
-        sequential.push_back(id);
+        forced.copies.push_back(id);
+      }
+      for (const NestedRemote& n : nested) {
+        std::printf("loop %d would run the remote access before operator %d in version %d\n", n.head->line, n.oper,
+                    static_cast<int>(s));
+        if (std::find(forced.nested.begin(), forced.nested.end(), n.head->id) != forced.nested.end()) continue;
+        forced.nested.push_back(n.head->id);
+        nested_reasons.emplace_back(n.head, nested_remote_reason(n, directive_parts[s]));
       }
       vs[s] = start;
     }
-    for (int id : sequential) copies_reason(copies.at(id), version_reasons[s]);
+    for (int id : forced.copies) copies_reason(copies.at(id), version_reasons[s]);
+    for (const auto& [head, text] : nested_reasons) nested_reason_rows(head, text, version_reasons[s]);
   }
   for (size_t s = 0; s < vs.size(); ++s) print_version(vs[s], static_cast<int>(s));
   print_remote_codes();

@@ -211,6 +211,28 @@ TEST_F(ChainRun, AUnitCalledFromTwoPlacesOnceInsideAParallelNest) {
       << trace;
 }
 
+// REV is called in the J loop with columns and once outside with two
+// arrays distributed apart, whose reversed read its sequential loop fetches
+// by a REMOTE_ACCESS before its header. That directive runs in every call:
+// no version runs the J loop in parallel with it, and where the J loop
+// would have been parallel its reason row names the access.
+TEST_F(ChainRun, AParallelNestNeverRunsARemoteAccessMadeForASequentialCallee) {
+  run({"rev_two_places.for"});
+  EXPECT_EQ(rows("SELECT a.pver FROM pdir a JOIN pdir b ON a.pver = b.pver WHERE a.line = 12 AND b.line = 21 "
+                 "AND a.T_dir LIKE '!TXM$ PARALLEL%' AND b.T_dir LIKE '!TXM$ REMOTE_ACCESS%'"),
+            Rows{});
+  EXPECT_EQ(parallel_at("rev_two_places.for", 12), (Rows{"9|!TXM$ PARALLEL (J) ON X(*,J)", "13|!TXM$ PARALLEL (J) ON X(*,J)"}))
+      << trace;
+  const std::string why =
+      cp1251("удаленный доступ вне директивы параллельного цикла к массиву D: REV, строка 21");
+  EXPECT_EQ(rows(schemes_test::loop_place_sql() + "SELECT s.sch FROM loop_info i JOIN loop_info_type t ON t.id = i.type "
+                 "JOIN loop_info_schemes s ON s.loop_info = i.id JOIN place ON place.loop = i.loop WHERE place.line = 12 "
+                 "AND t.T_text = '" + why + "' ORDER BY s.sch"),
+            (Rows{"1", "5"}))
+      << trace;
+  EXPECT_NE(trace.find("loop 12 stays sequential: its iterations would run a remote access\n"), std::string::npos);
+}
+
 // IF-block MAXLOC and MINLOC: the location goes with the value.
 TEST_F(ChainRun, LocationReductionsWrittenAsIfBlocks) {
   run({"maxmin.for"});
