@@ -105,6 +105,19 @@ class Coverage : public testing::Test {
     v().v_dir_bin.push_back(b);
     v().lines.push_back("");
   }
+  // A read of C(K), C distributed apart, fetched before the parallel loop
+  // at the element K names there; the loop writes K or not.
+  const VarAccess* fetched_at_k(Loop* l, Var* mapped, bool loop_writes_k) {
+    Var* c = array("C", 1);
+    distribute(c, {0});
+    Expression* k = m.lin({{1, "K"}});
+    es::BinDir own;
+    el::remote_triple(own, k, 0, {"I"});
+    remote(l, c, own.data);
+    parallel(l, mapped);
+    if (loop_writes_k) m.access(l, m.var("K", 0), 'W', {});
+    return m.access(l, c, 'R', {k});
+  }
 
   NestModel m;
   Loop* body = nullptr;
@@ -258,31 +271,8 @@ const ServedCase kServed[] = {
      false},
     // C(K) fetched before the loop: the element is the one only while the
     // loop keeps K.
-    {"FetchedAtAnIndexTheLoopKeeps",
-     [](Coverage& t, Loop* l, Var* a) {
-       Var* c = t.array("C", 1);
-       t.distribute(c, {0});
-       Expression* k = t.m.lin({{1, "K"}});
-       es::BinDir own;
-       el::remote_triple(own, k, 0, {"I"});
-       t.remote(l, c, own.data);
-       t.parallel(l, a);
-       return t.m.access(l, c, 'R', {k});
-     },
-     true},
-    {"FetchedAtAnIndexTheLoopWrites",
-     [](Coverage& t, Loop* l, Var* a) {
-       Var* c = t.array("C", 1);
-       t.distribute(c, {0});
-       Expression* k = t.m.lin({{1, "K"}});
-       es::BinDir own;
-       el::remote_triple(own, k, 0, {"I"});
-       t.remote(l, c, own.data);
-       t.parallel(l, a);
-       t.m.access(l, t.m.var("K", 0), 'W', {});
-       return t.m.access(l, c, 'R', {k});
-     },
-     false},
+    {"FetchedAtAnIndexTheLoopKeeps", [](Coverage& t, Loop* l, Var* a) { return t.fetched_at_k(l, a, false); }, true},
+    {"FetchedAtAnIndexTheLoopWrites", [](Coverage& t, Loop* l, Var* a) { return t.fetched_at_k(l, a, true); }, false},
     {"ReversedReadOfTheMappedArray",
      [](Coverage& t, Loop* l, Var* a) {
        t.parallel(l, a);
