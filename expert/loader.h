@@ -12,6 +12,13 @@ namespace txm::expert {
 
 void get_tables();
 
+// After the calls are merged and the accesses copied up: the writes that the
+// merge put into loops of the main unit's tree (a callee's write, bound to
+// the caller's variable) clear not_write_in_loops and priv as a loop's own
+// writes do when the model is loaded; a PRIV dependence on any variable of
+// the same storage keeps priv.
+void derive_merged_write_flags(const model::Loop* root);
+
 // Appends the lines of the operators of every branches row (from, to).
 void read_branches(std::vector<int>& from, std::vector<int>& to);
 

@@ -13,6 +13,7 @@
 #include "model/expressions.h"
 #include "model/read_table.h"
 #include "model/table_rows.h"
+#include "model/units.h"
 #include "model/usage_rows.h"
 #include "progdb/quote.h"
 
@@ -213,27 +214,40 @@ void load_depends() {
   }
 }
 
-// Writes in loops clear not_write_in_loops, and priv unless the loop makes
-// the variable private before the user forbids it.
+// A write in a loop clears not_write_in_loops, and priv unless the loop
+// makes the variable private before the user forbids it; `same` tells
+// which variables a dependence of the loop speaks for.
+template <typename Same>
+void write_in_loop(const Loop& l, const VarAccess& a, Same same) {
+  if (a.mode != 'W' || !a.var) return;
+  a.var->not_write_in_loops = 0;
+  if (!a.var->priv) return;
+  bool keep = false;
+  for (const Depend& d : l.depends) {
+    if (!same(d.var, a.var)) continue;
+    if (d.kind == DEP_PRIV) {
+      keep = true;
+      break;
+    }
+    if (d.kind == DEP_NO_PRIV) break;
+  }
+  if (!keep) a.var->priv = 0;
+}
+
 void derive_write_flags() {
   for (Loop& l : loops) {
     if (!l.parent) continue;
-    for (const VarAccess& a : l.var_access) {
-      if (a.mode != 'W') continue;
-      a.var->not_write_in_loops = 0;
-      if (!a.var->priv) continue;
-      bool keep = false;
-      for (const Depend& d : l.depends) {
-        if (d.var != a.var) continue;
-        if (d.kind == DEP_PRIV) {
-          keep = true;
-          break;
-        }
-        if (d.kind == DEP_NO_PRIV) break;
-      }
-      if (!keep) a.var->priv = 0;
-    }
+    for (const VarAccess& a : l.var_access) write_in_loop(l, a, [](const Var* d, const Var* v) { return d == v; });
   }
+}
+
+void merged_write_flags(const Loop* l) {
+  if (l->parent)
+    for (const VarAccess& a : l->var_access) {
+      if (a.that) continue;  // a copy of an inner loop's access: seen there
+      write_in_loop(*l, a, same_storage);
+    }
+  for (const Loop* c : l->children) merged_write_flags(c);
 }
 
 void load_user_depends() {
@@ -288,6 +302,10 @@ void load_user_depends() {
 }
 
 }  // namespace
+
+void derive_merged_write_flags(const Loop* root) {
+  if (root) merged_write_flags(root);
+}
 
 void load_uses(LoadState& st) {
   load_usages(st);

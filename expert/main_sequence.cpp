@@ -87,6 +87,7 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
   if (settings.use_graphs && !schemes::array_graph_step(text_dump_mode, dump_written)) return 1;
 
   all_usages_up();
+  derive_merged_write_flags(routines[static_cast<size_t>(main_routine)].root);
   print_vars();
   print_depend_info();
   print_array_write_info();

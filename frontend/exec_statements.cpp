@@ -33,6 +33,7 @@ void UnitParser::exec_statement(const std::string& t, bool inner) {
     std::string rest = t.substr(ret ? 6 : 4);
     int op = new_oper();
     leaves_.push_back(op);
+    if (!ret) stops_.push_back(op);
     if (!rest.empty()) {
       if (ret) {
         reads(*parse_node(rest), op, nullptr);

@@ -170,6 +170,9 @@ void UnitParser::resolve_jumps(std::vector<bool>& exits) {
     mark_exits(u_.opers[j.from].loop, to >= 0 ? u_.opers[to].loop : -1);
   }
   for (int op : leaves_) mark_exits(u_.opers[op].loop, -1);
+  // A STOP also leaves the unit's body: a caller's loop that merges the
+  // body learns that the program may end inside it.
+  if (!stops_.empty() && !exits.empty()) exits[0] = true;
   // A logical IF passes over its statement when the condition fails.
   for (int op : guarded_)
     if (op + 1 < static_cast<int>(u_.opers.size())) u_.branches.push_back(BranchRec{op, op + 1});

@@ -469,6 +469,7 @@ void UnitParser::finish() {
   std::vector<bool> exits(u_.loops.size(), false);
   resolve_jumps(exits);
   std::vector<DependRec> reds = find_reductions();
+  if (!exits.empty() && exits[0]) u_.depends.push_back(DependRec{0, "EXIT", -1, ""});
   for (size_t l = 1; l < u_.loops.size(); ++l) {
     if (exits[l]) u_.depends.push_back(DependRec{static_cast<int>(l), "EXIT", -1, ""});
     for (const DependRec& d : reds) {

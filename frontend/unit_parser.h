@@ -218,6 +218,7 @@ class UnitParser {
   bool is_entry_ = false;
   UnitLabels whole_;  // of the unit whose entry this is
   std::vector<int> leaves_;  // RETURN and STOP operators
+  std::vector<int> stops_;   // STOP operators
   std::vector<int> guarded_;  // logical IF operators whose statement may not run
   std::vector<Candidate> candidates_;
   std::vector<LocStore> loc_stores_;

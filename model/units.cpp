@@ -62,4 +62,8 @@ int file_of_operator(int oper) {
   return l ? file_of_loop(*l) : -1;
 }
 
+bool same_storage(const Var* d, const Var* v) {
+  return d && v && (d == v || (v->assoc_group && d->assoc_group == v->assoc_group));
+}
+
 }  // namespace txm::model

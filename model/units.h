@@ -38,4 +38,8 @@ const Loop* loop_of_operator(int oper);
 // The files id of the unit that holds the operator; -1 when none does.
 int file_of_operator(int oper);
 
+// Whether two variables are one storage: one record, or one association
+// group (COMMON, EQUIVALENCE).
+bool same_storage(const Var* d, const Var* v);
+
 }  // namespace txm::model

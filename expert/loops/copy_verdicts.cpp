@@ -20,18 +20,19 @@ void collect(const Loop* l, TreeCopies& out) {
   for (const Loop* c : l->children) collect(c, out);
 }
 
-// "UNIT, line N" of the statement that makes the call.
-std::string call_site(const model::Call& call) {
-  const Loop* owner = model::loop_of_operator(call.oper);
+}  // namespace
+
+std::string operator_site(int oper) {
+  const Loop* owner = model::loop_of_operator(oper);
   if (!owner) return "?";
   const model::Routine* unit = model::find_routine(owner->routine);
   std::string site = unit ? unit->name : "?";
   for (size_t k = 0; k < owner->oper_ids.size() && k < owner->oper_lines.size(); ++k)
-    if (owner->oper_ids[k] == call.oper) return site + cp1251(", строка ") + std::to_string(owner->oper_lines[k]);
+    if (owner->oper_ids[k] == oper) return site + cp1251(", строка ") + std::to_string(owner->oper_lines[k]);
   return site;
 }
 
-}  // namespace
+std::string call_site(const model::Call& call) { return operator_site(call.oper); }
 
 TreeCopies tree_copies(const Loop* root) {
   TreeCopies out;

@@ -23,6 +23,11 @@ TreeCopies tree_copies(const model::Loop* root);
 // different texts), in the order of the version's codes.
 std::vector<int> differing_copies(const schemes::ParVersion& version, const TreeCopies& copies);
 
+// "UNIT, line N" (in the reason's language) of the statement that holds
+// the operator; of the one that makes the call.
+std::string operator_site(int oper);
+std::string call_site(const model::Call& call);
+
 // The calls that brought each copy in, as the chain of call sites from the
 // main unit ("MAIN, line 11 -> A, line 3" in the reason's language), the
 // copies separated by "; ".

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "expert/loops/array_distr.h"
 #include "expert/loops/copy_verdicts.h"
 #include "expert/loops/loop_graph.h"
+#include "expert/loops/nested_directives.h"
 #include "expert/loops/par_directive.h"
 #include "expert/loops/remote_access.h"
 #include "expert/loops/unit_names.h"
@@ -45,6 +47,14 @@ std::unordered_map<const Loop*, Loop*> originals;
 std::unordered_map<const Loop*, int> loop_positions;  // in model::loops
 std::unordered_map<const Loop*, size_t> node_of_loop;  // loop node of a merged-tree loop
 
+// The loops (by id) whose nests stay sequential in a version whatever
+// their verdicts: their copies differ, or their iterations would run a
+// remote access made for a sequential nest.
+struct ForcedSequential {
+  std::vector<int> copies;
+  std::vector<int> nested;
+};
+
 void map_originals() {
   originals.clear();
   loop_positions.clear();
@@ -70,6 +80,8 @@ const Loop* loop_of_oper(const Loop* root, int oper) {
 }
 
 std::vector<LoopNode*> nest_nodes;
+// What the model's calls do, judged once for every version.
+std::shared_ptr<CallJudge> call_judge;
 
 int kind_of(const BinDir& c) { return c.data.empty() ? 0 : c.data[0]; }
 int at(const BinDir& c, size_t i) { return i < c.data.size() ? c.data[i] : 0; }
@@ -134,6 +146,7 @@ struct SequentialNest {
   const Loop* outer;
   const Loop* g;
   const std::vector<Loop*>* nest_loops;
+  CallJudge* calls;
 
   void open_marker(schemes::LoopSpan& span) {
     const double est = nest_iterations(*nest_loops);
@@ -161,7 +174,8 @@ struct SequentialNest {
     const int head_oper = outer->parent ? oper_id_of_line(*outer) : -1;
     const VarAccess* last_write = nullptr;
     for (const VarAccess& p : outer->var_access) {
-      if (p.mode == 'W' || !p.var) continue;
+      // An argument of a merged call: the callee's own accesses stand for it.
+      if (p.mode == 'W' || !p.var || (calls && calls->merged_argument(p))) continue;
       bool before_loop = head_oper >= 0, self = true, in_nest = true;
       if (p.that_loop) {
         std::printf("that_loop=%d\n", p.that_loop->line);
@@ -279,9 +293,9 @@ struct SequentialNest {
 };
 
 // Keeps row 0 of the nest values in step with the verdict. A nest whose
-// loop is among the sequential ones stays sequential whatever its verdict.
+// loop is among the forced ones stays sequential whatever its verdict.
 void record_verdict(size_t k, const LoopNode& node, const NestResult& r, const std::vector<LoopNode*>& nodes,
-                    const std::vector<int>& sequential) {
+                    const ForcedSequential& forced) {
   int value = 0;
   if (r.reason != 0) {
     std::printf(" bad case %d\n", r.reason);
@@ -293,8 +307,12 @@ void record_verdict(size_t k, const LoopNode& node, const NestResult& r, const s
     for (auto f : r.flags)
       if (f == 1) value = static_cast<int>(node.loops.size());
     const int id = node.loops.front()->id;
-    if (value > 0 && std::find(sequential.begin(), sequential.end(), id) != sequential.end()) {
+    const auto holds = [id](const std::vector<int>& ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    if (value > 0 && holds(forced.copies)) {
       std::printf("loop %d stays sequential: its copies differ\n", node.loops.front()->line);
+      value = 0;
+    } else if (value > 0 && holds(forced.nested)) {
+      std::printf("loop %d stays sequential: its iterations would run a remote access\n", node.loops.front()->line);
       value = 0;
     }
   }
@@ -518,6 +536,8 @@ void merge_remote_accesses(ParVersion& version, const std::vector<DirectiveParts
 }
 
 Var* get_var_of_routine(Var* v, const Loop& loop) {
+  // A variable of the loop's own unit is the one: a group that a dummy
+  // passed two actuals united holds two of them.
   if (v && v->routine == loop.routine) return v;
   for (const auto& group : associations) {
     if (std::find(group.begin(), group.end(), v) == group.end()) continue;
@@ -568,9 +588,9 @@ double nest_iterations(const std::vector<Loop*>& nest) {
 
 namespace {
 
-// One version's loop distribution; the nests of the loops in `sequential`
-// stay sequential.
-void distribute_version(size_t s, const std::vector<int>& sequential) {
+// One version's loop distribution; the nests of the loops forced stay
+// sequential.
+void distribute_version(size_t s, const ForcedSequential& forced) {
   std::vector<ParVersion>& vs = main_versions();
   const std::vector<LoopNode*>& nodes = nest_nodes;
   std::printf("sch %d\n", static_cast<int>(s));
@@ -589,25 +609,49 @@ void distribute_version(size_t s, const std::vector<int>& sequential) {
   }
   for (size_t k = 0; k < nest_lines.size(); ++k) std::printf("before loop %d : %d\n", nest_lines[k], nest_values[k]);
   NestContext ctx;
+  ctx.calls = call_judge;
   for (size_t k = 0; k < nodes.size(); ++k) {
     NestResult r = test_nest(*nodes[k], ctx);
-    record_verdict(k, *nodes[k], r, nodes, sequential);
+    record_verdict(k, *nodes[k], r, nodes, forced);
     reasons_of_nest(*nodes[k], r, version_reasons[s]);
     nest_results.push_back(std::move(r));
   }
   std::printf("\n");
   for (size_t k = 0; k < nest_lines.size(); ++k) std::printf("after loop %d : %d\n", nest_lines[k], nest_values[k]);
+  ParLoopContext par_ctx;
+  par_ctx.calls = call_judge.get();
   for (size_t k = 0; k < nodes.size(); ++k) {
-    if (nest_values[k] > 0 && !parallel_nest(*nodes[k], nest_results[k], static_cast<int>(s), &version_reasons[s]))
-      nest_values[k] = 0;
+    if (nest_values[k] > 0) {
+      // A directive that cannot be written gives its own reason; any other
+      // refusal is a dependence its clauses would not excuse.
+      const size_t had = version_reasons[s].size();
+      if (!parallel_nest(*nodes[k], nest_results[k], static_cast<int>(s), &version_reasons[s], par_ctx)) {
+        nest_values[k] = 0;
+        if (version_reasons[s].size() == had) reasons_of_unclaused_nest(*nodes[k], nest_results[k], version_reasons[s]);
+      }
+    }
     if (nest_values[k] != 0) continue;
     SequentialNest seq{static_cast<int>(k), static_cast<int>(s), nodes[k]->loops.front(), nodes[k]->loops.back(),
-                       &nodes[k]->loops};
+                       &nodes[k]->loops, call_judge.get()};
     if (k == 0 || !nodes[k]->loops.front()->parent) {
       seq.outer = seq.g = routines[static_cast<size_t>(main_routine)].root;
       seq.k = 0;
     }
     seq.run(nodes[k]);
+  }
+}
+
+// One text row on every loop of the head's nest, the head first.
+void nested_reason_rows(const Loop* head, const std::string& text, std::vector<ReasonRecord>& out) {
+  auto found = node_of_loop.find(head);
+  std::vector<const Loop*> nest{head};
+  if (found != node_of_loop.end()) nest.assign(nest_nodes[found->second]->loops.begin(), nest_nodes[found->second]->loops.end());
+  for (size_t k = 0; k < nest.size(); ++k) {
+    ReasonRecord rec;
+    rec.loop = nest[k];
+    rec.text = text;
+    rec.same_type_as_previous = k > 0;
+    out.push_back(rec);
   }
 }
 
@@ -619,6 +663,7 @@ void find_loop_distr() {
   directive_parts.assign(count, {});
   version_reasons.assign(count, {});
   map_originals();
+  call_judge = std::make_shared<CallJudge>();
   nest_nodes.clear();
   for (LoopNode& n : schemes::array_graph.nodes)
     if (n.is_loop && !n.loops.empty()) nest_nodes.push_back(&n);
@@ -629,20 +674,35 @@ void find_loop_distr() {
   for (size_t s = 0; s < count; ++s) {
     // The source holds a called unit's loop once: when its copies get
     // different directives, the version is distributed again with that
-    // loop sequential in every copy, until no copies differ.
+    // loop sequential in every copy; a parallel nest whose iterations would
+    // run a remote access made for a sequential nest stays sequential too;
+    // until neither is left.
     const ParVersion start = vs[s];
-    std::vector<int> sequential;
+    ForcedSequential forced;
+    std::vector<std::pair<const Loop*, std::string>> nested_reasons;
     for (;;) {
-      distribute_version(s, sequential);
+      distribute_version(s, forced);
       const std::vector<int> differing = differing_copies(vs[s], copies);
-      if (differing.empty()) break;
+      // Copies that differ first: a nest they leave sequential may place
+      // the remote access that the other test finds.
+      const std::vector<NestedRemote> nested =
+          differing.empty() ? remote_inside_parallel_loops(vs[s]) : std::vector<NestedRemote>{};
+      if (differing.empty() && nested.empty()) break;
       for (int id : differing) {
         std::printf("copies of loop %d get different directives in version %d\n", id, static_cast<int>(s));
-        sequential.push_back(id);
+        forced.copies.push_back(id);
+      }
+      for (const NestedRemote& n : nested) {
+        std::printf("loop %d would run the remote access before operator %d in version %d\n", n.head->line, n.oper,
+                    static_cast<int>(s));
+        if (std::find(forced.nested.begin(), forced.nested.end(), n.head->id) != forced.nested.end()) continue;
+        forced.nested.push_back(n.head->id);
+        nested_reasons.emplace_back(n.head, nested_remote_reason(n, directive_parts[s]));
       }
       vs[s] = start;
     }
-    for (int id : sequential) copies_reason(copies.at(id), version_reasons[s]);
+    for (int id : forced.copies) copies_reason(copies.at(id), version_reasons[s]);
+    for (const auto& [head, text] : nested_reasons) nested_reason_rows(head, text, version_reasons[s]);
   }
   for (size_t s = 0; s < vs.size(); ++s) print_version(vs[s], static_cast<int>(s));
   print_remote_codes();

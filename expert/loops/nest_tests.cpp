@@ -26,6 +26,14 @@ bool has_depend(const Loop& l, const Var* v, bool red_or_priv) {
   return false;
 }
 
+// The location variable of a MAXLOC or MINLOC of the loop: the reduction
+// carries it as it carries the value.
+bool is_reduction_location(const Loop& l, const Var* v) {
+  for (const Depend& d : l.depends)
+    if (is_known_reduction(d) && (d.sub == RED_MAXLOC || d.sub == RED_MINLOC) && d.loc_var == v) return true;
+  return false;
+}
+
 void print_access(const char* before, const VarAccess& a, const char* after) {
   std::printf("%s", before);
   print_usage(a);
@@ -60,14 +68,27 @@ struct Tests {
       if (d.kind == DEP_EXIT) r.reason = REASON_EXIT;
   }
 
-  // The analysis cannot see what a call of a routine without a body or an
-  // unread statement does with the variable: nothing excuses it.
-  void unreadable_accesses() {
+  // A call lets its nest through only when what it does is all in the
+  // merged tree; its own arguments then take no part in the tests. Any
+  // other access that the analysis cannot read (a use in an unread
+  // statement) is excused by nothing.
+  void calls_and_unreadable_accesses() {
+    std::vector<std::string> loop_vars;
+    for (const Loop* l : nest.loops) loop_vars.push_back(l->var_name);
+    CallVerdict v = ctx.calls->in_subtree(*nest.loops.front(), loop_vars);
+    if (v.gap != CallGap::none) {
+      std::printf("call effect not merged: %s\n", v.chain.front()->callee ? v.chain.front()->callee->name.c_str() : "");
+      r.call = v;
+      r.usage_loop = last;
+      block(REASON_CALL);
+      return;
+    }
     for (const Loop* l : nest.loops)
       for (const VarAccess& a : l->var_access) {
-        if (a.mode == 'W' || a.mode == 'R') continue;
+        if (a.mode == 'W' || a.mode == 'R' || ctx.calls->merged_argument(a)) continue;
         print_access("unreadable access ", a, "\n");
         r.usage_loop = last;
+        r.unreadable = &a;
         block(REASON_NO_INDEX);
         return;
       }
@@ -111,6 +132,7 @@ struct Tests {
           std::printf("loop %d cannot be paralleled using current variant-distr (write offset)\n", line);
           std::printf("depend var=%d.%s dim=%d\n", d.var->routine, d.var->name.c_str(), d.dim);
           r.usage_loop = k;
+          r.dep = &d;
           find_dep_usages(l, d, r.usage_count, r.first_usage, r.second_usage);
           std::printf("  save %d   %d %d\n", r.usage_count, r.first_usage, r.second_usage);
           r.reason = REASON_OUTPUT;
@@ -132,14 +154,15 @@ struct Tests {
     return nullptr;
   }
 
-  int position(const VarAccess* a) const {
+  static int position_in(const Loop& l, const VarAccess* a) {
     int i = 0;
-    for (const VarAccess& b : g.var_access) {
+    for (const VarAccess& b : l.var_access) {
       if (&b == a) return i;
       ++i;
     }
     return 0;
   }
+  int position(const VarAccess* a) const { return position_in(g, a); }
 
   void io_lines(const VarAccess* h) {
     if (!h) return;
@@ -156,6 +179,7 @@ struct Tests {
         if (a.mode != 'W' || a.var != d.var || !a.var) continue;
         std::printf("Non-private write-var %s\n", a.var->name.c_str());
         r.reason = REASON_NO_PRIV;
+        if (!r.dep) r.dep = &d;
         break;
       }
     }
@@ -202,19 +226,24 @@ struct Tests {
     std::printf("No write operator to array\n");
     r.no_write = 1;
     for (const VarAccess& a : g.var_access) {
-      if (a.mode != 'W' || !a.var || a.var->priv != 0 || has_depend(g, a.var, true)) continue;
+      if (a.mode != 'W' || !a.var || a.var->priv != 0 || has_depend(g, a.var, true) || is_reduction_location(g, a.var))
+        continue;
       std::printf("Was write access to non-private and non-red var %s\n", a.var->name.c_str());
       r.reason = REASON_UNDISTRIBUTED_WRITE;
       r.usage_count = 0;
+      r.scalar_write = position(&a);
       return;
     }
     const int line = nest.loops.front()->line;
-    for (const Loop* c : nest.loops) {
+    for (size_t k = 0; k < nest.loops.size(); ++k) {
+      const Loop* c = nest.loops[k];
       const VarAccess* distributed_read = nullptr;
+      const VarAccess* first_read = nullptr;
       bool any_read = false;
       for (const VarAccess& a : c->var_access) {
         if (a.mode != 'R' || !is_array(a) || a.var->priv != 0) continue;
         any_read = true;
+        if (!first_read) first_read = &a;
         for (size_t b = 0; b < a.index.size() && !distributed_read; ++b)
           if (local_dim(a.var, b) == 0) distributed_read = &a;
       }
@@ -224,8 +253,13 @@ struct Tests {
       }
       if (!distributed_read) {
         std::printf("loop %d cannot be paralleled using current variant-distr (on read)\n", line);
-        if (r.reason == 1) r.reason = REASON_UNDISTRIBUTED_READS;
-        r.usage_count = 0;
+        if (r.reason == 1) {
+          r.reason = REASON_UNDISTRIBUTED_READS;
+          // The text names the first of the reads.
+          r.usage_count = 1;
+          r.usage_loop = static_cast<int>(k);
+          r.first_usage = position_in(*c, first_read);
+        }
         continue;
       }
       if (r.reason != 1) continue;
@@ -254,7 +288,9 @@ struct Tests {
   void io_restrict() {
     for (const VarAccess& a : g.var_access) {
       if (!a.var || a.var->priv == 1 || a.mode != 'W' || !a.var->io_restrict) continue;
+      if (is_reduction_location(g, a.var)) continue;
       r.reason = REASON_IO_RESTRICT;
+      r.write_pos = position(&a);
       return;
     }
   }
@@ -325,7 +361,7 @@ struct Tests {
     std::printf("last=%d   line=%d   is_io=%d\n", last, g.line, g.is_io);
     if (open()) io();
     if (open()) exit_depend();
-    if (open()) unreadable_accesses();
+    if (open()) calls_and_unreadable_accesses();
     if (open()) depends();
     const VarAccess* h = nullptr;
     if (open()) {

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "expert/loops/call_judge.h"
 #include "expert/loops/dependence_distance.h"
 #include "expert/loops/excuse.h"
 #include "expert/loops/loop_graph.h"
@@ -27,6 +29,8 @@ Offset nest_offset(const model::VarAccess& read, const model::VarAccess& write, 
 struct NestContext {
   OffsetFn offset = nest_offset;
   ExcuseContext excuse{dependence_distance};
+  // What the calls of the model do; one judge serves every nest and version.
+  std::shared_ptr<CallJudge> calls = std::make_shared<CallJudge>();
 };
 
 // A dependence of a loop of the nest that its excuse lets through.
@@ -49,12 +53,15 @@ struct NestResult {
   int usage_loop = 0;  // position in the nest
   int first_usage = 0;
   int second_usage = 0;
-  const model::Depend* dep = nullptr;
-  int write_pos = -1;
+  const model::Depend* dep = nullptr;  // the dependence that decided (reasons 1, 7, 8, 15)
+  int write_pos = -1;  // reasons 14 and 3: the write of the array with input/output lines
+  int scalar_write = -1;  // reason 4 without an array write: the scalar's write in g
+  const model::VarAccess* unreadable = nullptr;  // reason 1: an access of no statement the tests read
   model::Flag no_write = 0;
   std::vector<std::int8_t> flags;  // per loop: -1, 0 or 1
   std::vector<LoopNote> read_notes;
   std::vector<ExcusedDepend> excused;
+  CallVerdict call;  // reason REASON_CALL: the call whose effect is not merged
 };
 
 // Reasons the tests give (0: parallel).
@@ -75,6 +82,7 @@ enum Reason : int {
   REASON_OUTPUT = 15,
   REASON_TWO_WRITES = 16,
   REASON_EXIT = 17,
+  REASON_CALL = 18,  // a call of the nest does what the merged tree does not show
 };
 
 // The number of the dependence's usages, and the positions in loop's

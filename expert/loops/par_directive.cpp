@@ -157,7 +157,7 @@ ParDirective parallel_loop_directive(const LoopNode& nest, const NestResult& ver
   const std::vector<ShadowRec> records = shadow_records(v, g, *par, ctx.offset, remote);
   for (const VarAccess* r : remote) {
     RemoteDirective d;
-    if (!parallel_remote_access(*r, nest, d)) {
+    if (!parallel_remote_access(*r, nest, d, ctx.calls)) {
       std::printf("loop %d stays sequential: its unit %s has no name for %s\n", head.line,
                   unit_name(g.routine).c_str(), r->var->name.c_str());
       out.reason = cp1251("удаленный доступ к массиву не назван в программной единице цикла: ") + r->var->name;
@@ -166,6 +166,8 @@ ParDirective parallel_loop_directive(const LoopNode& nest, const NestResult& ver
     out.remote.push_back(std::move(d));
   }
   const ShadowClauses clauses = shadow_and_across(v, nest, verdict, records);
+  if (clauses.unnamed)
+    out.reason = cp1251("теневые грани массива не названы в программной единице цикла: ") + clauses.unnamed->name;
   if (!clauses.ok) return out;
 
   const int loops = static_cast<int>(nest.loops.size());
@@ -220,10 +222,12 @@ bool parallel_nest(const LoopNode& nest, const NestResult& verdict, int s, std::
                    const ParLoopContext& ctx) {
   ParDirective d = parallel_loop_directive(nest, verdict, s, ctx);
   if (!d.parallel) {
-    if (reasons && !d.reason.empty()) {
+    // One text row on every loop of the nest, its head first.
+    for (size_t k = 0; reasons && !d.reason.empty() && k < nest.loops.size(); ++k) {
       ReasonRecord rec;
-      rec.loop = nest.loops.front();
+      rec.loop = nest.loops[k];
       rec.text = d.reason;
+      rec.same_type_as_previous = k > 0;
       reasons->push_back(rec);
     }
     return false;

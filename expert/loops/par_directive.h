@@ -34,6 +34,9 @@ struct ParDirective {
 
 struct ParLoopContext {
   OffsetFn offset = nest_offset;
+  // What the model's calls do: the arguments of a call whose effect is all
+  // merged change nothing the remote accesses name. Null: any may.
+  CallJudge* calls = nullptr;
 };
 
 // The mapped access of the nest's innermost loop; null when none qualifies.
@@ -47,7 +50,8 @@ ParDirective parallel_loop_directive(const LoopNode& nest, const NestResult& ver
 
 // Builds the directive of a nest whose value in version s is above 0 and
 // places it after its remote accesses; false when the nest must stay
-// sequential instead, with its reason record in reasons when there is one.
+// sequential instead, with its reason on every loop of the nest in reasons
+// when there is one (a missing ACROSS has none: the caller's reasons tell).
 bool parallel_nest(const LoopNode& nest, const NestResult& verdict, int s, std::vector<ReasonRecord>* reasons = nullptr,
                    const ParLoopContext& ctx = ParLoopContext{});
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "expert/loops/call_judge.h"
 #include "expert/loops/element_mapping.h"
 #include "expert/loops/loop_distr.h"
 #include "expert/loops/remote_access.h"
@@ -111,8 +112,10 @@ bool carried_by(const BinDir& c, const Var& var, const Need& need) {
 }
 
 // A remote access of the nest that names the element, or its whole
-// dimension, in every dimension.
-bool fetched(const ParVersion& v, const LoopNode& nest, const VarAccess& read) {
+// dimension, in every dimension. An element named by an index over no loop
+// variable of the nest is fetched before the loop: the index must keep its
+// value through the nest.
+bool fetched(const ParVersion& v, const LoopNode& nest, const VarAccess& read, CallJudge* calls) {
   std::vector<std::string> loop_vars;
   for (const Loop* l : nest.loops) loop_vars.push_back(l->var_name);
   BinDir own;
@@ -126,7 +129,8 @@ bool fetched(const ParVersion& v, const LoopNode& nest, const VarAccess& read) {
       const size_t p = 3 + 3 * d;
       const bool whole = at(c.data, p) == -1 && at(c.data, p + 1) == 0 && at(c.data, p + 2) == 0;
       all = whole || (at(c.data, p) == own.data[p] && at(c.data, p + 1) == own.data[p + 1] &&
-                      at(c.data, p + 2) == own.data[p + 2]);
+                      at(c.data, p + 2) == own.data[p + 2] &&
+                      (own.data[p] >= 0 || known_before(read.index[d], nest, calls)));
     }
     if (all) return true;
   }
@@ -150,11 +154,12 @@ const LoopNode* node_of_head(const Loop* head) {
 
 bool read_served(const ParVersion& v, size_t pos, const LoopNode& nest, const VarAccess& mapped,
                  const VarAccess& read) {
-  return read_served(VersionMapping(v), v, pos, nest, mapped, read);
+  CallJudge calls;
+  return read_served(VersionMapping(v), v, pos, nest, mapped, read, calls);
 }
 
 bool read_served(const VersionMapping& m, const ParVersion& v, size_t pos, const LoopNode& nest,
-                 const VarAccess& mapped, const VarAccess& read) {
+                 const VarAccess& mapped, const VarAccess& read, CallJudge& calls) {
   const MappedAccess r = m.map(read.var, read.index);
   if (!r.root) return true;  // not distributed
   bool distributed = false;
@@ -173,12 +178,13 @@ bool read_served(const VersionMapping& m, const ParVersion& v, size_t pos, const
     case Served::no:
       break;
   }
-  return fetched(v, nest, read);
+  return fetched(v, nest, read, &calls);
 }
 
 void check_read_coverage() {
   if (static_cast<size_t>(main_routine) >= schemes::versions.size()) return;
   const std::vector<ParVersion>& vs = schemes::versions[static_cast<size_t>(main_routine)];
+  CallJudge calls;
   for (size_t s = 0; s < vs.size(); ++s) {
     const ParVersion& v = vs[s];
     const VersionMapping m(v);
@@ -194,7 +200,7 @@ void check_read_coverage() {
       for (const VarAccess& p : nest->loops.back()->var_access) {
         if (p.mode != 'R' || !p.var || p.var->rank <= 0) continue;
         ++reads;
-        if (!read_served(m, v, q, *nest, *mapped, p)) uncovered(v, *c.loop, "a read of " + p.var->name);
+        if (!read_served(m, v, q, *nest, *mapped, p, calls)) uncovered(v, *c.loop, "a read of " + p.var->name);
       }
     }
     std::printf("reads of parallel loops served in version %d: %d\n", v.id, reads);

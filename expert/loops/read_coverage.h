@@ -6,6 +6,7 @@
 // that built the directives.
 #pragma once
 
+#include "expert/loops/call_judge.h"
 #include "expert/loops/element_mapping.h"
 #include "expert/loops/loop_graph.h"
 #include "expert/schemes/par_version.h"
@@ -18,9 +19,10 @@ namespace txm::expert::loops {
 // `mapped`.
 bool read_served(const schemes::ParVersion& v, size_t pos, const LoopNode& nest, const model::VarAccess& mapped,
                  const model::VarAccess& read);
-// The same with the version's mapping made once for all its reads.
+// The same with the version's mapping made once for all its reads, and the
+// judge of the model's calls (a merged call's arguments change nothing).
 bool read_served(const VersionMapping& m, const schemes::ParVersion& v, size_t pos, const LoopNode& nest,
-                 const model::VarAccess& mapped, const model::VarAccess& read);
+                 const model::VarAccess& mapped, const model::VarAccess& read, CallJudge& calls);
 
 // Every parallel nest of every version of the main unit; an uncovered read
 // is an internal error: its array, loop, file, line and version, exit 1.

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
+#include <utility>
 #include <string>
 
 #include "expert/loader.h"
@@ -72,6 +74,7 @@ struct NestReasons {
     return s;
   }
 
+  void trace(const std::string& tail) const { trace(tail.c_str()); }
   void trace(const char* tail) const {
     if (many)
       std::printf("loop_nest %d-%d cannot be paralleled by %s", nest.loops.front()->line, g.line, tail);
@@ -80,17 +83,58 @@ struct NestReasons {
   }
   void trace_reason(int reason) const { trace(("reason " + std::to_string(reason) + " \n").c_str()); }
 
+  // A row of the text on every loop of the nest, head first.
+  void add_text(const std::string& text) {
+    for (const Loop* l : nest.loops) add(l, text);
+  }
   void add(const Loop* loop, const std::string& text) {
     ReasonRecord rec;
     rec.loop = loop;
     rec.text = text;
     out.push_back(rec);
   }
-  void add_fixed(int type) {
-    ReasonRecord rec;
-    rec.loop = &g;
-    rec.fixed_type = type;
-    out.push_back(rec);
+  // A row of the fixed type on every loop of the nest, head first; a usage
+  // named is one of the innermost loop's accesses.
+  void add_fixed(int type, const VarAccess* usage = nullptr, int depend_id = -1) {
+    for (const Loop* l : nest.loops) {
+      ReasonRecord rec;
+      rec.loop = l;
+      rec.fixed_type = type;
+      rec.usage = usage;
+      rec.usage_loop = usage ? &g : nullptr;
+      rec.depend_id = depend_id;
+      out.push_back(rec);
+    }
+  }
+  // One text row shared by every loop of the nest.
+  void add_shared(const std::string& text) {
+    bool first = true;
+    for (const Loop* l : nest.loops) {
+      ReasonRecord rec;
+      rec.loop = l;
+      rec.text = text;
+      rec.same_type_as_previous = !first;
+      out.push_back(rec);
+      first = false;
+    }
+  }
+  std::string unknown() const {
+    return cp1251(many ? "часть гнезда, неизвестная причина" : "неизвестная причина") + " " + std::to_string(r.reason);
+  }
+  // The dependence's usages, or its variable when no access of the loop is
+  // one of them (the usages of a callee's access, copied up under new ids).
+  std::string output_list() const {
+    const VarAccess* a = access_at(usage_loop(), r.first_usage);
+    const bool named = a && r.usage_count >= 1 && (!r.dep || !r.dep->var || a->var == r.dep->var ||
+                                                   (a->var && a->var->assoc_group == r.dep->var->assoc_group));
+    if (named) return usage_list();
+    return r.dep && r.dep->var ? r.dep->var->name : usage_list();
+  }
+  // "need to change the input/output statement on line N" of a write.
+  std::string io_text(int& line) const {
+    const VarAccess* w = access_at(g, r.write_pos);
+    line = w && w->var && !w->var->io_lines.empty() ? w->var->io_lines.back() : 0;
+    return cp1251("надо изменить оператор ввода-вывода на строке") + " " + std::to_string(line);
   }
 
   void sequential() {
@@ -98,35 +142,42 @@ struct NestReasons {
     switch (r.reason) {
       case REASON_WRITE_OFFSET:
         trace_reason(r.reason);
-        add(&g, prefix + cp1251("данные для записи витка ") + usage_list() + cp1251(" находятся на разных процессорах"));
+        add_text(prefix + cp1251("данные для записи витка ") + usage_list() + cp1251(" находятся на разных процессорах"));
         break;
       case REASON_UNDISTRIBUTED_WRITE:
       case REASON_UNDISTRIBUTED_READS: {
         trace_reason(r.reason);
+        if (r.reason == REASON_UNDISTRIBUTED_WRITE && r.scalar_write >= 0) {
+          // A scalar written in every iteration: the dependence type, with
+          // the write named.
+          std::printf("txt=type %d\n", TYPE_DEPENDENCE);
+          add_fixed(TYPE_DEPENDENCE, access_at(g, r.scalar_write));
+          break;
+        }
         std::string txt = cp1251(r.reason == REASON_UNDISTRIBUTED_WRITE ? "есть запись в нераспределенный массив "
                                                                           : "запись в копии, все чтения из нераспределенных массивов ");
         const VarAccess* a = access_at(usage_loop(), r.first_usage);
         if (r.usage_count == 1 && a && a->var) txt += a->var->name + " ";
         std::printf("txt=%s\n", txt.c_str());
-        for (const Loop* l : nest.loops) add(l, txt);
+        add_text(txt);
         break;
       }
       case REASON_ONE_PROCESSOR:
         trace_reason(r.reason);
-        add(&g, prefix + cp1251("данные для записи всех витков находятся на одном процессоре "));
+        add_text(prefix + cp1251("данные для записи всех витков находятся на одном процессоре "));
         break;
       case REASON_EXIT:
         trace_reason(r.reason);
-        add(&g, cp1251("есть дополнительный выход из цикла"));
+        add_text(cp1251("есть дополнительный выход из цикла"));
         break;
       case REASON_TWO_WRITES:
         trace_reason(r.reason);
-        add(&g, cp1251("данные для записи витка ") + usage_list() + cp1251("находятся на разных процессорах"));
+        add_text(cp1251("данные для записи витка ") + usage_list() + cp1251("находятся на разных процессорах"));
         break;
       case REASON_OUTPUT:
         trace_reason(r.reason);
         std::printf("bad case=15 save_var_access_count=%d\n", r.usage_count);
-        add(&g, prefix + cp1251("есть OUTPUT ") + usage_list());
+        add_text(prefix + cp1251("есть OUTPUT ") + output_list());
         break;
       case REASON_NO_READS: {
         const VarAccess* w = nullptr;
@@ -147,54 +198,90 @@ struct NestReasons {
         } else {
           std::printf("loop %d cannot be paralleled by reason 6\n", nest.loops.front()->line);
         }
-        ReasonRecord rec;
-        rec.loop = &g;
-        rec.fixed_type = w ? TYPE_UNDISTRIBUTED_WRITE : TYPE_UNDISTRIBUTED_READS;
-        rec.usage = w;
-        rec.usage_loop = &g;
-        out.push_back(rec);
+        add_fixed(w ? TYPE_UNDISTRIBUTED_WRITE : TYPE_UNDISTRIBUTED_READS, w);
         break;
       }
-      case REASON_DEPENDENCE: {
+      case REASON_DEPENDENCE:
         trace("reason 8 usage ");
-        ReasonRecord rec;
-        rec.loop = &g;
-        rec.fixed_type = TYPE_DEPENDENCE;
-        rec.depend_id = r.dep ? r.dep->id : -1;
-        out.push_back(rec);
+        add_fixed(TYPE_DEPENDENCE, nullptr, r.dep ? r.dep->id : -1);
         break;
-      }
       case REASON_IO:
         trace("reason 12 usage ");
         add_fixed(TYPE_IO_STATEMENTS);
         break;
-      default: {
+      case REASON_CALL:
+        trace("reason 18 \n");
+        add_text(call_gap_text(r.call));
+        break;
+      // The reasons the fixed types or the input/output text tell truly.
+      case REASON_NO_INDEX:
         trace("reason ## \n");
-        add(&g, cp1251(many ? "часть гнезда, неизвестная причина" : "неизвестная причина") + " " +
-                    std::to_string(r.reason));
+        if (r.unreadable)
+          add_text(unknown());
+        else if (r.dep)
+          add_fixed(TYPE_DEPENDENCE, nullptr, r.dep->id);
+        else
+          add_fixed(TYPE_NO_LINEAR_INDEX);
+        break;
+      case REASON_WHOLE_DIM:
+        trace("reason ## \n");
+        add_fixed(TYPE_WRITES_APART);
+        break;
+      case REASON_NO_PRIV:
+        trace("reason ## \n");
+        add_fixed(TYPE_DEPENDENCE, nullptr, r.dep ? r.dep->id : -1);
+        break;
+      case REASON_IO_RESTRICT: {
+        trace("reason ## \n");
+        int line = 0;
+        const std::string text = io_text(line);
+        if (line)
+          add_shared(text);
+        else
+          add_fixed(TYPE_IO_STATEMENTS);
         break;
       }
+      default:
+        trace("reason ## \n");
+        add_text(unknown());
+        break;
     }
   }
 
   void io_lines() {
-    const VarAccess* w = access_at(g, r.write_pos);
-    const int line = w && w->var && !w->var->io_lines.empty() ? w->var->io_lines.back() : 0;
+    int line = 0;
+    const std::string text = io_text(line);
     if (many)
       std::printf("loop_nest %d-%d cannot be paralleled by io oper at line %d\n", nest.loops.front()->line, g.line,
                   line);
     else
       std::printf("loop %d cannot be paralleled by io oper at line %d \n", nest.loops.front()->line, line);
-    const std::string text = cp1251("надо изменить оператор ввода-вывода на строке") + " " + std::to_string(line);
-    bool first = true;
-    for (const Loop* l : nest.loops) {
-      ReasonRecord rec;
-      rec.loop = l;
-      rec.text = text;
-      rec.same_type_as_previous = !first;
-      out.push_back(rec);
-      first = false;
-    }
+    add_shared(text);
+  }
+
+  // A nest that passes the tests while no loop's variable indexes a
+  // distributed dimension of the deciding accesses runs sequentially: the
+  // writes of all its iterations are on one processor.
+  void no_distributed_index() {
+    for (std::int8_t f : r.flags)
+      if (f == 1) return;
+    if (!nest.loops.front()->parent) return;
+    trace("reason 13 \n");
+    add_text((many ? kPartOfNest : "") + cp1251("данные для записи всех витков находятся на одном процессоре "));
+  }
+
+  // Passed the tests, but the directive cannot carry a dependence that the
+  // verdict excuses by ACROSS.
+  void unclaused() {
+    if (!nest.loops.front()->parent) return;
+    int dep = -1;
+    for (const ExcusedDepend& e : r.excused)
+      if (e.verdict.by == Excuse::across && e.dep) {
+        dep = e.dep->id;
+        break;
+      }
+    trace("reason 8 usage \n");
+    add_fixed(TYPE_DEPENDENCE, nullptr, dep);
   }
 
   void read_notes() {
@@ -229,6 +316,7 @@ struct NestReasons {
     read_notes();
     if (r.reason == 0) {
       parallel_notes();
+      no_distributed_index();
       return;
     }
     if (r.reason == REASON_IO_LINES) {
@@ -251,6 +339,11 @@ void reasons_of_nest(const LoopNode& nest, const NestResult& result, std::vector
   NestReasons(nest, result, out).run();
 }
 
+void reasons_of_unclaused_nest(const LoopNode& nest, const NestResult& result, std::vector<ReasonRecord>& out) {
+  if (nest.loops.empty()) return;
+  NestReasons(nest, result, out).unclaused();
+}
+
 void write_reason_rows(const std::vector<ReasonRecord>& records, int version_id) {
   if (records.empty()) return;
   progdb::db_open(prog_name);
@@ -270,8 +363,16 @@ void write_reason_rows(const std::vector<ReasonRecord>& records, int version_id)
     if (it != largest.end() && id > it->second) it->second = id;
   };
   long type_id = -1;
+  // One row per loop and text (or fixed type) in a version: copies of a
+  // called unit's loop and the rows of its several nests would repeat it.
+  std::set<std::pair<int, std::string>> written;
   for (const ReasonRecord& rec : records) {
     if (!rec.loop) continue;
+    const std::string what = rec.fixed_type ? "#" + std::to_string(rec.fixed_type) : rec.text;
+    if (!written.emplace(rec.loop->id, what).second) {
+      if (!rec.same_type_as_previous) type_id = -1;  // the rows that share its type make their own
+      continue;
+    }
     long type = rec.fixed_type;
     if (!rec.fixed_type) {
       if (!rec.same_type_as_previous || type_id < 0) {

@@ -6,6 +6,7 @@
 #include "expert/loops/shadow_clauses.h"
 #include "expert/loops/unit_names.h"
 #include "model/expressions.h"
+#include "model/units.h"
 
 namespace txm::expert::loops {
 
@@ -40,11 +41,7 @@ void remote_triple(BinDir& code, const Expression* e, size_t d, const std::vecto
   }
 }
 
-namespace {
-
-// A linear index whose variables are loop variables of the nest or keep
-// their values through it: the elements it names are known before the loop.
-bool known_before(const Expression* e, const LoopNode& nest) {
+bool known_before(const Expression* e, const LoopNode& nest, CallJudge* calls) {
   if (!e || !e->linear || e->monoms.empty()) return false;
   const Loop& g = *nest.loops.back();
   for (const Monom& m : e->monoms) {
@@ -52,15 +49,16 @@ bool known_before(const Expression* e, const LoopNode& nest) {
     bool loop_var = false;
     for (const Loop* l : nest.loops) loop_var = loop_var || l->var_name == m.var_name;
     if (loop_var) continue;
+    // A callee's scalar in the index is the caller's of its name there.
     for (const VarAccess& a : g.var_access)
-      if (a.mode != 'R' && a.var && (a.var == m.var || (!m.var && a.var->name == m.var_name))) return false;
+      if (a.mode != 'R' && a.var && (same_storage(a.var, m.var) || a.var->name == m.var_name) &&
+          !(calls && calls->merged_argument(a)))
+        return false;
   }
   return true;
 }
 
-}  // namespace
-
-bool parallel_remote_access(const VarAccess& read, const LoopNode& nest, RemoteDirective& out) {
+bool parallel_remote_access(const VarAccess& read, const LoopNode& nest, RemoteDirective& out, CallJudge* calls) {
   const Loop& head = *nest.loops.front();
   const Loop& g = *nest.loops.back();
   const UnitAccess u = access_in_unit(read, &g, g.routine);
@@ -78,8 +76,8 @@ bool parallel_remote_access(const VarAccess& read, const LoopNode& nest, RemoteD
   const bool same_dims = u.var == read.var || u.index.size() == read.index.size();
   for (size_t d = 0; d < read.index.size(); ++d) {
     const Expression* e = read.index[d];
-    const bool named = same_dims && d < u.index.size() && u.index[d] && known_before(u.index[d], nest) &&
-                       known_before(e, nest);
+    const bool named = same_dims && d < u.index.size() && u.index[d] && known_before(u.index[d], nest, calls) &&
+                       known_before(e, nest, calls);
     if (named)
       remote_triple(out.code, e, d, loop_vars);
     else
@@ -87,8 +85,8 @@ bool parallel_remote_access(const VarAccess& read, const LoopNode& nest, RemoteD
   }
   for (size_t d = 0; d < u.index.size(); ++d) {
     const Expression* e = u.index[d];
-    const bool named = same_dims && d < read.index.size() && e && known_before(e, nest) &&
-                       known_before(read.index[d], nest);
+    const bool named = same_dims && d < read.index.size() && e && known_before(e, nest, calls) &&
+                       known_before(read.index[d], nest, calls);
     out.parts.indexes.push_back(named ? e->text : ":");
   }
   // A dummy of higher rank than the array: its further dimensions are whole.

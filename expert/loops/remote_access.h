@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "expert/loops/call_judge.h"
 #include "expert/loops/loop_distr.h"
 #include "expert/loops/loop_graph.h"
 #include "expert/schemes/par_version.h"
@@ -29,10 +30,18 @@ struct RemoteDirective {
   DirectiveParts parts;
 };
 
+// A linear index whose variables are loop variables of the nest or keep
+// their values through it: the elements it names are known before the
+// loop. A use other than a read may change a variable: a write, of it or
+// of its storage or name, or its passing to a call, unless the calls
+// judge that call's whole effect merged (its scalar dummies unwritten).
+bool known_before(const model::Expression* e, const LoopNode& nest, CallJudge* calls);
+
 // The remote access of a read of the nest's innermost loop, made before
 // the nest's header operator and named in the nest's unit. An index that is
-// not linear, or that names a variable the nest writes, fetches the whole
-// dimension. False when the unit has no name for the array.
-bool parallel_remote_access(const model::VarAccess& read, const LoopNode& nest, RemoteDirective& out);
+// not known before the loop fetches the whole dimension. False when the
+// unit has no name for the array.
+bool parallel_remote_access(const model::VarAccess& read, const LoopNode& nest, RemoteDirective& out,
+                            CallJudge* calls = nullptr);
 
 }  // namespace txm::expert::loops

@@ -349,6 +349,7 @@ ShadowClauses shadow_and_across(ParVersion& v, const LoopNode& nest, const NestR
     if (!s.named) {
       std::printf("no name for %s in the unit of loop %d: it stays sequential\n", s.var->name.c_str(), g.line);
       out.ok = false;
+      out.unnamed = s.var;
       return out;
     }
     (shadow_carried(g, s, false) && across_excused(verdict, s.var) ? across : renew).push_back(&s);

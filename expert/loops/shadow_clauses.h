@@ -73,8 +73,11 @@ struct ShadowClauses {
   int shadow_count = 0;
   int across_count = 0;
   // False when a dependence that the verdict excuses by ACROSS gets no
-  // ACROSS entry: the nest must then stay sequential.
+  // ACROSS entry, or the nest's unit has no name for an array whose shadow
+  // edge it reads: the nest must then stay sequential.
   bool ok = true;
+  // The array of that shadow edge; null for a missing ACROSS.
+  const model::Var* unnamed = nullptr;
 };
 
 // The records of the innermost loop's reads against the mapped access;

@@ -39,7 +39,9 @@ struct UnitAccess {
 // The access `a`, held by loop `holder` of the merged tree, in the names of
 // unit `unit`. With a holder the directive goes before the holder's header,
 // so indexes over the variables of loops below it name the whole dimension;
-// without one it goes before the access's own statement.
+// without one it goes before the access's own statement. A callee's scalar
+// dummy in a merged index names the unit's variable of its name where every
+// call below the holder binds it to that variable.
 UnitAccess access_in_unit(const model::VarAccess& a, const model::Loop* holder, int unit);
 
 // "NAME(i,j)", a whole dimension written as `whole`.

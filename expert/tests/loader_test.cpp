@@ -474,4 +474,50 @@ TEST_F(LoaderTwoFiles, LoopsOfOneLineInTwoFilesKeepTheirHeaders) {
   EXPECT_EQ(other->iter, 40);
 }
 
+// Writes the merge put into loops of the main unit's tree: a callee's write
+// bound to the caller's variable, or its body's write now in the caller's
+// loop.
+TEST(MergedWriteFlags, WritesInLoopsClearPrivUnlessTheLoopMakesTheStoragePrivate) {
+  struct Case {
+    const char* name;
+    bool in_loop;    // the write stands in a loop with a parent
+    bool copy;       // a copy of an inner loop's access
+    int dep;         // -1 none, else the kind on the callee's associate
+    int dep_before;  // -1 none, else a kind before it
+    Flag priv, not_written;
+  };
+  const Case cases[] = {
+      {"no_dependence", true, false, -1, -1, 0, 0},
+      {"private_storage", true, false, DEP_PRIV, -1, 1, 0},
+      {"user_forbids_first", true, false, DEP_PRIV, DEP_NO_PRIV, 0, 0},
+      {"body_of_the_main_unit", false, false, -1, -1, 1, 1},
+      {"copied_up", true, true, -1, -1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    Var caller, callee;
+    caller.name = "X";
+    callee.name = "C";
+    caller.assoc_group = callee.assoc_group = 7;
+    Loop root, loop;
+    loop.parent = &root;
+    root.children.push_back(&loop);
+    Loop& holder = c.in_loop ? loop : root;
+    VarAccess w, inner;
+    w.var = &caller;
+    w.mode = 'W';
+    if (c.copy) w.that = &inner;
+    holder.var_access.push_back(w);
+    for (int kind : {c.dep_before, c.dep}) {
+      if (kind < 0) continue;
+      Depend d;
+      d.kind = kind;
+      d.var = &callee;
+      holder.depends.push_back(d);
+    }
+    derive_merged_write_flags(&root);
+    EXPECT_EQ(caller.priv, c.priv) << c.name;
+    EXPECT_EQ(caller.not_write_in_loops, c.not_written) << c.name;
+  }
+}
+
 }  // namespace

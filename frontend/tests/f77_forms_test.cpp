@@ -76,7 +76,9 @@ TEST(F77Forms, AlternateReturns) {
             "1|Y,2|K");
   // The logical IFs of CHK pass over their RETURNs.
   EXPECT_EQ(branch_lines(c), "4|7,4|8,11|12,12|13");
-  EXPECT_EQ(c.one("SELECT l.line || '|' || d.T_type FROM depends d JOIN loops l ON l.id=d.loop"), "3|EXIT");
+  // The jumps of the alternate returns leave the loop; the STOP leaves the
+  // main program's body too, CHK's RETURNs leave nothing.
+  EXPECT_EQ(c.one("SELECT l.line || '|' || d.T_type FROM depends d JOIN loops l ON l.id=d.loop"), "1|EXIT,3|EXIT");
   // RETURN 1 is a RETURN: it reads nothing but its constant.
   EXPECT_EQ(c.one("SELECT count(*) FROM operators WHERE line IN (11, 12)"), "2");
 }

@@ -204,10 +204,10 @@ TEST(ProgramRows, JumpsOutOfLoopsAndBackwardGoto) {
   ASSERT_TRUE(c.build({"jumps.for"})) << c.err;
   EXPECT_NE(c.err.find("no main program; 'JUMPS' takes id 1"), std::string::npos);
   EXPECT_EQ(c.one("SELECT count(*) FROM program_atr"), "0");
-  // GOTO 30 leaves both loops, GOTO 20 the inner one, STOP its loop; each
-  // logical IF also passes over its statement.
+  // GOTO 30 leaves both loops, GOTO 20 the inner one, STOP its loop and the
+  // unit's body; each logical IF also passes over its statement.
   EXPECT_EQ(c.one("SELECT l.line FROM depends d JOIN loops l ON l.id=d.loop WHERE d.T_type='EXIT' ORDER BY l.line"),
-            "4,5,13");
+            "1,4,5,13");
   EXPECT_EQ(c.one("SELECT count(*) FROM depends WHERE var IS NOT NULL"), "0");
   EXPECT_EQ(c.one("SELECT a.line, b.line FROM branches r JOIN operators a ON a.id=r.self JOIN operators b ON "
                   "b.id=r.next ORDER BY a.id, b.id"),

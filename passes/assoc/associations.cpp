@@ -11,6 +11,7 @@
 #include "model/units.h"
 #include "model/usage_print.h"
 #include "passes/assoc/assoc_options.h"
+#include "passes/assoc/call_effects.h"
 #include "passes/assoc/index_forms.h"
 #include "passes/assoc/normalize.h"
 #include "passes/assoc/stack_index.h"
@@ -121,7 +122,9 @@ const VarAccess* associate_argument(Loop* L, Var* f, Expression* a) {
     assoc_line("usage ", a->text.c_str(), " must be one of them\n");
     const CallAccesses& listed = call_accesses(L);
     if (assoc_options().trace) std::fwrite(listed.text.str().data(), 1, listed.text.str().size(), stdout);
-    if (listed.arrays == 1) {
+    // The only array passed is the actual only when the argument names it:
+    // a constant or an expression stands for no variable.
+    if (listed.arrays == 1 && names_variable(a->text, *L->var_access[static_cast<size_t>(listed.only)].var)) {
       main_arg_ptr = listed.only;
     } else {
       assoc_line("we have ", listed.arrays, " arrays\n");
@@ -227,6 +230,7 @@ void merge_call(Loop* L, Loop* R, Call* call, int line) {
     saved.push_back({f, {was != bound.end(), was != bound.end() ? was->second : nullptr}});
     Expression* a = p < call->args.size() ? call->args[p] : nullptr;
     bound[f] = a ? associate_argument(L, f, a) : nullptr;  // fewer actual arguments than formals: none
+    if (!bound[f]) note_unbound_actual(call, static_cast<int>(p) + 1);
   }
   std::vector<Var*> callee_vars = vars_of(callee->id);
   size_t pushed_at = var_stack.size();
@@ -255,6 +259,7 @@ void merge_call(Loop* L, Loop* R, Call* call, int line) {
   R->oper_ids.insert(R->oper_ids.end(), C->oper_ids.begin(), C->oper_ids.end());
   R->oper_lines.insert(R->oper_lines.end(), C->oper_lines.begin(), C->oper_lines.end());
   for (VarAccess& x : C->var_access) R->var_access.push_back(std::move(x));
+  carry_callee_effects(R, C);
   for (size_t i = 0; i < callee->root->children.size(); ++i) widen_callee_bounds(callee_vars);
   assoc_line("remove from stack vars of ", callee->id, " routine\n");
   var_stack.resize(var_stack.size() >= callee_vars.size() ? var_stack.size() - callee_vars.size() : 0);
@@ -346,6 +351,7 @@ void reset_assoc_state() {
   bindings_only() = false;
   reset_index_forms();
   stack_index_stop();
+  reset_call_effects();
 }
 
 void set_loop_routine(Loop* loop, int routine_id) {
@@ -398,6 +404,7 @@ void merge_into(Loop* L, Loop* R) {
     Loop* c = loop_info_up_calls(L->children[s]);
     c->parent = R;
     R->children[s] = c;
+    carry_child_effects(R, c);
   }
 }
 
@@ -424,6 +431,7 @@ Loop* find_loop_copy(int id, int k) {
 }
 
 void build_associations() {
+  reset_call_effects();
   association_offsets.clear();
   for (const auto& g : associations) association_offsets.emplace_back(g.size(), nullptr);
   Routine* main_unit = find_routine(1);

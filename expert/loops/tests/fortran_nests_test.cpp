@@ -57,6 +57,7 @@ class FortranNests : public testing::Test {
     txm::passes::assoc::set_routine_ids();
     txm::passes::assoc::build_associations();
     txm::passes::assoc::all_usages_up();
+    txm::expert::derive_merged_write_flags(routines[static_cast<size_t>(main_routine)].root);
     testing::internal::GetCapturedStdout();
     for (Var& v : vars) v.dim_local.assign(static_cast<size_t>(v.rank), 0);
   }

@@ -217,18 +217,24 @@ TEST(LoopDistributionFortran, LoopsOfTwoFilesOnOneLineKeepTheirOwnMarkersAndReas
   ASSERT_TRUE(schemes_test::build_program("two", {"same_line_main.for", "same_line_sub.for"}, log)) << log;
   auto r = schemes_test::run_txm_xp("two");
   ASSERT_EQ(r.status, 0) << r.out;
+  // The called unit's loop writes A through its dummy: parallel where A is
+  // distributed. B, one element printed per statement, is aligned with A:
+  // the PRINT loop fetches the element it prints; the call passing A whole
+  // fetches nothing.
   const std::string v0 = schemes_test::block(r.out, "DIR<0> DISTRIBUTE", "Paralellized");
-  // B, one element printed per statement, is aligned with A: the PRINT
-  // loop fetches the element it prints.
-  EXPECT_NE(v0.find("DIR<0> SEQ BEG\nDIR<0> REMOTE_ACCESS (B(I))\nDIR<0> SEQ END\nDIR<0> SEQ BEG\nDIR<0> SEQ END\n"),
+  EXPECT_NE(v0.find("DIR<0> SEQ BEG\nDIR<0> REMOTE_ACCESS (B(I))\nDIR<0> SEQ END\nDIR<0> PARALLEL (I) ON X(I)\n"),
             std::string::npos)
       << r.out;
+  EXPECT_EQ(v0.find("REMOTE_ACCESS (A("), std::string::npos) << v0;
   // Per version: the PRINT loop (ending on line 8) has the input/output
-  // type, the called unit's loop (ending on line 7) the type of its write.
+  // type, the called unit's loop (ending on line 7) where A is not
+  // distributed the text of that write.
   EXPECT_EQ(txm::testsupport::query_lines("two.db",
-                                          "SELECT s.sch, l.last_line, i.type FROM loop_info i JOIN loops l ON l.id = i.loop "
-                                          "JOIN loop_info_schemes s ON s.loop_info = i.id ORDER BY s.sch, l.last_line"),
-            (std::vector<std::string>{"0|7|5", "0|8|2", "1|7|5", "1|8|2"}));
+                                          "SELECT s.sch, l.last_line, CASE WHEN i.type > 10 THEN t.T_text ELSE i.type END "
+                                          "FROM loop_info i JOIN loops l ON l.id = i.loop JOIN loop_info_type t ON t.id = "
+                                          "i.type JOIN loop_info_schemes s ON s.loop_info = i.id ORDER BY s.sch, l.last_line"),
+            (std::vector<std::string>{"0|8|2", "1|7|" + txm::expert::loops::cp1251("есть запись в нераспределенный массив A "),
+                                      "1|8|2"}));
 }
 
 TEST(LoopDistributionFortran, RemoteAccessOfACalledUnitsLoopGoesIntoThatUnitsFile) {

@@ -135,6 +135,38 @@ const Case kCases[] = {
        m.depend(l, DEP_RED, s, RED_MAXLOC)->loc_var = k;
      }),
      0, {1}, 0, Excuse::reduction},
+    // IF (A(I) .GT. S) THEN / S = A(I) / K = I: the location has no
+    // dependence of its own.
+    {"LocationOfMaxlocWithoutADependenceOfItsOwn",
+     on_loop([](NestModel& m, Loop* l) {
+       Var* s = m.var("S", 0);
+       Var* k = m.var("K", 0);
+       m.access(l, m.var("A", 1, {0}), 'R', {m.i()});
+       m.access(l, s, 'W', {});
+       m.access(l, k, 'W', {});
+       m.depend(l, DEP_OUT, s);
+       m.depend(l, DEP_RED, s, RED_MAXLOC)->loc_var = k;
+     }),
+     0, {1}, 0, Excuse::reduction},
+    {"LocationOfMinlocThatInputOutputRestricts",
+     on_plain([](NestModel& m, Loop* l, Var* a) {
+       Var* s = m.var("S", 0);
+       Var* k = m.var("K", 1);
+       k->io_restrict = 1;
+       k->reduction = 1;  // as the loader marks a location
+       m.access(l, k, 'W', {m.lin({{1, ""}})});
+       m.depend(l, DEP_RED, s, RED_MINLOC)->loc_var = k;
+     }),
+     0, {1}, 0, Excuse::none},
+    {"LocationOfASumIsNoLocation",
+     on_loop([](NestModel& m, Loop* l) {
+       Var* s = m.var("S", 0);
+       Var* k = m.var("K", 0);
+       m.access(l, m.var("A", 1, {0}), 'R', {m.i()});
+       m.access(l, k, 'W', {});
+       m.depend(l, DEP_RED, s, RED_SUM)->loc_var = k;
+     }),
+     4, {}, 0, Excuse::none},
     {"ReductionOfNoKnownOperationExcusesNothing",
      on_plain([](NestModel& m, Loop* l, Var* a) {
        Var* s = m.var("S", 0);

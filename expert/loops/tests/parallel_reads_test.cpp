@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "expert/globals.h"
+#include "expert/loops/cp1251.h"
 #include "expert/loops/loop_distr.h"
 #include "expert/loops/par_directive.h"
 #include "expert/loops/read_coverage.h"
@@ -336,6 +337,35 @@ TEST_F(ParallelReads, ANestWhoseUnitCannotNameItsArrayStaysSequential) {
   ASSERT_EQ(reasons.size(), 1u);
   EXPECT_EQ(reasons[0].loop, l);
   EXPECT_TRUE(remote_codes().empty());
+}
+
+TEST_F(ParallelReads, EveryLoopOfANestWhoseUnitCannotNameItsArrayHasTheReason) {
+  Var* a = array("A", 2);
+  Loop* outer = loop(10, "J", body);
+  Loop* inner = loop(11, "I", outer, true);
+  outer->routine = inner->routine = 2;
+  m.access(inner, a, 'W', {m.i(), m.j()});
+  EXPECT_EQ(distribute(NestModel::nest({outer, inner})), "no PARALLEL") << trace;
+  ASSERT_EQ(reasons.size(), 2u);
+  EXPECT_EQ(reasons[0].loop, outer);
+  EXPECT_EQ(reasons[1].loop, inner);
+  EXPECT_EQ(reasons[1].text, reasons[0].text);
+  EXPECT_TRUE(reasons[1].same_type_as_previous);
+}
+
+TEST_F(ParallelReads, AShadowEdgeTheUnitCannotNameKeepsTheNestSequentialWithItsReason) {
+  // A called unit's loop writes its own A and reads B(I+1), aligned with A,
+  // an array the unit has no name for.
+  Var* a = array("A", 1);
+  Var* b = array("B", 1, true, a);
+  a->routine = 2;
+  Loop* l = loop(10, "I", body);
+  l->routine = 2;
+  m.access(l, a, 'W', {m.i()});
+  m.access(l, b, 'R', {m.i(1)});
+  EXPECT_EQ(distribute(NestModel::nest({l})), "no PARALLEL") << trace;
+  ASSERT_EQ(reasons.size(), 1u);
+  EXPECT_EQ(reasons[0].text, el::cp1251("теневые грани массива не названы в программной единице цикла: B"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "expert/loops/element_mapping.h"
 #include "expert/loops/loop_distr.h"
+#include "expert/loops/remote_access.h"
 #include "expert/loops/shadow_clauses.h"
 #include "expert/loops/tests/nest_model.h"
 #include "expert/schemes/array_graph.h"
@@ -103,6 +104,19 @@ class Coverage : public testing::Test {
     b.loop = head;
     v().v_dir_bin.push_back(b);
     v().lines.push_back("");
+  }
+  // A read of C(K), C distributed apart, fetched before the parallel loop
+  // at the element K names there; the loop writes K or not.
+  const VarAccess* fetched_at_k(Loop* l, Var* mapped, bool loop_writes_k) {
+    Var* c = array("C", 1);
+    distribute(c, {0});
+    Expression* k = m.lin({{1, "K"}});
+    es::BinDir own;
+    el::remote_triple(own, k, 0, {"I"});
+    remote(l, c, own.data);
+    parallel(l, mapped);
+    if (loop_writes_k) m.access(l, m.var("K", 0), 'W', {});
+    return m.access(l, c, 'R', {k});
   }
 
   NestModel m;
@@ -255,6 +269,10 @@ const ServedCase kServed[] = {
        return t.m.access(l, c, 'R', {t.m.i()});
      },
      false},
+    // C(K) fetched before the loop: the element is the one only while the
+    // loop keeps K.
+    {"FetchedAtAnIndexTheLoopKeeps", [](Coverage& t, Loop* l, Var* a) { return t.fetched_at_k(l, a, false); }, true},
+    {"FetchedAtAnIndexTheLoopWrites", [](Coverage& t, Loop* l, Var* a) { return t.fetched_at_k(l, a, true); }, false},
     {"ReversedReadOfTheMappedArray",
      [](Coverage& t, Loop* l, Var* a) {
        t.parallel(l, a);

@@ -135,4 +135,171 @@ TEST_F(ReasonRows, InputOutputLinesShareOneTypeAndTheBodyGetsNoRow) {
   EXPECT_EQ(rows("SELECT count(*) FROM loop_info"), (std::vector<std::string>{"2"}));
 }
 
+// Nests that stay sequential, each with the rows it gets: per row the
+// loop's id (the unit's body is 1), "#n" for a fixed type or the text (UTF-8 here), and the
+// usage or dependence it names.
+struct ReasonCase {
+  const char* name;
+  LoopNode (*build)(NestModel& m);
+  std::vector<std::string> rows;  // loop|type|usage|depend
+};
+
+std::string type_of(const std::string& t) { return t.rfind("#", 0) == 0 ? t : cp1251(t); }
+
+LoopNode one_loop(NestModel& m, Loop*& l) {
+  l = m.loop(10, "I", m.loop(1, ""));
+  return NestModel::nest({l});
+}
+
+const ReasonCase kReasonCases[] = {
+    // No loop variable indexes a distributed dimension of the deciding
+    // accesses, and no test fails: written before as no row at all.
+    {"PassedWithoutADistributedIndex",
+     [](NestModel& m) {
+       Loop* l;
+       LoopNode n = one_loop(m, l);
+       m.access(l, m.var("A", 1, {0}), 'W', {m.lin({{1, "K"}})});
+       m.access(l, m.var("B", 1), 'R', {m.i()});
+       return n;
+     },
+     {"2|данные для записи всех витков находятся на одном процессоре |~|~"}},
+    // A scalar written in every iteration without a dependence of its own:
+    // its name was empty in the text of reason 4.
+    {"ScalarWrittenWithoutADependence",
+     [](NestModel& m) {
+       Loop* l;
+       LoopNode n = one_loop(m, l);
+       m.access(l, m.var("A", 1, {0}), 'R', {m.i()});
+       m.access(l, m.var("K", 0), 'W', {});
+       return n;
+     },
+     {"2|#8|2|~"}},
+    {"ReadsOfUndistributedArraysNameTheFirst",
+     [](NestModel& m) {
+       Loop* l;
+       LoopNode n = one_loop(m, l);
+       m.access(l, m.var("B", 1), 'R', {m.i()});
+       return n;
+     },
+     {"2|запись в копии, все чтения из нераспределенных массивов B |~|~"}},
+    {"NoIndexUsesTheLoopVariable",
+     [](NestModel& m) {
+       Loop* l;
+       LoopNode n = one_loop(m, l);
+       m.access(l, m.var("A", 1, {0}), 'W', {m.lin({{1, "K"}})});
+       return n;
+     },
+     {"2|#4|~|~"}},
+    {"WholeDistributedDimensionWritten",
+     [](NestModel& m) {
+       Loop* l;
+       LoopNode n = one_loop(m, l);
+       Expression* all = m.lin({});
+       all->text = ":";
+       m.access(l, m.var("A", 2, {1}), 'W', {m.i(), all});
+       return n;
+     },
+     {"2|#7|~|~"}},
+    {"UserForbidsPrivacy",
+     [](NestModel& m) {
+       Loop* l;
+       LoopNode n = one_loop(m, l);
+       Var* a = m.var("A", 1, {0});
+       m.access(l, a, 'W', {m.i()});
+       m.depend(l, DEP_NO_PRIV, a);
+       return n;
+     },
+     {"2|#8|~|200"}},  // the NO_PRIV dependence (its id 100 x the loop id)
+    {"WriteThatInputOutputRestricts",
+     [](NestModel& m) {
+       Loop* l;
+       LoopNode n = one_loop(m, l);
+       m.access(l, m.var("A", 1, {0}), 'W', {m.i()});
+       Var* s = m.var("S", 0);
+       s->io_restrict = 1;
+       s->io_lines = {44};
+       m.access(l, s, 'W', {});
+       m.depend(l, DEP_RED, s, RED_SUM);
+       return n;
+     },
+     {"2|надо изменить оператор ввода-вывода на строке 44|~|~"}},
+    // The output of a tight pair: its outer loop had no row.
+    {"OutputOfATightPairOnBothLoops",
+     [](NestModel& m) {
+       Loop* j = m.loop(10, "J", m.loop(1, ""));
+       Loop* i = m.loop(11, "I", j, true);
+       Var* s = m.var("S", 0);
+       m.access(i, m.var("A", 2, {0}), 'W', {m.i(), m.j()});
+       m.access(i, s, 'W', {});
+       m.depend(i, DEP_OUT, s);
+       return NestModel::nest({j, i});
+     },
+     {"2|часть гнезда, есть OUTPUT S|~|~", "3|часть гнезда, есть OUTPUT S|~|~"}},
+};
+
+class ReasonTable : public ReasonRows, public testing::WithParamInterface<ReasonCase> {};
+
+TEST_P(ReasonTable, EverySequentialNestGetsItsTrueReason) {
+  const ReasonCase& c = GetParam();
+  std::string out = write(c.build(m), 3);
+  std::vector<std::string> expected;
+  for (const std::string& r : c.rows) {
+    const size_t bar = r.find('|'), bar2 = r.find('|', bar + 1);
+    expected.push_back(r.substr(0, bar + 1) + type_of(r.substr(bar + 1, bar2 - bar - 1)) + r.substr(bar2));
+  }
+  EXPECT_EQ(rows("SELECT i.loop, CASE WHEN i.type <= 10 THEN '#' || i.type ELSE t.T_text END, "
+                 "COALESCE(u.usage, '~'), COALESCE(d.depend, '~') FROM loop_info i JOIN loop_info_type t ON t.id = "
+                 "i.type LEFT JOIN loop_info_usages u ON u.loop_info = i.id LEFT JOIN "
+                 "loop_info_depends d ON d.loop_info = i.id ORDER BY i.id"),
+            expected)
+      << out;
+  EXPECT_EQ(rows("SELECT DISTINCT sch FROM loop_info_schemes"), (std::vector<std::string>{"3"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReasonTable, testing::ValuesIn(kReasonCases),
+                         [](const testing::TestParamInfo<ReasonCase>& i) { return std::string(i.param.name); });
+
+// The rows of copies of one loop, or twice the same records, are one row
+// per loop and text in a version.
+TEST_F(ReasonRows, OneRowPerLoopAndTextInAVersion) {
+  Loop* k = m.loop(10, "K", m.loop(1, ""));
+  Loop* j = m.loop(11, "J", k, true);
+  m.access(j, m.var("A", 2), 'W', {m.j(), m.lin({{1, "K"}})});
+  const LoopNode nest = NestModel::nest({k, j});
+  testing::internal::CaptureStdout();
+  auto r = txm::expert::loops::test_nest(nest, NestContext());
+  std::vector<ReasonRecord> records;
+  txm::expert::loops::reasons_of_nest(nest, r, records);
+  txm::expert::loops::reasons_of_nest(nest, r, records);
+  txm::expert::loops::write_reason_rows(records, 1);
+  txm::expert::loops::write_reason_rows(records, 2);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(rows("SELECT s.sch, i.loop FROM loop_info i JOIN loop_info_schemes s ON s.loop_info = i.id "
+                 "ORDER BY s.sch, i.loop"),
+            (std::vector<std::string>{"1|" + std::to_string(k->id), "1|" + std::to_string(j->id),
+                                      "2|" + std::to_string(k->id), "2|" + std::to_string(j->id)}));
+}
+
+// A nest the tests let through on an ACROSS that its directive could not
+// give: the dependence's type on every loop, naming the dependence.
+TEST_F(ReasonRows, NestWithoutItsAcrossClauseNamesTheDependence) {
+  Loop* j = m.loop(10, "J", m.loop(1, ""));
+  Loop* i = m.loop(11, "I", j, true);
+  Var* a = m.var("A", 2, {1});
+  Depend* d = m.depend(j, DEP_FLOW, a);
+  txm::expert::loops::NestResult r;
+  r.reason = 0;
+  r.excused.push_back({j, d, {}});
+  r.excused.back().verdict.by = txm::expert::loops::Excuse::across;
+  std::vector<ReasonRecord> records;
+  testing::internal::CaptureStdout();
+  txm::expert::loops::reasons_of_unclaused_nest(NestModel::nest({j, i}), r, records);
+  txm::expert::loops::write_reason_rows(records, 2);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(rows("SELECT i.loop, i.type, d.depend FROM loop_info i JOIN loop_info_depends d ON d.loop_info = i.id "
+                 "ORDER BY i.id"),
+            (std::vector<std::string>{std::to_string(j->id) + "|8|" + std::to_string(d->id),
+                                      std::to_string(i->id) + "|8|" + std::to_string(d->id)}));
+}
+
 }  // namespace

@@ -138,15 +138,29 @@ const Case kCases[] = {
      "B",
      "Y",
      {"0|rv_main.for|4|!TXM$ PARALLEL (I) ON A(I)", "0|rv_sub.for|4|!TXM$ PARALLEL (I) ON X(I),REMOTE_ACCESS (Y(K+1-I))"}},
+    // The same with A written only through RV's dummy: the loop maps on X
+    // where A is distributed, and where it is not it stays sequential (it
+    // would write a replicated array in parts).
+    {"called_unit_writing_only_through_its_dummy",
+     {"rv_only_dummy.for", "rv_sub.for"},
+     "rv_sub.for",
+     4,
+     "B",
+     "Y",
+     {"0|rv_only_dummy.for|4|!TXM$ PARALLEL (I) ON B(I)",
+      "0|rv_sub.for|4|!TXM$ PARALLEL (I) ON X(I),REMOTE_ACCESS (Y(K+1-I))",
+      "1|rv_only_dummy.for|4|!TXM$ PARALLEL (I) ON B(I)", "2|rv_sub.for|4|!TXM$ PARALLEL (I) ON X(I)"}},
     // A small array and the loop's array passed to one dummy: the loop over
-    // X maps on X, not on DUM.
+    // X maps on X, not on DUM. Where both are distributed VR's loop maps on
+    // its dummy in both calls.
     {"one_dummy_two_arrays",
      {"ep_shape.for"},
      "ep_shape.for",
      7,
      "X",
      nullptr,
-     {"0|ep_shape.for|7|!TXM$ PARALLEL (I) ON X(I)", "2|ep_shape.for|7|!TXM$ PARALLEL (I) ON X(I)"}},
+     {"0|ep_shape.for|7|!TXM$ PARALLEL (I) ON X(I)", "0|ep_shape.for|17|!TXM$ PARALLEL (I) ON V(I)",
+      "2|ep_shape.for|7|!TXM$ PARALLEL (I) ON X(I)"}},
     // X(I) = DUM(I+1) with X and DUM distributed apart: the dummy that
     // inherits from both joins them by its alignment arcs, but no shadow
     // edge of DUM lies next to X(I).
@@ -158,7 +172,38 @@ const Case kCases[] = {
      "DUM",
      {"0|apart_shift.for|8|!TXM$ PARALLEL (I) ON X(I)",
       "0|apart_shift.for|11|!TXM$ PARALLEL (I) ON X(I),REMOTE_ACCESS (DUM(I+1))",
-      "2|apart_shift.for|8|!TXM$ PARALLEL (I) ON X(I)", "2|apart_shift.for|11|!TXM$ PARALLEL (I) ON X(I)"}},
+      "0|apart_shift.for|20|!TXM$ PARALLEL (I) ON V(I)", "2|apart_shift.for|8|!TXM$ PARALLEL (I) ON X(I)",
+      "2|apart_shift.for|11|!TXM$ PARALLEL (I) ON X(I)"}},
+    // The J loop calls COL(X, Y, N, M, J, K), which reads Y(I,K): COL's K
+    // is the caller's K there. The loop sets K first: Y is fetched whole.
+    {"callee_index_set_in_the_loop",
+     {"callee_index_set.for"},
+     "callee_index_set.for",
+     13,
+     "Y",
+     "Y",
+     {"0|callee_index_set.for|5|!TXM$ PARALLEL (J,I) ON Y(I,J)", "0|callee_index_set.for|9|!TXM$ PARALLEL (J,I) ON X(I,J)",
+      "0|callee_index_set.for|21|!TXM$ PARALLEL (I) ON X(I,J),REMOTE_ACCESS (Y(I,K))",
+      "1|callee_index_set.for|5|!TXM$ PARALLEL (J,I) ON Y(I,J)", "1|callee_index_set.for|9|!TXM$ PARALLEL (J,I) ON X(I,J)",
+      "1|callee_index_set.for|13|!TXM$ PARALLEL (J) ON X(*,J),REMOTE_ACCESS (Y(:,:))",
+      "2|callee_index_set.for|5|!TXM$ PARALLEL (J,I) ON Y(I,J)", "2|callee_index_set.for|9|!TXM$ PARALLEL (J,I) ON X(I,J)",
+      "2|callee_index_set.for|21|!TXM$ PARALLEL (I) ON X(I,J)"}},
+    // K set before the loop and only passed in it: the column K is fetched.
+    {"callee_index_kept_by_the_loop",
+     {"callee_index_kept.for"},
+     "callee_index_kept.for",
+     14,
+     "Y",
+     "Y",
+     {"0|callee_index_kept.for|5|!TXM$ PARALLEL (J,I) ON Y(I,J)",
+      "0|callee_index_kept.for|9|!TXM$ PARALLEL (J,I) ON X(I,J)",
+      "0|callee_index_kept.for|21|!TXM$ PARALLEL (I) ON X(I,J),REMOTE_ACCESS (Y(I,K))",
+      "1|callee_index_kept.for|5|!TXM$ PARALLEL (J,I) ON Y(I,J)",
+      "1|callee_index_kept.for|9|!TXM$ PARALLEL (J,I) ON X(I,J)",
+      "1|callee_index_kept.for|14|!TXM$ PARALLEL (J) ON X(*,J),REMOTE_ACCESS (Y(:,K))",
+      "2|callee_index_kept.for|5|!TXM$ PARALLEL (J,I) ON Y(I,J)",
+      "2|callee_index_kept.for|9|!TXM$ PARALLEL (J,I) ON X(I,J)",
+      "2|callee_index_kept.for|21|!TXM$ PARALLEL (I) ON X(I,J)"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, RemoteChain, testing::ValuesIn(kCases),

@@ -84,6 +84,77 @@ TEST_F(UnitNames, TheCallersNamesInTheCallersFile) {
   EXPECT_FALSE(v.exact);
 }
 
+// MAIN's loop over J calls SUB (statement 60) passing J for SUB's dummy J,
+// which SUB's statement indexes by: X(:,J) in MAIN.
+class CalleeDummies : public UnitNames {
+ public:
+  void SetUp() override {
+    UnitNames::SetUp();
+    main_j = var("J", 1, 0);
+    main_k = var("K", 1, 0);
+    sub_j = var("J", 2, 0);
+    Routine& main_unit = routines.emplace_back();
+    main_unit.id = 1, main_unit.name = "MAIN";
+    Routine& sub = routines.emplace_back();
+    sub.id = 2, sub.name = "SUB", sub.dummies = {c, sub_j};
+    Loop& caller = loops.emplace_back();
+    caller.id = 6, caller.routine = 1, caller.line = 20, caller.var_name = "J";
+    caller.oper_ids = {60, 61};
+    outer = m.loop(20, "J");
+    outer->oper_ids = {60, 70};
+    outer->children.push_back(merged);
+    merged->parent = outer;
+    up = *read;
+    up.id = 901, up.that = read, up.that_loop = merged;
+    Expression* whole = m.lin({{1, ""}});
+    whole->text = ":";
+    whole->monoms.clear();
+    up.index = {whole, m.j()};
+    up.index[1]->monoms[0].var = sub_j;
+  }
+  void call(int oper, const char* actual) {
+    Call& k = calls.emplace_back();
+    k.oper = oper, k.callee = &routines.back();
+    k.args = {m.lin({{1, "X"}}), m.lin({{1, actual}})};
+  }
+  std::string text() { return el::unit_access_text(el::access_in_unit(up, outer, 1), ":"); }
+
+  Var *main_j = nullptr, *main_k = nullptr, *sub_j = nullptr;
+  Loop* outer = nullptr;
+  VarAccess up;
+};
+
+TEST_F(CalleeDummies, ADummyTheCallBindsToTheCallersVariableOfItsName) {
+  call(60, "J");
+  EXPECT_EQ(text(), "X(:,J)");
+  // Without a holder the caller's names are the access's own.
+  EXPECT_EQ(el::unit_access_text(el::access_in_unit(up, nullptr, 1), ":"), "X(:,:)");
+}
+
+TEST_F(CalleeDummies, ADummyGivenAnotherVariableOrAnExpressionIsWhole) {
+  call(60, "K");
+  EXPECT_EQ(text(), "X(:,:)");  // J would name MAIN's J, not the K passed
+  calls.clear();
+  call(60, "J+1");
+  EXPECT_EQ(text(), "X(:,:)");
+}
+
+TEST_F(CalleeDummies, CallsBelowTheHolderThatDisagreeLeaveItWhole) {
+  call(60, "J");
+  outer->oper_ids.push_back(61);
+  call(61, "K");
+  EXPECT_EQ(text(), "X(:,:)");
+  // A call made outside the holder's subtree does not count.
+  outer->oper_ids.pop_back();
+  EXPECT_EQ(text(), "X(:,J)");
+}
+
+TEST_F(CalleeDummies, ALocalOfTheCalleeNamedLikeTheCallersIsNoName) {
+  call(60, "J");
+  routines.back().dummies = {c};  // SUB's J is its own
+  EXPECT_EQ(text(), "X(:,:)");
+}
+
 TEST_F(UnitNames, IndexesOverLoopsBelowTheHolderAreWhole) {
   // The statement lies in a loop over K inside the holder's loop.
   Loop* inner = m.loop(12, "K", merged);

@@ -55,6 +55,19 @@ inline txm::testsupport::RunResult run_txm_xp(const std::string& base) {
   return txm::testsupport::run_program("TXM_xp", {base}, merged_output());
 }
 
+// A WITH clause of the table place(loop, file, name, line, oper): per loop
+// id its unit's file id and name, its header line and operator (the
+// operator of the loop's own line that the loop holds).
+inline const std::string& loop_place_sql() {
+  static const std::string sql =
+      "WITH RECURSIVE up(loop, cur) AS (SELECT id, id FROM loops UNION ALL SELECT up.loop, t.parent FROM up "
+      "JOIN looptree t ON t.self = up.cur WHERE t.parent IS NOT NULL), "
+      "place(loop, file, name, line, oper) AS (SELECT l.id, r.file, f.T_filename, l.line, "
+      "(SELECT min(o.id) FROM operators o WHERE o.loop = l.id AND o.line = l.line) FROM loops l "
+      "JOIN up ON up.loop = l.id JOIN routines r ON r.root = up.cur JOIN files f ON f.id = r.file) ";
+  return sql;
+}
+
 // The text of out from the last line that starts with `from` (inclusive)
 // up to the first following line that starts with `to` (exclusive); empty
 // when absent.

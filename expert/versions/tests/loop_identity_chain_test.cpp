@@ -21,14 +21,7 @@ namespace ts = txm::testsupport;
 using txm::expert::loops::cp1251;
 using Rows = std::vector<std::string>;
 
-// Per loop id its unit's file name and its header line and operator (the
-// operator of the loop's own line that the loop holds).
-const std::string kLoopPlace =
-    "WITH RECURSIVE up(loop, cur) AS (SELECT id, id FROM loops UNION ALL SELECT up.loop, t.parent FROM up "
-    "JOIN looptree t ON t.self = up.cur WHERE t.parent IS NOT NULL), "
-    "place(loop, file, name, line, oper) AS (SELECT l.id, r.file, f.T_filename, l.line, "
-    "(SELECT min(o.id) FROM operators o WHERE o.loop = l.id AND o.line = l.line) FROM loops l "
-    "JOIN up ON up.loop = l.id JOIN routines r ON r.root = up.cur JOIN files f ON f.id = r.file) ";
+const std::string& kLoopPlace = schemes_test::loop_place_sql();
 
 struct Case {
   const char* name;
@@ -103,15 +96,17 @@ const Case kCases[] = {
      {"0|one_file.for|1", "0|one_file.for|7", "0|one_file.for|18", "1|one_file.for|1", "1|one_file.for|7",
       "1|one_file.for|18"},
      {"1|one_file.for|7", "1|one_file.for|18"}},
-    // The called unit's loop on the line of the caller's loop that calls it.
+    // The called unit's loop on the line of the caller's loop that calls it;
+    // each call works on its own column, so the caller's loop is parallel
+    // where the columns are distributed.
     {"call_on_the_callers_line",
      {"rows_main.for", "rows_col.for"},
-     {},
-     {"0|rows_col.for|8", "0|rows_main.for|1", "0|rows_main.for|8", "1|rows_col.for|8", "1|rows_main.for|1",
-      "1|rows_main.for|8", "2|rows_col.for|8", "2|rows_main.for|1", "2|rows_main.for|8", "3|rows_col.for|8",
-      "3|rows_main.for|1", "3|rows_main.for|8"},
-     {"0|rows_col.for|8", "0|rows_main.for|8", "1|rows_col.for|8", "1|rows_main.for|8", "2|rows_col.for|8",
-      "2|rows_main.for|8", "3|rows_col.for|8", "3|rows_main.for|8"}},
+     {"1|rows_main.for|8|PARALLEL (J) ON U(*,J)"},
+     {"0|rows_col.for|8", "0|rows_main.for|1", "0|rows_main.for|8", "1|rows_main.for|1", "1|rows_main.for|8",
+      "2|rows_col.for|8", "2|rows_main.for|1", "2|rows_main.for|8", "3|rows_col.for|8", "3|rows_main.for|1",
+      "3|rows_main.for|8"},
+     {"0|rows_col.for|8", "0|rows_main.for|8", "1|rows_col.for|8", "2|rows_col.for|8", "2|rows_main.for|8",
+      "3|rows_col.for|8", "3|rows_main.for|8"}},
     // A nest whose inner loop shares its line with another file's outer loop.
     {"inner_on_an_outer_line",
      {"nest_main.for", "nest_sm.for"},
@@ -120,8 +115,9 @@ const Case kCases[] = {
      {"0|nest_main.for|1", "0|nest_main.for|7", "0|nest_sm.for|8", "1|nest_main.for|1", "1|nest_main.for|7",
       "1|nest_sm.for|8", "2|nest_main.for|1", "2|nest_main.for|7", "2|nest_sm.for|8", "3|nest_main.for|1",
       "3|nest_main.for|7", "3|nest_sm.for|8"},
-     {"0|nest_sm.for|9", "1|nest_main.for|8", "1|nest_sm.for|9", "2|nest_main.for|7", "2|nest_sm.for|9",
-      "3|nest_main.for|7", "3|nest_main.for|8", "3|nest_sm.for|9"}},
+     {"0|nest_sm.for|8", "0|nest_sm.for|9", "1|nest_main.for|8", "1|nest_sm.for|8", "1|nest_sm.for|9",
+      "2|nest_main.for|7", "2|nest_sm.for|8", "2|nest_sm.for|9", "3|nest_main.for|7", "3|nest_main.for|8",
+      "3|nest_sm.for|8", "3|nest_sm.for|9"}},
     // A unit called twice alike: its loop's one directive, written once.
     {"called_twice_alike",
      {"alike_main.for", "recur_par.for"},
@@ -129,18 +125,20 @@ const Case kCases[] = {
      {"0|alike_main.for|1", "0|alike_main.for|9", "0|recur_par.for|8", "1|alike_main.for|1", "1|alike_main.for|9",
       "1|recur_par.for|8"},
      {"1|alike_main.for|9", "1|recur_par.for|8"}},
-    // A unit called from two places with different verdicts: its loop gets
-    // no PARALLEL directive.
+    // A unit called from two places with different verdicts in versions 1
+    // and 2: its loop gets no PARALLEL directive there; in version 0 both
+    // copies are parallel alike and share one.
     {"called_twice",
      {"twice_main.for", "twice_sub.for"},
      {"0|twice_main.for|4|PARALLEL (I) ON C(I)", "0|twice_main.for|7|PARALLEL (I) ON A(I)",
-      "2|twice_main.for|4|PARALLEL (I) ON C(I)", "2|twice_main.for|7|PARALLEL (I) ON A(I)"},
+      "0|twice_sub.for|4|PARALLEL (I) ON X(I)", "2|twice_main.for|4|PARALLEL (I) ON C(I)",
+      "2|twice_main.for|7|PARALLEL (I) ON A(I)"},
      {"0|twice_main.for|1", "0|twice_main.for|4", "0|twice_main.for|7", "0|twice_sub.for|4", "1|twice_main.for|1",
       "1|twice_main.for|4", "1|twice_main.for|7", "1|twice_sub.for|4", "2|twice_main.for|1", "2|twice_main.for|4",
       "2|twice_main.for|7", "2|twice_sub.for|4", "3|twice_main.for|1", "3|twice_main.for|4", "3|twice_main.for|7",
       "3|twice_sub.for|4"},
-     {"0|twice_sub.for|4", "1|twice_main.for|4", "1|twice_main.for|7", "1|twice_sub.for|4", "2|twice_sub.for|4",
-      "3|twice_main.for|4", "3|twice_main.for|7", "3|twice_sub.for|4"}},
+     {"1|twice_main.for|4", "1|twice_main.for|7", "1|twice_sub.for|4", "2|twice_sub.for|4", "3|twice_main.for|4",
+      "3|twice_main.for|7", "3|twice_sub.for|4"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Collisions, Chain, testing::ValuesIn(kCases),
@@ -174,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Issue, TwoFiles, testing::Values(kCases[0]),
 
 class CalledTwice : public Chain {};
 
-// The loop's copies differ in versions 0 and 2: a reason row names both
+// The loop's copies differ in versions 1 and 2: a reason row names both
 // calls there, on the loop's own id.
 TEST_P(CalledTwice, TheLoopStaysSequentialWithAReasonNamingTheCalls) {
   const std::string text = cp1251("разные директивы при вызовах: MAIN, строка 10; MAIN, строка 11");
@@ -182,9 +180,9 @@ TEST_P(CalledTwice, TheLoopStaysSequentialWithAReasonNamingTheCalls) {
                  "SELECT s.sch, place.name, place.line FROM loop_info i JOIN loop_info_type t ON t.id = i.type "
                  "JOIN loop_info_schemes s ON s.loop_info = i.id JOIN place ON place.loop = i.loop WHERE t.T_text = '" +
                  text + "' ORDER BY s.sch"),
-            (Rows{"0|twice_sub.for|4", "2|twice_sub.for|4"}))
+            (Rows{"1|twice_sub.for|4", "2|twice_sub.for|4"}))
       << trace;
-  EXPECT_NE(trace.find("copies of loop 5 get different directives in version 0\n"), std::string::npos);
+  EXPECT_NE(trace.find("copies of loop 5 get different directives in version 1\n"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Issue, CalledTwice, testing::Values(kCases[5]),

@@ -5,6 +5,7 @@
 #include "model/tests/model_test.h"
 #include "passes/assoc/assoc_options.h"
 #include "passes/assoc/associations.h"
+#include "passes/assoc/call_effects.h"
 #include "passes/assoc/normalize.h"
 
 using namespace txm::passes::assoc;
@@ -280,6 +281,106 @@ TEST_F(AssocMerge, MadeExpressionsAreNotShared) {
   Expression* before = copy_expr_normalized(&loaded);
   loaded.calculated = 0;
   EXPECT_NE(copy_expr_normalized(&loaded), before);
+}
+
+// MAIN: DO J / CALL SUB(<actual>) with the call's argument access A(1,J);
+// SUB's body and its loop, whose dummy X it writes.
+class CallEffects : public AssocMerge {
+ protected:
+  void build(const std::string& actual) {
+    a = &add_var(1, "A", 1, 2);
+    x = &add_var(2, "X", 2, 1);
+    Loop& main_body = add_loop(1, 1, nullptr);
+    Loop& outer = add_loop(2, 2, &main_body);
+    sub_body = &add_loop(10, 10, nullptr);
+    sub_loop = &add_loop(11, 11, sub_body);
+    add_routine(1, "MAIN", &main_body);
+    Routine& sub = add_routine(2, "SUB", sub_body);
+    sub.dummies = {x};
+    VarAccess pass;
+    pass.id = 1;
+    pass.var = a;
+    pass.mode = 'x';
+    outer.var_access.push_back(pass);
+    add_call(outer, 5, &sub, {arg(1, actual)});
+    Var& i = add_var(3, "I", 2);
+    VarAccess w;
+    w.id = 2;
+    w.var = x;
+    w.mode = 'W';
+    w.index = {&add_linear(1, {{1, &i}}, "I")};
+    sub_loop->var_access.push_back(w);
+  }
+  Loop* merged_outer() const { return routines[0].root->children[0]; }
+
+  Var* a = nullptr;
+  Var* x = nullptr;
+  Loop* sub_body = nullptr;
+  Loop* sub_loop = nullptr;
+};
+
+TEST(NamesVariable, PlainReferencesOnly) {
+  Var v;
+  v.name = "X";
+  struct Case {
+    const char* text;
+    bool names;
+  };
+  const Case cases[] = {{"X", true},          {"X(1,J)", true},   {" x(1, j) ", true}, {"X(I+1,J)", true},
+                        {"1.5", false},       {"X(1,J)+1.0", false}, {"2*X", false},   {"XY(1)", false},
+                        {"X(1)(2:3)", false}, {"", false},        {"(X)", false},      {"X(1", false}};
+  for (const Case& c : cases) EXPECT_EQ(names_variable(c.text, v), c.names) << c.text;
+}
+
+TEST_F(CallEffects, TheOnlyArrayPassedIsTheActualWhenTheArgumentNamesIt) {
+  build("A(1,J)");
+  build_associations();
+  ASSERT_EQ(associations.size(), 1u);
+  EXPECT_EQ(associations[0], (std::vector<Var*>{a, x}));
+  EXPECT_EQ(merged_outer()->children[0]->var_access[0].var, a);
+  EXPECT_EQ(unbound_actual(&calls[0]), 0);
+}
+
+TEST_F(CallEffects, AConstantForAnArrayDummyStaysUnbound) {
+  build("1.5");
+  build_associations();
+  EXPECT_TRUE(associations.empty());
+  EXPECT_EQ(merged_outer()->children[0]->var_access[0].var, x);
+  EXPECT_EQ(unbound_actual(&calls[0]), 1);
+}
+
+TEST_F(CallEffects, InputOutputOfTheCalleeReachesTheCallingLoopAndUp) {
+  build("A(1,J)");
+  sub_body->is_io = 1;
+  build_associations();
+  EXPECT_EQ(merged_outer()->is_io, 1);
+  EXPECT_EQ(routines[0].root->is_io, 1);
+  EXPECT_EQ(merged_outer()->children[0]->is_io, 0);
+}
+
+TEST_F(CallEffects, AStopOfTheCalleeBecomesAnExitOfEveryLoopAroundTheCall) {
+  build("A(1,J)");
+  Depend stop;
+  stop.id = 7;
+  stop.kind = DEP_EXIT;
+  sub_body->depends.push_back(stop);
+  build_associations();
+  ASSERT_EQ(merged_outer()->depends.size(), 1u);
+  EXPECT_EQ(merged_outer()->depends[0].kind, DEP_EXIT);
+  EXPECT_EQ(merged_outer()->depends[0].id, 7);
+  EXPECT_EQ(routines[0].root->depends.size(), 1u);
+  EXPECT_TRUE(merged_outer()->children[0]->depends.empty());
+}
+
+TEST_F(CallEffects, AnExitOfALoopOfItsOwnStaysWithIt) {
+  build("A(1,J)");
+  Depend jump;
+  jump.id = 8;
+  jump.kind = DEP_EXIT;
+  loops[1].depends.push_back(jump);  // MAIN's DO J, left by a jump to the body
+  build_associations();
+  EXPECT_EQ(merged_outer()->depends.size(), 1u);
+  EXPECT_TRUE(routines[0].root->depends.empty());
 }
 
 }  // namespace
