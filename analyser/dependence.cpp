@@ -29,21 +29,6 @@ const Monom* constant_term(const Expression* e) {
   return nullptr;
 }
 
-// Every variable term of a has a term of b with the same name and coefficient.
-bool terms_within(const Expression* a, const Expression* b) {
-  for (const Monom& m : a->monoms) {
-    if (m.var_name.empty()) continue;
-    bool found = false;
-    for (const Monom& n : b->monoms)
-      if (n.var_name == m.var_name && n.coeff == m.coeff) {
-        found = true;
-        break;
-      }
-    if (!found) return false;
-  }
-  return true;
-}
-
 bool user_keeps_scalar(const Loop* loop, const Var* var) {
   for (const Depend& d : loop->depends)
     if (d.var == var && (d.kind == DEP_RED || d.kind == DEP_NO_PRIV || d.kind == DEP_F_PRIV || d.kind == DEP_L_PRIV))

@@ -156,6 +156,20 @@ int expr_const_term(const Expression* e) {
   return expr_const_term(e, linear);
 }
 
+bool terms_within(const Expression* a, const Expression* b) {
+  for (const Monom& m : a->monoms) {
+    if (m.var_name.empty()) continue;
+    bool found = false;
+    for (const Monom& n : b->monoms)
+      if (n.var_name == m.var_name && n.coeff == m.coeff) {
+        found = true;
+        break;
+      }
+    if (!found) return false;
+  }
+  return true;
+}
+
 Expression* find_expr_by_id(int id) { return indexed_expr(id); }
 
 Var* find_var_by_name(const std::string& name) {

@@ -42,6 +42,9 @@ bool names_var(const Expression* e, const std::string& name);
 // the flag cleared when the expression is not linear.
 int expr_const_term(const Expression* e, Flag& linear);
 int expr_const_term(const Expression* e);
+// Whether every variable term of a has a term of b with the same name and
+// coefficient; both ways, the two differ at most in their constants.
+bool terms_within(const Expression* a, const Expression* b);
 
 Expression* find_expr_by_id(int id);
 Var* find_var_by_name(const std::string& name);

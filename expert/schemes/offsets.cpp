@@ -24,21 +24,6 @@ int constant_of(const Expression* e) {
   return c;
 }
 
-// Every variable term of p appears in q with the same coefficient.
-bool terms_within(const Expression* p, const Expression* q) {
-  for (const Monom& m : p->monoms) {
-    if (m.var_name.empty()) continue;
-    bool found = false;
-    for (const Monom& n : q->monoms)
-      if (n.var_name == m.var_name && n.coeff == m.coeff) {
-        found = true;
-        break;
-      }
-    if (!found) return false;
-  }
-  return true;
-}
-
 const Expression* at(const std::vector<Expression*>& list, int k) {
   return k >= 0 && static_cast<size_t>(k) < list.size() ? list[static_cast<size_t>(k)] : nullptr;
 }

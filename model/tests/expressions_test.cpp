@@ -126,6 +126,20 @@ TEST_F(Expressions, FirstVariableAndConstantTerm) {
   EXPECT_EQ(find_var_by_name("Z"), nullptr);
 }
 
+TEST_F(Expressions, TermsWithin) {
+  Expression& i_plus_1 = add_linear(1, {{1, i}, {1, nullptr}});
+  Expression& i_minus_2 = add_linear(2, {{-2, nullptr}, {1, i}});
+  Expression& two_i = add_linear(3, {{2, i}});
+  Expression& i_j = add_linear(4, {{1, j}, {1, i}});
+  Expression& five = add_linear(5, {{5, nullptr}});
+  EXPECT_TRUE(terms_within(&i_plus_1, &i_minus_2));  // constants apart
+  EXPECT_TRUE(terms_within(&i_minus_2, &i_plus_1));
+  EXPECT_FALSE(terms_within(&i_plus_1, &two_i));  // another coefficient
+  EXPECT_TRUE(terms_within(&i_plus_1, &i_j));     // one way only
+  EXPECT_FALSE(terms_within(&i_j, &i_plus_1));
+  EXPECT_TRUE(terms_within(&five, &i_j));  // no variable term at all
+}
+
 TEST_F(Expressions, SubstituteVariable) {
   Expression& src = add_linear(1, {{2, i}, {1, nullptr}}, "2*I+1");
   Expression& j_minus_3 = add_linear(2, {{1, j}, {-3, nullptr}});
