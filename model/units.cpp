@@ -1,5 +1,8 @@
 #include "model/units.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "model/fatal.h"
 #include "model/globals.h"
 #include "model/id_index.h"
@@ -44,12 +47,38 @@ const Loop* find_loop_at(int file, int line) {
   return nullptr;
 }
 
-const Loop* find_loop_in_tree(const Loop* root, int file, int line) {
+namespace {
+
+template <typename Fits>
+const Loop* first_in_tree(const Loop* root, const Fits& fits) {
   if (!root) return nullptr;
-  if (root->line == line && file_of_loop(*root) == file) return root;
+  if (fits(*root)) return root;
   for (const Loop* c : root->children)
-    if (const Loop* f = find_loop_in_tree(c, file, line)) return f;
+    if (const Loop* f = first_in_tree(c, fits)) return f;
   return nullptr;
+}
+
+bool holds(const std::vector<int>& list, int value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+}  // namespace
+
+const Loop* find_loop_in_tree(const Loop* root, int file, int line) {
+  return first_in_tree(root, [&](const Loop& l) { return l.line == line && file_of_loop(l) == file; });
+}
+
+const Loop* find_oper_in_tree(const Loop* root, int oper) {
+  return first_in_tree(root, [&](const Loop& l) { return holds(l.oper_ids, oper); });
+}
+
+const Loop* find_oper_line_in_tree(const Loop* root, int line) {
+  return first_in_tree(root, [&](const Loop& l) { return holds(l.oper_lines, line); });
+}
+
+Loop* find_oper_line_in_tree(Loop* root, int line) {
+  // The tree's loops are the caller's to change.
+  return const_cast<Loop*>(find_oper_line_in_tree(static_cast<const Loop*>(root), line));
 }
 
 const Loop* loop_of_operator(int oper) {

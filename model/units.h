@@ -30,9 +30,15 @@ int file_of_loop(const Loop& loop);
 const Loop* loaded_loop(const Loop* loop);
 // The first loop of `loops` whose header stands on the line of the file.
 const Loop* find_loop_at(int file, int line);
-// The first loop of the tree, a loop before its children, whose header
-// stands on the line of the file.
+// Searches of a loop tree, depth first from the root, a loop before its
+// children; null when no loop fits.
+// The first loop whose header stands on the line of the file.
 const Loop* find_loop_in_tree(const Loop* root, int file, int line);
+// The first loop whose own statements hold the operator.
+const Loop* find_oper_in_tree(const Loop* root, int oper);
+// The first loop whose own statements hold an operator on the line.
+const Loop* find_oper_line_in_tree(const Loop* root, int line);
+Loop* find_oper_line_in_tree(Loop* root, int line);
 // The loaded loop whose own statements hold the operator; null when none.
 const Loop* loop_of_operator(int oper);
 // The files id of the unit that holds the operator; -1 when none does.

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "model/globals.h"
+#include "model/units.h"
 
 namespace txm::expert::gpu {
 
@@ -13,17 +14,9 @@ using model::Loop;
 using model::Var;
 using model::VarAccess;
 
-Loop* find_loop_of_oper_line(Loop* root, int line) {
-  if (!root) return nullptr;
-  if (std::find(root->oper_lines.begin(), root->oper_lines.end(), line) != root->oper_lines.end()) return root;
-  for (Loop* c : root->children)
-    if (Loop* l = find_loop_of_oper_line(c, line)) return l;
-  return nullptr;
-}
-
 std::vector<const VarAccess*> oper_accesses(int oper_line, int oper_id) {
   std::vector<const VarAccess*> out;
-  const Loop* l = find_loop_of_oper_line(model::routines[static_cast<size_t>(model::main_routine)].root, oper_line);
+  const Loop* l = model::find_oper_line_in_tree(model::routines[static_cast<size_t>(model::main_routine)].root, oper_line);
   if (!l) return out;
   for (const VarAccess& a : l->var_access)
     if (a.oper == oper_id && a.var) out.push_back(&a);

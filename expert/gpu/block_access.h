@@ -8,10 +8,6 @@
 
 namespace txm::expert::gpu {
 
-// Depth first from root, a loop before its children: the first loop whose
-// operator lines hold the line; null when none.
-model::Loop* find_loop_of_oper_line(model::Loop* root, int line);
-
 // The accesses made by one operator, held by the loop of its line.
 std::vector<const model::VarAccess*> oper_accesses(int oper_line, int oper_id);
 

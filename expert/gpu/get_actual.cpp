@@ -41,7 +41,7 @@ bool in_region(const std::vector<GpuRegion>& regions, int b) {
         std::find(r.oper_lines.begin(), r.oper_lines.end(), line) != r.oper_lines.end())
       return true;
   // Between two nests of regions.
-  const Loop* owner = find_loop_of_oper_line(main_body(), line);
+  const Loop* owner = model::find_oper_line_in_tree(main_body(), line);
   if (!owner) return false;
   const Loop* a = loops::child_loop_before_line(owner, line);
   const Loop* c = loops::child_loop_after_line(owner, line);
@@ -61,7 +61,7 @@ std::vector<Read> block_reads_in_order(const ControlBlock& b) {
   std::vector<Read> out;
   std::set<const Var*> written;
   for (size_t k = 0; k < b.oper_lines.size() && k < b.oper_ids.size(); ++k) {
-    const Loop* owner = find_loop_of_oper_line(main_body(), b.oper_lines[k]);
+    const Loop* owner = model::find_oper_line_in_tree(main_body(), b.oper_lines[k]);
     for (const VarAccess* a : oper_accesses(b.oper_lines[k], b.oper_ids[k])) {
       if (a->mode == 'W') {
         written.insert(a->var);
@@ -115,7 +115,7 @@ bool oper_reads_group(int line, int oper, const Var* v) {
 
 // The operator line after the line in its loop's body; false when none.
 bool next_oper_line(int line, int& next, int& oper) {
-  const Loop* l = find_loop_of_oper_line(main_body(), line);
+  const Loop* l = model::find_oper_line_in_tree(main_body(), line);
   if (!l) return false;
   bool found = false;
   for (size_t k = 0; k < l->oper_lines.size() && k < l->oper_ids.size(); ++k)

@@ -9,6 +9,7 @@
 #include "expert/loops/control_graph.h"
 #include "expert/section_print.h"
 #include "model/globals.h"
+#include "model/units.h"
 
 namespace txm::expert::gpu {
 
@@ -51,8 +52,8 @@ std::vector<int> first_blocks(const std::vector<int>& blocks) {
 }
 
 void print_write_sections(int b, Var* v) {
-  Loop* l = find_loop_of_oper_line(model::routines[static_cast<size_t>(model::main_routine)].root,
-                                   block(b).oper_lines.back());
+  Loop* l = model::find_oper_line_in_tree(model::routines[static_cast<size_t>(model::main_routine)].root,
+                                          block(b).oper_lines.back());
   int count = 0;
   std::printf("Write sect\n");
   if (l)

@@ -70,15 +70,6 @@ Loop* original_of(const Loop* l) {
   return it != originals.end() ? it->second : const_cast<Loop*>(l);
 }
 
-// The loop of the subtree whose operators hold the operator.
-const Loop* loop_of_oper(const Loop* root, int oper) {
-  if (!root) return nullptr;
-  if (std::find(root->oper_ids.begin(), root->oper_ids.end(), oper) != root->oper_ids.end()) return root;
-  for (const Loop* c : root->children)
-    if (const Loop* f = loop_of_oper(c, oper)) return f;
-  return nullptr;
-}
-
 std::vector<LoopNode*> nest_nodes;
 // What the model's calls do, judged once for every version.
 std::shared_ptr<CallJudge> call_judge;
@@ -103,14 +94,6 @@ int nest_position_of_head(const Loop* head) {
   for (size_t k = 0; k < nest_nodes.size(); ++k)
     if (nest_nodes[k]->loops.front() == head) return static_cast<int>(k);
   return -1;
-}
-
-const Loop* find_loop_of_oper_line(const Loop* root, int line) {
-  if (!root) return nullptr;
-  if (std::find(root->oper_lines.begin(), root->oper_lines.end(), line) != root->oper_lines.end()) return root;
-  for (const Loop* c : root->children)
-    if (const Loop* f = find_loop_of_oper_line(c, line)) return f;
-  return nullptr;
 }
 
 int oper_on_line(const Loop* l, int line) {
@@ -219,7 +202,7 @@ struct SequentialNest {
         for (size_t L = 0; L < p.index.size(); ++L) any = any || local_dim(v, L) == 0;
         if (!any) continue;
       }
-      if (const Loop* stmt = chain_head(loop_of_oper(outer, p.oper))) {
+      if (const Loop* stmt = chain_head(find_oper_in_tree(outer, p.oper))) {
         std::printf("SEQ LOOP:usage is in loop %d\n", stmt->line);
         const int pos = nest_position_of_head(stmt);
         if (pos >= 0 && nest_values[static_cast<size_t>(pos)] > 0) {
@@ -558,7 +541,7 @@ int oper_id_of_line(const Loop& nest) {
     const Loop* root = unit && unit->root ? unit->root : nullptr;
     if (!root && main_routine >= 0 && static_cast<size_t>(main_routine) < routines.size())
       root = routines[static_cast<size_t>(main_routine)].root;
-    own = oper_on_line(find_loop_of_oper_line(root, nest.line), nest.line);
+    own = oper_on_line(find_oper_line_in_tree(root, nest.line), nest.line);
   }
   if (own < 0) fatal_error("no oper id");
   return own;

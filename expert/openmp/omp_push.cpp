@@ -17,14 +17,6 @@ using model::Loop;
 
 namespace {
 
-const Loop* find_in_tree(const Loop* l, int file, int line) {
-  if (!l) return nullptr;
-  if (l->line == line && l->parent && model::file_of_loop(*l) == file) return l;
-  for (const Loop* c : l->children)
-    if (const Loop* f = find_in_tree(c, file, line)) return f;
-  return nullptr;
-}
-
 // The scheme directive's own loop; by its file and line when it has none.
 const Loop* loop_of(const versions::SchemeDir& sd) { return sd.loop() ? sd.loop() : find_loop_by_line(sd.file, sd.line); }
 
@@ -42,8 +34,11 @@ void add_reductions(OmpReduction& red, const Loop& loop) {
 }  // namespace
 
 const Loop* find_loop_by_line(int file, int line) {
+  // A unit's root is no loop: the search starts below it.
   for (const model::Routine& r : model::routines)
-    if (const Loop* l = find_in_tree(r.root, file, line)) return l;
+    if (r.root)
+      for (const Loop* c : r.root->children)
+        if (const Loop* l = model::find_loop_in_tree(c, file, line)) return l;
   return nullptr;
 }
 
