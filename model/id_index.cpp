@@ -41,7 +41,7 @@ class IdIndex {
   size_t seen_ = 0;
 };
 
-IdIndex<Var>& var_index() {
+IdIndex<Var>& var_ids() {
   static IdIndex<Var> i(vars);
   return i;
 }
@@ -96,18 +96,53 @@ OperIndex& oper_index() {
   return i;
 }
 
+// Positions of the records of vars; a hit is checked against the list, a
+// miss by a walk of it, so a list refilled since is still found.
+class VarPlaces {
+ public:
+  int find(const Var* v) {
+    if (!v) return -1;
+    if (vars.size() < seen_) forget();
+    for (; seen_ < vars.size(); ++seen_) at_.emplace(&vars[seen_], seen_);
+    auto it = at_.find(v);
+    if (it != at_.end() && it->second < vars.size() && &vars[it->second] == v) return static_cast<int>(it->second);
+    for (size_t i = 0; i < vars.size(); ++i)
+      if (&vars[i] == v) {
+        forget();
+        return find(v);
+      }
+    return -1;
+  }
+  void forget() {
+    at_.clear();
+    seen_ = 0;
+  }
+
+ private:
+  std::unordered_map<const Var*, size_t> at_;
+  size_t seen_ = 0;
+};
+
+VarPlaces& var_places() {
+  static VarPlaces p;
+  return p;
+}
+
 }  // namespace
+
+int var_index(const Var* v) { return var_places().find(v); }
 
 int indexed_oper_loop_pos(int oper) { return oper_index().find(oper); }
 
-Var* indexed_var(int id) { return var_index().get(id); }
-int indexed_var_pos(int id) { return var_index().find(id); }
+Var* indexed_var(int id) { return var_ids().get(id); }
+int indexed_var_pos(int id) { return var_ids().find(id); }
 Loop* indexed_loop(int id) { return loop_index().get(id); }
 Expression* indexed_expr(int id) { return expr_index().get(id); }
 int indexed_routine_pos(int id) { return routine_index().find(id); }
 
 void forget_id_indexes() {
-  var_index().forget();
+  var_ids().forget();
+  var_places().forget();
   loop_index().forget();
   expr_index().forget();
   routine_index().forget();

@@ -18,6 +18,9 @@ int indexed_routine_pos(int id);
 // operator; -1 when none does.
 int indexed_oper_loop_pos(int oper);
 
+// Position of the variable's record in vars; -1 when it is none of them.
+int var_index(const Var* v);
+
 // Forgets the indexes (the lists were cleared).
 void forget_id_indexes();
 

@@ -20,6 +20,7 @@
 #include "model/expressions.h"
 #include "model/fatal.h"
 #include "model/globals.h"
+#include "model/id_index.h"
 #include "model/units.h"
 #include "model/usage_print.h"
 
@@ -76,12 +77,6 @@ std::shared_ptr<CallJudge> call_judge;
 
 int kind_of(const BinDir& c) { return c.data.empty() ? 0 : c.data[0]; }
 int at(const BinDir& c, size_t i) { return i < c.data.size() ? c.data[i] : 0; }
-
-int var_index(const Var* v) {
-  for (size_t i = 0; i < vars.size(); ++i)
-    if (&vars[i] == v) return static_cast<int>(i);
-  return -1;
-}
 
 Flag local_dim(const Var* v, size_t d) { return v && d < v->dim_local.size() ? v->dim_local[d] : 1; }
 

@@ -6,6 +6,7 @@
 #include "expert/loops/shadow_clauses.h"
 #include "expert/loops/unit_names.h"
 #include "model/expressions.h"
+#include "model/id_index.h"
 #include "model/units.h"
 
 namespace txm::expert::loops {

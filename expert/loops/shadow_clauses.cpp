@@ -8,6 +8,7 @@
 #include "model/expressions.h"
 #include "model/fatal.h"
 #include "model/globals.h"
+#include "model/id_index.h"
 
 namespace txm::expert::loops {
 
@@ -16,12 +17,6 @@ using schemes::BinDir;
 using schemes::ParVersion;
 
 std::vector<GlobalShadow> global_shadows;
-
-int var_index(const Var* v) {
-  for (size_t i = 0; i < vars.size(); ++i)
-    if (&vars[i] == v) return static_cast<int>(i);
-  return -1;
-}
 
 namespace {
 

@@ -35,8 +35,6 @@ struct GlobalShadow {
 // Emptied at the start of every version.
 extern std::vector<GlobalShadow> global_shadows;
 
-// Position of the variable in vars; -1 when it is none of them.
-int var_index(const model::Var* v);
 // Whether the two are one array or members of one association group.
 bool associated(const model::Var* a, const model::Var* b);
 

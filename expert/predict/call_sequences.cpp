@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 
 #include "model/expressions.h"
 #include "model/globals.h"
+#include "model/id_index.h"
 #include "predlib/call_params.h"
 #include "predlib/model_darray.h"
 #include "predlib/rts_call.h"
@@ -89,25 +89,10 @@ std::vector<int> last_first(const std::vector<int>& dims, size_t rank) {
   return out;
 }
 
-// Place of a var in vars; -1 for one outside it. The index is rebuilt
-// whenever it does not answer for the var (vars grew or was made anew).
-int var_place(const model::Var& v) {
-  static std::unordered_map<const model::Var*, size_t> places;
-  auto holds = [&](std::unordered_map<const model::Var*, size_t>::const_iterator it) {
-    return it != places.end() && it->second < model::vars.size() && &model::vars[it->second] == &v;
-  };
-  auto it = places.find(&v);
-  if (holds(it)) return static_cast<int>(it->second);
-  places.clear();
-  for (size_t i = 0; i < model::vars.size(); ++i) places.emplace(&model::vars[i], i);
-  it = places.find(&v);
-  return holds(it) ? static_cast<int>(it->second) : -1;
-}
-
 // The replay's number of an array it creates: its own place, so arrays that
 // share storage (one association group) are distinct objects.
 int own_slot(const model::Var& v) {
-  const int p = var_place(v);
+  const int p = model::var_index(&v);
   return p >= 0 ? p : v.assoc_group;
 }
 

@@ -19,6 +19,7 @@
 #include "expert/schemes/array_graph.h"
 #include "expert/schemes/par_version.h"
 #include "model/globals.h"
+#include "model/id_index.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ class ParallelReads : public testing::Test {
     Var& v = vars.emplace_back(static_cast<int>(vars.size()) + 1);
     v.name = name, v.routine = 1, v.rank = rank, v.priv = 0;
     v.dim_local.assign(static_cast<size_t>(rank), 0);
-    std::vector<int> code = {2, static_cast<int>(vars.size()) - 1, el::var_index(with), rank};
+    std::vector<int> code = {2, static_cast<int>(vars.size()) - 1, var_index(with), rank};
     for (int d = rank - 1; d >= 0; --d) code.insert(code.end(), {rank - d, 1, 0});
     for (int d = 0; d < 2 * rank; ++d) code.push_back(1);
     es::versions[0][0].v_dir_bin.push_back(es::BinDir{code, 0.0f});

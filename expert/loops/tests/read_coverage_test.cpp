@@ -19,6 +19,7 @@
 #include "expert/schemes/array_graph.h"
 #include "expert/schemes/par_version.h"
 #include "model/globals.h"
+#include "model/id_index.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ class Coverage : public testing::Test {
   }
   // BLOCK in the dimensions listed.
   void distribute(const Var* x, std::vector<int> blocks) {
-    std::vector<int> c = {1, el::var_index(x), x->rank};
+    std::vector<int> c = {1, var_index(x), x->rank};
     for (int d = 0; d < x->rank; ++d)
       c.push_back(std::find(blocks.begin(), blocks.end(), d) != blocks.end() ? 1 : 0);
     for (int d = 0; d < 2 * x->rank; ++d) c.push_back(1);
@@ -71,7 +72,7 @@ class Coverage : public testing::Test {
   // Per target dimension, first first: (k, a, b), k counted from the
   // aligned array's last dimension (k = rank - own dimension), -1: "*".
   void align(const Var* x, const Var* t, std::vector<std::array<int, 3>> triples) {
-    std::vector<int> c = {2, el::var_index(x), el::var_index(t), static_cast<int>(triples.size())};
+    std::vector<int> c = {2, var_index(x), var_index(t), static_cast<int>(triples.size())};
     for (size_t q = triples.size(); q-- > 0;) c.insert(c.end(), triples[q].begin(), triples[q].end());
     for (int d = 0; d < 2 * x->rank; ++d) c.push_back(1);
     code(c);
@@ -81,15 +82,15 @@ class Coverage : public testing::Test {
   size_t parallel(const Loop* head, const Var* on, std::vector<std::pair<const Var*, std::vector<int>>> shadows = {},
                   std::vector<std::pair<const Var*, std::vector<int>>> across = {}) {
     std::vector<int> c = {3, 0, static_cast<int>(shadows.size()), static_cast<int>(across.size()), head->line,
-                          el::var_index(on), on->rank};
+                          var_index(on), on->rank};
     for (int d = 0; d < on->rank; ++d) c.insert(c.end(), {1, 1, -1});
     c.insert(c.end(), {1, 1, 100, 1});
     for (const auto& [x, w] : shadows) {
-      c.insert(c.end(), {1, 0, el::var_index(x)});
+      c.insert(c.end(), {1, 0, var_index(x)});
       c.insert(c.end(), w.begin(), w.end());
     }
     for (const auto& [x, w] : across) {
-      c.push_back(el::var_index(x));
+      c.push_back(var_index(x));
       c.insert(c.end(), w.begin(), w.end());
     }
     es::BinDir b{c, 0.0f};
@@ -99,7 +100,7 @@ class Coverage : public testing::Test {
     return v().v_dir_bin.size() - 1;
   }
   void remote(const Loop* head, const Var* x, std::vector<int> triples) {
-    es::BinDir b{{5, 110, el::var_index(x)}, 0.0f};
+    es::BinDir b{{5, 110, var_index(x)}, 0.0f};
     b.data.insert(b.data.end(), triples.begin(), triples.end());
     b.loop = head;
     v().v_dir_bin.push_back(b);
@@ -137,9 +138,9 @@ TEST_F(Coverage, RootsThroughAlignmentsAndInheritance) {
   align(b, a, {{{1, 1, 0}}, {{2, 1, 0}}});  // B(I,J) WITH A(J,I)
   distribute(x, {0});
   distribute(dum, {0});
-  code({8, el::var_index(v1)});
-  code({8, el::var_index(w)});
-  code({8, el::var_index(u)});
+  code({8, var_index(v1)});
+  code({8, var_index(w)});
+  code({8, var_index(u)});
   associations.push_back({dum, v1, x});  // one dummy, two actuals apart
   associations.push_back({x, w});
   associations.push_back({b, u});

@@ -1,10 +1,11 @@
-#include "model/units.h"
-
+// Look-ups of the model: searches of a loop tree, positions in vars.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "model/globals.h"
+#include "model/id_index.h"
+#include "model/units.h"
 #include "model/tests/model_test.h"
 
 namespace txm::model::tests {
@@ -60,6 +61,22 @@ TEST_F(TreeSearch, AParentBeforeItsChildrenTheFirstChildFirst) {
   EXPECT_EQ(find_loop_in_tree(r, 7, 11), second);
   EXPECT_EQ(find_loop_in_tree(r, 8, 12), nullptr);
   EXPECT_EQ(routine_of_tree(inner), &routines[0]);
+}
+
+using VarPositions = ModelTest;
+
+TEST_F(VarPositions, FoundAgainAfterTheListIsRefilled) {
+  for (int id : {1, 2, 3}) vars.emplace_back(id);
+  EXPECT_EQ(var_index(&vars[2]), 2);
+  EXPECT_EQ(var_index(&vars[0]), 0);
+  Var outside(9);
+  EXPECT_EQ(var_index(&outside), -1);
+  EXPECT_EQ(var_index(nullptr), -1);
+  vars.clear();
+  for (int id : {4, 5, 6, 7}) vars.emplace_back(id);
+  for (size_t i = 0; i < vars.size(); ++i) EXPECT_EQ(var_index(&vars[i]), static_cast<int>(i));
+  vars.emplace_back(8);
+  EXPECT_EQ(var_index(&vars.back()), 4);
 }
 
 }  // namespace
