@@ -150,6 +150,45 @@ bool cell_to_text(sqlite3_stmt* st, int col, std::string& out) {
   return append_cell_text(st, col, out);
 }
 
+// Runs every statement of the text in turn: `header` sees the first
+// statement that yields columns, `row` each row of a statement with that
+// many columns. False when a statement failed; fault then tells whether it
+// failed for another reason than a table or column the database lacks.
+template <typename Header, typename Row>
+bool run_statements(const std::string& sql, bool& fault, const Header& header, const Row& row) {
+  LayerState& s = state();
+  int columns = 0;
+  fault = false;
+  const char* tail = sql.c_str();
+  while (tail && *tail) {
+    sqlite3_stmt* st = nullptr;
+    int prc = sqlite3_prepare_v2(s.db, tail, -1, &st, &tail);
+    if (prc != SQLITE_OK) {
+      s.error_text = sqlite3_errmsg(s.db);
+      // Older schemas lack tables and columns: those read as empty.
+      fault = prc != SQLITE_ERROR;
+      return false;
+    }
+    if (!st) continue;  // blank or comment only
+    int n = sqlite3_column_count(st);
+    if (n > 0 && columns == 0) {
+      columns = n;
+      header(st, n);
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+      if (n == columns) row(st, n);
+    if (rc != SQLITE_DONE) {
+      s.error_text = sqlite3_errmsg(s.db);
+      fault = true;
+      sqlite3_finalize(st);
+      return false;
+    }
+    sqlite3_finalize(st);
+  }
+  return true;
+}
+
 // Runs every statement of the text like a table query: the header of the
 // first statement that yields columns, then the rows of all statements
 // with that many columns. A failure reads as an empty result; false when
@@ -160,53 +199,32 @@ bool run_table_query(const std::string& sql, QueryResult& result) {
   // every text, -1 for a NULL cell.
   std::string texts;
   std::vector<long> starts;
-  size_t header_count = 0;
   int columns = 0;
-  bool failed = false;
   bool fault = false;
-  const char* tail = sql.c_str();
-  while (tail && *tail && !failed) {
-    sqlite3_stmt* st = nullptr;
-    int prc = sqlite3_prepare_v2(s.db, tail, -1, &st, &tail);
-    if (prc != SQLITE_OK) {
-      s.error_text = sqlite3_errmsg(s.db);
-      // Older schemas lack tables and columns: those read as empty.
-      fault = prc != SQLITE_ERROR;
-      failed = true;
-      break;
-    }
-    if (!st) continue;  // blank or comment only
-    int n = sqlite3_column_count(st);
-    if (n > 0 && columns == 0) {
-      columns = n;
-      for (int c = 0; c < n; ++c) {
-        starts.push_back(static_cast<long>(texts.size()));
-        texts += sqlite3_column_name(st, c);
-        texts += '\0';
-      }
-      header_count = starts.size();
-    }
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-      if (n != columns) continue;
-      for (int c = 0; c < n; ++c) {
-        const long at = static_cast<long>(texts.size());
-        if (append_cell_text(st, c, texts)) {
+  const bool done = run_statements(
+      sql, fault,
+      [&](sqlite3_stmt* st, int n) {
+        columns = n;
+        for (int c = 0; c < n; ++c) {
+          starts.push_back(static_cast<long>(texts.size()));
+          texts += sqlite3_column_name(st, c);
           texts += '\0';
-          starts.push_back(at);
-        } else {
-          starts.push_back(-1);
         }
-      }
-    }
-    if (rc != SQLITE_DONE) {
-      s.error_text = sqlite3_errmsg(s.db);
-      failed = fault = true;
-    }
-    sqlite3_finalize(st);
-  }
+      },
+      [&](sqlite3_stmt* st, int n) {
+        for (int c = 0; c < n; ++c) {
+          const long at = static_cast<long>(texts.size());
+          if (append_cell_text(st, c, texts)) {
+            texts += '\0';
+            starts.push_back(at);
+          } else {
+            starts.push_back(-1);
+          }
+        }
+      });
+  const size_t header_count = static_cast<size_t>(columns);
   // Like a table query: a failure, or a result without rows, has no header.
-  if (failed || starts.size() == header_count) return !fault;
+  if (!done || starts.size() == header_count) return !fault;
   // The block is complete: pointers into it stay valid until the next read.
   s.texts = std::move(texts);
   s.starts = std::move(starts);
@@ -223,39 +241,17 @@ bool run_table_query(const std::string& sql, QueryResult& result) {
 // same query's table (NULL cells left out), without building the table:
 // the id lookups below read whole tables. Fails like run_table_query.
 bool scan_first_column(const std::string& sql, std::vector<long>& values) {
-  LayerState& s = state();
-  int columns = 0;
-  bool failed = false;
-  bool fault = false;
   std::string text;
-  const char* tail = sql.c_str();
-  while (tail && *tail && !failed) {
-    sqlite3_stmt* st = nullptr;
-    int prc = sqlite3_prepare_v2(s.db, tail, -1, &st, &tail);
-    if (prc != SQLITE_OK) {
-      s.error_text = sqlite3_errmsg(s.db);
-      fault = prc != SQLITE_ERROR;
-      failed = true;
-      break;
-    }
-    if (!st) continue;
-    int n = sqlite3_column_count(st);
-    if (n > 0 && columns == 0) columns = n;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-      if (n != columns) continue;
-      if (sizeof(long) >= sizeof(sqlite3_int64) && sqlite3_column_type(st, 0) == SQLITE_INTEGER)
-        values.push_back(static_cast<long>(sqlite3_column_int64(st, 0)));  // what its text reads as
-      else if (cell_to_text(st, 0, text))
-        values.push_back(cell_long(text.c_str()));
-    }
-    if (rc != SQLITE_DONE) {
-      s.error_text = sqlite3_errmsg(s.db);
-      failed = fault = true;
-    }
-    sqlite3_finalize(st);
-  }
-  if (failed) values.clear();
+  bool fault = false;
+  const bool done = run_statements(
+      sql, fault, [](sqlite3_stmt*, int) {},
+      [&](sqlite3_stmt* st, int) {
+        if (sizeof(long) >= sizeof(sqlite3_int64) && sqlite3_column_type(st, 0) == SQLITE_INTEGER)
+          values.push_back(static_cast<long>(sqlite3_column_int64(st, 0)));  // what its text reads as
+        else if (cell_to_text(st, 0, text))
+          values.push_back(cell_long(text.c_str()));
+      });
+  if (!done) values.clear();
   return !fault;
 }
 
