@@ -64,7 +64,7 @@ std::string redop_keyword(int code) { return code >= 0 && code < 10 ? kKeywords[
 
 int add_depend(int kind, int sub, Loop* loop, Var* var, int dim, bool maybe) {
   if (!loop || !var) return -1;
-  if ((sub == RED_REGULAR || sub == 12) && user_independ(loop, var)) {
+  if ((sub == RED_REGULAR || sub == RED_OUT) && user_independ(loop, var)) {
     std::printf("Analyzer found depend (type=%s)", sub == RED_REGULAR ? "REG" : "OUT");
     std::printf(" loop=%d var=%s but user set INDEPEND\n", loop->line, var->name.c_str());
     return -1;
@@ -90,7 +90,7 @@ int add_depend(int kind, int sub, Loop* loop, Var* var, int dim, bool maybe) {
       id = next_row_id("depends");
       insert_depend_row(id, loop->id, type, var->id);
     }
-  } else if (kind == VAR_DEP_IS && sub == 12) {
+  } else if (kind == VAR_DEP_IS && sub == RED_OUT) {
     id = next_row_id("depends");
     insert_depend_row(id, loop->id, "OUT", var->id);
   } else if (kind == DEP_PRIV) {

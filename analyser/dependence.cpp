@@ -201,20 +201,20 @@ void analyse_loop(Loop* loop) {
       if (w.mode != 'W' || !w.var) continue;
       Var* var = w.var;
       if (var->rank == 0) {
-        add_depend_usage(VAR_DEP_IS, 12, loop, var, -1, w, false);
+        add_depend_usage(VAR_DEP_IS, RED_OUT, loop, var, -1, w, false);
         if (!user_keeps_scalar(loop, var) && scalar_private(loop, var))
           add_depend_usage(DEP_PRIV, RED_NONE, loop, var, -1, w, true);
         continue;
       }
       int d = loop_dimension(loop, w);
       if (d < 0) {
-        add_depend_usage(VAR_DEP_IS, 12, loop, var, -1, w, true);
+        add_depend_usage(VAR_DEP_IS, RED_OUT, loop, var, -1, w, true);
         // An unknown index can meet the other accesses across iterations.
         if (!has_unknown_index(w)) continue;
       } else if (names_varying(w.index[static_cast<size_t>(d)], varying)) {
         // The loop's index moves with a variable the loop writes: one write
         // can touch one element in several iterations.
-        add_depend_usage(VAR_DEP_IS, 12, loop, var, -1, w, true);
+        add_depend_usage(VAR_DEP_IS, RED_OUT, loop, var, -1, w, true);
       }
       const std::vector<size_t>& same = same_storage(var);
       for (size_t j : same) {
@@ -228,7 +228,7 @@ void analyse_loop(Loop* loop) {
         const VarAccess& x = loop->var_access[j];
         if (j == i || x.mode != 'W') continue;
         if (proved_independent(loop, w, x, varying)) continue;
-        add_depend_usages(VAR_DEP_IS, 12, loop, var, -1, w, x, true);
+        add_depend_usages(VAR_DEP_IS, RED_OUT, loop, var, -1, w, x, true);
         std::printf("out depend!! loop=%d var=%s dim=%d\n", loop->line, var->name.c_str(), var->rank);
       }
     }

@@ -175,7 +175,7 @@ void print_loop_depends(const Loop* loop, int indent) {
     }
     if (d.kind != VAR_DEP_IS) continue;
     const char* name = d.var_name.c_str();
-    if (d.sub == 12) {
+    if (d.sub == RED_OUT) {
       auto r = first_red.find(d.var);
       const Depend* red = r == first_red.end() ? nullptr : r->second;
       bool loc_use = loc_used.count(d.var) != 0, priv = private_vars.count(d.var) != 0;

@@ -177,7 +177,7 @@ std::string user_depend_type(int kind, int sub) {
     case DEP_PRIVATE_ALL: return "PRIV_ALL";
     case DEP_F_PRIV: return "F_PRIV";
     case DEP_L_PRIV: return "L_PRIV";
-    case VAR_DEP_IS: return sub == RED_REGULAR ? "FLOW" : (sub == 12 ? "OUT" : "");
+    case VAR_DEP_IS: return sub == RED_REGULAR ? "FLOW" : (sub == RED_OUT ? "OUT" : "");
     default: return "";
   }
 }

@@ -37,7 +37,8 @@ enum DependKind : int {
   DEP_L_PRIV = 14,
 };
 
-// Reduction operations (dep_redop.T_redop) and the two markers of Depend::sub.
+// Reduction operations (dep_redop.T_redop) and the markers of Depend::sub:
+// none, a regular (FLOW) dependence, an output (OUT) one.
 enum RedOp : int {
   RED_SUM = 0,
   RED_PROD = 1,
@@ -51,6 +52,7 @@ enum RedOp : int {
   RED_MINLOC = 9,
   RED_NONE = 10,
   RED_REGULAR = 11,
+  RED_OUT = 12,
 };
 
 struct Var {

@@ -28,7 +28,7 @@ int add_depend(int kind, int sub, Loop& loop, Var& var, int dim) {
   std::string values;
   // Each case that holds takes the next id and replaces the row before it.
   if (sub == RED_REGULAR) values = depend_values(++id, loop, "FLOW", var);
-  if (sub == 12) values = depend_values(++id, loop, "OUT", var);
+  if (sub == RED_OUT) values = depend_values(++id, loop, "OUT", var);
   if (kind == DEP_PRIV) values = depend_values(++id, loop, "PRIV", var);
   if (values.empty()) return -1;
   db_insert("depends", values);

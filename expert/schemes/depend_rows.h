@@ -7,7 +7,7 @@
 
 namespace txm::expert::schemes {
 
-// Sub 11 records a regular FLOW dependence, sub 12 an OUT one, kind 1 (PRIV)
+// Sub RED_REGULAR records a FLOW dependence, RED_OUT an OUT one, kind DEP_PRIV
 // a private variable; where several hold the last wins, one id further each.
 // Returns the new row's id; -1 and nothing recorded when none holds.
 int add_depend(int kind, int sub, model::Loop& loop, model::Var& var, int dim);

@@ -48,7 +48,7 @@ TEST(DependRows, KindAndSubChooseTheRowEachCaseTakingAnId) {
   // whether or not a later case replaces its row.
   const Case cases[] = {
       {txm::model::DEP_FLOW, txm::model::RED_REGULAR, 0, "0|9|FLOW|4|NULL"},
-      {txm::model::DEP_OUT, 12, 1, "1|9|OUT|4|NULL"},
+      {txm::model::DEP_OUT, txm::model::RED_OUT, 1, "1|9|OUT|4|NULL"},
       {txm::model::DEP_PRIV, txm::model::RED_NONE, 2, "2|9|PRIV|4|NULL"},
       {txm::model::DEP_PRIV, txm::model::RED_REGULAR, 4, "4|9|PRIV|4|NULL"},
       {txm::model::DEP_FLOW, txm::model::RED_NONE, -1, nullptr},
@@ -87,7 +87,7 @@ TEST(DependRows, AccessesWrittenWithTheirDepUsageRows) {
   r.id = 51;
   r.var = &db.var;
   r.mode = 'R';
-  add_depend_usage(txm::model::DEP_OUT, 12, db.loop, db.var, 0, w);
+  add_depend_usage(txm::model::DEP_OUT, txm::model::RED_OUT, db.loop, db.var, 0, w);
   add_depend_usages(txm::model::DEP_FLOW, txm::model::RED_REGULAR, db.loop, db.var, 0, w, r);
   add_depend_usage(txm::model::DEP_FLOW, txm::model::RED_NONE, db.loop, db.var, 0, r);  // no row: nothing written
   EXPECT_EQ(db.rows("SELECT * FROM dep_usage"), (Lines{"0|50", "1|50", "1|51"}));
