@@ -275,7 +275,7 @@ struct SequentialNest {
 void record_verdict(size_t k, const LoopNode& node, const NestResult& r, const std::vector<LoopNode*>& nodes,
                     const ForcedSequential& forced) {
   int value = 0;
-  if (r.reason != 0) {
+  if (r.reason != REASON_NONE) {
     std::printf(" bad case %d\n", r.reason);
   } else {
     std::printf(" loop %d ok\n", node.loops.back()->line);

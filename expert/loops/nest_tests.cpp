@@ -51,7 +51,7 @@ struct Tests {
   Tests(const LoopNode& n, const NestContext& c)
       : nest(n), ctx(c), g(*n.loops.back()), last(static_cast<int>(n.loops.size()) - 1) {}
 
-  bool open() const { return r.reason == 1 && !blocked; }
+  bool open() const { return r.reason == REASON_NO_INDEX && !blocked; }
   void block(int reason) {
     r.reason = reason;
     blocked = true;
@@ -248,12 +248,12 @@ struct Tests {
           if (local_dim(a.var, b) == 0) distributed_read = &a;
       }
       if (!any_read) {
-        if (r.reason == 1) r.reason = REASON_NO_READS;
+        if (r.reason == REASON_NO_INDEX) r.reason = REASON_NO_READS;
         continue;
       }
       if (!distributed_read) {
         std::printf("loop %d cannot be paralleled using current variant-distr (on read)\n", line);
-        if (r.reason == 1) {
+        if (r.reason == REASON_NO_INDEX) {
           r.reason = REASON_UNDISTRIBUTED_READS;
           // The text names the first of the reads.
           r.usage_count = 1;
@@ -262,7 +262,7 @@ struct Tests {
         }
         continue;
       }
-      if (r.reason != 1) continue;
+      if (r.reason != REASON_NO_INDEX) continue;
       print_access("par on ", *distributed_read, "\n");
       read_note(*c);
     }
@@ -308,7 +308,7 @@ struct Tests {
           if (!e || !e->linear) continue;
           for (const Monom& m : e->monoms) {
             if (m.var_name != li.var_name) continue;
-            r.reason = 0;
+            r.reason = REASON_NONE;
             const bool deciding = (k.mode == 'W' && !r.no_write) || (k.mode == 'R' && r.no_write);
             if (!deciding) continue;
             if (r.flags[i] == -1) r.flags[i] = 0;
@@ -377,7 +377,7 @@ struct Tests {
     if (open()) io_restrict();
     if (!open()) return;
     loop_flags();
-    if (r.reason == 0) one_processor();
+    if (r.reason == REASON_NONE) one_processor();
   }
 };
 

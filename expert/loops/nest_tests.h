@@ -47,25 +47,9 @@ struct LoopNote {
   const model::Var* var = nullptr;
 };
 
-struct NestResult {
-  int reason = 1;
-  int usage_count = 0;
-  int usage_loop = 0;  // position in the nest
-  int first_usage = 0;
-  int second_usage = 0;
-  const model::Depend* dep = nullptr;  // the dependence that decided (reasons 1, 7, 8, 15)
-  int write_pos = -1;  // reasons 14 and 3: the write of the array with input/output lines
-  int scalar_write = -1;  // reason 4 without an array write: the scalar's write in g
-  const model::VarAccess* unreadable = nullptr;  // reason 1: an access of no statement the tests read
-  model::Flag no_write = 0;
-  std::vector<std::int8_t> flags;  // per loop: -1, 0 or 1
-  std::vector<LoopNote> read_notes;
-  std::vector<ExcusedDepend> excused;
-  CallVerdict call;  // reason REASON_CALL: the call whose effect is not merged
-};
-
-// Reasons the tests give (0: parallel).
+// Reasons the tests give.
 enum Reason : int {
+  REASON_NONE = 0,  // the nest may run in parallel
   REASON_NO_INDEX = 1,
   REASON_WRITE_OFFSET = 2,
   REASON_IO_RESTRICT = 3,
@@ -83,6 +67,23 @@ enum Reason : int {
   REASON_TWO_WRITES = 16,
   REASON_EXIT = 17,
   REASON_CALL = 18,  // a call of the nest does what the merged tree does not show
+};
+
+struct NestResult {
+  int reason = REASON_NO_INDEX;  // until a loop variable indexes an access
+  int usage_count = 0;
+  int usage_loop = 0;  // position in the nest
+  int first_usage = 0;
+  int second_usage = 0;
+  const model::Depend* dep = nullptr;  // the dependence that decided (reasons 1, 7, 8, 15)
+  int write_pos = -1;  // reasons 14 and 3: the write of the array with input/output lines
+  int scalar_write = -1;  // reason 4 without an array write: the scalar's write in g
+  const model::VarAccess* unreadable = nullptr;  // reason 1: an access of no statement the tests read
+  model::Flag no_write = 0;
+  std::vector<std::int8_t> flags;  // per loop: -1, 0 or 1
+  std::vector<LoopNote> read_notes;
+  std::vector<ExcusedDepend> excused;
+  CallVerdict call;  // reason REASON_CALL: the call whose effect is not merged
 };
 
 // The number of the dependence's usages, and the positions in loop's

@@ -314,7 +314,7 @@ struct NestReasons {
 
   void run() {
     read_notes();
-    if (r.reason == 0) {
+    if (r.reason == REASON_NONE) {
       parallel_notes();
       no_distributed_index();
       return;

@@ -71,7 +71,7 @@ class FortranNests : public testing::Test {
       if (!n.is_loop || !n.loops.front()->parent) continue;
       NestResult r = txm::expert::loops::test_nest(n, ctx);
       bool parallel = false;
-      for (auto f : r.flags) parallel = parallel || (r.reason == 0 && f == 1);
+      for (auto f : r.flags) parallel = parallel || (r.reason == txm::expert::loops::REASON_NONE && f == 1);
       out[n.loops.front()->line] = parallel ? 1 : 0;
     }
     trace = testing::internal::GetCapturedStdout();

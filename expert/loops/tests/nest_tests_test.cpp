@@ -11,6 +11,7 @@
 namespace {
 
 using namespace txm::model;
+namespace el = txm::expert::loops;
 using loops_test::NestModel;
 using txm::expert::loops::Distance;
 using txm::expert::loops::Excuse;
@@ -35,7 +36,7 @@ struct Case {
   const char* name;
   std::function<LoopNode(NestModel&)> build;
   int reason;
-  std::vector<std::int8_t> flags;  // checked for reason 0
+  std::vector<std::int8_t> flags;  // checked for a parallel nest
   int context = 0;  // 0 the default, 1 every distance known, 2 no distance known
   Excuse excused_by = Excuse::none;  // the first excused dependence, when any
 };
@@ -83,25 +84,25 @@ std::function<LoopNode(NestModel&)> on_plain(void (*add)(NestModel&, Loop*, Var*
 const Case kCases[] = {
     {"DistributedWriteIsParallel",
      on_plain([](NestModel& m, Loop* l, Var* a) {}),
-     0, {1}, 0, Excuse::none},
+     el::REASON_NONE, {1}, 0, Excuse::none},
     {"InputOutput",
      on_plain([](NestModel& m, Loop* l, Var* a) {
        l->is_io = 1;
        m.depend(l, DEP_NO_DEP, a);
      }),
-     12, {}, 0, Excuse::none},
+     el::REASON_IO, {}, 0, Excuse::none},
     {"ExitDependence",
      on_plain([](NestModel& m, Loop* l, Var* a) {
        m.depend(l, DEP_EXIT, nullptr);
      }),
-     17, {}, 0, Excuse::none},
+     el::REASON_EXIT, {}, 0, Excuse::none},
     {"ScalarOutputUnexcused",
      on_plain([](NestModel& m, Loop* l, Var* a) {
        Var* s = m.var("S", 0);
        m.access(l, s, 'W', {});
        m.depend(l, DEP_OUT, s);
      }),
-     15, {}, 0, Excuse::none},
+     el::REASON_OUTPUT, {}, 0, Excuse::none},
     {"ScalarOutputExcusedBySum",
      on_plain([](NestModel& m, Loop* l, Var* a) {
        Var* s = m.var("S", 0);
@@ -109,7 +110,7 @@ const Case kCases[] = {
        m.depend(l, DEP_OUT, s);
        m.depend(l, DEP_RED, s, RED_SUM);
      }),
-     0, {1}, 0, Excuse::reduction},
+     el::REASON_NONE, {1}, 0, Excuse::reduction},
     {"ScalarOutputExcusedByPrivate",
      on_plain([](NestModel& m, Loop* l, Var* a) {
        Var* s = m.var("S", 0, {}, 1);
@@ -117,7 +118,7 @@ const Case kCases[] = {
        m.depend(l, DEP_OUT, s);
        m.depend(l, DEP_PRIV, s);
      }),
-     0, {1}, 0, Excuse::private_var},
+     el::REASON_NONE, {1}, 0, Excuse::private_var},
     {"ScalarOutputExcusedByTheUser",
      on_plain([](NestModel& m, Loop* l, Var* a) {
        Var* s = m.var("S", 0);
@@ -125,7 +126,7 @@ const Case kCases[] = {
        m.depend(l, DEP_OUT, s);
        m.depend(l, DEP_NO_DEP, s);
      }),
-     0, {1}, 0, Excuse::user},
+     el::REASON_NONE, {1}, 0, Excuse::user},
     {"LocationOfMaxlocExcused",
      on_plain([](NestModel& m, Loop* l, Var* a) {
        Var* s = m.var("S", 0);
@@ -134,7 +135,7 @@ const Case kCases[] = {
        m.depend(l, DEP_OUT, k);
        m.depend(l, DEP_RED, s, RED_MAXLOC)->loc_var = k;
      }),
-     0, {1}, 0, Excuse::reduction},
+     el::REASON_NONE, {1}, 0, Excuse::reduction},
     // IF (A(I) .GT. S) THEN / S = A(I) / K = I: the location has no
     // dependence of its own.
     {"LocationOfMaxlocWithoutADependenceOfItsOwn",
@@ -147,7 +148,7 @@ const Case kCases[] = {
        m.depend(l, DEP_OUT, s);
        m.depend(l, DEP_RED, s, RED_MAXLOC)->loc_var = k;
      }),
-     0, {1}, 0, Excuse::reduction},
+     el::REASON_NONE, {1}, 0, Excuse::reduction},
     {"LocationOfMinlocThatInputOutputRestricts",
      on_plain([](NestModel& m, Loop* l, Var* a) {
        Var* s = m.var("S", 0);
@@ -157,7 +158,7 @@ const Case kCases[] = {
        m.access(l, k, 'W', {m.lin({{1, ""}})});
        m.depend(l, DEP_RED, s, RED_MINLOC)->loc_var = k;
      }),
-     0, {1}, 0, Excuse::none},
+     el::REASON_NONE, {1}, 0, Excuse::none},
     {"LocationOfASumIsNoLocation",
      on_loop([](NestModel& m, Loop* l) {
        Var* s = m.var("S", 0);
@@ -166,7 +167,7 @@ const Case kCases[] = {
        m.access(l, k, 'W', {});
        m.depend(l, DEP_RED, s, RED_SUM)->loc_var = k;
      }),
-     4, {}, 0, Excuse::none},
+     el::REASON_UNDISTRIBUTED_WRITE, {}, 0, Excuse::none},
     {"ReductionOfNoKnownOperationExcusesNothing",
      on_plain([](NestModel& m, Loop* l, Var* a) {
        Var* s = m.var("S", 0);
@@ -174,17 +175,17 @@ const Case kCases[] = {
        m.depend(l, DEP_OUT, s);
        m.depend(l, DEP_RED, s, RED_NONE);
      }),
-     15, {}, 0, Excuse::none},
+     el::REASON_OUTPUT, {}, 0, Excuse::none},
     {"ReductionOfNoKnownOperationAloneBlocks",
      on_plain([](NestModel& m, Loop* l, Var* a) {
        m.depend(l, DEP_RED, m.var("S", 0), 42);
      }),
-     8, {}, 0, Excuse::none},
+     el::REASON_DEPENDENCE, {}, 0, Excuse::none},
     {"DependenceWithoutVariableBlocks",
      on_plain([](NestModel& m, Loop* l, Var* a) {
        m.depend(l, DEP_FLOW, nullptr);
      }),
-     1, {}, 0, Excuse::none},
+     el::REASON_NO_INDEX, {}, 0, Excuse::none},
     {"FlowAtDistanceOneWithoutAcrossBlocks",
      on_loop([](NestModel& m, Loop* l) {
        Var* a = m.var("A", 1, {0});
@@ -192,7 +193,7 @@ const Case kCases[] = {
        m.access(l, a, 'W', {m.i()});
        m.depend(l, DEP_FLOW, a);
      }),
-     8, {}, 2, Excuse::none},
+     el::REASON_DEPENDENCE, {}, 2, Excuse::none},
     {"FlowAtAConstantDistanceGoesWithAcross",
      on_loop([](NestModel& m, Loop* l) {
        Var* a = m.var("A", 1, {0});
@@ -200,7 +201,7 @@ const Case kCases[] = {
        m.access(l, a, 'W', {m.i()});
        m.depend(l, DEP_FLOW, a);
      }),
-     0, {1}, 1, Excuse::across},
+     el::REASON_NONE, {1}, 1, Excuse::across},
     {"FlowOfTheNamedAccessesAtDistanceOneGoesWithAcross",
      on_loop([](NestModel& m, Loop* l) {
        Var* a = m.var("A", 1, {0});
@@ -208,7 +209,7 @@ const Case kCases[] = {
        VarAccess* w = m.access(l, a, 'W', {m.i()});
        m.depend(l, DEP_FLOW, a, RED_REGULAR, {w->id, r->id});
      }),
-     0, {1}, 0, Excuse::across},
+     el::REASON_NONE, {1}, 0, Excuse::across},
     {"FlowThroughARunTimeOffsetBlocks",
      on_loop([](NestModel& m, Loop* l) {
        Var* a = m.var("A", 1, {0});
@@ -216,7 +217,7 @@ const Case kCases[] = {
        VarAccess* w = m.access(l, a, 'W', {m.i()});
        m.depend(l, DEP_FLOW, a, RED_REGULAR, {w->id, r->id});
      }),
-     8, {}, 0, Excuse::none},
+     el::REASON_DEPENDENCE, {}, 0, Excuse::none},
     {"FlowWithoutItsReadBlocks",
      on_loop([](NestModel& m, Loop* l) {
        Var* a = m.var("A", 1, {0});
@@ -224,7 +225,7 @@ const Case kCases[] = {
        VarAccess* w = m.access(l, a, 'W', {m.i()});
        m.depend(l, DEP_FLOW, a, RED_REGULAR, {w->id});
      }),
-     8, {}, 0, Excuse::none},
+     el::REASON_DEPENDENCE, {}, 0, Excuse::none},
     {"AntiAtAConstantDistanceGoesWithShadowRenew",
      on_loop([](NestModel& m, Loop* l) {
        Var* a = m.var("A", 1, {0});
@@ -232,14 +233,14 @@ const Case kCases[] = {
        m.access(l, a, 'W', {m.i()});
        m.depend(l, DEP_ANTI, a);
      }),
-     0, {1}, 1, Excuse::shadow_renew},
+     el::REASON_NONE, {1}, 1, Excuse::shadow_renew},
     {"FlowOfAnUndistributedArrayBlocksAtAnyDistance",
      on_plain([](NestModel& m, Loop* l, Var* a) {
        Var* c = m.var("C", 1);
        m.access(l, c, 'R', {m.i(-1)});
        m.depend(l, DEP_FLOW, c);
      }),
-     8, {}, 1, Excuse::none},
+     el::REASON_DEPENDENCE, {}, 1, Excuse::none},
     {"ScalarFlowBlocksAtAnyDistance",
      on_plain([](NestModel& m, Loop* l, Var* a) {
        Var* s = m.var("S", 0);
@@ -249,7 +250,7 @@ const Case kCases[] = {
        m.depend(l, DEP_RED, s, RED_SUM);  // the RED excuses the scalar's flow
        m.depend(l, DEP_ANTI, m.var("T", 0));
      }),
-     8, {}, 1, Excuse::none},
+     el::REASON_DEPENDENCE, {}, 1, Excuse::none},
     {"FlowCarriedByTheOuterLoopOfATightPairBlocks",
      on_tight_pair([](NestModel& m, Loop* j, Loop* i) {
        Var* a = m.var("A", 2, {0});
@@ -257,7 +258,7 @@ const Case kCases[] = {
        m.access(i, a, 'W', {m.i(), m.j()});
        m.depend(j, DEP_FLOW, a);
      }),
-     8, {}, 2, Excuse::none},
+     el::REASON_DEPENDENCE, {}, 2, Excuse::none},
     {"FlowCarriedByTheOuterLoopOfATightPairGoesWithAcross",
      on_tight_pair([](NestModel& m, Loop* j, Loop* i) {
        Var* a = m.var("A", 2, {1});
@@ -265,29 +266,29 @@ const Case kCases[] = {
        m.access(i, a, 'W', {m.i(), m.j()});
        m.depend(j, DEP_FLOW, a);
      }),
-     0, {1, 0}, 0, Excuse::across},
+     el::REASON_NONE, {1, 0}, 0, Excuse::across},
     {"OutputCarriedByTheOuterLoopOfATightPairBlocks",
      on_tight_pair([](NestModel& m, Loop* j, Loop* i) {
        Var* a = m.var("A", 2, {0});
        m.access(i, a, 'W', {m.i(), m.lin({{1, "K"}})});
        m.depend(j, DEP_OUT, a);
      }),
-     15, {}, 0, Excuse::none},
+     el::REASON_OUTPUT, {}, 0, Excuse::none},
     {"AccessOfACallIsNeverHarmless",
      on_plain([](NestModel& m, Loop* l, Var* a) {
        m.access(l, a, 'x', {m.i(1)});
      }),
-     1, {}, 0, Excuse::none},
+     el::REASON_NO_INDEX, {}, 0, Excuse::none},
     {"WriteToUndistributedArray",
      on_loop([](NestModel& m, Loop* l) {
        m.access(l, m.var("A", 1), 'W', {m.i()});
      }),
-     4, {}, 0, Excuse::none},
+     el::REASON_UNDISTRIBUTED_WRITE, {}, 0, Excuse::none},
     {"TwoWritesAtDifferentOffsets",
      on_plain([](NestModel& m, Loop* l, Var* a) {
        m.access(l, a, 'W', {m.i(1)});
      }),
-     2, {}, 0, Excuse::none},
+     el::REASON_WRITE_OFFSET, {}, 0, Excuse::none},
     {"WholeDistributedDimensionWritten",
      on_loop([](NestModel& m, Loop* l) {
        Var* a = m.var("A", 2, {1});
@@ -295,37 +296,37 @@ const Case kCases[] = {
        all->text = ":";
        m.access(l, a, 'W', {m.i(), all});
      }),
-     9, {}, 0, Excuse::none},
+     el::REASON_WHOLE_DIM, {}, 0, Excuse::none},
     {"NoPrivateWrite",
      on_plain([](NestModel& m, Loop* l, Var* a) {
        m.depend(l, DEP_NO_PRIV, a);
      }),
-     7, {}, 0, Excuse::none},
+     el::REASON_NO_PRIV, {}, 0, Excuse::none},
     {"WrittenArrayWithInputOutputLines",
      on_plain([](NestModel& m, Loop* l, Var* a) {
        a->io_lines = {40};
      }),
-     14, {}, 0, Excuse::none},
+     el::REASON_IO_LINES, {}, 0, Excuse::none},
     {"ReadsOfUndistributedArraysOnly",
      on_loop([](NestModel& m, Loop* l) {
        m.access(l, m.var("A", 1), 'R', {m.i()});
      }),
-     5, {}, 0, Excuse::none},
+     el::REASON_UNDISTRIBUTED_READS, {}, 0, Excuse::none},
     {"NoReadsNoWrites",
      on_loop([](NestModel& m, Loop* l) {
        m.access(l, m.var("B", 1, {0}, 1), 'R', {m.i()});
      }),
-     6, {}, 0, Excuse::none},
+     el::REASON_NO_READS, {}, 0, Excuse::none},
     {"ReadsOfDistributedArraysTakeTheirFlags",
      on_loop([](NestModel& m, Loop* l) {
        m.access(l, m.var("A", 1, {0}), 'R', {m.i()});
      }),
-     0, {1}, 0, Excuse::none},
+     el::REASON_NONE, {1}, 0, Excuse::none},
     {"LoopVariableOnlyInUndistributedDimensions",
      on_loop([](NestModel& m, Loop* l) {
        m.access(l, m.var("A", 2, {1}), 'W', {m.i(), m.lin({{1, "K"}})});
      }),
-     13, {}, 0, Excuse::none},
+     el::REASON_ONE_PROCESSOR, {}, 0, Excuse::none},
     {"WritesOfTwoArraysWithoutAnOffsetBetweenThem",
      on_loop([](NestModel& m, Loop* l) {
        Var* a = m.var("A", 2, {1});
@@ -333,17 +334,17 @@ const Case kCases[] = {
        m.access(l, a, 'W', {m.i(), m.lin({{1, "K"}})});
        m.access(l, b, 'W', {m.i(), m.lin({{1, "K"}})});
      }),
-     2, {}, 0, Excuse::none},
+     el::REASON_WRITE_OFFSET, {}, 0, Excuse::none},
     {"NoIndexUsesALoopVariable",
      on_loop([](NestModel& m, Loop* l) {
        m.access(l, m.var("A", 1, {0}), 'W', {m.lin({{1, "K"}})});
      }),
-     1, {}, 0, Excuse::none},
+     el::REASON_NO_INDEX, {}, 0, Excuse::none},
     {"MoreIndexesThanTheRank",
      on_tight_pair([](NestModel& m, Loop* j, Loop* i) {
        m.access(i, m.var("A", 1, {0}), 'W', {m.i(), m.j()});
      }),
-     0, {0, 1}, 0, Excuse::none},
+     el::REASON_NONE, {0, 1}, 0, Excuse::none},
 };
 
 class NestTests : public testing::TestWithParam<Case> {};
@@ -358,7 +359,7 @@ TEST_P(NestTests, ReasonOfTheNest) {
   NestResult r = txm::expert::loops::test_nest(nest, ctx);
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(r.reason, c.reason) << out;
-  if (c.reason == 0) {
+  if (c.reason == el::REASON_NONE) {
     EXPECT_EQ(r.flags, c.flags) << out;
   }
   if (c.excused_by != Excuse::none) {
@@ -383,7 +384,7 @@ TEST(NestTests, OutputReasonNamesTheDependencesUsages) {
   testing::internal::CaptureStdout();
   NestResult r = txm::expert::loops::test_nest(NestModel::nest({l}), NestContext());
   std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(r.reason, 15);
+  EXPECT_EQ(r.reason, el::REASON_OUTPUT);
   EXPECT_EQ(r.usage_count, 2);
   EXPECT_EQ(r.first_usage, 1);
   EXPECT_EQ(r.second_usage, 0);  // no access has the second id

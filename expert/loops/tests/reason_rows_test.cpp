@@ -288,7 +288,7 @@ TEST_F(ReasonRows, NestWithoutItsAcrossClauseNamesTheDependence) {
   Var* a = m.var("A", 2, {1});
   Depend* d = m.depend(j, DEP_FLOW, a);
   txm::expert::loops::NestResult r;
-  r.reason = 0;
+  r.reason = txm::expert::loops::REASON_NONE;
   r.excused.push_back({j, d, {}});
   r.excused.back().verdict.by = txm::expert::loops::Excuse::across;
   std::vector<ReasonRecord> records;
