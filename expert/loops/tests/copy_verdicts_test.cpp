@@ -14,6 +14,8 @@ namespace {
 using loops_test::NestModel;
 using txm::expert::loops::cp1251;
 using txm::expert::schemes::BinDir;
+using txm::expert::schemes::DIR_PARALLEL;
+using txm::expert::schemes::DIR_REMOTE;
 using txm::expert::schemes::ParVersion;
 namespace el = txm::expert::loops;
 namespace m = txm::model;
@@ -32,14 +34,14 @@ struct TwoCopies {
   // A parallel loop's remote access, placed right before its directive.
   void remote(const m::Loop* loop, const std::string& text) {
     BinDir c;
-    c.data = {5, 50, 0, -1, 0, 0};
+    c.data = {DIR_REMOTE, 50, 0, -1, 0, 0};
     c.loop = loop;
     v.v_dir_bin.push_back(c);
     v.lines.push_back(text);
   }
   void parallel(const m::Loop* loop, const std::string& text) {
     BinDir c;
-    c.data = {3, 0, 0, 0, loop->line};
+    c.data = {DIR_PARALLEL, 0, 0, 0, loop->line};
     c.loop = loop;
     v.v_dir_bin.push_back(c);
     v.lines.push_back(text);

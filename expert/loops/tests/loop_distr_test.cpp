@@ -22,6 +22,9 @@ using namespace txm::model;
 using loops_test::NestModel;
 using txm::expert::loops::DirectiveParts;
 using txm::expert::schemes::BinDir;
+using txm::expert::schemes::DIR_DISTRIBUTE;
+using txm::expert::schemes::DIR_PARALLEL;
+using txm::expert::schemes::DIR_REMOTE;
 using txm::expert::schemes::ParVersion;
 
 // The text of a fixed reason type that the analyser wrote.
@@ -60,7 +63,7 @@ ParVersion remote_version(std::vector<DirectiveParts>& parts, const std::vector<
   ParVersion v;
   for (const auto& ix : indexes) {
     BinDir c;
-    c.data = {5, 7, 0};
+    c.data = {DIR_REMOTE, 7, 0};
     for (size_t d = 0; d < ix.size(); ++d) c.data.insert(c.data.end(), {-1, -1, static_cast<int>(d) + 1});
     DirectiveParts p;
     p.is_remote = true;
@@ -73,7 +76,7 @@ ParVersion remote_version(std::vector<DirectiveParts>& parts, const std::vector<
   }
   if (parallel_after) {
     BinDir c;
-    c.data = {3, 0, 0, 0, 10};
+    c.data = {DIR_PARALLEL, 0, 0, 0, 10};
     v.v_dir_bin.push_back(c);
     v.lines.push_back("PARALLEL (I) ON B(I)");
     parts.emplace_back();
@@ -89,7 +92,7 @@ TEST(RemoteAccesses, IndexesWithCommasAndParenthesesSurviveUnitingAndMerging) {
   std::string out = testing::internal::GetCapturedStdout();
   ASSERT_EQ(v.lines.size(), 1u);
   EXPECT_EQ(v.lines[0], "REMOTE_ACCESS (A(MOD(I,2),:))");
-  EXPECT_EQ(v.v_dir_bin[0].data, (std::vector<int>{5, 7, 0, -1, -1, 1, -1, 0, 0}));
+  EXPECT_EQ(v.v_dir_bin[0].data, (std::vector<int>{DIR_REMOTE, 7, 0, -1, -1, 1, -1, 0, 0}));
   EXPECT_NE(out.find("unite rem dir -> REMOTE_ACCESS (A(MOD(I,2),:))\n"), std::string::npos);
   txm::expert::loops::merge_remote_accesses(v, parts);
   EXPECT_EQ(v.lines[0], "REMOTE_ACCESS (A(MOD(I,2),:))");
@@ -185,12 +188,12 @@ std::string distribute(const std::vector<std::vector<std::vector<int>>>& codes) 
 }
 
 TEST(LoopDistribution, IdenticalSchemesGiveOneVersionComparedOnWholeCodes) {
-  std::string out = distribute({{{1, 0, 1, 1, 0, 0}}, {{1, 0, 1, 1, 0, 0}}});
+  std::string out = distribute({{{DIR_DISTRIBUTE, 0, 1, 1, 0, 0}}, {{DIR_DISTRIBUTE, 0, 1, 1, 0, 0}}});
   EXPECT_EQ(txm::expert::schemes::versions[0].size(), 1u);
   EXPECT_NE(out.find("Dup delete total=2\ndup del i=0 j=1\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Paralellized loops=0    Total 0 loops\n"), std::string::npos) << out;
   // A code that only begins like the other's is another code.
-  distribute({{{1, 0, 1, 1, 0, 0}}, {{1, 0, 1, 1, 0, 0, 2}}});
+  distribute({{{DIR_DISTRIBUTE, 0, 1, 1, 0, 0}}, {{DIR_DISTRIBUTE, 0, 1, 1, 0, 0, 2}}});
   EXPECT_EQ(txm::expert::schemes::versions[0].size(), 2u);
   reset_globals();
   txm::expert::schemes::reset_array_graph();

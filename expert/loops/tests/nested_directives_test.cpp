@@ -12,6 +12,8 @@ namespace {
 
 using loops_test::NestModel;
 using txm::expert::schemes::BinDir;
+using txm::expert::schemes::DIR_PARALLEL;
+using txm::expert::schemes::DIR_REMOTE;
 using txm::expert::schemes::ParVersion;
 namespace el = txm::expert::loops;
 namespace m = txm::model;
@@ -28,7 +30,7 @@ struct Nest {
     callee->header_oper = 20, callee->oper_ids = {21};
     outside = nm.loop(30, "I", body);
     outside->header_oper = 30, outside->oper_ids = {31};
-    code({3, 0, 0, 0, 5}, "PARALLEL (J) ON X(*,J)", j);
+    code({DIR_PARALLEL, 0, 0, 0, 5}, "PARALLEL (J) ON X(*,J)", j);
   }
   void code(std::vector<int> data, const std::string& text, const m::Loop* loop) {
     BinDir c;
@@ -37,7 +39,7 @@ struct Nest {
     v.v_dir_bin.push_back(c);
     v.lines.push_back(text);
   }
-  void remote(int oper, const std::string& text) { code({5, oper, 0, -1, 0, 0}, text, nullptr); }
+  void remote(int oper, const std::string& text) { code({DIR_REMOTE, oper, 0, -1, 0, 0}, text, nullptr); }
   NestModel nm;
   m::Loop *body, *j, *callee, *outside;
   ParVersion v;

@@ -98,7 +98,7 @@ class ParDirectiveTest : public testing::Test {
     std::string text = "no PARALLEL";
     bool any_parallel = false;
     for (std::int8_t f : r.flags) any_parallel = any_parallel || f == 1;
-    if (r.reason == 0 && any_parallel) {
+    if (r.reason == el::REASON_NONE && any_parallel) {
       el::ParLoopContext ctx;
       ctx.offset = test_offset;
       ParDirective d = el::parallel_loop_directive(nest, r, 0, ctx);
@@ -128,9 +128,9 @@ TEST_F(ParDirectiveTest, ShadowRenewOfAReadAhead) {
   m.access(l, b, 'R', {m.i(1)});
   std::vector<int> code;
   EXPECT_EQ(directive(NestModel::nest({l}), &code), "PARALLEL (I) ON A(I),\n*TXM$* SHADOW_RENEW (B(0:1))") << trace;
-  // 3, no reduction, one shadow, no ACROSS, line 10; A mapped by loop 1;
+  // No reduction, one shadow, no ACROSS, line 10; A mapped by loop 1;
   // one loop 1..100 step 1; the shadow of B (index 1) 0:1.
-  EXPECT_EQ(code, (std::vector<int>{3, 0, 1, 0, 10, 0, 1, 1, 1, -1, 1, 1, 100, 1, 1, 0, 1, 0, 1}));
+  EXPECT_EQ(code, (std::vector<int>{es::DIR_PARALLEL, 0, 1, 0, 10, 0, 1, 1, 1, -1, 1, 1, 100, 1, 1, 0, 1, 0, 1}));
   EXPECT_EQ(line_of(1), "DISTRIBUTE (BLOCK) :: B");  // width 1 is the start width
 }
 
@@ -161,7 +161,7 @@ TEST_F(ParDirectiveTest, ReadsOnBothSidesAndAWiderShadow) {
   m.access(l, b, 'R', {m.i(2)});
   EXPECT_EQ(directive(NestModel::nest({l})), "PARALLEL (I) ON A(I),\n*TXM$* SHADOW_RENEW (B(1:2))") << trace;
   EXPECT_EQ(line_of(1), "DISTRIBUTE (BLOCK) :: B\nCTXM$ SHADOW B(1:2)");
-  EXPECT_EQ(es::versions[0][0].v_dir_bin[1].data, (std::vector<int>{1, 1, 1, 1, 1, 2}));
+  EXPECT_EQ(es::versions[0][0].v_dir_bin[1].data, (std::vector<int>{es::DIR_DISTRIBUTE, 1, 1, 1, 1, 2}));
 }
 
 TEST_F(ParDirectiveTest, TwoDimensionalReadWithCorner) {

@@ -82,7 +82,7 @@ class ParallelReads : public testing::Test {
     Var& v = vars.emplace_back(static_cast<int>(vars.size()) + 1);
     v.name = name, v.routine = 1, v.rank = rank, v.priv = 0;
     v.dim_local.assign(static_cast<size_t>(rank), 0);
-    std::vector<int> code = {2, static_cast<int>(vars.size()) - 1, var_index(with), rank};
+    std::vector<int> code = {es::DIR_ALIGN, static_cast<int>(vars.size()) - 1, var_index(with), rank};
     for (int d = rank - 1; d >= 0; --d) code.insert(code.end(), {rank - d, 1, 0});
     for (int d = 0; d < 2 * rank; ++d) code.push_back(1);
     es::versions[0][0].v_dir_bin.push_back(es::BinDir{code, 0.0f});
@@ -120,7 +120,7 @@ class ParallelReads : public testing::Test {
     pctx.offset = table_offset;
     testing::internal::CaptureStdout();
     NestResult r = el::test_nest(nest, ctx);
-    bool ok = r.reason == 0 && el::parallel_nest(nest, r, 0, &reasons, pctx);
+    bool ok = r.reason == el::REASON_NONE && el::parallel_nest(nest, r, 0, &reasons, pctx);
     es::ParVersion& v = es::versions[0][0];
     el::unite_remote_accesses(v, el::directive_parts[0]);
     el::merge_remote_accesses(v, el::directive_parts[0]);
@@ -280,7 +280,7 @@ TEST_F(ParallelReads, RemoteCodeBeforeTheHeaderWithItsTraceLines) {
   m.access(l, c, 'R', {m.i(3)});
   EXPECT_EQ(distribute(NestModel::nest({l})), "PARALLEL (I) ON A(I),REMOTE_ACCESS (C(I+3))") << trace;
   // 5, the header's operator, C's index; dimension 0 over I: 0, 1, 3.
-  EXPECT_EQ(remote_codes(), (std::vector<std::vector<int>>{{5, 110, 1, 0, 1, 3}}));
+  EXPECT_EQ(remote_codes(), (std::vector<std::vector<int>>{{es::DIR_REMOTE, 110, 1, 0, 1, 3}}));
   EXPECT_EQ(es::versions[0][0].v_dir_bin.back().data[0], es::DIR_PARALLEL);  // the remote access comes first
   for (const char* line : {"PROBEL oper_id=110\n", "par_access_full=", "par_access_text=A(I)\n",
                            "PARALLEL MAX from routine=", " REMOTE_ACCESS (C(I+3))\n", "ss_fl="})
@@ -296,7 +296,7 @@ TEST_F(ParallelReads, TwoRemoteReadsOfOneArrayAreOneAccess) {
   m.access(l, c, 'R', {m.i(1)});
   EXPECT_EQ(distribute(NestModel::nest({l})), "PARALLEL (I) ON A(I),REMOTE_ACCESS (C(:))") << trace;
   // United: one code, its differing dimension the whole one.
-  EXPECT_EQ(remote_codes(), (std::vector<std::vector<int>>{{5, 110, 1, -1, 0, 0}}));
+  EXPECT_EQ(remote_codes(), (std::vector<std::vector<int>>{{es::DIR_REMOTE, 110, 1, -1, 0, 0}}));
   EXPECT_NE(trace.find("unite rem dir ->  REMOTE_ACCESS (C(:))\n"), std::string::npos) << trace;
 }
 

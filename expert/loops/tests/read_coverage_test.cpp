@@ -63,7 +63,7 @@ class Coverage : public testing::Test {
   }
   // BLOCK in the dimensions listed.
   void distribute(const Var* x, std::vector<int> blocks) {
-    std::vector<int> c = {1, var_index(x), x->rank};
+    std::vector<int> c = {es::DIR_DISTRIBUTE, var_index(x), x->rank};
     for (int d = 0; d < x->rank; ++d)
       c.push_back(std::find(blocks.begin(), blocks.end(), d) != blocks.end() ? 1 : 0);
     for (int d = 0; d < 2 * x->rank; ++d) c.push_back(1);
@@ -72,7 +72,7 @@ class Coverage : public testing::Test {
   // Per target dimension, first first: (k, a, b), k counted from the
   // aligned array's last dimension (k = rank - own dimension), -1: "*".
   void align(const Var* x, const Var* t, std::vector<std::array<int, 3>> triples) {
-    std::vector<int> c = {2, var_index(x), var_index(t), static_cast<int>(triples.size())};
+    std::vector<int> c = {es::DIR_ALIGN, var_index(x), var_index(t), static_cast<int>(triples.size())};
     for (size_t q = triples.size(); q-- > 0;) c.insert(c.end(), triples[q].begin(), triples[q].end());
     for (int d = 0; d < 2 * x->rank; ++d) c.push_back(1);
     code(c);
@@ -81,8 +81,8 @@ class Coverage : public testing::Test {
   // (array, low, high per dimension) and ACROSS entries.
   size_t parallel(const Loop* head, const Var* on, std::vector<std::pair<const Var*, std::vector<int>>> shadows = {},
                   std::vector<std::pair<const Var*, std::vector<int>>> across = {}) {
-    std::vector<int> c = {3, 0, static_cast<int>(shadows.size()), static_cast<int>(across.size()), head->line,
-                          var_index(on), on->rank};
+    std::vector<int> c = {es::DIR_PARALLEL, 0, static_cast<int>(shadows.size()), static_cast<int>(across.size()),
+                          head->line, var_index(on), on->rank};
     for (int d = 0; d < on->rank; ++d) c.insert(c.end(), {1, 1, -1});
     c.insert(c.end(), {1, 1, 100, 1});
     for (const auto& [x, w] : shadows) {
@@ -100,7 +100,7 @@ class Coverage : public testing::Test {
     return v().v_dir_bin.size() - 1;
   }
   void remote(const Loop* head, const Var* x, std::vector<int> triples) {
-    es::BinDir b{{5, 110, var_index(x)}, 0.0f};
+    es::BinDir b{{es::DIR_REMOTE, 110, var_index(x)}, 0.0f};
     b.data.insert(b.data.end(), triples.begin(), triples.end());
     b.loop = head;
     v().v_dir_bin.push_back(b);
@@ -138,9 +138,9 @@ TEST_F(Coverage, RootsThroughAlignmentsAndInheritance) {
   align(b, a, {{{1, 1, 0}}, {{2, 1, 0}}});  // B(I,J) WITH A(J,I)
   distribute(x, {0});
   distribute(dum, {0});
-  code({8, var_index(v1)});
-  code({8, var_index(w)});
-  code({8, var_index(u)});
+  code({es::DIR_INHERIT, var_index(v1)});
+  code({es::DIR_INHERIT, var_index(w)});
+  code({es::DIR_INHERIT, var_index(u)});
   associations.push_back({dum, v1, x});  // one dummy, two actuals apart
   associations.push_back({x, w});
   associations.push_back({b, u});

@@ -19,6 +19,7 @@ namespace {
 
 using namespace txm::model;
 using txm::expert::openmp::OmpDir;
+using txm::expert::schemes::DIR_PARALLEL;
 using Lines = std::vector<std::string>;
 
 class OmpStore : public testing::Test {
@@ -76,9 +77,9 @@ TEST_F(OmpStore, ParallelLoopsGetOpenMpDirectivesWithTheirClauses) {
   loop(20, routines[0].root);
   txm::expert::schemes::ParVersion v;
   v.id = 5;
-  v.v_dir_bin.push_back({{3, 0, 0, 0, 10}});
+  v.v_dir_bin.push_back({{DIR_PARALLEL, 0, 0, 0, 10}});
   v.lines.push_back("PARALLEL (I) ON A(I)");
-  v.v_dir_bin.push_back({{3, 0, 0, 1, 20}});
+  v.v_dir_bin.push_back({{DIR_PARALLEL, 0, 0, 1, 20}});
   v.lines.push_back("PARALLEL (I) ON A(I), ACROSS (A(1:0))");
   txm::expert::schemes::versions[0].push_back(v);
 
@@ -133,7 +134,7 @@ TEST_F(OmpStore, PipelinedLoopBecomesARegionWithWaits) {
   q->last->text = "N";
   txm::expert::schemes::ParVersion v;
   v.id = 2;
-  v.v_dir_bin.push_back({{3, 0, 0, 1, 10}});
+  v.v_dir_bin.push_back({{DIR_PARALLEL, 0, 0, 1, 10}});
   v.lines.push_back("PARALLEL (J,I) ON A(J,I), ACROSS (A(1:0,1:0))");
   txm::expert::schemes::versions[0].push_back(v);
 
@@ -191,9 +192,9 @@ TEST_F(OmpStore, LoopsOfOneLineInTwoFilesKeepTheirOwnFiles) {
   for (Loop* l : {routines[1].root, p, q}) l->routine = 2;
   txm::expert::schemes::ParVersion v;
   v.id = 2;
-  v.v_dir_bin.push_back({{3, 0, 0, 0, 10}, 0.0f, plain});
+  v.v_dir_bin.push_back({{DIR_PARALLEL, 0, 0, 0, 10}, 0.0f, plain});
   v.lines.push_back("PARALLEL (I) ON A(I)");
-  v.v_dir_bin.push_back({{3, 0, 0, 1, 10}, 0.0f, p});
+  v.v_dir_bin.push_back({{DIR_PARALLEL, 0, 0, 1, 10}, 0.0f, p});
   v.lines.push_back("PARALLEL (J,I) ON B(J,I), ACROSS (B(1:0,1:0))");
   txm::expert::schemes::versions[0].push_back(v);
 

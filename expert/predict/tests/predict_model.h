@@ -130,7 +130,7 @@ class PredictModel {
 
 // DISTRIBUTE of a rank-n array, every dimension BLOCK, widths 1.
 inline std::vector<int> distribute(int var, int n, std::vector<int> flags = {}) {
-  std::vector<int> d{1, var, n};
+  std::vector<int> d{s::DIR_DISTRIBUTE, var, n};
   for (int i = 0; i < n; ++i) d.push_back(flags.empty() ? 1 : flags[static_cast<size_t>(i)]);
   for (int i = 0; i < 2 * n; ++i) d.push_back(1);
   return d;
@@ -139,7 +139,7 @@ inline std::vector<int> distribute(int var, int n, std::vector<int> flags = {}) 
 // A 2-D parallel loop over i, j of 1..n on array `var`, with optional
 // shadow and ACROSS entries on it.
 inline std::vector<int> par_loop2(int line, int var, int n, bool shadow, bool across) {
-  std::vector<int> d{3, 0, shadow ? 1 : 0, across ? 1 : 0, line, var, 2, 2, 1, -1, 1, 1, -1, 2};
+  std::vector<int> d{s::DIR_PARALLEL, 0, shadow ? 1 : 0, across ? 1 : 0, line, var, 2, 2, 1, -1, 1, 1, -1, 2};
   const int lo = across ? 2 : 1, hi = across ? n - 1 : n;
   for (int i = 0; i < 2; ++i) {
     d.push_back(lo);

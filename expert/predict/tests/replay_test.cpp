@@ -9,6 +9,7 @@
 namespace {
 
 using namespace txm::expert::predict;
+namespace es = txm::expert::schemes;
 using predict_test::has_line;
 
 TEST(LoopTripCount, Table) {
@@ -49,7 +50,7 @@ TEST_F(Replay, AlignAndParallelLoopWithShadowsAndReduction) {
   loop[1] = 1;
   loop.insert(loop.begin() + 20, {0, 1, 4});
   model.version({{predict_test::distribute(a, 2), 0.0f},
-                 {{2, b, a, 2, 1, 1, 0, 2, 1, 0, 1, 1, 1, 1}, 0.0f},
+                 {{es::DIR_ALIGN, b, a, 2, 1, 1, 0, 2, 1, 0, 1, 1, 1, 1}, 0.0f},
                  {loop, 2.0f}});
   const std::string out = search();
   EXPECT_TRUE(has_line(out, "ccc=1\n"));
@@ -80,8 +81,9 @@ TEST_F(Replay, ArraysSharingStorageAreDistinctObjects) {
   vars[static_cast<size_t>(a)].assoc_group = vars[static_cast<size_t>(x)].assoc_group =
       vars[static_cast<size_t>(w)].assoc_group;
   model.loop(10, model.body);
-  std::vector<int> on_x{3, 0, 0, 0, 10, x, 1, 1, 1, 0, 1, 1, 100, 1};
-  model.version({{predict_test::distribute(w, 1), 0.0f}, {{2, a, w, 1, 1, 1, 0, 1, 1}, 0.0f}, {on_x, 1.0f}});
+  std::vector<int> on_x{es::DIR_PARALLEL, 0, 0, 0, 10, x, 1, 1, 1, 0, 1, 1, 100, 1};
+  model.version(
+      {{predict_test::distribute(w, 1), 0.0f}, {{es::DIR_ALIGN, a, w, 1, 1, 1, 0, 1, 1}, 0.0f}, {on_x, 1.0f}});
   const std::string out = search();
   EXPECT_TRUE(has_line(out, "d crtda W  addr=1048576\n"));
   EXPECT_EQ(out.find("the prediction stopped"), std::string::npos) << out;
@@ -109,9 +111,9 @@ TEST_F(Replay, SequentialLoopAroundAParallelLoop) {
   auto* seq = model.loop(20, model.body);
   model.loop(21, seq);
   model.version({{predict_test::distribute(a, 2), 0.0f},
-                 {{7, 20, 0, 50}, 1.0f},
+                 {{es::DIR_LOOP_MARKER, 20, 0, 50}, 1.0f},
                  {predict_test::par_loop2(21, a, 100, false, false), 1.0f},
-                 {{7, 20, 1}, 0.0f}});
+                 {{es::DIR_LOOP_MARKER, 20, 1}, 0.0f}});
   search();
   ASSERT_EQ(proc_set_results.size(), 2u);
   const ProcSetResult& r = proc_set_results[0];
@@ -132,9 +134,9 @@ TEST_F(Replay, NegativeTripCountBooksNothing) {
   loop[14] = 100;  // 100 down to 1 by a positive step
   loop[15] = 1;
   model.version({{predict_test::distribute(a, 2), 0.0f},
-                 {{7, 20, 0, -5}, 1.0f},
+                 {{es::DIR_LOOP_MARKER, 20, 0, -5}, 1.0f},
                  {loop, 1.0f},
-                 {{7, 20, 1}, 0.0f}});
+                 {{es::DIR_LOOP_MARKER, 20, 1}, 0.0f}});
   const std::string out = search();
   EXPECT_TRUE(has_line(out, "iters=0\n"));
   ASSERT_FALSE(proc_set_results.empty());
@@ -143,7 +145,9 @@ TEST_F(Replay, NegativeTripCountBooksNothing) {
 
 TEST_F(Replay, KindsWithoutCostAddNothing) {
   const int a = model.array("A", {100});
-  model.version({{predict_test::distribute(a, 1), 0.0f}, {{8, a}, 0.0f}, {{5, 7, a, 0, 1, 0}, 0.0f}});
+  model.version({{predict_test::distribute(a, 1), 0.0f},
+                 {{es::DIR_INHERIT, a}, 0.0f},
+                 {{es::DIR_REMOTE, 7, a, 0, 1, 0}, 0.0f}});
   search();
   ASSERT_EQ(proc_set_results.size(), 1u);
   EXPECT_TRUE(proc_set_results[0].times.empty());
@@ -158,7 +162,7 @@ TEST_F(Replay, ARemoteAccessBeforeAParallelLoopBooksNothing) {
   model.version({{predict_test::distribute(a, 2), 0.0f}, {predict_test::distribute(b, 2), 0.0f},
                  {predict_test::par_loop2(10, a, 100, false, false), 1.0f}});
   model.version({{predict_test::distribute(a, 2), 0.0f}, {predict_test::distribute(b, 2), 0.0f},
-                 {{5, 10, b, 1, -1, 101, 0, 1, 0}, 0.0f},
+                 {{es::DIR_REMOTE, 10, b, 1, -1, 101, 0, 1, 0}, 0.0f},
                  {predict_test::par_loop2(10, a, 100, false, false), 1.0f}});
   search();
   std::vector<const ProcSetResult*> by_version[2];
@@ -177,9 +181,9 @@ TEST_F(Replay, AJumpSplitsThePathAndThePathsMergeAtItsTarget) {
   const int a = model.array("A", {100, 100});
   model.loop(10, model.body);
   model.version({{predict_test::distribute(a, 2), 0.0f},
-                 {{8, a}, 0.0f},
-                 {{4}, 0.0f},
-                 {{8, a}, 0.0f},
+                 {{es::DIR_INHERIT, a}, 0.0f},
+                 {{es::DIR_JUMP}, 0.0f},
+                 {{es::DIR_INHERIT, a}, 0.0f},
                  {predict_test::par_loop2(10, a, 100, false, false), 1.0f}});
   const std::string out = search();
   EXPECT_TRUE(has_line(out, "goto \n"));
@@ -199,12 +203,12 @@ TEST_F(Replay, CodesOfLoopsOfOneLineGoToTheirOwnLoops) {
   auto* s2 = model.loop(20, model.body);
   auto* p2 = model.loop(21, s2);
   auto& v = model.version({{predict_test::distribute(a, 2), 0.0f},
-                           {{7, 20, 0, 10}, 1.0f},
+                           {{es::DIR_LOOP_MARKER, 20, 0, 10}, 1.0f},
                            {predict_test::par_loop2(21, a, 100, false, false), 1.0f},
-                           {{7, 20, 1}, 0.0f},
-                           {{7, 20, 0, 30}, 1.0f},
+                           {{es::DIR_LOOP_MARKER, 20, 1}, 0.0f},
+                           {{es::DIR_LOOP_MARKER, 20, 0, 30}, 1.0f},
                            {predict_test::par_loop2(21, a, 100, false, false), 1.0f},
-                           {{7, 20, 1}, 0.0f}});
+                           {{es::DIR_LOOP_MARKER, 20, 1}, 0.0f}});
   const txm::model::Loop* owners[] = {nullptr, s1, p1, s1, s2, p2, s2};
   for (size_t i = 0; i < v.v_dir_bin.size(); ++i) v.v_dir_bin[i].loop = owners[i];
   search();
@@ -220,11 +224,11 @@ TEST_F(Replay, CodesOfLoopsOfOneLineGoToTheirOwnLoops) {
 TEST_F(Replay, AJumpBackIsIgnored) {
   const int a = model.array("A", {100});
   model.version({{predict_test::distribute(a, 1), 0.0f},
-                 {{8, a}, 0.0f},
-                 {{8, a}, 0.0f},
-                 {{8, a}, 0.0f},
-                 {{8, a}, 0.0f},
-                 {{4}, 0.0f}});
+                 {{es::DIR_INHERIT, a}, 0.0f},
+                 {{es::DIR_INHERIT, a}, 0.0f},
+                 {{es::DIR_INHERIT, a}, 0.0f},
+                 {{es::DIR_INHERIT, a}, 0.0f},
+                 {{es::DIR_JUMP}, 0.0f}});
   const std::string out = search();
   EXPECT_TRUE(has_line(out, "goto error: jump back - cannot make prediction - so ignore goto\n"));
   EXPECT_FALSE(has_line(out, "j=1 "));

@@ -80,14 +80,14 @@ class DirectiveStore : public testing::Test {
 
 TEST_F(DirectiveStore, RowsOfAVersionByLineWithTheirFilesAndSentinels) {
   ParVersion& v = version(7, "V1");
-  add(v, {1, 0, 1, 1, 1, 1}, "DISTRIBUTE A(BLOCK)");
-  add(v, {2, 1, 0, 0}, " ALIGN B(I) WITH A(I)");  // continues the next text
-  add(v, {8, 0}, "INHERIT A");
-  add(v, {7, 5, 0, 10}, "SEQ BEG");                  // markers are not stored
-  add(v, {3, 0, 0, 0, 25}, "PARALLEL (I) ON B(I)", &loops[1]);  // a loop of the called unit
-  add(v, {3, 0, 0, 0, 5}, "PARALLEL (I) ON A(I)");
-  add(v, {3, 0, 0, 0, 5}, "PARALLEL (I) ON A(I)");   // the same text again: one row
-  add(v, {5, 32}, "REMOTE_ACCESS (B(1))");           // an operator of the called unit
+  add(v, {es::DIR_DISTRIBUTE, 0, 1, 1, 1, 1}, "DISTRIBUTE A(BLOCK)");
+  add(v, {es::DIR_ALIGN, 1, 0, 0}, " ALIGN B(I) WITH A(I)");  // continues the next text
+  add(v, {es::DIR_INHERIT, 0}, "INHERIT A");
+  add(v, {es::DIR_LOOP_MARKER, 5, 0, 10}, "SEQ BEG");                          // markers are not stored
+  add(v, {es::DIR_PARALLEL, 0, 0, 0, 25}, "PARALLEL (I) ON B(I)", &loops[1]);  // a loop of the called unit
+  add(v, {es::DIR_PARALLEL, 0, 0, 0, 5}, "PARALLEL (I) ON A(I)");
+  add(v, {es::DIR_PARALLEL, 0, 0, 0, 5}, "PARALLEL (I) ON A(I)");  // the same text again: one row
+  add(v, {es::DIR_REMOTE, 32}, "REMOTE_ACCESS (B(1))");            // an operator of the called unit
   version(8, "V2");                                  // no codes: no rows
   const std::string out = push_and_write();
 
@@ -112,7 +112,7 @@ TEST_F(DirectiveStore, RowsOfAVersionByLineWithTheirFilesAndSentinels) {
 TEST_F(DirectiveStore, QuotesAndLongTextsAreStoredWhole) {
   ParVersion& v = version(1, "it's");
   const std::string clause = "PARALLEL (I) ON A(I),\n*TXM$* REDUCTION (SUM(S1), SUM(S2), SUM(S3), SUM(S4), SUM(S5), SUM(S6), SUM(S7))";
-  add(v, {3, 1, 0, 0, 5}, clause);
+  add(v, {es::DIR_PARALLEL, 1, 0, 0, 5}, clause);
   push_and_write();
   EXPECT_EQ(rows("SELECT T_ident FROM pvers"), std::vector<std::string>{"it's"});
   EXPECT_EQ(rows("SELECT T_dir FROM pdir"),
@@ -134,9 +134,10 @@ class DirectiveStoreOneLine : public DirectiveStore {
 };
 
 TEST_F(DirectiveStoreOneLine, EachParallelLoopGoesToItsOwnLoopsFileAndOperator) {
-  add(version(3, "V"), {3, 0, 0, 0, 5}, "PARALLEL (I) ON A(I)", main_loop);
-  add(es::versions[0][0], {3, 0, 0, 0, 5}, "PARALLEL (I) ON A(I)", sub_loop);  // the same text in the other file
-  add(version(4, "W"), {3, 0, 0, 0, 5}, "PARALLEL (I) ON A(I)");  // no loop record: the main unit's file
+  add(version(3, "V"), {es::DIR_PARALLEL, 0, 0, 0, 5}, "PARALLEL (I) ON A(I)", main_loop);
+  // The same text in the other file.
+  add(es::versions[0][0], {es::DIR_PARALLEL, 0, 0, 0, 5}, "PARALLEL (I) ON A(I)", sub_loop);
+  add(version(4, "W"), {es::DIR_PARALLEL, 0, 0, 0, 5}, "PARALLEL (I) ON A(I)");  // no loop record: the main unit's file
   push_and_write();
   EXPECT_EQ(rows("SELECT * FROM pdir ORDER BY rowid"),
             (std::vector<std::string>{"1|5|11|3|!TXM$ PARALLEL (I) ON A(I)", "2|5|31|3|!TXM$ PARALLEL (I) ON A(I)",
@@ -154,8 +155,8 @@ TEST_F(DirectiveStoreOneLine, EachParallelLoopGoesToItsOwnLoopsFileAndOperator) 
 TEST_F(DirectiveStoreOneLine, CopiesOfOneLoopWithOneDirectiveGiveOneRow) {
   Loop copy = *sub_loop;  // a merged copy keeps its loop's id
   ParVersion& v = version(3, "V");
-  add(v, {3, 0, 0, 0, 5}, "PARALLEL (I) ON B(I)", sub_loop);
-  add(v, {3, 0, 0, 0, 5}, "PARALLEL (I) ON B(I)", &copy);
+  add(v, {es::DIR_PARALLEL, 0, 0, 0, 5}, "PARALLEL (I) ON B(I)", sub_loop);
+  add(v, {es::DIR_PARALLEL, 0, 0, 0, 5}, "PARALLEL (I) ON B(I)", &copy);
   push_and_write();
   EXPECT_EQ(rows("SELECT * FROM pdir"), std::vector<std::string>{"2|5|31|3|!TXM$ PARALLEL (I) ON B(I)"});
 }
@@ -176,8 +177,8 @@ TEST_F(DirectiveStoreOneLine, ASecondParallelDirectiveOnOneHeaderStopsTheRun) {
   txm::testsupport::build_db("vw.db", "INSERT INTO files VALUES (2, 'sub.f');");
   Loop copy = *sub_loop;
   ParVersion& v = version(3, "V");
-  add(v, {3, 0, 0, 0, 5}, "PARALLEL (I) ON B(I)", sub_loop);
-  add(v, {3, 0, 0, 1, 5}, "PARALLEL (I) ON B(I), ACROSS (B(1:0))", &copy);
+  add(v, {es::DIR_PARALLEL, 0, 0, 0, 5}, "PARALLEL (I) ON B(I)", sub_loop);
+  add(v, {es::DIR_PARALLEL, 0, 0, 1, 5}, "PARALLEL (I) ON B(I), ACROSS (B(1:0))", &copy);
   EXPECT_EXIT(
       {
         std::fflush(stdout);
