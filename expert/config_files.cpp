@@ -22,7 +22,7 @@ using namespace model;
 Machine builtin_machine() {
   Machine m;
   m.name = "default";
-  m.comm_type = 0;
+  m.comm_type = NET_ETHERNET;
   m.TStart = 7.0;
   m.TByte = 0.004;
   m.proc_num = 512;
@@ -215,7 +215,7 @@ void read_machines(const std::vector<std::string>& words, Machine& m) {
       std::string key = eq == std::string::npos ? std::string() : w.substr(0, eq);
       std::string val = eq == std::string::npos ? std::string() : w.substr(eq + 1);
       if (key == "comm_type") {
-        m.comm_type = val == "myrinet" ? 2 : 0;
+        m.comm_type = val == "myrinet" ? NET_MYRINET : NET_ETHERNET;
       } else if (key == "TStart" || key == "TByte") {
         double x = 0;
         if (whole_double(val, x))

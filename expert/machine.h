@@ -5,10 +5,14 @@
 
 namespace txm::expert {
 
+// A machine's network, by the predictor's numbers for it (the expert proper
+// does not see the predictor; expert/predict holds the two equal).
+enum MachineNet : int { NET_ETHERNET = 0, NET_MYRINET = 2 };
+
 struct Machine {
   int id = 0;
   std::string name;
-  int comm_type = 0;  // 2 Myrinet, 0 Ethernet
+  int comm_type = NET_ETHERNET;
   double TStart = 0.0;
   double TByte = 0.0;
   int proc_num = 0;

@@ -219,6 +219,9 @@ void order_and_cut(std::vector<GridCandidate>& list) {
   print_candidates(list);
 }
 
+// A machine's network goes to the predictor as it stands.
+static_assert(static_cast<int>(NET_ETHERNET) == predlib::kEthernet && static_cast<int>(NET_MYRINET) == predlib::kMyrinet);
+
 // A fresh machine of the candidate's grid with clocks and intervals.
 void build_machine(const GridCandidate& c) {
   predlib::ResetPredictorTables();

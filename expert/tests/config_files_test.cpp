@@ -103,13 +103,16 @@ TEST_F(ConfigFiles, MachineWordStreams) {
   };
   const Case cases[] = {
       {"big comm_type=myrinet TStart=20 TByte=0.01 proc_num=64 proc_perf=1000",
-       {{"big", 2, 20, 0.01, 64, 1000}}},
+       {{"big", NET_MYRINET, 20, 0.01, 64, 1000}}},
       {"big comm_type=myrinet TStart=20 TByte=0.01 proc_num=64 proc_perf=1000\n",
-       {{"big", 2, 20, 0.01, 64, 1000}}},
+       {{"big", NET_MYRINET, 20, 0.01, 64, 1000}}},
       {"m1 TStart=9 TByte=0.5 proc_num=2 proc_perf=10 m2 TStart=5 junk proc_num=4",
-       {{"m1", 0, 9, 0.5, 2, 10}, {"m2", 0, 5, 0.5, 2, 10}, {"junk", 0, 5, 0.5, 4, 10}}},
-      {"half proc_num=3", {{"half", 0, 7.0, 0.004, 3, 50000}}},  // the rest from the built-in
-      {"e comm_type=ethernet Comm_type=myrinet", {{"e", 0, 7.0, 0.004, 512, 50000}, {"Comm_type=myrinet", 0, 7.0, 0.004, 512, 50000}}},
+       {{"m1", NET_ETHERNET, 9, 0.5, 2, 10},
+        {"m2", NET_ETHERNET, 5, 0.5, 2, 10},
+        {"junk", NET_ETHERNET, 5, 0.5, 4, 10}}},
+      {"half proc_num=3", {{"half", NET_ETHERNET, 7.0, 0.004, 3, 50000}}},  // the rest from the built-in
+      {"e comm_type=ethernet Comm_type=myrinet",
+       {{"e", NET_ETHERNET, 7.0, 0.004, 512, 50000}, {"Comm_type=myrinet", NET_ETHERNET, 7.0, 0.004, 512, 50000}}},
   };
   for (const Case& c : cases) {
     machines.clear();

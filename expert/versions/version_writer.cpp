@@ -58,7 +58,7 @@ void write_machines() {
   const long base = progdb::db_max_id("machs") + 1;
   for (size_t i = 0; i < machines.size(); ++i) {
     Machine& m = machines[i];
-    const char* type = m.comm_type == 2 ? "myrinet" : m.comm_type == 0 ? "ethernet" : nullptr;
+    const char* type = m.comm_type == NET_MYRINET ? "myrinet" : m.comm_type == NET_ETHERNET ? "ethernet" : nullptr;
     if (!type) continue;
     m.id = static_cast<int>(base + static_cast<long>(i));
     progdb::db_insert("machs", sql_int(m.id) + ", " + sql_text(m.name) + ", " + sql_text(type) + ", " +
