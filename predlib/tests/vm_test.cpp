@@ -51,13 +51,13 @@ TEST(VM, CurrentProcCount) {
 
 TEST(VMStop, RankOutsideOneToFour) {
   for (const std::vector<int>& sizes : {std::vector<int>{1, 1, 2, 2, 2}, std::vector<int>{}}) {
-    EXPECT_TRUE(StopsWith([&] { VM(sizes, 0, 4, 1.0, 0, 0, 1.0, {1}); }, 1, "VM rank more then 4"))
+    EXPECT_TRUE(StopsWith([&] { VM(sizes, kEthernet, 4, 1.0, 0, 0, 1.0, {1}); }, 1, "VM rank more then 4"))
         << sizes.size();
   }
 }
 
 TEST(VMStop, WeightsOfAnotherLength) {
-  VM vm({2, 4}, 0, 4, 1.0, 0, 0, 1.0, std::vector<double>(8, 1.0));
+  VM vm({2, 4}, kEthernet, 4, 1.0, 0, 0, 1.0, std::vector<double>(8, 1.0));
   EXPECT_TRUE(StopsWith([&] { vm.SetWeights({1.0}); }, 1, "Aweight.size() == weight.size()"));
 }
 

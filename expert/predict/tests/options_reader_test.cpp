@@ -30,7 +30,7 @@ TEST_F(OptionsReader, EveryStatement) {
         "start time = 50;\n"
         "send byte time = 0.01;\n");
   ReadPredictorOptions("opts.par", o);
-  EXPECT_EQ(o.NetType, 2);
+  EXPECT_EQ(o.NetType, txm::predlib::kMyrinet);
   EXPECT_EQ(o.ChannelCount, 2);
   EXPECT_EQ(o.Power, 2.0);
   ASSERT_EQ(o.Sizes.size(), 1u);

@@ -89,7 +89,7 @@ class PredictModel {
     if (parent) parent->children.push_back(p);
     return p;
   }
-  void machine(int procs, int comm_type = 0) {
+  void machine(int procs, int comm_type = txm::expert::NET_ETHERNET) {
     txm::expert::machines.clear();
     txm::expert::Machine mc;
     mc.name = "test";

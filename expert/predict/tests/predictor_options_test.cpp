@@ -10,7 +10,7 @@ using namespace txm::expert::predict;
 using predlib_test::StopsWith;
 
 TEST(PredictorOptions, MachineOfTheTopology) {
-  PredictorOptions o(0, 4, 100.0, 0.01, 512);
+  PredictorOptions o(txm::predlib::kEthernet, 4, 100.0, 0.01, 512);
   o.AddTopology({2, 4});
   MachineParams mp;
   o.GetMachine(mp);
@@ -27,7 +27,7 @@ TEST(PredictorOptions, MachineOfTheTopology) {
 }
 
 TEST(PredictorOptions, FewerProcessorsThanTheGridNeverReadPastTheMapping) {
-  PredictorOptions o(0, 4, 100.0, 0.01, 4);
+  PredictorOptions o(txm::predlib::kEthernet, 4, 100.0, 0.01, 4);
   ASSERT_EQ(o.Mapping.size(), 4u);
   o.AddTopology({8});
   MachineParams mp;
