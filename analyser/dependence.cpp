@@ -123,6 +123,43 @@ VaryingNames varying_names(const Loop* loop) {
   return out;
 }
 
+namespace {
+
+// The passes of the index test over the first `rank` indexes of both
+// accesses. The first: a dimension not indexed by the loop variable lv at a
+// constant non-zero distance keeps the two accesses apart in every
+// iteration.
+bool apart_in_a_fixed_dimension(const std::string& lv, int rank, const VarAccess& w, const VarAccess& x,
+                                const VaryingNames& varying) {
+  for (int d = 0; d < rank; ++d) {
+    const Expression* xe = x.index[static_cast<size_t>(d)];
+    const Expression* we = w.index[static_cast<size_t>(d)];
+    if (!expr_first_var_name(xe) || names_var(xe, lv) || names_var(we, lv)) continue;
+    if (names_varying(xe, varying) || names_varying(we, varying)) continue;
+    bool ok = false;
+    int off = find_offset(w, x, d, ok);
+    if (ok && off != 0) return true;
+  }
+  return false;
+}
+
+// The second pass: one index of the loop variable at distance 0 touches an
+// element only within one iteration.
+bool met_within_one_iteration(const std::string& lv, int rank, const VarAccess& w, const VarAccess& x,
+                              const VaryingNames& varying) {
+  for (int d = 0; d < rank; ++d) {
+    if (!names_var(x.index[static_cast<size_t>(d)], lv)) continue;
+    if (names_varying(x.index[static_cast<size_t>(d)], varying) || names_varying(w.index[static_cast<size_t>(d)], varying))
+      continue;
+    bool ok = false;
+    int off = find_offset(w, x, d, ok);
+    if (ok && off == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool proved_independent(const Loop* loop, const VarAccess& w, const VarAccess& x, const VaryingNames& varying) {
   // Two variables that share storage are compared as one storage: through
   // the element shift their layouts give, else at a distance not known.
@@ -151,29 +188,8 @@ bool proved_independent(const Loop* loop, const VarAccess& w, const VarAccess& x
   // A whole-array access (fewer indexes than the rank) may touch any element.
   if (static_cast<int>(w.index.size()) < rank || static_cast<int>(x.index.size()) < rank) return false;
   if (loop->var_name.empty()) return false;
-  const std::string& lv = loop->var_name;
-  // Pass 1: a dimension not indexed by the loop variable at a constant
-  // non-zero distance keeps the two accesses apart in every iteration.
-  for (int d = 0; d < rank; ++d) {
-    const Expression* xe = x.index[static_cast<size_t>(d)];
-    const Expression* we = w.index[static_cast<size_t>(d)];
-    if (!expr_first_var_name(xe) || names_var(xe, lv) || names_var(we, lv)) continue;
-    if (names_varying(xe, varying) || names_varying(we, varying)) continue;
-    bool ok = false;
-    int off = find_offset(w, x, d, ok);
-    if (ok && off != 0) return true;
-  }
-  // Pass 2: one index of the loop variable at distance 0 touches an element
-  // only within one iteration.
-  for (int d = 0; d < rank; ++d) {
-    if (!names_var(x.index[static_cast<size_t>(d)], lv)) continue;
-    if (names_varying(x.index[static_cast<size_t>(d)], varying) || names_varying(w.index[static_cast<size_t>(d)], varying))
-      continue;
-    bool ok = false;
-    int off = find_offset(w, x, d, ok);
-    if (ok && off == 0) return true;
-  }
-  return false;
+  return apart_in_a_fixed_dimension(loop->var_name, rank, w, x, varying) ||
+         met_within_one_iteration(loop->var_name, rank, w, x, varying);
 }
 
 void analyse_loop(Loop* loop) {
