@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace txm::dbutil {
+namespace txm::dbutil::tests {
 namespace {
 
 TEST(DotWords, SplitsAtBlanksAndQuotes) {
@@ -54,4 +54,4 @@ TEST(DotCommandMatch, BooleanWords) {
 }
 
 }  // namespace
-}  // namespace txm::dbutil
+}  // namespace txm::dbutil::tests

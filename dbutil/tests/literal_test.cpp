@@ -8,7 +8,7 @@
 
 #include "dbutil/print_row.h"
 
-namespace txm::dbutil {
+namespace txm::dbutil::tests {
 namespace {
 
 TEST(NumberText, Table) {
@@ -75,4 +75,4 @@ TEST(SqlFormat, QuotesWithSqlite) {
 }
 
 }  // namespace
-}  // namespace txm::dbutil
+}  // namespace txm::dbutil::tests

@@ -6,7 +6,7 @@
 
 #include "dbutil/print_row.h"
 
-namespace txm::dbutil {
+namespace txm::dbutil::tests {
 namespace {
 
 // The settings' output stream in memory.
@@ -136,4 +136,4 @@ TEST(InsertTable, PlainNamesOnlyStayBare) {
 }
 
 }  // namespace
-}  // namespace txm::dbutil
+}  // namespace txm::dbutil::tests

@@ -4,7 +4,7 @@
 
 #include "dbutil/script.h"
 
-namespace txm::dbutil {
+namespace txm::dbutil::tests {
 namespace {
 
 TEST(ScriptLines, BlankOrComment) {
@@ -65,4 +65,4 @@ TEST(ScriptLines, ReadWholeLine) {
 }
 
 }  // namespace
-}  // namespace txm::dbutil
+}  // namespace txm::dbutil::tests

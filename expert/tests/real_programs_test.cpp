@@ -11,9 +11,9 @@
 
 namespace {
 
-using schemes_test::build_program;
-using schemes_test::chain_present;
-using schemes_test::run_txm_xp;
+using txm::expert::schemes::tests::build_program;
+using txm::expert::schemes::tests::chain_present;
+using txm::expert::schemes::tests::run_txm_xp;
 using txm::testsupport::query_lines;
 using Lines = std::vector<std::string>;
 
@@ -114,7 +114,7 @@ TEST_F(RealPrograms, EveryFailingStopSaysWhy) {
   };
   for (const Case& c : cases) {
     if (c.sql) txm::testsupport::build_db(c.args[0] + ".db", c.sql);
-    auto r = txm::testsupport::run_program("TXM_xp", c.args, schemes_test::merged_output());
+    auto r = txm::testsupport::run_program("TXM_xp", c.args, txm::expert::schemes::tests::merged_output());
     EXPECT_EQ(r.status, 1) << c.name << "\n" << r.out;
     EXPECT_TRUE(contains(r.out, c.message)) << c.name << "\n" << r.out;
   }

@@ -10,7 +10,7 @@
 
 #include "expert/main_sequence.h"
 
-namespace expert_test {
+namespace txm::expert::tests {
 
 [[noreturn]] inline void run_expert_in_child(const char* out_file, const char* base,
                                              const txm::expert::ExpertSettings& settings) {
@@ -25,4 +25,4 @@ namespace expert_test {
 
 inline bool exited_ok(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 
-}  // namespace expert_test
+}  // namespace txm::expert::tests

@@ -12,7 +12,7 @@
 #include "frontend/file_parser.h"
 #include "memory_loader.h"
 
-namespace txm::frontend {
+namespace txm::frontend::tests {
 namespace {
 
 using tests::Chain;
@@ -323,4 +323,4 @@ TEST(BadInput, MerrowReplacesAnOldDatabase) {
 }
 
 }  // namespace
-}  // namespace txm::frontend
+}  // namespace txm::frontend::tests

@@ -3,7 +3,7 @@
 #include "frontend/expr.h"
 #include "frontend/expr_forms.h"
 
-namespace txm::frontend {
+namespace txm::frontend::tests {
 namespace {
 
 std::string lin_text(const std::string& text) {
@@ -73,4 +73,4 @@ TEST(Expr, SyntaxErrorsAndDepthAreReported) {
 }
 
 }  // namespace
-}  // namespace txm::frontend
+}  // namespace txm::frontend::tests

@@ -5,7 +5,7 @@
 
 #include "chain.h"
 
-namespace txm::frontend {
+namespace txm::frontend::tests {
 namespace {
 
 using tests::Chain;
@@ -186,4 +186,4 @@ TEST(F77Forms, TheChainRunsOnEveryForm) {
 }
 
 }  // namespace
-}  // namespace txm::frontend
+}  // namespace txm::frontend::tests

@@ -4,7 +4,7 @@
 #include "frontend/lexer.h"
 #include "memory_loader.h"
 
-namespace txm::frontend {
+namespace txm::frontend::tests {
 namespace {
 
 std::vector<SourceItem> lex(const std::string& text, tests::MemoryLoader* extra = nullptr) {
@@ -143,4 +143,4 @@ TEST(Lexer, LongLinesAreCutAtColumn72) {
 }
 
 }  // namespace
-}  // namespace txm::frontend
+}  // namespace txm::frontend::tests

@@ -4,7 +4,7 @@
 #include "chain.h"
 #include "progdb/quote.h"
 
-namespace txm::frontend {
+namespace txm::frontend::tests {
 namespace {
 
 using tests::Chain;
@@ -242,9 +242,9 @@ TEST(ProgramRows, EdgeForms) {
 }
 
 }  // namespace
-}  // namespace txm::frontend
+}  // namespace txm::frontend::tests
 
-namespace txm::frontend {
+namespace txm::frontend::tests {
 namespace {
 
 TEST(ProgramRows, IncludeTabsAndLowerCase) {
@@ -274,9 +274,9 @@ TEST(ProgramRows, IncludeTabsAndLowerCase) {
 }
 
 }  // namespace
-}  // namespace txm::frontend
+}  // namespace txm::frontend::tests
 
-namespace txm::frontend {
+namespace txm::frontend::tests {
 namespace {
 
 TEST(ProgramRows, StatementForms) {
@@ -307,4 +307,4 @@ TEST(ProgramRows, StatementForms) {
 }
 
 }  // namespace
-}  // namespace txm::frontend
+}  // namespace txm::frontend::tests

@@ -7,7 +7,7 @@
 
 #include "chain.h"
 
-namespace txm::frontend {
+namespace txm::frontend::tests {
 namespace {
 
 using tests::Chain;
@@ -114,4 +114,4 @@ TEST(Readers, AnalyserTurnsTheSpecialCommentsIntoUserRows) {
 }
 
 }  // namespace
-}  // namespace txm::frontend
+}  // namespace txm::frontend::tests

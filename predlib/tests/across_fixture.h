@@ -5,38 +5,37 @@
 #include "call_fixture.h"
 #include "predlib/call_params.h"
 
-namespace predlib_test {
+namespace txm::predlib::tests {
 
 // Run-time calls of an ACROSS loop as the scheme replay issues them.
-namespace across {
 
-constexpr int kView = 0xA00001, kArray = 0x100001, kLoop = 0xC00001;
-constexpr int kLowGroup = 0xB00001, kHighGroup = 0xB00002;
+constexpr int kAcrossView = 0xA00001, kAcrossArray = 0x100001, kAcrossLoop = 0xC00001;
+constexpr int kAcrossLowGroup = 0xB00001, kAcrossHighGroup = 0xB00002;
 
-inline void View(const std::vector<int>& sizes, const std::vector<int>& axis) {
+inline void across_view(const std::vector<int>& sizes, const std::vector<int>& axis) {
   using namespace txm::predlib;
   CreateAMViewParams v;
-  v.AMViewID = kView;
+  v.AMViewID = kAcrossView;
   v.SizeArray = sizes;
   Issue(11, v);
   DistributeAMViewParams d;
-  d.AMViewID = kView;
+  d.AMViewID = kAcrossView;
   d.AxisArray = axis;
   Issue(27, d);
 }
 
 // An array of the view's shape, aligned on it dimension by dimension.
-inline void Array(const std::vector<int>& sizes, const std::vector<int>& widths, int elem = 8) {
+inline void across_array(const std::vector<int>& sizes, const std::vector<int>& widths, int elem = 8) {
   using namespace txm::predlib;
   CreateArrayParams p;
-  p.ArrayPtr = kArray;
+  p.ArrayPtr = kAcrossArray;
   p.ElementSize = elem;
   p.SizeArray = sizes;
   p.LowShdWidthArray = p.HiShdWidthArray = widths;
   Issue(9, p);
   AlignArrayParams a;
-  a.ArrayPtr = kArray;
-  a.TargetArrayPtr = a.TargetAMViewID = kView;
+  a.ArrayPtr = kAcrossArray;
+  a.TargetArrayPtr = a.TargetAMViewID = kAcrossView;
   a.TargetKind = 1;
   for (size_t i = 1; i <= sizes.size(); ++i) {
     a.AxisArray.push_back(static_cast<int>(i));
@@ -48,17 +47,17 @@ inline void Array(const std::vector<int>& sizes, const std::vector<int>& widths,
 
 // A loop of the given bounds, created and mapped on the array by the axes
 // (one per array dimension, -1 for none).
-inline void Loop(const std::vector<int>& axis, const std::vector<int>& first,
+inline void across_loop(const std::vector<int>& axis, const std::vector<int>& first,
                  const std::vector<int>& last, const std::vector<int>& step,
                  std::vector<int> coef = {}) {
   using namespace txm::predlib;
   CreateParLoopParams c;
-  c.ID = kLoop;
+  c.ID = kAcrossLoop;
   c.Rank = static_cast<int>(first.size());
   Issue(32, c);
   MapParLoopParams m;
-  m.ID = kLoop;
-  m.ArrayPtr = kArray;
+  m.ID = kAcrossLoop;
+  m.ArrayPtr = kAcrossArray;
   m.TargetKind = 2;
   m.AxisArray = axis;
   if (coef.empty())
@@ -73,35 +72,33 @@ inline void Loop(const std::vector<int>& axis, const std::vector<int>& first,
 
 // The two groups of the ACROSS clause (low widths, high widths), inserted
 // without corners, bound to the loop.
-inline void Groups(const std::vector<int>& low, const std::vector<int>& high) {
+inline void across_groups(const std::vector<int>& low, const std::vector<int>& high) {
   using namespace txm::predlib;
   const std::vector<int> zeros(low.size(), 0);
-  for (int g : {kLowGroup, kHighGroup}) {
+  for (int g : {kAcrossLowGroup, kAcrossHighGroup}) {
     CreateShadowGroupParams c;
     c.ShadowGroupID = g;
     Issue(60, c);
     InsertShadowParams s;
     s.ShadowGroupID = g;
-    s.ArrayPtr = kArray;
+    s.ArrayPtr = kAcrossArray;
     s.DimFlag = 1;
-    s.LowShdWidthArray = g == kLowGroup ? low : zeros;
-    s.HiShdWidthArray = g == kLowGroup ? zeros : high;
+    s.LowShdWidthArray = g == kAcrossLowGroup ? low : zeros;
+    s.HiShdWidthArray = g == kAcrossLowGroup ? zeros : high;
     Issue(62, s);
   }
   ShadowInLoopParams s;
-  s.AcrossGroupID = kLowGroup;
-  s.RenewGroupID = kHighGroup;
+  s.AcrossGroupID = kAcrossLowGroup;
+  s.RenewGroupID = kAcrossHighGroup;
   Issue(70, s);
 }
 
-inline void Exec(int first_part, double t, double t2 = 1e-6) {
+inline void across_exec(int first_part, double t, double t2 = 1e-6) {
   using namespace txm::predlib;
   ExecParLoopParams e;
-  e.ID = kLoop;
+  e.ID = kAcrossLoop;
   e.FirstPart = first_part;
   Issue(55, e, t, t2);
 }
 
-}  // namespace across
-
-}  // namespace predlib_test
+}  // namespace txm::predlib::tests

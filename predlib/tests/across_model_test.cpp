@@ -11,9 +11,16 @@
 #include "predlib/state.h"
 
 using namespace txm::predlib;
-using predlib_test::CallMachine;
-using predlib_test::Id;
-namespace across = predlib_test::across;
+using txm::predlib::tests::across_array;
+using txm::predlib::tests::across_exec;
+using txm::predlib::tests::across_groups;
+using txm::predlib::tests::across_loop;
+using txm::predlib::tests::across_view;
+using txm::predlib::tests::CallMachine;
+using txm::predlib::tests::Id;
+using txm::predlib::tests::kAcrossArray;
+using txm::predlib::tests::kAcrossLoop;
+using txm::predlib::tests::kAcrossView;
 
 namespace {
 
@@ -30,10 +37,10 @@ void ExpectLines(const std::string& trace, const std::vector<std::string>& lines
 // A 100 x 100 loop on a 100 x 100 array of widths 1, the view distributed
 // by the axes, with ACROSS widths low (and as many high).
 void Loop100x100(const std::vector<int>& view_axis, const std::vector<int>& low) {
-  across::View({100, 100}, view_axis);
-  across::Array({100, 100}, {1, 1});
-  across::Loop({1, 2}, {0, 0}, {99, 99}, {1, 1});
-  across::Groups(low, low);
+  across_view({100, 100}, view_axis);
+  across_array({100, 100}, {1, 1});
+  across_loop({1, 2}, {0, 0}, {99, 99}, {1, 1});
+  across_groups(low, low);
 }
 
 // A 100 x 100 loop with widths 1 on a 2 x 4 grid, both dimensions
@@ -42,14 +49,14 @@ TEST(AcrossModel, TwoDimensionalLoopOnTwoByFour) {
   CallMachine m({2, 4});
   testing::internal::CaptureStdout();
   Loop100x100({1, 2}, {1, 1});
-  across::Exec(1, 1e-6);
+  across_exec(1, 1e-6);
   std::vector<double> estimated;
   for (int p = 0; p < 8; ++p) estimated.push_back(m.Times(p)[Shadow_comm]);
   testing::internal::GetCapturedStdout();
   testing::internal::CaptureStdout();
-  across::Exec(0, kLoopTime);
+  across_exec(0, kLoopTime);
   const std::string trace = testing::internal::GetCapturedStdout();
-  predlib_test::Issue(34, Id(across::kLoop));
+  txm::predlib::tests::Issue(34, Id(kAcrossLoop));
 
   ExpectLines(trace, {"VM 2x4\n", "rank=2 rank_mas=2\n",
                       "COMM ACROSS 0.0100000000 ShdWid=1 1 0 0\n",
@@ -87,7 +94,7 @@ TEST(AcrossModel, MessagesBookedWithoutAnEstimate) {
   CallMachine m({2, 4});
   testing::internal::CaptureStdout();
   Loop100x100({1, 2}, {1, 1});
-  across::Exec(0, kLoopTime);
+  across_exec(0, kLoopTime);
   const std::string trace = testing::internal::GetCapturedStdout();
   ExpectLines(trace, {"proc[0] wait_shad+= 0.000100\n", "proc[5] wait_shad+= 0.000104\n"});
   EXPECT_DOUBLE_EQ(m.Times(0)[Shadow_comm], kTs);
@@ -124,11 +131,11 @@ TEST(AcrossModel, RankOneChain) {
     CallMachine m(c.grid);
     Inverse[1] = 1;  // as a downward loop before may leave it
     testing::internal::CaptureStdout();
-    across::View(c.view, c.axis);
-    across::Array(c.array, std::vector<int>(c.array.size(), 1));
-    across::Loop(c.loop_axis, {0}, {c.last}, {1});
-    across::Groups(std::vector<int>(c.array.size(), 1), std::vector<int>(c.array.size(), 1));
-    across::Exec(0, kLoopTime);
+    across_view(c.view, c.axis);
+    across_array(c.array, std::vector<int>(c.array.size(), 1));
+    across_loop(c.loop_axis, {0}, {c.last}, {1});
+    across_groups(std::vector<int>(c.array.size(), 1), std::vector<int>(c.array.size(), 1));
+    across_exec(0, kLoopTime);
     const std::string trace = testing::internal::GetCapturedStdout();
     ExpectLines(trace, {"rank_mas=1\n", c.widths, "No pipeline\n", "exec=0.010000 comm="});
     EXPECT_EQ(Inverse[1], 0);
@@ -145,11 +152,11 @@ TEST(AcrossModel, RankOneChain) {
 TEST(AcrossModel, RankOneChainDownwards) {
   CallMachine m({4});
   testing::internal::CaptureStdout();
-  across::View({100}, {1});
-  across::Array({100}, {2});
-  across::Loop({1}, {99}, {0}, {-1});
-  across::Groups({1}, {2});
-  across::Exec(0, kLoopTime);
+  across_view({100}, {1});
+  across_array({100}, {2});
+  across_loop({1}, {99}, {0}, {-1});
+  across_groups({1}, {2});
+  across_exec(0, kLoopTime);
   const std::string trace = testing::internal::GetCapturedStdout();
   ExpectLines(trace, {"ShdWid=2 0 0 0\n", "[0,0,0,0] 0. 0:24:1 \n"});
   EXPECT_EQ(Inverse[0], 1);
@@ -163,12 +170,12 @@ TEST(AcrossModel, RankOneChainDownwards) {
 TEST(AcrossModel, RankOneChainAfterTheEstimate) {
   CallMachine m({4});
   testing::internal::CaptureStdout();
-  across::View({100}, {1});
-  across::Array({100}, {1});
-  across::Loop({1}, {0}, {99}, {1});
-  across::Groups({1}, {1});
-  across::Exec(1, 1e-6);
-  across::Exec(0, kLoopTime);
+  across_view({100}, {1});
+  across_array({100}, {1});
+  across_loop({1}, {0}, {99}, {1});
+  across_groups({1}, {1});
+  across_exec(1, 1e-6);
+  across_exec(0, kLoopTime);
   const std::string trace = testing::internal::GetCapturedStdout();
   ExpectLines(trace, {"exec=0.010000 comm=0.000300\n"});
   for (int p = 0; p < 4; ++p) EXPECT_NEAR(m.Times(p)[Shadow_comm], 3 * kMessage, 1e-15) << p;
@@ -179,34 +186,34 @@ TEST(AcrossModel, RankOneChainAfterTheEstimate) {
 TEST(AcrossModel, MessagesCarryTheAcrossArraysElements) {
   CallMachine m({4});
   testing::internal::CaptureStdout();
-  across::View({100}, {1});
+  across_view({100}, {1});
   CreateArrayParams other;
-  other.ArrayPtr = across::kArray + 1;
+  other.ArrayPtr = kAcrossArray + 1;
   other.ElementSize = 16;
   other.SizeArray = {100};
   other.LowShdWidthArray = other.HiShdWidthArray = {1};
-  predlib_test::Issue(9, other);
+  txm::predlib::tests::Issue(9, other);
   AlignArrayParams a;
-  a.ArrayPtr = across::kArray + 1;
-  a.TargetArrayPtr = a.TargetAMViewID = across::kView;
+  a.ArrayPtr = kAcrossArray + 1;
+  a.TargetArrayPtr = a.TargetAMViewID = kAcrossView;
   a.TargetKind = 1;
   a.AxisArray = {1};
   a.CoeffArray = {1};
   a.ConstArray = {0};
-  predlib_test::Issue(12, a);
+  txm::predlib::tests::Issue(12, a);
   CreateShadowGroupParams g;
   g.ShadowGroupID = 0xB00009;
-  predlib_test::Issue(60, g);
+  txm::predlib::tests::Issue(60, g);
   InsertShadowParams s;
   s.ShadowGroupID = 0xB00009;
-  s.ArrayPtr = across::kArray + 1;
+  s.ArrayPtr = kAcrossArray + 1;
   s.LowShdWidthArray = s.HiShdWidthArray = {1};
-  predlib_test::Issue(61, s);
+  txm::predlib::tests::Issue(61, s);
 
-  across::Array({100}, {1}, 4);
-  across::Loop({1}, {0}, {99}, {1});
-  across::Groups({1}, {1});
-  across::Exec(0, kLoopTime);
+  across_array({100}, {1}, 4);
+  across_loop({1}, {0}, {99}, {1});
+  across_groups({1}, {1});
+  across_exec(0, kLoopTime);
   testing::internal::GetCapturedStdout();
   EXPECT_NEAR(m.Times(1)[Shadow_comm], 4 * kTb + kTs, 1e-15);
 }
@@ -216,11 +223,11 @@ TEST(AcrossModel, MessagesCarryTheAcrossArraysElements) {
 TEST(AcrossModel, EmptyBlocksStayOutOfThePipeline) {
   CallMachine m({2, 4});
   testing::internal::CaptureStdout();
-  across::View({100, 100}, {1, 2});
-  across::Array({100, 100}, {1, 1});
-  across::Loop({1, 2}, {0, 0}, {39, 99}, {1, 1});
-  across::Groups({1, 1}, {1, 1});
-  across::Exec(0, kLoopTime);
+  across_view({100, 100}, {1, 2});
+  across_array({100, 100}, {1, 1});
+  across_loop({1, 2}, {0, 0}, {39, 99}, {1, 1});
+  across_groups({1, 1}, {1, 1});
+  across_exec(0, kLoopTime);
   const std::string trace = testing::internal::GetCapturedStdout();
   ExpectLines(trace, {"MULT 0 0 0 0 = 1\n", "Konv procs=1 4 1 1\n", "Dim 40 100 1 1\n",
                       "Pipe[0 0 0 0] using procs 0-0 0-3 0-0 0-0\n"});
@@ -236,7 +243,7 @@ TEST(AcrossModel, ReplicatedPipelines) {
   CallMachine m({2, 4});
   testing::internal::CaptureStdout();
   Loop100x100({0, 2}, {1, 1});
-  across::Exec(0, kLoopTime);
+  across_exec(0, kLoopTime);
   const std::string trace = testing::internal::GetCapturedStdout();
   ExpectLines(trace, {"MULT 1 0 0 0 = 2\n", "Pipe[0 0 0 0] using procs 0-0 0-3 0-0 0-0\n",
                       "Insuff.par.usr...Pipe[1 0 0 0] using procs 1-1 0-3 0-0 0-0\n"});
@@ -253,7 +260,7 @@ TEST(AcrossModel, ChargeModeDecidedPerPipeline) {
   CallMachine m({2, 2, 2});
   testing::internal::CaptureStdout();
   Loop100x100({0, 1, 2}, {0, 1});
-  across::Exec(0, kLoopTime);
+  across_exec(0, kLoopTime);
   const std::string trace = testing::internal::GetCapturedStdout();
   ExpectLines(trace, {"MULT 1 2 0 0 = 4\n", "Pipe[0 1 0 0] using procs 0-0 1-1 0-1 0-0\n",
                       "Insuff.par.usr...Pipe[1 0 0 0]"});
@@ -267,11 +274,11 @@ TEST(AcrossModel, RankFiveLoopKeepsItsTime) {
   CallMachine m({4});
   testing::internal::CaptureStdout();
   const std::vector<int> ext(5, 4), one(5, 1), zero(5, 0), last(5, 3);
-  across::View(ext, {1});
-  across::Array(ext, one);
-  across::Loop({1, 2, 3, 4, 5}, zero, last, one);
-  across::Groups(one, one);
-  across::Exec(0, kLoopTime);
+  across_view(ext, {1});
+  across_array(ext, one);
+  across_loop({1, 2, 3, 4, 5}, zero, last, one);
+  across_groups(one, one);
+  across_exec(0, kLoopTime);
   const std::string trace = testing::internal::GetCapturedStdout();
   ExpectLines(trace, {"Cannot model ACROSS pipeline because of Array rank=5>4\n"});
   for (int p = 0; p < 4; ++p) EXPECT_DOUBLE_EQ(m.Times(p)[CPU_time_usr], kLoopTime / 4) << p;

@@ -9,12 +9,12 @@
 #include "predlib/tests/stop_check.h"
 
 using namespace txm::predlib;
-using predlib_test::Rule3;
-using predlib_test::Rules;
+using txm::predlib::tests::Rule3;
+using txm::predlib::tests::Rules;
 
 namespace {
 
-using predlib_test::StopsWith;
+using txm::predlib::tests::StopsWith;
 
 VM Grid(const std::vector<int>& sizes) {
   int n = 1;

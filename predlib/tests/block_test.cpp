@@ -13,7 +13,7 @@ using namespace txm::predlib;
 
 namespace {
 
-using predlib_test::StopsWith;
+using txm::predlib::tests::StopsWith;
 
 // An array of the template's extent aligned one to one on a view that is
 // split over a line of processors with the given weights.

@@ -8,7 +8,7 @@
 #include "predlib/object_tables.h"
 #include "predlib/rts_call.h"
 
-namespace predlib_test {
+namespace txm::predlib::tests {
 
 // Issues run-time calls as the scheme replay does: fill, share the times,
 // hand to the handler, destroy.
@@ -85,4 +85,4 @@ struct CallMachine : Machine {
   const txm::predlib::ProcTimes& Times(int p) const { return root->GetProcRecord(p); }
 };
 
-}  // namespace predlib_test
+}  // namespace txm::predlib::tests

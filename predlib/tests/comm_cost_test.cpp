@@ -13,11 +13,11 @@
 #include "predlib/tests/stop_check.h"
 
 using namespace txm::predlib;
-using predlib_test::Machine;
+using txm::predlib::tests::Machine;
 
 namespace {
 
-using predlib_test::StopsWith;
+using txm::predlib::tests::StopsWith;
 
 constexpr double kTs = 1e-4;  // the fixture machine's start-up time
 constexpr double kTb = 1e-8;  // and time per byte

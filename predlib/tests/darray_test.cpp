@@ -8,12 +8,12 @@
 #include "predlib/tests/stop_check.h"
 
 using namespace txm::predlib;
-using predlib_test::Rule6;
-using predlib_test::Rules;
+using txm::predlib::tests::Rule6;
+using txm::predlib::tests::Rules;
 
 namespace {
 
-using predlib_test::StopsWith;
+using txm::predlib::tests::StopsWith;
 
 class DArrays : public ::testing::Test {
  protected:

@@ -10,11 +10,11 @@
 #include "predlib/tests/stop_check.h"
 
 using namespace txm::predlib;
-using predlib_test::Machine;
+using txm::predlib::tests::Machine;
 
 namespace {
 
-using predlib_test::StopsWith;
+using txm::predlib::tests::StopsWith;
 
 using Fields = std::map<ProcTimeKind, double>;
 

@@ -5,7 +5,7 @@
 #include "predlib/align_rule.h"
 #include "predlib/dist_rule.h"
 
-namespace predlib_test {
+namespace txm::predlib::tests {
 
 struct Rule6 {
   int kind, axis, taxis, A, B, bound;
@@ -36,4 +36,4 @@ inline bool operator==(const Rule3& a, const Rule3& b) {
   return a.kind == b.kind && a.axis == b.axis && a.paxis == b.paxis;
 }
 
-}  // namespace predlib_test
+}  // namespace txm::predlib::tests

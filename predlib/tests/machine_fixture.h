@@ -7,7 +7,7 @@
 #include "predlib/state.h"
 #include "predlib/vm.h"
 
-namespace predlib_test {
+namespace txm::predlib::tests {
 
 // One Ethernet machine of the given grid made current, zeroed clocks and a
 // fresh root interval, as the grid search sets them up per candidate.
@@ -37,4 +37,4 @@ class Machine {
   std::unique_ptr<txm::predlib::Interval> root;
 };
 
-}  // namespace predlib_test
+}  // namespace txm::predlib::tests

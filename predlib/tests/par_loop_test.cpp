@@ -13,13 +13,13 @@
 #include "predlib/tests/stop_check.h"
 
 using namespace txm::predlib;
-using predlib_test::Machine;
-using predlib_test::Rule6;
-using predlib_test::Rules;
+using txm::predlib::tests::Machine;
+using txm::predlib::tests::Rule6;
+using txm::predlib::tests::Rules;
 
 namespace {
 
-using predlib_test::StopsWith;
+using txm::predlib::tests::StopsWith;
 
 TEST(ParLoop, BoundsTurnToAPositiveStep) {
   ParLoop loop(1);

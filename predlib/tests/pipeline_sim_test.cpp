@@ -12,7 +12,7 @@
 #include "predlib/pipeline_sim.h"
 
 using namespace txm::predlib;
-using predlib_test::Machine;
+using txm::predlib::tests::Machine;
 
 namespace {
 

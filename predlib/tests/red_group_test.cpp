@@ -8,7 +8,7 @@
 #include "predlib/red_var.h"
 
 using namespace txm::predlib;
-using predlib_test::Machine;
+using txm::predlib::tests::Machine;
 
 namespace {
 

@@ -15,22 +15,22 @@
 #include "predlib/tests/stop_check.h"
 
 using namespace txm::predlib;
-using predlib_test::AlignOnView;
-using predlib_test::CallMachine;
-using predlib_test::CreateArray;
-using predlib_test::Id;
-using predlib_test::Issue;
+using txm::predlib::tests::AlignOnView;
+using txm::predlib::tests::CallMachine;
+using txm::predlib::tests::CreateArray;
+using txm::predlib::tests::Id;
+using txm::predlib::tests::Issue;
 
 namespace {
 
-using predlib_test::StopsWith;
+using txm::predlib::tests::StopsWith;
 
 constexpr double kTs = 1e-4, kTb = 1e-8;
 constexpr int kView = 0xA00001, kArray = 0x100001, kLoop = 0xC00001;
 
 void View(int id, std::vector<int> sizes, std::vector<int> axis) {
-  predlib_test::CreateView(id, sizes);
-  predlib_test::DistributeView(id, axis);
+  txm::predlib::tests::CreateView(id, sizes);
+  txm::predlib::tests::DistributeView(id, axis);
 }
 
 // A one-dimensional loop first..last by step on the array's first dimension.
@@ -111,7 +111,7 @@ TEST(RtsCall, ViewWeightsFromProcessorPowers) {
 
   VM vm({1, 2}, kEthernet, 4, 1.0, kTs, kTb, 1.0, {1.0, 2.0});
   currentVM = &vm;
-  predlib_test::CreateView(kView + 1, {4, 4});
+  txm::predlib::tests::CreateView(kView + 1, {4, 4});
   SetProcWeights(0, kView + 1, {1.0, 1.0, 1.0});
   const std::vector<double> w = FindAMView(kView + 1)->view->GetWeights().GetWeights();
   ASSERT_EQ(w.size(), 3u);
@@ -120,7 +120,7 @@ TEST(RtsCall, ViewWeightsFromProcessorPowers) {
   EXPECT_NEAR(w[2], std::sqrt(2.0), 1e-12);
 
   // A second distribution keeps the weights it has.
-  predlib_test::DistributeView(kView + 1, {0, 1});
+  txm::predlib::tests::DistributeView(kView + 1, {0, 1});
   EXPECT_EQ(FindAMView(kView + 1)->view->GetWeights().GetWeights(), w);
   currentVM = m.vm.get();
 }

@@ -13,17 +13,17 @@
 #include "predlib/tests/stop_check.h"
 
 using namespace txm::predlib;
-using predlib_test::AlignOnView;
-using predlib_test::CallMachine;
-using predlib_test::CreateArray;
-using predlib_test::CreateView;
-using predlib_test::DistributeView;
-using predlib_test::Id;
-using predlib_test::Issue;
+using txm::predlib::tests::AlignOnView;
+using txm::predlib::tests::CallMachine;
+using txm::predlib::tests::CreateArray;
+using txm::predlib::tests::CreateView;
+using txm::predlib::tests::DistributeView;
+using txm::predlib::tests::Id;
+using txm::predlib::tests::Issue;
 
 namespace {
 
-using predlib_test::StopsWith;
+using txm::predlib::tests::StopsWith;
 
 constexpr int kView = 0xA00001, kA = 0x100001, kB = 0x100002;
 

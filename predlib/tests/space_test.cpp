@@ -7,7 +7,7 @@ using namespace txm::predlib;
 
 namespace {
 
-using predlib_test::StopsWith;
+using txm::predlib::tests::StopsWith;
 
 TEST(Space, RowMajorNumbering) {
   Space s({2, 4});

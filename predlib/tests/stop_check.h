@@ -6,7 +6,7 @@
 
 #include "predlib/stop.h"
 
-namespace predlib_test {
+namespace txm::predlib::tests {
 
 // Runs f, which must stop the predictor with the given code and a message
 // holding `text`; the message must have reached standard output, and the
@@ -33,4 +33,4 @@ testing::AssertionResult StopsWith(F&& f, int code, const std::string& text) {
   return testing::AssertionSuccess();
 }
 
-}  // namespace predlib_test
+}  // namespace txm::predlib::tests

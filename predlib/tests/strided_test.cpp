@@ -10,7 +10,7 @@ using namespace txm::predlib;
 
 namespace {
 
-using predlib_test::StopsWith;
+using txm::predlib::tests::StopsWith;
 
 TEST(Strided, ExtendedGcd) {
   struct Case {

@@ -9,7 +9,7 @@ using namespace txm::predlib;
 
 namespace {
 
-using predlib_test::StopsWith;
+using txm::predlib::tests::StopsWith;
 
 TEST(VM, TwoByFourGrid) {
   std::vector<double> powers = {1, 2, 3, 4, 5, 6, 7, 8};

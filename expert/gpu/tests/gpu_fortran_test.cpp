@@ -15,6 +15,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 using txm::testsupport::query_lines;
+using txm::expert::tests::exited_ok;
+using txm::expert::tests::run_expert_in_child;
 
 txm::expert::ExpertSettings gpu_settings() {
   txm::expert::ExpertSettings settings;
@@ -27,11 +29,11 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 // Two neighbouring loops make one region; the I/O loop none; the nest of
 // two loops one more, closed before the PRINT.
 TEST(GpuFortran, RegionsOfTheLoopsWithTheirStartAndEndLines) {
-  if (!schemes_test::chain_present()) GTEST_SKIP() << "no tool chain";
+  if (!txm::expert::schemes::tests::chain_present()) GTEST_SKIP() << "no tool chain";
   txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   std::string log;
-  ASSERT_TRUE(schemes_test::build_program("prog", {"gpu_loops.for"}, log)) << log;
-  EXPECT_EXIT(expert_test::run_expert_in_child("run.txt", "prog", gpu_settings()), expert_test::exited_ok, "");
+  ASSERT_TRUE(txm::expert::schemes::tests::build_program("prog", {"gpu_loops.for"}, log)) << log;
+  EXPECT_EXIT(run_expert_in_child("run.txt", "prog", gpu_settings()), exited_ok, "");
   std::string out = txm::testsupport::read_file("run.txt");
   EXPECT_TRUE(contains(out, "GPU expert start\n")) << out;
   EXPECT_TRUE(contains(out, "GPU expert END\n")) << out;

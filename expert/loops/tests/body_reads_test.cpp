@@ -21,12 +21,12 @@ struct BodyReadCase {
 class BodyReads : public ::testing::TestWithParam<BodyReadCase> {};
 
 TEST_P(BodyReads, FetchedBeforeTheirStatementAndTheRunEnds) {
-  if (!schemes_test::chain_present()) GTEST_SKIP() << "the tool chain's programs are not built";
+  if (!txm::expert::schemes::tests::chain_present()) GTEST_SKIP() << "the tool chain's programs are not built";
   const BodyReadCase& c = GetParam();
   txm::testsupport::ScratchDir dir(txm::testsupport::ScratchDir::enter);
   std::string log;
-  ASSERT_TRUE(schemes_test::build_program("body", {c.source}, log)) << log;
-  auto r = schemes_test::run_txm_xp("body");
+  ASSERT_TRUE(txm::expert::schemes::tests::build_program("body", {c.source}, log)) << log;
+  auto r = txm::expert::schemes::tests::run_txm_xp("body");
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.rfind("\nEnd main"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("no oper id"), std::string::npos) << r.out;

@@ -20,6 +20,10 @@ namespace {
 namespace ts = txm::testsupport;
 using txm::expert::loops::cp1251;
 using Rows = std::vector<std::string>;
+using txm::expert::schemes::tests::build_program;
+using txm::expert::schemes::tests::chain_present;
+using txm::expert::schemes::tests::loop_place_sql;
+using txm::expert::schemes::tests::run_txm_xp;
 
 // A reason's type: "#n" for a fixed type, else the text (UTF-8 here).
 const std::string kReasonType = "CASE WHEN i.type <= 10 THEN '#' || i.type ELSE t.T_text END";
@@ -27,10 +31,10 @@ const std::string kReasonType = "CASE WHEN i.type <= 10 THEN '#' || i.type ELSE 
 class ChainRun : public testing::Test {
  protected:
   void run(const std::vector<std::string>& sources) {
-    if (!schemes_test::chain_present()) GTEST_SKIP() << "the tool chain's programs are not built";
+    if (!chain_present()) GTEST_SKIP() << "the tool chain's programs are not built";
     std::string log;
-    ASSERT_TRUE(schemes_test::build_program("p", sources, log)) << log;
-    ts::RunResult r = schemes_test::run_txm_xp("p");
+    ASSERT_TRUE(build_program("p", sources, log)) << log;
+    ts::RunResult r = run_txm_xp("p");
     trace = r.out;
     ASSERT_EQ(r.status, 0) << r.out;
   }
@@ -44,7 +48,7 @@ class ChainRun : public testing::Test {
   }
   // Per version the reason types of the loop on the line of the file.
   Rows reasons_at(const std::string& file, int line) const {
-    return rows(schemes_test::loop_place_sql() + "SELECT s.sch || '|' || " + kReasonType +
+    return rows(loop_place_sql() + "SELECT s.sch || '|' || " + kReasonType +
                 " FROM loop_info i JOIN loop_info_type t ON t.id = i.type JOIN loop_info_schemes s ON s.loop_info = "
                 "i.id JOIN place ON place.loop = i.loop WHERE place.name = '" + file + "' AND place.line = " +
                 std::to_string(line) + " ORDER BY s.sch, i.id");
@@ -225,7 +229,7 @@ TEST_F(ChainRun, AParallelNestNeverRunsARemoteAccessMadeForASequentialCallee) {
       << trace;
   const std::string why =
       cp1251("удаленный доступ вне директивы параллельного цикла к массиву D: REV, строка 21");
-  EXPECT_EQ(rows(schemes_test::loop_place_sql() + "SELECT s.sch FROM loop_info i JOIN loop_info_type t ON t.id = i.type "
+  EXPECT_EQ(rows(loop_place_sql() + "SELECT s.sch FROM loop_info i JOIN loop_info_type t ON t.id = i.type "
                  "JOIN loop_info_schemes s ON s.loop_info = i.id JOIN place ON place.loop = i.loop WHERE place.line = 12 "
                  "AND t.T_text = '" + why + "' ORDER BY s.sch"),
             (Rows{"1", "5"}))

@@ -11,7 +11,7 @@
 
 namespace {
 
-using loops_test::NestModel;
+using txm::expert::loops::tests::NestModel;
 using txm::expert::loops::cp1251;
 using txm::expert::schemes::BinDir;
 using txm::expert::schemes::DIR_PARALLEL;

@@ -41,7 +41,7 @@ NestContext aligned_alike() {
 class FortranNests : public testing::Test {
  protected:
   void SetUp() override {
-    if (!schemes_test::chain_present()) GTEST_SKIP() << "the tool chain's programs are not built";
+    if (!txm::expert::schemes::tests::chain_present()) GTEST_SKIP() << "the tool chain's programs are not built";
     reset_globals();
   }
   void TearDown() override { reset_globals(); }
@@ -49,7 +49,7 @@ class FortranNests : public testing::Test {
   // Builds and loads the program as the expert does up to its loop tree.
   void load(const std::string& base, const std::string& source) {
     std::string log;
-    ASSERT_TRUE(schemes_test::build_program(base, {source}, log)) << log;
+    ASSERT_TRUE(txm::expert::schemes::tests::build_program(base, {source}, log)) << log;
     prog_name = base;
     testing::internal::CaptureStdout();
     txm::expert::get_tables();

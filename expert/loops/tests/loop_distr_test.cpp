@@ -19,13 +19,17 @@
 namespace {
 
 using namespace txm::model;
-using loops_test::NestModel;
+using txm::expert::loops::tests::NestModel;
 using txm::expert::loops::DirectiveParts;
 using txm::expert::schemes::BinDir;
 using txm::expert::schemes::DIR_DISTRIBUTE;
 using txm::expert::schemes::DIR_PARALLEL;
 using txm::expert::schemes::DIR_REMOTE;
 using txm::expert::schemes::ParVersion;
+using txm::expert::schemes::tests::block;
+using txm::expert::schemes::tests::build_program;
+using txm::expert::schemes::tests::chain_present;
+using txm::expert::schemes::tests::run_txm_xp;
 
 // The text of a fixed reason type that the analyser wrote.
 std::string query_type_text(int id) {
@@ -200,31 +204,31 @@ TEST(LoopDistribution, IdenticalSchemesGiveOneVersionComparedOnWholeCodes) {
 }
 
 TEST(LoopDistributionFortran, SequentialLoopReadingADistributedArrayGetsItsRemoteAccess) {
-  if (!schemes_test::chain_present()) GTEST_SKIP() << "the tool chain's programs are not built";
+  if (!chain_present()) GTEST_SKIP() << "the tool chain's programs are not built";
   txm::testsupport::ScratchDir dir(txm::testsupport::ScratchDir::enter);
   std::string log;
-  ASSERT_TRUE(schemes_test::build_program("rem", {"remote.for"}, log)) << log;
-  auto r = schemes_test::run_txm_xp("rem");
+  ASSERT_TRUE(build_program("rem", {"remote.for"}, log)) << log;
+  auto r = run_txm_xp("rem");
   ASSERT_EQ(r.status, 0) << r.out;
-  const std::string v0 = schemes_test::block(r.out, "DIR<0> DISTRIBUTE", "Paralellized");
+  const std::string v0 = block(r.out, "DIR<0> DISTRIBUTE", "Paralellized");
   EXPECT_NE(v0.find("DIR<0> SEQ BEG\nDIR<0> REMOTE_ACCESS (A(:))\nDIR<0> SEQ END\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("7 10 0 100 time="), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Paralellized loops=1    Total 2 loops\nParalellized ( 5 ) \n"), std::string::npos) << r.out;
 }
 
 TEST(LoopDistributionFortran, LoopsOfTwoFilesOnOneLineKeepTheirOwnMarkersAndReasons) {
-  if (!schemes_test::chain_present()) GTEST_SKIP() << "the tool chain's programs are not built";
+  if (!chain_present()) GTEST_SKIP() << "the tool chain's programs are not built";
   txm::testsupport::ScratchDir dir(txm::testsupport::ScratchDir::enter);
   std::string log;
   // The main unit's DO and the called unit's DO both stand on line 5.
-  ASSERT_TRUE(schemes_test::build_program("two", {"same_line_main.for", "same_line_sub.for"}, log)) << log;
-  auto r = schemes_test::run_txm_xp("two");
+  ASSERT_TRUE(build_program("two", {"same_line_main.for", "same_line_sub.for"}, log)) << log;
+  auto r = run_txm_xp("two");
   ASSERT_EQ(r.status, 0) << r.out;
   // The called unit's loop writes A through its dummy: parallel where A is
   // distributed. B, one element printed per statement, is aligned with A:
   // the PRINT loop fetches the element it prints; the call passing A whole
   // fetches nothing.
-  const std::string v0 = schemes_test::block(r.out, "DIR<0> DISTRIBUTE", "Paralellized");
+  const std::string v0 = block(r.out, "DIR<0> DISTRIBUTE", "Paralellized");
   EXPECT_NE(v0.find("DIR<0> SEQ BEG\nDIR<0> REMOTE_ACCESS (B(I))\nDIR<0> SEQ END\nDIR<0> PARALLEL (I) ON X(I)\n"),
             std::string::npos)
       << r.out;
@@ -241,13 +245,13 @@ TEST(LoopDistributionFortran, LoopsOfTwoFilesOnOneLineKeepTheirOwnMarkersAndReas
 }
 
 TEST(LoopDistributionFortran, RemoteAccessOfACalledUnitsLoopGoesIntoThatUnitsFile) {
-  if (!schemes_test::chain_present()) GTEST_SKIP() << "the tool chain's programs are not built";
+  if (!chain_present()) GTEST_SKIP() << "the tool chain's programs are not built";
   txm::testsupport::ScratchDir dir(txm::testsupport::ScratchDir::enter);
   std::string log;
   // Both files have a DO on line 4; only the called unit's loop reads A
   // across its neighbours.
-  ASSERT_TRUE(schemes_test::build_program("e2", {"remote_two_main.for", "remote_two_sub.for"}, log)) << log;
-  auto r = schemes_test::run_txm_xp("e2");
+  ASSERT_TRUE(build_program("e2", {"remote_two_main.for", "remote_two_sub.for"}, log)) << log;
+  auto r = run_txm_xp("e2");
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(txm::testsupport::query_lines("e2.db",
                                           "SELECT f.T_filename, p.line, p.T_dir FROM pdir p JOIN files f ON f.id = p.file "
@@ -258,11 +262,11 @@ TEST(LoopDistributionFortran, RemoteAccessOfACalledUnitsLoopGoesIntoThatUnitsFil
 }
 
 TEST(LoopDistributionFortran, ReasonRowsOfEachSequentialNestPerVersion) {
-  if (!schemes_test::chain_present()) GTEST_SKIP() << "the tool chain's programs are not built";
+  if (!chain_present()) GTEST_SKIP() << "the tool chain's programs are not built";
   txm::testsupport::ScratchDir dir(txm::testsupport::ScratchDir::enter);
   std::string log;
-  ASSERT_TRUE(schemes_test::build_program("why", {"reasons.for"}, log)) << log;
-  auto r = schemes_test::run_txm_xp("why");
+  ASSERT_TRUE(build_program("why", {"reasons.for"}, log)) << log;
+  auto r = run_txm_xp("why");
   ASSERT_EQ(r.status, 0) << r.out;
   // Version 0 distributes A with B aligned, and D (one printed element per
   // statement restricts nothing): the sum (8) and the temporary (13) run in

@@ -9,7 +9,7 @@
 
 namespace {
 
-using loops_test::NestModel;
+using txm::expert::loops::tests::NestModel;
 using txm::expert::loops::LoopNode;
 using txm::model::Loop;
 

@@ -11,7 +11,7 @@
 #include "model/expressions.h"
 #include "model/records.h"
 
-namespace loops_test {
+namespace txm::expert::loops::tests {
 
 using txm::expert::loops::LoopNode;
 using txm::model::Depend;
@@ -106,4 +106,4 @@ class NestModel {
   int access_ids_ = 0;
 };
 
-}  // namespace loops_test
+}  // namespace txm::expert::loops::tests

@@ -12,7 +12,7 @@ namespace {
 
 using namespace txm::model;
 namespace el = txm::expert::loops;
-using loops_test::NestModel;
+using txm::expert::loops::tests::NestModel;
 using txm::expert::loops::Distance;
 using txm::expert::loops::Excuse;
 using txm::expert::loops::LoopNode;

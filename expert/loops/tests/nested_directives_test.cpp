@@ -10,7 +10,7 @@
 
 namespace {
 
-using loops_test::NestModel;
+using txm::expert::loops::tests::NestModel;
 using txm::expert::schemes::BinDir;
 using txm::expert::schemes::DIR_PARALLEL;
 using txm::expert::schemes::DIR_REMOTE;

@@ -17,7 +17,7 @@
 namespace {
 
 using namespace txm::model;
-using loops_test::NestModel;
+using txm::expert::loops::tests::NestModel;
 using txm::expert::loops::Distance;
 using txm::expert::loops::LoopNode;
 using txm::expert::loops::NestContext;
@@ -70,15 +70,15 @@ NestContext context() {
 class ParDirectiveTest : public testing::Test {
  public:
   void SetUp() override {
-    loops_test::start_one_version();
+    txm::expert::loops::tests::start_one_version();
     body = m.loop(1, "");
   }
-  void TearDown() override { loops_test::end_one_version(); }
+  void TearDown() override { txm::expert::loops::tests::end_one_version(); }
 
   // An array of vars distributed in the dimensions listed, with its
   // DISTRIBUTE code and text in the version.
   Var* array(const std::string& name, int rank, std::vector<int> distributed) {
-    return loops_test::distributed_array(name, rank, distributed);
+    return txm::expert::loops::tests::distributed_array(name, rank, distributed);
   }
   Var* array_for_table(const std::string& name, int rank, std::vector<int> distributed) {
     return array(name, rank, std::move(distributed));

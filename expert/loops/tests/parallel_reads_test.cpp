@@ -24,7 +24,7 @@
 namespace {
 
 using namespace txm::model;
-using loops_test::NestModel;
+using txm::expert::loops::tests::NestModel;
 using txm::expert::loops::LoopNode;
 using txm::expert::loops::NestContext;
 using txm::expert::loops::NestResult;
@@ -62,14 +62,14 @@ Offset table_offset(const VarAccess& read, const VarAccess& write, int dim) {
 class ParallelReads : public testing::Test {
  public:
   void SetUp() override {
-    loops_test::start_one_version();
+    txm::expert::loops::tests::start_one_version();
     aligned.clear();
     body = m.loop(1, "");
   }
   void TearDown() override {
     es::array_graph.nodes.clear();
     aligned.clear();
-    loops_test::end_one_version();
+    txm::expert::loops::tests::end_one_version();
   }
 
   // An array of vars, distributed in every dimension (BLOCK) by a
@@ -78,7 +78,7 @@ class ParallelReads : public testing::Test {
   Var* array(const std::string& name, int rank, bool distributed = true, Var* with = nullptr) {
     std::vector<int> dims;
     for (int d = 0; distributed && d < rank; ++d) dims.push_back(d);
-    if (!with) return loops_test::distributed_array(name, rank, dims);
+    if (!with) return txm::expert::loops::tests::distributed_array(name, rank, dims);
     Var& v = vars.emplace_back(static_cast<int>(vars.size()) + 1);
     v.name = name, v.routine = 1, v.rank = rank, v.priv = 0;
     v.dim_local.assign(static_cast<size_t>(rank), 0);

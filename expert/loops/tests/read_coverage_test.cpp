@@ -24,7 +24,7 @@
 namespace {
 
 using namespace txm::model;
-using loops_test::NestModel;
+using txm::expert::loops::tests::NestModel;
 using txm::expert::loops::LoopNode;
 using txm::expert::loops::MappedAccess;
 using txm::expert::loops::RootIndex;

@@ -17,7 +17,7 @@
 namespace {
 
 using namespace txm::model;
-using loops_test::NestModel;
+using txm::expert::loops::tests::NestModel;
 using txm::expert::loops::cp1251;
 using txm::expert::loops::LoopNode;
 using txm::expert::loops::NestContext;

@@ -37,7 +37,7 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-using RemoteChain = schemes_test::ProgramChain<Case>;
+using RemoteChain = txm::expert::schemes::tests::ProgramChain<Case>;
 
 const std::string kParallelRows =
     "SELECT p.pver, f.T_filename, p.line, replace(p.T_dir, char(10), '\\n') FROM pdir p JOIN files f "
@@ -92,7 +92,7 @@ TEST_P(RemoteChain, WrittenSourcesHoldTheDirectivesAndCompile) {
   for (const std::string& line : rows("SELECT id || ' ' || T_ident FROM pvers ORDER BY id")) {
     const std::string id = line.substr(0, line.find(' ')), name = line.substr(line.find(' ') + 1);
     if (rows("SELECT count(*) FROM pdir WHERE pver = " + id) == Rows{"0"}) continue;  // nothing to write
-    ts::RunResult t = ts::run_program("Tolvane", {"p.db", name}, schemes_test::merged_output());
+    ts::RunResult t = ts::run_program("Tolvane", {"p.db", name}, txm::expert::schemes::tests::merged_output());
     ASSERT_EQ(t.status, 0) << t.out;
     for (const std::string& src : GetParam().sources) {
       const std::string ftx = std::filesystem::path(src).stem().string() + "_" + id + ".ftx";
@@ -211,11 +211,11 @@ INSTANTIATE_TEST_SUITE_P(Programs, RemoteChain, testing::ValuesIn(kCases),
 
 // The reads of one statement outside loops: each named by its own array.
 TEST(RemoteChainNames, ReadsOfOneStatementNameTheirOwnArrays) {
-  if (!schemes_test::chain_present()) GTEST_SKIP() << "the tool chain's programs are not built";
+  if (!txm::expert::schemes::tests::chain_present()) GTEST_SKIP() << "the tool chain's programs are not built";
   ts::ScratchDir dir(ts::ScratchDir::enter);
   std::string log;
-  ASSERT_TRUE(schemes_test::build_program("p", {"ep_shape.for"}, log)) << log;
-  ts::RunResult r = schemes_test::run_txm_xp("p");
+  ASSERT_TRUE(txm::expert::schemes::tests::build_program("p", {"ep_shape.for"}, log)) << log;
+  ts::RunResult r = txm::expert::schemes::tests::run_txm_xp("p");
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(ts::query_lines("p.db", "SELECT pver, line, T_dir FROM pdir WHERE T_dir LIKE '%REMOTE_ACCESS%' "
                                     "ORDER BY pver"),

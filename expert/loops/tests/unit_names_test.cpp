@@ -11,7 +11,7 @@
 namespace {
 
 using namespace txm::model;
-using loops_test::NestModel;
+using txm::expert::loops::tests::NestModel;
 namespace el = txm::expert::loops;
 
 // MAIN (unit 1) holds X(100,50) and calls SUB (unit 2) with X(1,J) for its

@@ -12,7 +12,7 @@
 #include "expert/schemes/par_version.h"
 #include "model/globals.h"
 
-namespace loops_test {
+namespace txm::expert::loops::tests {
 
 // The loop distribution's state cleared, one machine of performance 100 and
 // the main unit's version 0 without codes.
@@ -56,4 +56,4 @@ inline txm::model::Var* distributed_array(const std::string& name, int rank, con
   return &v;
 }
 
-}  // namespace loops_test
+}  // namespace txm::expert::loops::tests

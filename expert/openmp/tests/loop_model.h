@@ -7,7 +7,7 @@
 #include "model/globals.h"
 #include "model/records.h"
 
-namespace omp_test {
+namespace txm::expert::openmp::tests {
 
 // Of unit 1 unless said otherwise; a group of its own.
 inline txm::model::Var* add_var(const std::string& name, int routine = 1) {
@@ -43,4 +43,4 @@ inline void add_dep(txm::model::Loop* l, int kind, txm::model::Var* v, int sub =
   l->depends.push_back(d);
 }
 
-}  // namespace omp_test
+}  // namespace txm::expert::openmp::tests

@@ -15,6 +15,7 @@ namespace {
 using namespace txm::model;
 using txm::expert::openmp::omp_expert;
 using txm::expert::openmp::omp_loop_dirs;
+namespace ot = txm::expert::openmp::tests;
 
 class OmpDecision : public testing::Test {
  protected:
@@ -35,9 +36,9 @@ class OmpDecision : public testing::Test {
   }
   void TearDown() override { reset_globals(); }
 
-  Var* var(const std::string& name, int routine = 1) { return omp_test::add_var(name, routine); }
-  Loop* add_loop(int line, Loop* parent) { return omp_test::add_loop(line, parent); }
-  static void dep(Loop* l, int kind, Var* v, int sub = RED_NONE) { omp_test::add_dep(l, kind, v, sub); }
+  Var* var(const std::string& name, int routine = 1) { return ot::add_var(name, routine); }
+  Loop* add_loop(int line, Loop* parent) { return ot::add_loop(line, parent); }
+  static void dep(Loop* l, int kind, Var* v, int sub = RED_NONE) { ot::add_dep(l, kind, v, sub); }
   // The texts made, by loop line, and the trace.
   std::vector<std::string> run() {
     testing::internal::CaptureStdout();

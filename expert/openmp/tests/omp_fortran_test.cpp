@@ -15,6 +15,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 using txm::testsupport::query_lines;
+using txm::expert::tests::exited_ok;
+using txm::expert::tests::run_expert_in_child;
 
 // The main sequence with the OpenMP expert on and its version written in
 // place of the schemes.
@@ -30,12 +32,12 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 class OmpFortran : public testing::Test {
  protected:
   void SetUp() override {
-    if (!schemes_test::chain_present()) GTEST_SKIP() << "no tool chain";
+    if (!txm::expert::schemes::tests::chain_present()) GTEST_SKIP() << "no tool chain";
     std::string log;
-    ASSERT_TRUE(schemes_test::build_program("prog", {"omp_loops.for"}, log)) << log;
+    ASSERT_TRUE(txm::expert::schemes::tests::build_program("prog", {"omp_loops.for"}, log)) << log;
   }
   std::string run() {
-    EXPECT_EXIT(expert_test::run_expert_in_child("run.txt", "prog", omp_settings()), expert_test::exited_ok, "");
+    EXPECT_EXIT(run_expert_in_child("run.txt", "prog", omp_settings()), exited_ok, "");
     return txm::testsupport::read_file("run.txt");
   }
   txm::testsupport::ScratchDir dir_{txm::testsupport::ScratchDir::enter};

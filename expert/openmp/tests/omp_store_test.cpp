@@ -20,6 +20,9 @@ namespace {
 using namespace txm::model;
 using txm::expert::openmp::OmpDir;
 using txm::expert::schemes::DIR_PARALLEL;
+using txm::expert::openmp::tests::add_dep;
+using txm::expert::openmp::tests::add_loop;
+using txm::expert::openmp::tests::add_var;
 using Lines = std::vector<std::string>;
 
 class OmpStore : public testing::Test {
@@ -40,9 +43,9 @@ class OmpStore : public testing::Test {
     txm::expert::versions::directive_store.clear();
     txm::expert::schemes::versions.clear();
   }
-  Var* var(const std::string& name) { return omp_test::add_var(name); }
-  Loop* loop(int line, Loop* parent, bool tightly = false) { return omp_test::add_loop(line, parent, tightly); }
-  static void dep(Loop* l, int kind, Var* v, int sub = RED_NONE) { omp_test::add_dep(l, kind, v, sub); }
+  Var* var(const std::string& name) { return add_var(name); }
+  Loop* loop(int line, Loop* parent, bool tightly = false) { return add_loop(line, parent, tightly); }
+  static void dep(Loop* l, int kind, Var* v, int sub = RED_NONE) { add_dep(l, kind, v, sub); }
   // The store filled from the version, its OpenMP directives made and the
   // version's OpenMP rows written; the trace.
   static std::string push_and_write() {

@@ -10,18 +10,20 @@
 namespace {
 
 using namespace txm::expert::predict;
-using predict_test::has_line;
+using txm::expert::predict::tests::distribute;
+using txm::expert::predict::tests::par_loop2;
+using txm::expert::predict::tests::has_line;
 
 class GridSearch : public testing::Test {
  protected:
-  std::string search() { return predict_test::capture(search_best_proc_sets); }
-  predict_test::PredictModel model;
+  std::string search() { return txm::expert::predict::tests::capture(search_best_proc_sets); }
+  txm::expert::predict::tests::PredictModel model;
 };
 
 TEST_F(GridSearch, HundredByHundredWithWidthsOneKeepsTwoByFourAndFourByTwo) {
   const int a = model.array("A", {100, 100});
   model.loop(10, model.body);
-  model.version({{predict_test::distribute(a, 2), 0.0f}, {predict_test::par_loop2(10, a, 100, true, false), 1.0f}});
+  model.version({{distribute(a, 2), 0.0f}, {par_loop2(10, a, 100, true, false), 1.0f}});
   const std::string out = search();
   for (const char* line : {"SJ total 1 \n", "Scheme 0\n", "  Max dim Array[0] = 100\n", "  Max dim Array[1] = 100\n",
                            "sz=100 / 1\n", "  LimitConfigurationSize[0] = 100\n",
@@ -48,7 +50,7 @@ TEST_F(GridSearch, HundredByHundredWithWidthsOneKeepsTwoByFourAndFourByTwo) {
 
 TEST_F(GridSearch, OneDimensionOfAHundredScores6923) {
   const int a = model.array("A", {100});
-  model.version({{predict_test::distribute(a, 1), 0.0f}});
+  model.version({{distribute(a, 1), 0.0f}});
   const std::string out = search();
   EXPECT_TRUE(has_line(out, "Sort 0  8 - 6923\n"));
   EXPECT_TRUE(has_line(out, "Scheme=0 Proc_num=8 Proc_set=8\n"));
@@ -56,7 +58,7 @@ TEST_F(GridSearch, OneDimensionOfAHundredScores6923) {
 
 TEST_F(GridSearch, ShadowWidthsLimitTheProcessors) {
   const int a = model.array("A", {12});
-  std::vector<int> d = predict_test::distribute(a, 1);
+  std::vector<int> d = distribute(a, 1);
   d[4] = d[5] = 2;
   model.version({{d, 0.0f}});
   const std::string out = search();
@@ -69,7 +71,7 @@ TEST_F(GridSearch, ShadowWidthsLimitTheProcessors) {
 
 TEST_F(GridSearch, UndistributedSchemeIsPredictedOnEight) {
   const int a = model.array("A", {100});
-  model.version({{predict_test::distribute(a, 1, {0}), 0.0f}});
+  model.version({{distribute(a, 1, {0}), 0.0f}});
   const std::string out = search();
   EXPECT_TRUE(has_line(out, "Sort 0  8 - 0\n"));
   ASSERT_EQ(proc_set_results.size(), 1u);
@@ -81,7 +83,7 @@ TEST_F(GridSearch, AlignedArrayLimitsThroughItsTargetsDistribution) {
   const int b = model.array("B", {100, 6});
   // B's first dimension follows A's first, which is not distributed; its
   // second follows A's distributed second and limits it to 6.
-  model.version({{predict_test::distribute(a, 2, {0, 1}), 0.0f},
+  model.version({{distribute(a, 2, {0, 1}), 0.0f},
                  {{2, b, a, 2, 1, 1, 0, 2, 1, 0, 1, 1, 1, 1}, 0.0f}});
   const std::string out = search();
   EXPECT_TRUE(has_line(out, "  LimitConfigurationSize[0] = 6\n"));
@@ -92,8 +94,8 @@ TEST_F(GridSearch, VersionsTheModelCannotTakeAreSkipped) {
   const int a = model.array("A", {100});
   const int big = model.array("F", {10, 10, 10, 10, 10});
   model.version({});
-  model.version({{predict_test::distribute(big, 5), 0.0f}});
-  model.version({{predict_test::distribute(a, 1), 0.0f}});
+  model.version({{distribute(big, 5), 0.0f}});
+  model.version({{distribute(a, 1), 0.0f}});
   const std::string out = search();
   EXPECT_TRUE(has_line(out, "Not set end of seq loop\n"));
   EXPECT_TRUE(has_line(out, "VM rank more then 4 (rank = 5)\n"));
@@ -106,7 +108,7 @@ TEST_F(GridSearch, MachineOfFourProcessorsOnEightProcessorGrids) {
   model.machine(4);
   const int a = model.array("A", {100, 100});
   model.loop(10, model.body);
-  model.version({{predict_test::distribute(a, 2), 0.0f}, {predict_test::par_loop2(10, a, 100, true, false), 1.0f}});
+  model.version({{distribute(a, 2), 0.0f}, {par_loop2(10, a, 100, true, false), 1.0f}});
   search();
   ASSERT_EQ(proc_set_results.size(), 2u);
   EXPECT_EQ(proc_set_results[0].proc_count, 8);
@@ -115,8 +117,8 @@ TEST_F(GridSearch, MachineOfFourProcessorsOnEightProcessorGrids) {
 
 TEST_F(GridSearch, EqualSchemesKeepTheEarlierBest) {
   const int a = model.array("A", {100});
-  model.version({{predict_test::distribute(a, 1), 0.0f}});
-  model.version({{predict_test::distribute(a, 1), 0.0f}});
+  model.version({{distribute(a, 1), 0.0f}});
+  model.version({{distribute(a, 1), 0.0f}});
   search();
   EXPECT_EQ(txm::expert::best_par_id, 0);
 }
@@ -125,9 +127,9 @@ TEST_F(GridSearch, EqualSchemesKeepTheEarlierBest) {
 TEST_F(GridSearch, ArrayWithoutASizeIsNotPredicted) {
   const int a = model.array("A", {100});
   txm::model::vars[static_cast<size_t>(a)].hi[0] = model.unknown();
-  model.version({{predict_test::distribute(a, 1), 0.0f}});
+  model.version({{distribute(a, 1), 0.0f}});
   const int b = model.array("B", {100});
-  model.version({{predict_test::distribute(b, 1), 0.0f}});
+  model.version({{distribute(b, 1), 0.0f}});
   const std::string out = search();
   EXPECT_TRUE(has_line(out, "ERROR - No size of array 1.A - possible bad association\n"));
   EXPECT_TRUE(has_line(out, "Scheme=0\nBest set of processors (for cluster with 8 processors) = \ntime=-- sec\n"));
@@ -142,8 +144,8 @@ TEST_F(GridSearch, StoppedReplayDropsTheGrid) {
   const int a = model.array("A", {100});
   const int b = model.array("B", {100});
   const int c = model.array("C", {100});
-  model.version({{predict_test::distribute(a, 1), 0.0f}, {{2, b, c, 1, 1, 1, 0, 1, 1}, 0.0f}});
-  model.version({{predict_test::distribute(a, 1), 0.0f}});
+  model.version({{distribute(a, 1), 0.0f}, {{2, b, c, 1, 1, 1, 0, 1, 1}, 0.0f}});
+  model.version({{distribute(a, 1), 0.0f}});
   const std::string out = search();
   EXPECT_TRUE(has_line(out, "Wrong call AlnDA\n"));
   EXPECT_TRUE(has_line(out, "\nScheme=0 Proc_set=8: the prediction stopped (Wrong call AlnDA) - this grid is dropped\n"));

@@ -33,7 +33,7 @@ std::unique_ptr<Interval> timed(double seconds) {
 
 class InterTree : public testing::Test {
  protected:
-  predict_test::PredictModel model;
+  txm::expert::predict::tests::PredictModel model;
   Machine4 machine;
   Inter root;
 };
@@ -57,7 +57,7 @@ TEST_F(InterTree, ParallelLoopInsideASequentialLoop) {
   EXPECT_NEAR(s.children[0]->interval->GetExecTime(), 0.2, 1e-12);
   EXPECT_NEAR(s.interval->GetExecTime(), 100 * (2e-3 + 1e-6), 1e-12);
   EXPECT_NEAR(root.interval->GetExecTime(), s.interval->GetExecTime(), 1e-12);
-  EXPECT_TRUE(predict_test::has_line(out, "  call calc for loop 20 child=21\n"));
+  EXPECT_TRUE(txm::expert::predict::tests::has_line(out, "  call calc for loop 20 child=21\n"));
 
   std::vector<IntervalTimes> times;
   for (const auto& c : root.children) collect_interval_times(times, *c);

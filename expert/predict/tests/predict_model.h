@@ -18,7 +18,7 @@
 #include "model/expressions.h"
 #include "model/globals.h"
 
-namespace predict_test {
+namespace txm::expert::predict::tests {
 
 namespace m = txm::model;
 namespace s = txm::expert::schemes;
@@ -163,4 +163,4 @@ inline bool has_line(const std::string& out, const std::string& line) {
   return out.find(line) != std::string::npos;
 }
 
-}  // namespace predict_test
+}  // namespace txm::expert::predict::tests

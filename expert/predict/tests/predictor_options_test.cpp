@@ -7,7 +7,7 @@
 namespace {
 
 using namespace txm::expert::predict;
-using predlib_test::StopsWith;
+using txm::predlib::tests::StopsWith;
 
 TEST(PredictorOptions, MachineOfTheTopology) {
   PredictorOptions o(txm::predlib::kEthernet, 4, 100.0, 0.01, 512);

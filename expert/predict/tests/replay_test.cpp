@@ -10,7 +10,9 @@ namespace {
 
 using namespace txm::expert::predict;
 namespace es = txm::expert::schemes;
-using predict_test::has_line;
+using txm::expert::predict::tests::distribute;
+using txm::expert::predict::tests::par_loop2;
+using txm::expert::predict::tests::has_line;
 
 TEST(LoopTripCount, Table) {
   struct Case {
@@ -26,13 +28,13 @@ TEST(LoopTripCount, Table) {
 
 class Replay : public testing::Test {
  protected:
-  std::string search() { return predict_test::capture(search_best_proc_sets); }
-  predict_test::PredictModel model;
+  std::string search() { return txm::expert::predict::tests::capture(search_best_proc_sets); }
+  txm::expert::predict::tests::PredictModel model;
 };
 
 TEST_F(Replay, DistributeOfARankTwoArray) {
   const int a = model.array("A", {100, 50});
-  model.version({{predict_test::distribute(a, 2, {0, 1}), 0.0f}});
+  model.version({{distribute(a, 2, {0, 1}), 0.0f}});
   const std::string out = search();
   EXPECT_TRUE(has_line(out, "crtamv SizeArray= 50 100\n"));
   EXPECT_TRUE(has_line(out, "distr AxisArray= 1\n"));
@@ -45,11 +47,11 @@ TEST_F(Replay, AlignAndParallelLoopWithShadowsAndReduction) {
   const int a = model.array("A", {100, 100});
   const int b = model.array("B", {100, 100});
   model.loop(10, model.body);
-  std::vector<int> loop = predict_test::par_loop2(10, a, 100, true, false);
+  std::vector<int> loop = par_loop2(10, a, 100, true, false);
   // One reduction entry: its count at 1, its triple after the loop ranges.
   loop[1] = 1;
   loop.insert(loop.begin() + 20, {0, 1, 4});
-  model.version({{predict_test::distribute(a, 2), 0.0f},
+  model.version({{distribute(a, 2), 0.0f},
                  {{es::DIR_ALIGN, b, a, 2, 1, 1, 0, 2, 1, 0, 1, 1, 1, 1}, 0.0f},
                  {loop, 2.0f}});
   const std::string out = search();
@@ -83,7 +85,7 @@ TEST_F(Replay, ArraysSharingStorageAreDistinctObjects) {
   model.loop(10, model.body);
   std::vector<int> on_x{es::DIR_PARALLEL, 0, 0, 0, 10, x, 1, 1, 1, 0, 1, 1, 100, 1};
   model.version(
-      {{predict_test::distribute(w, 1), 0.0f}, {{es::DIR_ALIGN, a, w, 1, 1, 1, 0, 1, 1}, 0.0f}, {on_x, 1.0f}});
+      {{distribute(w, 1), 0.0f}, {{es::DIR_ALIGN, a, w, 1, 1, 1, 0, 1, 1}, 0.0f}, {on_x, 1.0f}});
   const std::string out = search();
   EXPECT_TRUE(has_line(out, "d crtda W  addr=1048576\n"));
   EXPECT_EQ(out.find("the prediction stopped"), std::string::npos) << out;
@@ -95,7 +97,7 @@ TEST_F(Replay, ArraysSharingStorageAreDistinctObjects) {
 TEST_F(Replay, AcrossLoopPredictedEndToEnd) {
   const int a = model.array("A", {100, 100}, 4);
   model.loop(10, model.body);
-  model.version({{predict_test::distribute(a, 2), 0.0f}, {predict_test::par_loop2(10, a, 100, false, true), 1.0f}});
+  model.version({{distribute(a, 2), 0.0f}, {par_loop2(10, a, 100, false, true), 1.0f}});
   const std::string out = search();
   EXPECT_TRUE(has_line(out, "iters=9604\n"));
   ASSERT_EQ(proc_set_results.size(), 2u);
@@ -110,9 +112,9 @@ TEST_F(Replay, SequentialLoopAroundAParallelLoop) {
   const int a = model.array("A", {100, 100});
   auto* seq = model.loop(20, model.body);
   model.loop(21, seq);
-  model.version({{predict_test::distribute(a, 2), 0.0f},
+  model.version({{distribute(a, 2), 0.0f},
                  {{es::DIR_LOOP_MARKER, 20, 0, 50}, 1.0f},
-                 {predict_test::par_loop2(21, a, 100, false, false), 1.0f},
+                 {par_loop2(21, a, 100, false, false), 1.0f},
                  {{es::DIR_LOOP_MARKER, 20, 1}, 0.0f}});
   search();
   ASSERT_EQ(proc_set_results.size(), 2u);
@@ -130,10 +132,10 @@ TEST_F(Replay, NegativeTripCountBooksNothing) {
   const int a = model.array("A", {100, 100});
   auto* seq = model.loop(20, model.body);
   model.loop(21, seq);
-  std::vector<int> loop = predict_test::par_loop2(21, a, 100, false, false);
+  std::vector<int> loop = par_loop2(21, a, 100, false, false);
   loop[14] = 100;  // 100 down to 1 by a positive step
   loop[15] = 1;
-  model.version({{predict_test::distribute(a, 2), 0.0f},
+  model.version({{distribute(a, 2), 0.0f},
                  {{es::DIR_LOOP_MARKER, 20, 0, -5}, 1.0f},
                  {loop, 1.0f},
                  {{es::DIR_LOOP_MARKER, 20, 1}, 0.0f}});
@@ -145,7 +147,7 @@ TEST_F(Replay, NegativeTripCountBooksNothing) {
 
 TEST_F(Replay, KindsWithoutCostAddNothing) {
   const int a = model.array("A", {100});
-  model.version({{predict_test::distribute(a, 1), 0.0f},
+  model.version({{distribute(a, 1), 0.0f},
                  {{es::DIR_INHERIT, a}, 0.0f},
                  {{es::DIR_REMOTE, 7, a, 0, 1, 0}, 0.0f}});
   search();
@@ -159,11 +161,11 @@ TEST_F(Replay, ARemoteAccessBeforeAParallelLoopBooksNothing) {
   const int a = model.array("A", {100, 100});
   const int b = model.array("B", {100, 100});
   model.loop(10, model.body);
-  model.version({{predict_test::distribute(a, 2), 0.0f}, {predict_test::distribute(b, 2), 0.0f},
-                 {predict_test::par_loop2(10, a, 100, false, false), 1.0f}});
-  model.version({{predict_test::distribute(a, 2), 0.0f}, {predict_test::distribute(b, 2), 0.0f},
+  model.version({{distribute(a, 2), 0.0f}, {distribute(b, 2), 0.0f},
+                 {par_loop2(10, a, 100, false, false), 1.0f}});
+  model.version({{distribute(a, 2), 0.0f}, {distribute(b, 2), 0.0f},
                  {{es::DIR_REMOTE, 10, b, 1, -1, 101, 0, 1, 0}, 0.0f},
-                 {predict_test::par_loop2(10, a, 100, false, false), 1.0f}});
+                 {par_loop2(10, a, 100, false, false), 1.0f}});
   search();
   std::vector<const ProcSetResult*> by_version[2];
   for (const ProcSetResult& r : proc_set_results)
@@ -180,11 +182,11 @@ TEST_F(Replay, ARemoteAccessBeforeAParallelLoopBooksNothing) {
 TEST_F(Replay, AJumpSplitsThePathAndThePathsMergeAtItsTarget) {
   const int a = model.array("A", {100, 100});
   model.loop(10, model.body);
-  model.version({{predict_test::distribute(a, 2), 0.0f},
+  model.version({{distribute(a, 2), 0.0f},
                  {{es::DIR_INHERIT, a}, 0.0f},
                  {{es::DIR_JUMP}, 0.0f},
                  {{es::DIR_INHERIT, a}, 0.0f},
-                 {predict_test::par_loop2(10, a, 100, false, false), 1.0f}});
+                 {par_loop2(10, a, 100, false, false), 1.0f}});
   const std::string out = search();
   EXPECT_TRUE(has_line(out, "goto \n"));
   EXPECT_TRUE(has_line(out, "j=1 res_line=4\n"));
@@ -202,12 +204,12 @@ TEST_F(Replay, CodesOfLoopsOfOneLineGoToTheirOwnLoops) {
   auto* p1 = model.loop(21, s1);
   auto* s2 = model.loop(20, model.body);
   auto* p2 = model.loop(21, s2);
-  auto& v = model.version({{predict_test::distribute(a, 2), 0.0f},
+  auto& v = model.version({{distribute(a, 2), 0.0f},
                            {{es::DIR_LOOP_MARKER, 20, 0, 10}, 1.0f},
-                           {predict_test::par_loop2(21, a, 100, false, false), 1.0f},
+                           {par_loop2(21, a, 100, false, false), 1.0f},
                            {{es::DIR_LOOP_MARKER, 20, 1}, 0.0f},
                            {{es::DIR_LOOP_MARKER, 20, 0, 30}, 1.0f},
-                           {predict_test::par_loop2(21, a, 100, false, false), 1.0f},
+                           {par_loop2(21, a, 100, false, false), 1.0f},
                            {{es::DIR_LOOP_MARKER, 20, 1}, 0.0f}});
   const txm::model::Loop* owners[] = {nullptr, s1, p1, s1, s2, p2, s2};
   for (size_t i = 0; i < v.v_dir_bin.size(); ++i) v.v_dir_bin[i].loop = owners[i];
@@ -223,7 +225,7 @@ TEST_F(Replay, CodesOfLoopsOfOneLineGoToTheirOwnLoops) {
 
 TEST_F(Replay, AJumpBackIsIgnored) {
   const int a = model.array("A", {100});
-  model.version({{predict_test::distribute(a, 1), 0.0f},
+  model.version({{distribute(a, 1), 0.0f},
                  {{es::DIR_INHERIT, a}, 0.0f},
                  {{es::DIR_INHERIT, a}, 0.0f},
                  {{es::DIR_INHERIT, a}, 0.0f},

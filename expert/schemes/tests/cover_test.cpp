@@ -77,7 +77,7 @@ Cover plain_cover(const Reaches& reaches) {
 TEST(CoverReaches, AsThePlainRescan) {
   std::mt19937 random(118);
   for (int round = 0; round < 300; ++round) {
-    schemes_test::GraphModel m;
+    txm::expert::schemes::tests::GraphModel m;
     std::vector<GraphNode*> nodes;
     const int arrays = 1 + static_cast<int>(random() % 6);
     for (int k = 0; k < arrays; ++k) {

@@ -16,7 +16,7 @@
 namespace {
 
 using namespace txm::expert::schemes;
-using schemes_test::SchemeModel;
+using txm::expert::schemes::tests::SchemeModel;
 using txm::model::Expression;
 using txm::model::Var;
 

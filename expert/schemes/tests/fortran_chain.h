@@ -13,7 +13,7 @@
 #include "testsupport/run_program.h"
 #include "testsupport/scratch_dir.h"
 
-namespace schemes_test {
+namespace txm::expert::schemes::tests {
 
 // Output and errors in one text, in the order written.
 inline txm::testsupport::RunOptions merged_output() {
@@ -100,4 +100,4 @@ class ProgramChain : public testing::TestWithParam<Case> {
   txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
 };
 
-}  // namespace schemes_test
+}  // namespace txm::expert::schemes::tests

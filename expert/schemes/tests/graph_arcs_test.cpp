@@ -97,8 +97,8 @@ class RandomProgram {
 
  private:
   unsigned pick(unsigned n) { return static_cast<unsigned>(random_() % n); }
-  Expression* lin(schemes_test::Terms terms) {
-    exprs_.push_back(schemes_test::linear_expression(static_cast<int>(exprs_.size()) + 1, terms));
+  Expression* lin(txm::expert::schemes::tests::Terms terms) {
+    exprs_.push_back(txm::expert::schemes::tests::linear_expression(static_cast<int>(exprs_.size()) + 1, terms));
     return &exprs_.back();
   }
   Expression* constant(int v) { return lin({{v, ""}}); }
@@ -136,7 +136,7 @@ TEST(GraphArcs, AsThePlainPairwiseScan) {
   int deleting = 0, warned = 0;
   for (unsigned seed = 1; seed <= 300; ++seed) {
     RandomProgram p(seed);
-    std::string want = run(schemes_test::plain::make_array_graph_arcs, p);
+    std::string want = run(txm::expert::schemes::tests::plain::make_array_graph_arcs, p);
     std::string got = run(make_array_graph_arcs, p);
     ASSERT_EQ(got, want) << "seed " << seed;
     deleting += want.find("Delete node") != std::string::npos;

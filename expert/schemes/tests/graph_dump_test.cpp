@@ -74,10 +74,10 @@ std::string graph_part(const std::string& after) { return after.substr(0, after.
 class ArrayGraphRun : public testing::TestWithParam<const char*> {};
 
 TEST_P(ArrayGraphRun, BuiltGraphIsWellFormed) {
-  if (!schemes_test::chain_present()) GTEST_SKIP() << "no tool chain";
+  if (!txm::expert::schemes::tests::chain_present()) GTEST_SKIP() << "no tool chain";
   txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   std::string log;
-  ASSERT_TRUE(schemes_test::build_program("prog", {GetParam()}, log)) << log;
+  ASSERT_TRUE(txm::expert::schemes::tests::build_program("prog", {GetParam()}, log)) << log;
   EXPECT_EXIT(run_in_child("run.txt", "prog", false), exited_ok, "");
   std::string out = txm::testsupport::read_file("run.txt");
   std::string after = after_mark(out);
@@ -88,10 +88,10 @@ TEST_P(ArrayGraphRun, BuiltGraphIsWellFormed) {
 }
 
 TEST_P(ArrayGraphRun, TextDumpRoundTripGivesTheSamePrintedGraph) {
-  if (!schemes_test::chain_present()) GTEST_SKIP() << "no tool chain";
+  if (!txm::expert::schemes::tests::chain_present()) GTEST_SKIP() << "no tool chain";
   txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   std::string log;
-  ASSERT_TRUE(schemes_test::build_program("prog", {GetParam()}, log)) << log;
+  ASSERT_TRUE(txm::expert::schemes::tests::build_program("prog", {GetParam()}, log)) << log;
 
   // The first run writes the dump, builds the graph, saves and reloads it.
   EXPECT_EXIT(run_in_child("run1.txt", "prog", true), exited_ok, "");
@@ -120,10 +120,10 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ArrayGraphRun, testing::Values("two_loops.for
                          });
 
 TEST(ArrayGraphDump, RefusedWhenANodeNamesNoVariable) {
-  if (!schemes_test::chain_present()) GTEST_SKIP() << "no tool chain";
+  if (!txm::expert::schemes::tests::chain_present()) GTEST_SKIP() << "no tool chain";
   txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   std::string log;
-  ASSERT_TRUE(schemes_test::build_program("prog", {"two_loops.for"}, log)) << log;
+  ASSERT_TRUE(txm::expert::schemes::tests::build_program("prog", {"two_loops.for"}, log)) << log;
   EXPECT_EXIT(run_in_child("run1.txt", "prog", true), exited_ok, "");
   std::string dump = txm::testsupport::read_file("xp_data.txt");
   size_t nodes = dump.find("\nnodes\n");

@@ -11,9 +11,9 @@
 
 namespace {
 
-using schemes_test::build_program;
-using schemes_test::chain_present;
-using schemes_test::run_txm_xp;
+using txm::expert::schemes::tests::build_program;
+using txm::expert::schemes::tests::chain_present;
+using txm::expert::schemes::tests::run_txm_xp;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

@@ -15,7 +15,7 @@ using txm::model::Loop;
 
 TEST(GraphNodes, DimensionsIndexedByAnEnclosingLoopsVariable) {
   txm::model::reset_globals();
-  schemes_test::GraphModel m;
+  txm::expert::schemes::tests::GraphModel m;
   auto add_var = [](const char* name, int rank) {
     txm::model::Var v;
     v.id = static_cast<int>(txm::model::vars.size()) + 1;
@@ -44,11 +44,11 @@ TEST(GraphNodes, DimensionsIndexedByAnEnclosingLoopsVariable) {
   auto* j = m.lin({{1, "J"}});
   auto* k = m.lin({{1, "K"}});
   auto* one = m.lin({{1, ""}});
-  root.var_access.push_back(schemes_test::GraphModel::access(C, 'R', {i, one}));
-  li.var_access.push_back(schemes_test::GraphModel::access(B, 'R', {k}));
-  lj.var_access.push_back(schemes_test::GraphModel::access(A, 'W', {i, j}));
-  lj.var_access.push_back(schemes_test::GraphModel::access(C, 'R', {one, j}));
-  lj.var_access.push_back(schemes_test::GraphModel::access(R, 'R', {j}));
+  root.var_access.push_back(txm::expert::schemes::tests::GraphModel::access(C, 'R', {i, one}));
+  li.var_access.push_back(txm::expert::schemes::tests::GraphModel::access(B, 'R', {k}));
+  lj.var_access.push_back(txm::expert::schemes::tests::GraphModel::access(A, 'W', {i, j}));
+  lj.var_access.push_back(txm::expert::schemes::tests::GraphModel::access(C, 'R', {one, j}));
+  lj.var_access.push_back(txm::expert::schemes::tests::GraphModel::access(R, 'R', {j}));
 
   struct Case {
     const txm::model::Var* var;

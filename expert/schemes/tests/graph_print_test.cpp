@@ -10,7 +10,7 @@
 namespace {
 
 using namespace txm::expert::schemes;
-using schemes_test::GraphModel;
+using txm::expert::schemes::tests::GraphModel;
 
 std::string printed_arc(const GraphNode* p, const GraphNode* q, int type, const GraphArc* arc) {
   testing::internal::CaptureStdout();

@@ -16,7 +16,7 @@
 namespace {
 
 using namespace txm::expert::schemes;
-using schemes_test::GraphModel;
+using txm::expert::schemes::tests::GraphModel;
 using txm::model::Expression;
 
 std::string texts(const std::vector<Expression*>& list) {

@@ -10,7 +10,7 @@
 #include "model/expressions.h"
 #include "model/records.h"
 
-namespace schemes_test {
+namespace txm::expert::schemes::tests {
 
 using txm::model::Expression;
 using txm::model::Var;
@@ -86,4 +86,4 @@ class GraphModel {
   std::deque<Var> vars_;
 };
 
-}  // namespace schemes_test
+}  // namespace txm::expert::schemes::tests

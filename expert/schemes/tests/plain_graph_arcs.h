@@ -19,7 +19,7 @@
 #include "model/expressions.h"
 #include "model/globals.h"
 
-namespace schemes_test {
+namespace txm::expert::schemes::tests {
 
 namespace plain {
 
@@ -182,4 +182,4 @@ inline void make_array_graph_arcs() {
 
 }  // namespace plain
 
-}  // namespace schemes_test
+}  // namespace txm::expert::schemes::tests

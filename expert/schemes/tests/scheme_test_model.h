@@ -11,7 +11,7 @@
 #include "model/expressions.h"
 #include "model/globals.h"
 
-namespace schemes_test {
+namespace txm::expert::schemes::tests {
 
 class SchemeModel {
  public:
@@ -77,4 +77,4 @@ class SchemeModel {
   }
 };
 
-}  // namespace schemes_test
+}  // namespace txm::expert::schemes::tests

@@ -13,9 +13,9 @@
 
 namespace {
 
-using schemes_test::build_program;
-using schemes_test::chain_present;
-using schemes_test::run_txm_xp;
+using txm::expert::schemes::tests::build_program;
+using txm::expert::schemes::tests::chain_present;
+using txm::expert::schemes::tests::run_txm_xp;
 using txm::testsupport::query_lines;
 using Lines = std::vector<std::string>;
 
@@ -103,7 +103,7 @@ TEST_F(SchemesFortran, TriangleLosesItsLightestArc) {
   txm::testsupport::RunResult r = run("triangle.for");
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(contains(r.out, "node[0].arc node 1.A'0 (I) - node 1.C'0(I) w=0.0000074000\n")) << r.out;
-  const std::string deletion = schemes_test::block(r.out, "Delete Deadlocks", "Reach total recalc");
+  const std::string deletion = txm::expert::schemes::tests::block(r.out, "Delete Deadlocks", "Reach total recalc");
   size_t first = deletion.find("erase\nerase\n");
   ASSERT_NE(first, std::string::npos) << deletion;
   EXPECT_EQ(deletion.find("erase", first + 12), std::string::npos) << deletion;

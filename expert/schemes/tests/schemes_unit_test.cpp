@@ -27,7 +27,7 @@ const char* kLimitWay =
     "chosen by an expert_in row distributes only the arrays of its groups\n";
 
 using namespace txm::expert::schemes;
-using schemes_test::SchemeModel;
+using txm::expert::schemes::tests::SchemeModel;
 using txm::model::Var;
 using Lines = std::vector<std::string>;
 

@@ -21,7 +21,7 @@ namespace ts = txm::testsupport;
 using txm::expert::loops::cp1251;
 using Rows = std::vector<std::string>;
 
-const std::string& kLoopPlace = schemes_test::loop_place_sql();
+const std::string& kLoopPlace = txm::expert::schemes::tests::loop_place_sql();
 
 struct Case {
   const char* name;
@@ -36,7 +36,7 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-using Chain = schemes_test::ProgramChain<Case>;
+using Chain = txm::expert::schemes::tests::ProgramChain<Case>;
 
 TEST_P(Chain, EveryDirectiveStandsOnItsOwnLoopsFileAndLine) {
   const Case& c = GetParam();

@@ -20,7 +20,7 @@
 
 extern char** environ;
 
-namespace txm::visualizer::guitest {
+namespace txm::visualizer::tests {
 namespace {
 
 long window_pid(Display* d, Window w) {
@@ -108,4 +108,4 @@ TEST(Close, DeleteWindowMessageEndsTheProgramWithZero) {
 }
 
 }  // namespace
-}  // namespace txm::visualizer::guitest
+}  // namespace txm::visualizer::tests

@@ -26,7 +26,7 @@
 #include "visualizer/shell/files_doc.h"
 #include "visualizer/shell/status_bar.h"
 
-namespace txm::visualizer::guitest {
+namespace txm::visualizer::tests {
 namespace {
 
 using namespace viscore;
@@ -472,4 +472,4 @@ TEST(MainFrame, NoProgramDatabaseOpensNoProject) {
 }
 
 }  // namespace
-}  // namespace txm::visualizer::guitest
+}  // namespace txm::visualizer::tests

@@ -11,7 +11,7 @@
 
 #include "testsupport/run_program.h"
 
-namespace txm::visualizer::guitest {
+namespace txm::visualizer::tests {
 
 namespace {
 ScriptedChoices* the_choices = nullptr;
@@ -118,4 +118,4 @@ bool screenshot(const std::string& name, std::string& reason) {
   return true;
 }
 
-}  // namespace txm::visualizer::guitest
+}  // namespace txm::visualizer::tests

@@ -14,7 +14,7 @@
 
 #include <wx/dialog.h>
 
-namespace txm::visualizer::guitest {
+namespace txm::visualizer::tests {
 
 class ScriptedChoices : public UserChoices {
  public:
@@ -61,4 +61,4 @@ void pump(int ms);
 bool screenshot(const std::string& name, std::string& reason);
 std::string output_dir();
 
-}  // namespace txm::visualizer::guitest
+}  // namespace txm::visualizer::tests

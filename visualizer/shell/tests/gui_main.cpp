@@ -17,7 +17,7 @@
 #include "stderr_watch.h"
 #include "testsupport/scratch_dir.h"
 
-namespace txm::visualizer::guitest {
+namespace txm::visualizer::tests {
 void set_choices(ScriptedChoices* c);
 }
 
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   txm::testsupport::ScratchDir home;
   setenv("HOME", home.path().c_str(), 1);
   setenv("GSETTINGS_BACKEND", "memory", 0);
-  guitest::StderrWatch watch;
+  tests::StderrWatch watch;
   original_stderr = watch.original_fd();
 
   // A failed check of the library is a failure of the run, never a dialog
@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
     std::abort();
   });
   auto* app = new CVisualizerApp;
-  auto choices = std::make_unique<guitest::ScriptedChoices>();
-  guitest::set_choices(choices.get());
+  auto choices = std::make_unique<tests::ScriptedChoices>();
+  tests::set_choices(choices.get());
   app->SetChoices(std::move(choices));
   wxApp::SetInstance(app);
   int wx_argc = 1;
@@ -87,10 +87,10 @@ int main(int argc, char** argv) {
     if (!app->CallOnInit()) {
       std::fprintf(stderr, "visshell_gui_tests: the application did not start\n");
     } else {
-      guitest::pump(300);
+      tests::pump(300);
       status = RUN_ALL_TESTS();
       if (app->frame()) app->frame()->Destroy();
-      guitest::pump(100);
+      tests::pump(100);
     }
     app->OnExit();
   }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace txm::visualizer {
+namespace txm::visualizer::tests {
 namespace {
 
 TEST(SourceText, BytesComeBackUnchanged) {
@@ -75,4 +75,4 @@ TEST(SourceText, MalformedUtf8IsNotUtf8) {
 }
 
 }  // namespace
-}  // namespace txm::visualizer
+}  // namespace txm::visualizer::tests

@@ -12,7 +12,7 @@
 #include "testsupport/scratch_dir.h"
 #include "visualizer/shell/files_doc.h"
 
-namespace txm::visualizer::guitest {
+namespace txm::visualizer::tests {
 namespace {
 
 const std::string cp1251_source = "C \xcf\xf0\xe8\xe2\xe5\xf2\r\n      PROGRAM P\r\n      X = 1\r\n      END\r\n";
@@ -212,4 +212,4 @@ TEST(SourceWindow, ADeviceAFifoOrAHugeFileOpensNothing) {
 }
 
 }  // namespace
-}  // namespace txm::visualizer::guitest
+}  // namespace txm::visualizer::tests

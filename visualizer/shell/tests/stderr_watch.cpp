@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <sstream>
 
-namespace txm::visualizer::guitest {
+namespace txm::visualizer::tests {
 
 StderrWatch::StderrWatch() {
   int ends[2] = {-1, -1};
@@ -65,4 +65,4 @@ std::vector<std::string> StderrWatch::Stop() {
   return lines;
 }
 
-}  // namespace txm::visualizer::guitest
+}  // namespace txm::visualizer::tests

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace txm::visualizer::guitest {
+namespace txm::visualizer::tests {
 
 class StderrWatch {
  public:
@@ -35,4 +35,4 @@ class StderrWatch {
   std::string seen_;
 };
 
-}  // namespace txm::visualizer::guitest
+}  // namespace txm::visualizer::tests
