@@ -13,6 +13,7 @@
 #include "testsupport/db_query.h"
 #include "testsupport/run_program.h"
 #include "testsupport/test_db.h"
+#include "testsupport/texts.h"
 
 namespace txm::analyser::tests {
 
@@ -69,6 +70,6 @@ inline std::vector<std::string> query(const std::string& db_file, const std::str
   return testsupport::query_lines(db_file, sql);
 }
 
-inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using testsupport::contains;
 
 }  // namespace txm::analyser::tests

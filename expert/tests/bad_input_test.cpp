@@ -12,6 +12,7 @@
 #include "testsupport/db_query.h"
 #include "testsupport/run_program.h"
 #include "testsupport/scratch_dir.h"
+#include "testsupport/texts.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ RunResult run(const std::string& args) {
                                        txm::testsupport::RunOptions{"", true});
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using txm::testsupport::contains;
 
 // The fixture program as prog.db, changed by the SQL.
 void make_prog(const std::string& sql) {

@@ -12,6 +12,7 @@
 #include "model/text_dump.h"
 #include "progdb/cells.h"
 #include "testsupport/scratch_dir.h"
+#include "testsupport/texts.h"
 
 using namespace txm::expert;
 using namespace txm::model;
@@ -20,6 +21,7 @@ using txm::expert::tests::fixture_sql;
 using txm::expert::tests::FixtureTest;
 using txm::expert::tests::make_db;
 using txm::model::tests::ModelTest;
+using txm::testsupport::contains;
 using txm::testsupport::read_file;
 using txm::testsupport::ScratchDir;
 
@@ -38,8 +40,6 @@ class Loader : public FixtureTest {
     return nullptr;
   }
 };
-
-bool has(const std::string& out, const std::string& line) { return out.find(line) != std::string::npos; }
 
 TEST_F(Loader, TraceLines) {
   std::string out = load();
@@ -66,11 +66,11 @@ TEST_F(Loader, TraceLines) {
       "ERROR in DB: Not liniar usage in line 8  expr='I*J'\n",
       "loop 7 mark as regular\nloop 7 mark as regular\n",
   };
-  for (const char* l : lines) EXPECT_TRUE(has(out, l)) << "missing: " << l << "\n--- trace:\n" << out;
+  for (const char* l : lines) EXPECT_TRUE(contains(out, l)) << "missing: " << l << "\n--- trace:\n" << out;
   // The loader's own order: structure before uses.
   EXPECT_LT(out.find("in DB 1 comm blocks"), out.find("in DB 6 loops"));
   EXPECT_LT(out.find("in DB 2 calls"), out.find("in DB 16 usages"));
-  EXPECT_FALSE(has(out, "ERROR: No default task"));
+  EXPECT_FALSE(contains(out, "ERROR: No default task"));
 }
 
 TEST_F(Loader, Structure) {
@@ -213,7 +213,7 @@ TEST_F(Loader, WholeRangeExpressionIsWrittenOnce) {
   reset_globals();
   prog_name = "fix";
   std::string out = load();
-  EXPECT_TRUE(has(out, "in DB 13 expr\n")) << out;
+  EXPECT_TRUE(contains(out, "in DB 13 expr\n")) << out;
   int colons = 0;
   for (const Expression& e : expressions) colons += e.text == ":";
   EXPECT_EQ(colons, 1);
@@ -274,7 +274,7 @@ TEST_F(Loader, UserNoPrivateDropsReduction) {
       "INSERT INTO depends VALUES(8, 4, 'RED', 4, NULL);");
   db_close();
   std::string out = load();
-  EXPECT_TRUE(has(out, "USER set NO_PRIVATE, but in DB was set reduction in loop 12\n")) << out;
+  EXPECT_TRUE(contains(out, "USER set NO_PRIVATE, but in DB was set reduction in loop 12\n")) << out;
   ASSERT_EQ(loop(4)->depends.size(), 1u);
   EXPECT_EQ(var(4)->reduction, 0);
 }
@@ -289,7 +289,7 @@ TEST_F(Loader, NullCellsAndShortTablesAreAbsent) {
       "INSERT INTO indexes VALUES(40, 1, NULL);");
   db_close();
   std::string out = load();
-  EXPECT_TRUE(has(out, "ERROR table looptree has 2 columns, 3 expected - read as empty\n")) << out;
+  EXPECT_TRUE(contains(out, "ERROR table looptree has 2 columns, 3 expected - read as empty\n")) << out;
   EXPECT_TRUE(loop(1)->children.empty());
   EXPECT_EQ(loop(3)->parent, nullptr);
   EXPECT_EQ(loop(3)->depends.back().var, nullptr);
@@ -305,7 +305,7 @@ TEST_F(Loader, NoDefaultTask) {
   db_exec_raw("UPDATE classes SET T_ident = 'big';");
   db_close();
   std::string out = load();
-  EXPECT_TRUE(has(out, "ERROR: No default task\n"));
+  EXPECT_TRUE(contains(out, "ERROR: No default task\n"));
   ASSERT_EQ(task_variants.size(), 2u);
   EXPECT_EQ(task_variants[1].name, "empty");
   EXPECT_EQ(default_task, 0);
@@ -315,8 +315,8 @@ TEST_F(Loader, EmptyDatabaseLoadsEmpty) {
   std::remove("fix.db");
   make_db("fix", "");
   std::string out = load();
-  EXPECT_TRUE(has(out, "no task variants (classes) in such DB\n"));
-  EXPECT_TRUE(has(out, "in DB 0 loops\n"));
+  EXPECT_TRUE(contains(out, "no task variants (classes) in such DB\n"));
+  EXPECT_TRUE(contains(out, "in DB 0 loops\n"));
   EXPECT_EQ(vars.size(), 1u);
   EXPECT_EQ(vars[0].id, 0);
   EXPECT_EQ(expressions.size(), 1u);

@@ -8,6 +8,7 @@
 #include "expert/schemes/tests/fortran_chain.h"
 #include "testsupport/db_query.h"
 #include "testsupport/scratch_dir.h"
+#include "testsupport/texts.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ using txm::expert::schemes::tests::run_txm_xp;
 using txm::testsupport::query_lines;
 using Lines = std::vector<std::string>;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using txm::testsupport::contains;
 
 class RealPrograms : public ::testing::Test {
  protected:

@@ -10,6 +10,7 @@
 #include "testsupport/db_query.h"
 #include "testsupport/files.h"
 #include "testsupport/scratch_dir.h"
+#include "testsupport/texts.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ txm::expert::ExpertSettings gpu_settings() {
   return settings;
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using txm::testsupport::contains;
 
 // Two neighbouring loops make one region; the I/O loop none; the nest of
 // two loops one more, closed before the PRINT.

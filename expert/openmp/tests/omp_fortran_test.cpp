@@ -10,6 +10,7 @@
 #include "testsupport/db_query.h"
 #include "testsupport/files.h"
 #include "testsupport/scratch_dir.h"
+#include "testsupport/texts.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ txm::expert::ExpertSettings omp_settings() {
   return settings;
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using txm::testsupport::contains;
 
 class OmpFortran : public testing::Test {
  protected:

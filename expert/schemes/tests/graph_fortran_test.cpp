@@ -8,6 +8,7 @@
 
 #include "expert/schemes/tests/fortran_chain.h"
 #include "testsupport/scratch_dir.h"
+#include "testsupport/texts.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ using txm::expert::schemes::tests::build_program;
 using txm::expert::schemes::tests::chain_present;
 using txm::expert::schemes::tests::run_txm_xp;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using txm::testsupport::contains;
 
 // B(I) = A(I) * A(I) + C(I) over I, then B(K) = A(K) and the writes C(J),
 // D(J) over K, where D(J) gives D no node.
