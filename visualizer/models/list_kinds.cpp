@@ -56,28 +56,28 @@ void fill_spec_comments(ListViews& v, ListModel& list) {
 
 // letter, control, tab title, caption, tool tip, tool picture;
 // View command, tree command, rule, dialog;
-// rebuilt, records, shows last row, popup {shown, row dialogs, sorts, sheet rows};
-// create, fill, tree filter.
+// rebuilt, records, shows last row, popup {shown, row dialogs, sorts, sheet rows},
+// the rows' usages; create, fill, tree filter.
 const std::vector<ListKind> kinds = {
     {output_list, 142, "Output", "Output", "Output", "wxART_REPORT_VIEW",
      ID_VIEW_OUTPUT, 0, database_views_on, ListDialog::none,
-     false, false, true, {false, false, false, false},
+     false, false, true, {false, false, false, false}, RowUsages::none,
      create_output, nullptr, nullptr},
     {'V', 135, "Variables", "Variables list", "Variables", "wxART_LIST_VIEW",
      ID_VIEW_VARIABLES, ID_TREE_VARIABLES, database_views_on, ListDialog::var_columns,
-     true, true, false, {true, false, true, false},
+     true, true, false, {true, false, true, false}, RowUsages::none,
      create_variables, fill_variables, filter_variables},
     {'H', 139, "Characteristics", "Characteristics", "Characteristics", "wxART_FIND",
      ID_VIEW_CHARACTERISTICS, ID_TREE_CHARACTERISTICS, database_views_on, ListDialog::characteristics,
-     true, true, false, {true, true, true, true},
+     true, true, false, {true, true, true, true}, RowUsages::program,
      create_characteristics, fill_characteristics, filter_characteristics},
     {'D', 148, "Decisions", "Decisions", "Decisions", "wxART_TIP",
      ID_VIEW_DECISIONS, ID_TREE_DECISIONS, version_views_on, ListDialog::decisions,
-     true, true, false, {true, true, false, false},
+     true, true, false, {true, true, false, false}, RowUsages::reasons,
      create_decisions, fill_decisions, filter_decisions},
     {'S', 150, "Spec comments", "Comments", nullptr, nullptr,
      ID_VIEW_SPEC_COMMENTS, 0, database_views_on, ListDialog::none,
-     false, true, false, {true, true, true, false},
+     false, true, false, {true, true, true, false}, RowUsages::none,
      create_spec_comments, fill_spec_comments, nullptr},
 };
 
@@ -90,6 +90,8 @@ const ListKind* list_kind(char letter) {
     if (k.letter == letter) return &k;
   return nullptr;
 }
+
+bool row_is_unit(const ListKind* k, int pu_mode) { return k != nullptr && k->popup.sheet_rows && pu_mode == 0; }
 
 const ListKind* list_kind_of_title(const std::string& title) {
   for (const ListKind& k : kinds)

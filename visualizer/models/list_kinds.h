@@ -29,6 +29,13 @@ struct ListPopup {
   bool sheet_rows;
 };
 
+// What "&Usage variables" lists for a row.
+enum class RowUsages {
+  none,
+  program,  // the reads and writes of the row's loop or unit
+  reasons,  // the accesses named by the reason rows of the row's loop
+};
+
 struct ListKind {
   char letter;           // the tab's key
   int control;           // the list control's id
@@ -50,10 +57,16 @@ struct ListKind {
   bool records;
   bool shows_last_row;  // scrolled to its last row when drawn
   ListPopup popup;
+  RowUsages usages;
   void (*create)(ListViews&, ListModel&);  // its columns, when not yet made
   void (*fill)(ListViews&, ListModel&);    // nullptr: create fills it
   void (*take_tree_filter)(ListViews&);    // the tree selection as its units
 };
+
+// Whether a row of the list stands for a program unit (the sheet's rows
+// while it shows units) rather than a loop; a unit's dialogs take its root
+// loop.
+bool row_is_unit(const ListKind* k, int pu_mode);
 
 // The tab the tool chain writes into.
 constexpr char output_list = 'O';

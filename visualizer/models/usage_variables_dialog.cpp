@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "visualizer/models/list_kinds.h"
+
 namespace txm::vismodels {
 
 std::vector<unsigned> UsageSide::LinesOf(int i) const {
@@ -34,12 +36,11 @@ void add_usage_line(UsageSide& side, const std::string& text, unsigned line) {
 void CUsageVariables::OnInitDialog(const std::string& db_name, int id, char letter, int pu_mode) {
   viscore::CReadLoops loops;
   loops.Read(db_name);
+  const ListKind* k = list_kind(letter);
+  const RowUsages usages = k != nullptr ? k->usages : RowUsages::none;
   bool made = false;
-  if (letter == 'H') {
-    made = pu_mode == 1 ? loops.SetCurrentLoop(id) != 0 : loops.SetCurrentPU(id) != 0;
-  } else if (letter == 'D') {
-    made = loops.SetCurrentLoop(id) != 0;
-  }
+  if (usages != RowUsages::none)
+    made = row_is_unit(k, pu_mode) ? loops.SetCurrentPU(id) != 0 : loops.SetCurrentLoop(id) != 0;
   for (UsageSide* side : {&read_side, &write_side}) {
     side->combo.Clear();
     side->lines.clear();
@@ -49,8 +50,8 @@ void CUsageVariables::OnInitDialog(const std::string& db_name, int id, char lett
     int var = -1, line = -1, pos = 0, usage_pos = 0;
     std::string text;
     for (;;) {
-      const int more = letter == 'H' ? loops.GetNextUsage(kind, var, text, line, pos, usage_pos)
-                                     : loops.GetNextLoopInfoUsage(kind, var, text, line, pos, usage_pos);
+      const int more = usages == RowUsages::program ? loops.GetNextUsage(kind, var, text, line, pos, usage_pos)
+                                                    : loops.GetNextLoopInfoUsage(kind, var, text, line, pos, usage_pos);
       if (!more) break;
       add_usage_line(*side, text, static_cast<unsigned>(line));
     }

@@ -6,6 +6,7 @@
 #include "visualizer/core/messages.h"
 #include "visualizer/core/spec_comment_types.h"
 #include "visualizer/core/write_comment.h"
+#include "visualizer/models/list_kinds.h"
 
 namespace txm::vismodels {
 
@@ -36,7 +37,7 @@ void CUserComment::OnInitDialog(int id, char letter, int pu_mode) {
   comment.Clear();
   for (const viscore::SpecCommentType& t : viscore::spec_comment_types) comment.Add(t.display_name, 0);
   comment.Select(0);
-  if (letter == 'H' && pu_mode == 0) {
+  if (row_is_unit(list_kind(letter), pu_mode)) {
     // A unit: its root loop is the loop the comment is for.
     loops.SetCurrentPU(id);
     m_loop = loops.current_loop();

@@ -42,6 +42,24 @@ TEST(ListKinds, EachListIsFoundByItsKeys) {
 
 // The table's rule and the frame state's answer agree for every setting of
 // the flags.
+// A row's dialogs take a unit only from the sheet while it shows units;
+// only a list whose rows have usages fills "&Usage variables".
+TEST(ListKinds, WhatARowStandsFor) {
+  for (const ListKind& k : list_kinds()) {
+    SCOPED_TRACE(std::string(1, k.letter));
+    EXPECT_EQ(row_is_unit(&k, 0), k.popup.sheet_rows);
+    EXPECT_FALSE(row_is_unit(&k, 1));
+    if (!k.popup.row_dialogs) {
+      EXPECT_EQ(k.usages, RowUsages::none);
+    }
+  }
+  EXPECT_FALSE(row_is_unit(nullptr, 0));
+  EXPECT_TRUE(row_is_unit(list_kind('H'), 0));
+  EXPECT_EQ(list_kind('H')->usages, RowUsages::program);
+  EXPECT_EQ(list_kind('D')->usages, RowUsages::reasons);
+  EXPECT_EQ(list_kind('S')->usages, RowUsages::none);
+}
+
 TEST(ListKinds, RulesAgreeWithTheUpdateHandlers) {
   int UiFlags::*const fields[] = {&UiFlags::canAnalyse,      &UiFlags::dbViews,         &UiFlags::puViews,
                                   &UiFlags::projectEditable, &UiFlags::projectShown,    &UiFlags::expertEnabled,
