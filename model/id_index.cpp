@@ -96,41 +96,29 @@ OperIndex& oper_index() {
   return i;
 }
 
-// Positions of the records of vars; a hit is checked against the list, a
-// miss by a walk of it, so a list refilled since is still found.
-class VarPlaces {
- public:
-  int find(const Var* v) {
-    if (!v) return -1;
-    if (vars.size() < seen_) forget();
-    for (; seen_ < vars.size(); ++seen_) at_.emplace(&vars[seen_], seen_);
-    auto it = at_.find(v);
-    if (it != at_.end() && it->second < vars.size() && &vars[it->second] == v) return static_cast<int>(it->second);
-    for (size_t i = 0; i < vars.size(); ++i)
-      if (&vars[i] == v) {
-        forget();
-        return find(v);
-      }
-    return -1;
-  }
-  void forget() {
-    at_.clear();
-    seen_ = 0;
-  }
-
- private:
-  std::unordered_map<const Var*, size_t> at_;
-  size_t seen_ = 0;
-};
-
-VarPlaces& var_places() {
-  static VarPlaces p;
-  return p;
+// Positions of the records of vars by their address; a hit is checked
+// against the list, and a miss indexes the list anew (it grew or was made
+// anew since).
+std::unordered_map<const Var*, size_t>& var_places() {
+  static std::unordered_map<const Var*, size_t> at;
+  return at;
 }
 
 }  // namespace
 
-int var_index(const Var* v) { return var_places().find(v); }
+int var_index(const Var* v) {
+  if (!v) return -1;
+  std::unordered_map<const Var*, size_t>& at = var_places();
+  auto held = [&](std::unordered_map<const Var*, size_t>::const_iterator it) {
+    return it != at.end() && it->second < vars.size() && &vars[it->second] == v;
+  };
+  auto it = at.find(v);
+  if (held(it)) return static_cast<int>(it->second);
+  at.clear();
+  for (size_t i = 0; i < vars.size(); ++i) at.emplace(&vars[i], i);
+  it = at.find(v);
+  return held(it) ? static_cast<int>(it->second) : -1;
+}
 
 int indexed_oper_loop_pos(int oper) { return oper_index().find(oper); }
 
@@ -142,7 +130,7 @@ int indexed_routine_pos(int id) { return routine_index().find(id); }
 
 void forget_id_indexes() {
   var_ids().forget();
-  var_places().forget();
+  var_places().clear();
   loop_index().forget();
   expr_index().forget();
   routine_index().forget();
