@@ -14,7 +14,8 @@ namespace {
 // Every portion size 1, 1 + k, 1 + 2k, ... of the first rank_mas
 // dimensions, the last clipped to the largest block; one simulation each.
 void TryGrains(int d, int& tried, double& best_time, int best_order[], int best_size[]) {
-  if (d == rank_mas) {
+  // No more dimensions than the grain table holds, whatever rank_mas says.
+  if (d == rank_mas || d >= kAcrossMaxRank) {
     ++tried;
     RunPipelines();
     if (time_x < best_time) {
