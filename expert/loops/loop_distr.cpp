@@ -30,15 +30,21 @@ using namespace model;
 using schemes::BinDir;
 using schemes::ParVersion;
 
-std::vector<int> nest_lines;
-std::vector<int> nest_values;
-std::vector<NestResult> nest_results;
 std::vector<std::vector<DirectiveParts>> directive_parts;
-std::vector<std::vector<ReasonRecord>> version_reasons;
 
 namespace {
 
 int insertions = 0;
+// The nest values of the version under work, parallel to nest_lines:
+// n > 0 parallel with n loops, 0 sequential, -1 inside a parallel nest,
+// -2 undecided; filled anew for every version.
+std::vector<int> nest_lines;
+std::vector<int> nest_values;
+// The verdict of every nest of the version under work, in node order.
+std::vector<NestResult> nest_results;
+// Per version of the main unit: its reason records, written once the
+// versions that stay have their ids.
+std::vector<std::vector<ReasonRecord>> version_reasons;
 
 std::vector<ParVersion>& main_versions() { return schemes::versions[static_cast<size_t>(main_routine)]; }
 

@@ -27,18 +27,8 @@ struct DirectiveParts {
   const model::VarAccess* mapped = nullptr;
 };
 
-// The nest values of the version under work, parallel to nest_lines:
-// n > 0 parallel with n loops, 0 sequential, -1 inside a parallel nest,
-// -2 undecided.
-extern std::vector<int> nest_lines;
-extern std::vector<int> nest_values;
-// The verdict of every nest of the version under work, in node order.
-extern std::vector<NestResult> nest_results;
 // Per version of the main unit, parallel to its codes.
 extern std::vector<std::vector<DirectiveParts>> directive_parts;
-// Per version of the main unit: its reason records, written once the
-// versions that stay have their ids.
-extern std::vector<std::vector<ReasonRecord>> version_reasons;
 
 // Adds a directive of the nest (its head, which becomes the code's loop) to
 // the version by the placement rule: inside the closing marker of the

@@ -20,13 +20,16 @@ std::vector<RedEntry> red_entries;
 std::vector<ShadowEntry> shadow_entries;
 std::vector<AcrossEntry> across_entries;
 
+namespace {
+
+// The builders' state: ccc, current_amview_id and proc_system_id last the
+// run; rts_object_counter numbers the objects the calls create and restarts
+// with every model_create_arrays.
 int rts_object_counter = 0;
 int current_amview_id = 0;
 int proc_system_id = 0;
 int last_par_loop_id = 0;
 int ccc = 0;
-
-namespace {
 
 constexpr int kViewBase = 0xA00000;
 constexpr int kArrayBase = 0x100000;
@@ -113,6 +116,8 @@ void refresh_extents(model::Var& v) {
 }
 
 }  // namespace
+
+int last_par_loop() { return last_par_loop_id; }
 
 void reset_call_sequences() {
   rts_object_counter = 0;

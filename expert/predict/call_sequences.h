@@ -7,12 +7,8 @@
 
 namespace txm::expert::predict {
 
-// Numbers the objects the calls create; restarts with every DISTRIBUTE.
-extern int rts_object_counter;
-extern int current_amview_id;
-extern int proc_system_id;
-extern int last_par_loop_id;
-extern int ccc;
+// The id of the last parallel loop modelled, which its remote accesses name.
+int last_par_loop();
 
 // Puts the builders' globals back to their start values.
 void reset_call_sequences();

@@ -30,9 +30,11 @@ using schemes::BinDir;
 using schemes::ParVersion;
 
 std::vector<ProcSetResult> proc_set_results;
-std::vector<int> max_dim_array;
-
 namespace {
+
+// Per distributed dimension of the version under work, the largest extent
+// of the arrays distributed on it.
+std::vector<int> max_dim_array;
 
 constexpr int kMaxVMRank = 4;
 constexpr int kChannels = 4;

@@ -15,10 +15,6 @@ constexpr int PROC_SET_LIM = 2;
 // 3: every admitted candidate is ordered by score and the best are predicted.
 constexpr int grid_search_mode = 3;
 
-// Per distributed dimension of the version under work, the largest extent
-// of the arrays distributed on it.
-extern std::vector<int> max_dim_array;
-
 void search_best_proc_sets();
 
 // Puts the search's and the replay's state back to the start of a run.

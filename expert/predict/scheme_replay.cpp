@@ -231,7 +231,7 @@ void model_jump(int c) {
 
 void model_remote(const BinDir& code) {
   RemoteInfo info;
-  info.loop_id = last_par_loop_id;
+  info.loop_id = last_par_loop();
   CodeReader r{code.data, 2};
   info.var = var_at(r.next());
   const int rank = info.var ? info.var->rank : 0;

@@ -17,9 +17,15 @@ using predict::proc_set_results;
 using progdb::sql_int;
 using progdb::sql_real;
 
-std::vector<GridVariant> grid_variants;
-
 namespace {
+
+struct GridVariant {
+  int id = -1;  // the grids id once written
+  int proc_count = 0;
+  std::vector<int> dims;
+};
+// The distinct grids of the predictions, written once per run.
+std::vector<GridVariant> grid_variants;
 
 const GridVariant* grid_of(const ProcSetResult& r) {
   for (const GridVariant& g : grid_variants)

@@ -7,13 +7,6 @@
 
 namespace txm::expert::versions {
 
-struct GridVariant {
-  int id = -1;  // the grids id once written
-  int proc_count = 0;
-  std::vector<int> dims;
-};
-extern std::vector<GridVariant> grid_variants;
-
 // Prints every prediction with its loops' times.
 void print_predictions();
 // Collects the distinct grids in order of first use and writes them; ids
