@@ -18,12 +18,14 @@ using schemes::BinDir;
 using schemes::ParVersion;
 
 std::vector<ModelPath> paths;
-int current_path = 0;
 std::unique_ptr<Interval> empty_interval;
 std::unique_ptr<Interval> loop_overhead_interval;
 std::unique_ptr<Interval> directive_interval;
 
 namespace {
+
+// The path the replay extends: the one furthest behind.
+int current_path = 0;
 
 std::vector<std::unique_ptr<Inter>> trees;
 std::vector<std::unique_ptr<Interval>> kept;

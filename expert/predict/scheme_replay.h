@@ -30,7 +30,6 @@ constexpr int kMaxPaths = 500;
 
 // The live paths; paths.size() is the path count.
 extern std::vector<ModelPath> paths;
-extern int current_path;
 // A directive's times start from these: no times, and the per-iteration
 // overhead of a sequential loop.
 extern std::unique_ptr<predlib::Interval> empty_interval;

@@ -12,6 +12,11 @@ using namespace model;
 
 namespace {
 
+// Node positions of the path find_paths is extending, and its depth; back
+// to empty and -1 when the outermost search returns.
+std::vector<int> node_stack;
+int path_level = -1;
+
 bool joins(const GraphArc& arc, const GraphNode* p, const GraphNode* q) {
   return (arc.a == p && arc.b == q) || (arc.a == q && arc.b == p);
 }

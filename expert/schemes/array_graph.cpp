@@ -8,16 +8,12 @@ using namespace model;
 
 ArrayGraph array_graph;
 ArcRefs scheme_arcs;
-std::vector<int> node_stack;
-int path_level = -1;
 
 void reset_array_graph() {
   array_graph.arc_lists.clear();
   array_graph.arcs.clear();
   array_graph.nodes.clear();
   scheme_arcs.clear();
-  node_stack.clear();
-  path_level = -1;
 }
 
 int node_position(const GraphNode* node) {

@@ -86,9 +86,6 @@ class ArcRefs {
 extern ArrayGraph array_graph;
 // Alignment arcs of the scheme the loop distribution works on.
 extern ArcRefs scheme_arcs;
-// Node positions of the path find_paths is extending, and its depth.
-extern std::vector<int> node_stack;
-extern int path_level;
 
 // Empties the graph and puts the globals back to their start values.
 void reset_array_graph();

@@ -20,7 +20,6 @@ using progdb::sql_real;
 using progdb::sql_text;
 
 std::vector<DirLine> dir_lines;
-bool all_schemes = false;
 
 namespace {
 
@@ -33,7 +32,8 @@ std::vector<std::string> existing_names() {
   return names;
 }
 
-void write_versions() {
+// Every version when all_schemes, else the best one (every one when none is best).
+void write_versions(bool all_schemes) {
   std::vector<std::string> taken = existing_names();
   for (size_t u = 0; u < model::routines.size() && u < schemes::versions.size(); ++u) {
     std::vector<schemes::ParVersion>& list = schemes::versions[u];
@@ -67,6 +67,17 @@ void write_machines() {
   }
 }
 
+// Opens prog_name, writes the rows, closes it.
+void write_all_rows(bool all_schemes) {
+  progdb::db_open(model::prog_name);
+  write_versions(all_schemes);
+  print_predictions();
+  write_grids();
+  write_machines();
+  write_parperf();
+  progdb::db_close();
+}
+
 }  // namespace
 
 std::string unique_version_name(const std::string& name, int id, std::vector<std::string>& taken) {
@@ -77,20 +88,11 @@ std::string unique_version_name(const std::string& name, int id, std::vector<std
 }
 
 void put_all_schemes_into_db() {
-  all_schemes = true;
   std::printf("Put all schemes into bd\n");
-  put_schemes_into_db();
+  write_all_rows(true);
 }
 
-void put_schemes_into_db() {
-  progdb::db_open(model::prog_name);
-  write_versions();
-  print_predictions();
-  write_grids();
-  write_machines();
-  write_parperf();
-  progdb::db_close();
-}
+void put_schemes_into_db() { write_all_rows(false); }
 
 void put_dir_lines_into_pdir(int unit, int version) {
   const model::Routine& u = model::routines[static_cast<size_t>(unit)];

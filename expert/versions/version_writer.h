@@ -16,11 +16,10 @@ struct DirLine {
   int file = -1;  // files id of the line's source; -1: the file of the unit written
 };
 extern std::vector<DirLine> dir_lines;
-extern bool all_schemes;
 
-// Turns all_schemes on and writes every version.
+// Writes every version.
 void put_all_schemes_into_db();
-// Opens prog_name, writes the rows, closes it.
+// Writes the best version only (every one when none is best).
 void put_schemes_into_db();
 void put_dir_lines_into_pdir(int unit, int version);
 void print_pvers();

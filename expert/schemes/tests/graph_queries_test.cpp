@@ -227,8 +227,11 @@ TEST(FindPaths, DirectArcsThenComposedPaths) {
   EXPECT_NE(out.find("  fixed node 1.A'0 (I) - node 1.S'0(I) w=1.0000000000\nLevel= 0  fixed 1 arcs    tmp_stack=0\n"),
             std::string::npos)
       << out;
-  EXPECT_TRUE(node_stack.empty());
-  EXPECT_EQ(path_level, -1);
+  // The search leaves its depth and path as it found them: a second one
+  // starts at level 0 with an empty path.
+  testing::internal::CaptureStdout();
+  find_paths(A, B, 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), out);
 }
 
 TEST(ExprOffset, ConstantDifferenceWhenTheVariableTermsAgree) {

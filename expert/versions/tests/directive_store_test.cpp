@@ -34,7 +34,6 @@ class DirectiveStore : public testing::Test {
     reset_globals();
     txm::expert::reset_expert_globals();
     ev::directive_store.clear();
-    ev::all_schemes = false;
     Routine& main = routines.emplace_back();
     main.id = 1, main.name = "MAIN", main.file = 1, main.first_oper_line = 3, main.first_oper = 10;
     Routine& sub = routines.emplace_back();
