@@ -26,9 +26,4 @@ AnalyserState& analyser_state();
 
 void reset_analyser_state();
 
-// Opens the program's database with the analyser's connection settings.
-int open_program_db();
-// Closes it and leaves no journal file beside it.
-void close_program_db();
-
 }  // namespace txm::analyser

@@ -254,12 +254,10 @@ void analyse_loop(Loop* loop) {
 }
 
 void analyse_all_loops() {
-  open_program_db();
   for (Routine& r : routines) {
     if (!r.root) continue;
     for (Loop* c : r.root->children) analyse_loop(c);
   }
-  close_program_db();
 }
 
 }  // namespace txm::analyser

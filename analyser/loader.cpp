@@ -206,7 +206,6 @@ Loop* loop_of_oper(int oper) { return lookup(loop_by_oper, oper); }
 void get_tables() {
   clear_model_lists();
   clear_lookups();
-  open_program_db();
 
   const LoadSource& src = analyser_source();
   read_vars(src);
@@ -237,7 +236,6 @@ void get_tables() {
   read_arguments(src);
   load_depends();
   reductions_up_tight_nests();
-  close_program_db();
 }
 
 }  // namespace txm::analyser

@@ -20,15 +20,12 @@ using namespace progdb;
 void get_tables() {
   clear_model_lists();
   forget_oper_index();
-  db_open(prog_name);
   LoadState st;
   load_structure(st);
   load_uses(st);
-  db_close();
 }
 
 void read_branches(std::vector<int>& from, std::vector<int>& to) {
-  db_open(prog_name);
   QueryResult r;
   read_table_cols("branches", 3, r);
   for (int row = 0; row < r.rows; ++row)
@@ -41,7 +38,6 @@ void read_branches(std::vector<int>& from, std::vector<int>& to) {
       }
       (col == 0 ? from : to).push_back(l->oper_lines[k]);
     }
-  db_close();
 }
 
 namespace {

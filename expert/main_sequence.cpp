@@ -48,7 +48,14 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
 
   if (!enter_program(argc, argv, settings.text_dump_mode)) return 1;  // callers take 0 for success
   db_single_thread();  // one thread reaches the database: SQLite takes no locks of its own
-  if ((!settings.text_dump_mode || file_readable(prog_name + ".db")) && !begin_program_run()) return 1;
+  // The run's one hold on the database, which every step uses; from a text
+  // dump without a database, a new one takes the rows, committed at the end.
+  if (!settings.text_dump_mode || file_readable(prog_name + ".db")) {
+    if (!begin_program_run()) return 1;
+  } else if (db_open(prog_name) != 0) {
+    std::printf("Cannot open %s.db as a program database: %s\n", prog_name.c_str(), db_error_text().c_str());
+    return 1;
+  }
   print_project_line();
 
   text_dump_mode = settings.text_dump_mode;
@@ -135,7 +142,9 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
   std::printf("\n");
   if (settings.use_data_distr_expert) schemes::print_no_version_lines();
   std::fflush(stdout);
-  return end_program_run() ? 0 : 1;
+  const bool committed = end_program_run();
+  db_close();
+  return committed ? 0 : 1;
 }
 
 }  // namespace txm::expert

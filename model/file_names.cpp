@@ -7,12 +7,10 @@ namespace txm::model {
 
 std::string file_name(int file) {
   std::string name = std::to_string(file);
-  const bool opened = !progdb::db_is_open() && progdb::db_open(prog_name) == 0;
   progdb::QueryResult r;
   if (progdb::db_is_open() && progdb::db_select("T_filename FROM files WHERE id = " + std::to_string(file), r) == 0 &&
       r.cell(0, 0))
     name = r.cell(0, 0);
-  if (opened) progdb::db_close();
   return name;
 }
 

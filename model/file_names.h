@@ -5,8 +5,8 @@
 
 namespace txm::model {
 
-// The T_filename of a files row of prog_name's database; the id when the
-// database has no such row.
+// The T_filename of a files row of the open database; the id when the
+// database is not open or has no such row.
 std::string file_name(int file);
 
 }  // namespace txm::model

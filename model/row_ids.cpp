@@ -16,11 +16,7 @@ std::map<std::string, long> largest_ids;
 int next_row_id(const std::string& table) {
   auto it = largest_ids.find(table);
   if (it == largest_ids.end()) {
-    bool was_open = db_is_open();
-    if (!was_open) db_open(prog_name);
-    long largest = db_max_id(table);
-    if (!was_open) db_close();
-    it = largest_ids.emplace(table, largest).first;
+    it = largest_ids.emplace(table, db_max_id(table)).first;
   }
   return static_cast<int>(++it->second);
 }

@@ -6,8 +6,7 @@
 
 namespace txm::model {
 
-// The next free id of the table; opens prog_name for the first look when
-// no database is open.
+// The next free id of the table; the first look reads the open database.
 int next_row_id(const std::string& table);
 
 // Forgets every counter (reset_globals() does this).

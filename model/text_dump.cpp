@@ -61,9 +61,7 @@ void dump_table(const std::string& table, std::string& out) {
 
 void dump_db_to_text() {
   std::string out;
-  db_open(prog_name);
   for (const char* t : dump_tables) dump_table(t, out);
-  db_close();
   std::ofstream f(dump_file_name, std::ios::binary | std::ios::trunc);
   f << out;
 }

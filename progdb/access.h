@@ -65,6 +65,21 @@ int db_open(const std::string& base_name);
 int db_commit_begin();
 int db_close();
 bool db_is_open();
+
+// Holds the database open for a scope: opened when made, closed when gone
+// (inside a run both leave the run's connection as it is).
+class DbSession {
+ public:
+  explicit DbSession(const std::string& base_name) : status_(db_open(base_name)) {}
+  ~DbSession() { db_close(); }
+  DbSession(const DbSession&) = delete;
+  DbSession& operator=(const DbSession&) = delete;
+  // db_open's result.
+  int status() const { return status_; }
+
+ private:
+  int status_;
+};
 // Changes whenever what a cache of rows may have read goes stale: the
 // database opened or closed, rows deleted, a raw statement run.
 long db_generation();

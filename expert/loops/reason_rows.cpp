@@ -346,7 +346,6 @@ void reasons_of_unclaused_nest(const LoopNode& nest, const NestResult& result, s
 
 void write_reason_rows(const std::vector<ReasonRecord>& records, int version_id) {
   if (records.empty()) return;
-  progdb::db_open(prog_name);
   // The largest ids, read once and followed as rows are written: reading
   // the table per record grows with the square of the program. The SQL log
   // alone reads nothing, so there every lookup goes to the database.
@@ -393,7 +392,6 @@ void write_reason_rows(const std::vector<ReasonRecord>& records, int version_id)
     if (rec.depend_id >= 0) progdb::db_insert("loop_info_depends", sql_int(info) + ", " + sql_int(rec.depend_id));
     insert_schemes_row(info, version_id);
   }
-  progdb::db_close();
 }
 
 }  // namespace txm::expert::loops

@@ -100,12 +100,10 @@ bool count_down_schemes(const std::vector<int>& distributed_arrays, DistrSchemes
 
 void correct_by_user_group(DistrSchemes& schemes, const Reaches& reaches, int group_set) {
   std::vector<int> user_distr;
-  db_open(prog_name);
   QueryResult r;
   db_select_all("var_gr", r);
   for (int row = 0; row < r.rows; ++row)
     if (r.cell(row, 1) && cell_int(r.cell(row, 1)) == group_set) user_distr.push_back(cell_int(r.cell(row, 2)));
-  db_close();
   print_schemes(schemes);
   for (size_t c = 0; c < schemes.size();) {
     bool contradicts = false;

@@ -21,14 +21,8 @@ using namespace model;
 namespace {
 
 Reaches grouping_reaches() {
-  progdb::db_open(prog_name);
   user_group = read_grouping_request();
-  if (user_group != -1) {
-    Reaches reaches = user_reaches(user_group);
-    progdb::db_close();
-    return reaches;
-  }
-  progdb::db_close();
+  if (user_group != -1) return user_reaches(user_group);
   Reaches reaches = first_reaches();
   print_reaches(reaches);
   print_array_graph();

@@ -52,7 +52,6 @@ GroupingRecord record_grouping(const Reaches& reaches, const DistrSchemes& schem
 void write_grouping_rows() {
   std::vector<ParVersion>& list = versions[static_cast<size_t>(main_routine)];
   const GroupingRecord& g = last_grouping;
-  db_open(prog_name);
   int s0 = next_id("var_gr_set");
   if (g.user_group == -1) {
     int gr = next_id("var_gr");
@@ -78,7 +77,6 @@ void write_grouping_rows() {
     db_insert("expert_out_info",
               values(o, list[c].id, g.user_group == -1 ? s0 + static_cast<int>(c) : g.user_group));
   }
-  db_close();
 }
 
 }  // namespace txm::expert::schemes

@@ -12,6 +12,7 @@
 #include "model/globals.h"
 #include "model/tests/model_test.h"
 #include "testsupport/scratch_dir.h"
+#include "progdb/access.h"
 
 namespace txm::expert::tests {
 
@@ -26,7 +27,10 @@ class FixtureTest : public model::tests::ModelTest {
   // The tables loaded; their trace.
   static std::string load() {
     testing::internal::CaptureStdout();
-    get_tables();
+    {
+      txm::progdb::DbSession db(txm::model::prog_name);
+      get_tables();
+    }
     return testing::internal::GetCapturedStdout();
   }
 

@@ -13,6 +13,7 @@
 #include "progdb/cells.h"
 #include "testsupport/scratch_dir.h"
 #include "testsupport/texts.h"
+#include "progdb/access.h"
 
 using namespace txm::expert;
 using namespace txm::model;
@@ -343,7 +344,10 @@ TEST_F(LoaderDeath, StopsEndWithOne) {
     EXPECT_EXIT(
         {
           std::freopen("stop.txt", "w", stdout);
-          get_tables();
+          {
+            txm::progdb::DbSession db(txm::model::prog_name);
+            get_tables();
+          }
           std::exit(0);
         },
         testing::ExitedWithCode(1), "")
@@ -424,7 +428,10 @@ TEST_F(Loader, ReadBranches) {
   load();
   std::vector<int> from, to;
   testing::internal::CaptureStdout();
-  read_branches(from, to);
+  {
+    txm::progdb::DbSession db(txm::model::prog_name);
+    read_branches(from, to);
+  }
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(from, (std::vector<int>{6, 11}));
   EXPECT_EQ(to, (std::vector<int>{7, 15}));
@@ -459,7 +466,10 @@ class LoaderTwoFiles : public ModelTest {
 
 TEST_F(LoaderTwoFiles, LoopsOfOneLineInTwoFilesKeepTheirHeaders) {
   testing::internal::CaptureStdout();
-  get_tables();
+  {
+    txm::progdb::DbSession db(txm::model::prog_name);
+    get_tables();
+  }
   testing::internal::GetCapturedStdout();
   Loop* main_loop = nullptr;
   Loop* other = nullptr;

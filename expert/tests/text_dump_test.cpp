@@ -10,6 +10,7 @@
 #include "model/read_table.h"
 #include "model/tests/model_test.h"
 #include "testsupport/scratch_dir.h"
+#include "progdb/access.h"
 
 using namespace txm::expert;
 using namespace txm::model;
@@ -36,7 +37,10 @@ TEST_F(TextDump, WritesAndReadsBack) {
                       "INSERT INTO vars VALUES(1, 'A', NULL, 'REAL', 0);"
                       "INSERT INTO vars VALUES(2, 'two words', 1, 'it''s', 1);"
                       "INSERT INTO userdir VALUES(3, 4, 'cprg loop(25)');"));
-  dump_db_to_text();
+  {
+    txm::progdb::DbSession db(txm::model::prog_name);
+    dump_db_to_text();
+  }
   std::string text = read_file(dump_file_name);
   EXPECT_EQ(text.rfind("comid\n\nvars\n'1' 'A' NULL 'REAL' '0' \n'2' 'two words' '1' 'it''s' '1' \n\nclasses\n\n", 0),
             0u)
@@ -92,10 +96,16 @@ TEST_F(TextDump, MalformedCells) {
 
 TEST_F(TextDump, LoaderReadsTheDump) {
   ASSERT_TRUE(make_db("t", fixture_sql()));
-  dump_db_to_text();
+  {
+    txm::progdb::DbSession db(txm::model::prog_name);
+    dump_db_to_text();
+  }
   text_dump_mode = true;
   testing::internal::CaptureStdout();
-  get_tables();
+  {
+    txm::progdb::DbSession db(txm::model::prog_name);
+    get_tables();
+  }
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out.rfind("INPUT data from file\nin DB 1 comm blocks\n", 0), 0u) << out;
   EXPECT_NE(out.find("ERROR No table equid in file\n"), std::string::npos);

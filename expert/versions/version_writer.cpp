@@ -67,15 +67,12 @@ void write_machines() {
   }
 }
 
-// Opens prog_name, writes the rows, closes it.
 void write_all_rows(bool all_schemes) {
-  progdb::db_open(model::prog_name);
   write_versions(all_schemes);
   print_predictions();
   write_grids();
   write_machines();
   write_parperf();
-  progdb::db_close();
 }
 
 }  // namespace
@@ -103,7 +100,6 @@ void put_dir_lines_into_pdir(int unit, int version) {
 }
 
 void print_pvers() {
-  progdb::db_open(model::prog_name);
   progdb::QueryResult r;
   std::printf("PVER\n");
   if (progdb::db_select_all("pvers", r) == 0)
@@ -114,7 +110,6 @@ void print_pvers() {
       }
       std::printf("\n");
     }
-  progdb::db_close();
 }
 
 int loop_id_of(int file, int line) {

@@ -12,6 +12,7 @@
 #include "expert/schemes/tests/fortran_chain.h"
 #include "model/globals.h"
 #include "model/program_entry.h"
+#include "progdb/access.h"
 #include "passes/assoc/associations.h"
 #include "passes/assoc/usages_up.h"
 #include "testsupport/scratch_dir.h"
@@ -52,7 +53,10 @@ class FortranNests : public testing::Test {
     ASSERT_TRUE(txm::expert::schemes::tests::build_program(base, {source}, log)) << log;
     prog_name = base;
     testing::internal::CaptureStdout();
-    txm::expert::get_tables();
+    {
+      txm::progdb::DbSession db(prog_name);
+      txm::expert::get_tables();
+    }
     select_main_and_task();
     txm::passes::assoc::set_routine_ids();
     txm::passes::assoc::build_associations();

@@ -9,6 +9,7 @@
 #include "expert/loops/nest_tests.h"
 #include "expert/loops/tests/nest_model.h"
 #include "model/globals.h"
+#include "progdb/access.h"
 #include "progdb/schema.h"
 #include "testsupport/db_query.h"
 #include "testsupport/scratch_dir.h"
@@ -52,8 +53,13 @@ class ReasonRows : public testing::Test {
     auto r = txm::expert::loops::test_nest(nest, NestContext());
     std::vector<ReasonRecord> records;
     txm::expert::loops::reasons_of_nest(nest, r, records);
-    txm::expert::loops::write_reason_rows(records, version_id);
+    write_rows(records, version_id);
     return testing::internal::GetCapturedStdout();
+  }
+  // The rows go in while the database is open, as in a run.
+  static void write_rows(const std::vector<ReasonRecord>& records, int version_id) {
+    txm::progdb::DbSession db(prog_name);
+    txm::expert::loops::write_reason_rows(records, version_id);
   }
   std::vector<std::string> rows(const std::string& sql) { return query_lines("rr.db", sql); }
 
@@ -271,8 +277,8 @@ TEST_F(ReasonRows, OneRowPerLoopAndTextInAVersion) {
   std::vector<ReasonRecord> records;
   txm::expert::loops::reasons_of_nest(nest, r, records);
   txm::expert::loops::reasons_of_nest(nest, r, records);
-  txm::expert::loops::write_reason_rows(records, 1);
-  txm::expert::loops::write_reason_rows(records, 2);
+  write_rows(records, 1);
+  write_rows(records, 2);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(rows("SELECT s.sch, i.loop FROM loop_info i JOIN loop_info_schemes s ON s.loop_info = i.id "
                  "ORDER BY s.sch, i.loop"),
@@ -294,7 +300,7 @@ TEST_F(ReasonRows, NestWithoutItsAcrossClauseNamesTheDependence) {
   std::vector<ReasonRecord> records;
   testing::internal::CaptureStdout();
   txm::expert::loops::reasons_of_unclaused_nest(NestModel::nest({j, i}), r, records);
-  txm::expert::loops::write_reason_rows(records, 2);
+  write_rows(records, 2);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(rows("SELECT i.loop, i.type, d.depend FROM loop_info i JOIN loop_info_depends d ON d.loop_info = i.id "
                  "ORDER BY i.id"),

@@ -278,7 +278,10 @@ TEST(GroupingRows, NameOnlyTheVersionsLeft) {
   g.members = {{2, 0}};
   last_grouping.groups = {g, GroupRows{}};
   last_grouping.distr = {{-1, -2}, {-2, -2}, {-1, -2}};
-  write_grouping_rows();
+  {
+    txm::progdb::DbSession db(txm::model::prog_name);
+    write_grouping_rows();
+  }
   EXPECT_EQ(versions[0][0].id, 5);
   EXPECT_EQ(versions[0][1].id, 6);
   EXPECT_EQ(txm::testsupport::query_lines("g.db", "SELECT * FROM var_gr_set"), (Lines{"0|0", "1|0"}));

@@ -15,6 +15,7 @@
 #include "testsupport/db_query.h"
 #include "testsupport/scratch_dir.h"
 #include "testsupport/test_db.h"
+#include "progdb/access.h"
 
 namespace {
 
@@ -69,7 +70,10 @@ class DirectiveStore : public testing::Test {
   std::string push_and_write() {
     testing::internal::CaptureStdout();
     ev::directive_store.push_scheme_results(0);
-    ev::put_all_schemes_into_db();
+    {
+      txm::progdb::DbSession db(txm::model::prog_name);
+      ev::put_all_schemes_into_db();
+    }
     return testing::internal::GetCapturedStdout();
   }
   std::vector<std::string> rows(const std::string& sql) { return query_lines("vw.db", sql); }
@@ -182,6 +186,7 @@ TEST_F(DirectiveStoreOneLine, ASecondParallelDirectiveOnOneHeaderStopsTheRun) {
       {
         std::fflush(stdout);
         dup2(2, 1);
+        txm::progdb::DbSession db(txm::model::prog_name);  // the message names the file
         ev::directive_store.push_scheme_results(0);
       },
       testing::ExitedWithCode(1),

@@ -14,6 +14,7 @@
 #include "testsupport/db_query.h"
 #include "testsupport/scratch_dir.h"
 #include "testsupport/test_db.h"
+#include "progdb/access.h"
 
 namespace {
 
@@ -71,7 +72,10 @@ class PredictionRows : public testing::Test {
   }
   std::string write() {
     testing::internal::CaptureStdout();
-    ev::put_all_schemes_into_db();
+    {
+      txm::progdb::DbSession db(txm::model::prog_name);
+      ev::put_all_schemes_into_db();
+    }
     return testing::internal::GetCapturedStdout();
   }
   std::vector<std::string> rows(const std::string& sql) { return txm::testsupport::query_lines("pr.db", sql); }
