@@ -3,21 +3,13 @@
 #include "analyser/depend_rows.h"
 #include "analyser/privacy.h"
 #include "analyser/storage.h"
-#include "model/globals.h"
-#include "progdb/access.h"
+#include "model/run_state.h"
 
 namespace txm::analyser {
 
-using namespace model;
-using namespace progdb;
+AnalyserState& analyser_state() { return model::run_state().part<AnalyserState>(); }
 
-AnalyserState& analyser_state() {
-  static AnalyserState s;
-  return s;
-}
-
-void reset_analyser_state() {
-  analyser_state() = AnalyserState{};
+void reset_analyser_files() {
   reset_privacy();
   reset_depend_rows();
   reset_storage();

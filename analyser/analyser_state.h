@@ -22,8 +22,11 @@ struct AnalyserState {
   bool reason_rows_sent = false;
 };
 
+// The current run's.
 AnalyserState& analyser_state();
 
-void reset_analyser_state();
+// Puts the state the analyser's files keep (privacy, dependence rows,
+// storage map) back to its start values.
+void reset_analyser_files();
 
 }  // namespace txm::analyser

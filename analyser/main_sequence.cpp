@@ -11,6 +11,7 @@
 #include "model/globals.h"
 #include "model/program_entry.h"
 #include "model/program_run.h"
+#include "model/run_state.h"
 #include "model/text_dump.h"
 #include "passes/assoc/assoc_options.h"
 #include "passes/assoc/associations.h"
@@ -38,6 +39,8 @@ AssocOptions analyser_assoc_options() {
 }  // namespace
 
 int run_sorvik(int argc, char** argv) {
+  RunState run;  // this run's state, the model empty
+  reset_analyser_files();
   associations.clear();
   var_stack.clear();
   default_task = -1;

@@ -242,7 +242,7 @@ void read_machines(const std::vector<std::string>& words, Machine& m) {
     }
     m.proc_num = static_cast<int>(procs.value);
     m.proc_perf = static_cast<int>(perf.value);
-    machines.push_back(m);
+    machines().push_back(m);
   }
 }
 
@@ -254,14 +254,14 @@ void read_task_files() {
 }
 
 int read_machine_files() {
-  machines.clear();
+  machines().clear();
   Machine record = builtin_machine();
   for (const std::string& name : list_files_with_suffix(".cms")) {
     std::vector<std::string> words;
     if (read_words(name, words)) read_machines(words, record);
   }
-  if (machines.empty()) machines.push_back(builtin_machine());
-  return static_cast<int>(machines.size());
+  if (machines().empty()) machines().push_back(builtin_machine());
+  return static_cast<int>(machines().size());
 }
 
 namespace {
@@ -314,8 +314,8 @@ void report_unset_size_constants(size_t first_file_task) {
 }
 
 void init_proc_sets() {
-  proc_sets.clear();
-  proc_sets.push_back({1, 1, 1, 1});
+  proc_sets().clear();
+  proc_sets().push_back({1, 1, 1, 1});
 }
 
 }  // namespace txm::expert

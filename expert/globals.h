@@ -9,15 +9,12 @@
 
 namespace txm::expert {
 
-extern std::deque<Machine> machines;
-extern int current_machine;
-extern std::vector<std::vector<int>> proc_sets;
-extern int best_par_id;
-extern double best_par_time;
-extern std::vector<int> best_proc_set;
-
-// Puts every value back to its start value, as reset_globals() does for the
-// model.
-void reset_expert_globals();
+// The current run's.
+std::deque<Machine>& machines();
+int& current_machine();
+std::vector<std::vector<int>>& proc_sets();
+int& best_par_id();
+double& best_par_time();
+std::vector<int>& best_proc_set();
 
 }  // namespace txm::expert

@@ -25,9 +25,11 @@
 #include "expert/schemes/undistributed.h"
 #include "expert/versions/directive_store.h"
 #include "expert/versions/version_writer.h"
+#include "model/fatal.h"
 #include "model/globals.h"
 #include "model/program_entry.h"
 #include "model/program_run.h"
+#include "model/run_state.h"
 #include "model/text_dump.h"
 #include "passes/assoc/associations.h"
 #include "passes/assoc/usages_up.h"
@@ -41,6 +43,12 @@ using namespace model;
 using namespace progdb;
 
 int run_expert(int argc, char** argv, const ExpertSettings& settings) {
+  model::RunState run;  // this run's state, the model empty
+  return run_expert(run, argc, argv, settings);
+}
+
+int run_expert(model::RunState& run, int argc, char** argv, const ExpertSettings& settings) {
+  if (&model::run_state() != &run) fatal_error("the run state of run_expert is not the current one\n");
   std::printf("DADed works only with DB version 4.4, 29.03.2011\n");
   user_group = -1;
   default_task = -1;
@@ -70,11 +78,11 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
   read_task_files();
   read_machine_files();
   init_proc_sets();
-  current_machine = static_cast<int>(machines.size()) - 1;
+  current_machine() = static_cast<int>(machines().size()) - 1;
 
   std::printf("DB read done\n");
   print_vars();
-  const Machine& m = machines[static_cast<size_t>(current_machine)];
+  const Machine& m = machines()[static_cast<size_t>(current_machine())];
   std::printf("MACHINE %s  tstart=%f  tbyte=%f   proc_perf=%d\n", m.name.c_str(), m.TStart, m.TByte, m.proc_perf);
 
   schemes::size_versions(static_cast<int>(routines.size()));
@@ -100,7 +108,7 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
   print_array_write_info();
 
   if (settings.use_data_distr_expert) {
-    schemes::versions[static_cast<size_t>(main_routine)].clear();
+    schemes::versions()[static_cast<size_t>(main_routine)].clear();
     if (!schemes::find_data_distr()) return 1;
     loops::make_loop_graph();
     schemes::print_graph_arcs();
@@ -137,8 +145,8 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
       openmp::put_omp_schemes_into_db();
   }
 
-  std::printf("End main - best_time=%f   best_sch=%d  best_proc_set=", best_par_time, best_par_id);
-  for (int p : best_proc_set) std::printf("%d ", p);
+  std::printf("End main - best_time=%f   best_sch=%d  best_proc_set=", best_par_time(), best_par_id());
+  for (int p : best_proc_set()) std::printf("%d ", p);
   std::printf("\n");
   if (settings.use_data_distr_expert) schemes::print_no_version_lines();
   std::fflush(stdout);

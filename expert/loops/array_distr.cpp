@@ -66,7 +66,7 @@ void index_version() {
   x.placeholder = nullptr;
   x.nodes.clear();
   x.group.clear();
-  for (GraphNode& n : schemes::array_graph.nodes) {
+  for (GraphNode& n : schemes::array_graph().nodes) {
     if (n.is_loop || !n.var) continue;
     auto [it, fresh] = x.nodes.try_emplace(n.var, &n, &n);
     if (!fresh) it->second.second = &n;
@@ -127,7 +127,7 @@ void inherit_arcs(Var& v) {
     for (int d = 0; d < c->rank; ++d)
       arc.expr_2.push_back(d < v.rank ? arc.expr_1[static_cast<size_t>(d)] : placeholder());
     schemes::print_arc(arc.a, arc.b, "variant_data_distr_inherit    ", arc.type, &arc);
-    schemes::scheme_arcs.push_back(&arc);
+    schemes::scheme_arcs().push_back(&arc);
   }
 }
 
@@ -191,7 +191,7 @@ void align_arcs(Var& v, const BinDir& code, int code_pos) {
     arc.expr_2.push_back(made(term_text(ca, name, cb), ca, name, true, cb));
   }
   schemes::print_arc(arc.a, arc.b, "variant_data_distr    ", arc.type, &arc);
-  schemes::scheme_arcs.push_back(&arc);
+  schemes::scheme_arcs().push_back(&arc);
 }
 
 }  // namespace
@@ -199,7 +199,7 @@ void align_arcs(Var& v, const BinDir& code, int code_pos) {
 void reset_version_arcs() {
   schemes::forget_scheme_paths();
   clear_version_roots();
-  schemes::scheme_arcs.clear();
+  schemes::scheme_arcs().clear();
   version_arcs.clear();
   made_expressions.clear();
   version_index = VersionIndex{};
@@ -231,7 +231,7 @@ void array_distribution(const schemes::ParVersion& version, int position) {
     if (c->data[0] == schemes::DIR_ALIGN)
       align_arcs(vars[i], *c, static_cast<int>(c - version.v_dir_bin.data()));
   }
-  for (const GraphArc* a : schemes::scheme_arcs) {
+  for (const GraphArc* a : schemes::scheme_arcs()) {
     schemes::print_arc(a->a, a->b, "variant_data_distr_all    ", a->type, a);
   }
   set_version_roots(version);

@@ -46,7 +46,7 @@ std::vector<NestResult> nest_results;
 // versions that stay have their ids.
 std::vector<std::vector<ReasonRecord>> version_reasons;
 
-std::vector<ParVersion>& main_versions() { return schemes::versions[static_cast<size_t>(main_routine)]; }
+std::vector<ParVersion>& main_versions() { return schemes::versions()[static_cast<size_t>(main_routine)]; }
 
 // The loops of the loaded model that loops of the merged tree stand for,
 // filled once per run of the step.
@@ -140,7 +140,7 @@ struct SequentialNest {
     span.time = g->time;
     BinDir code;
     code.data = {schemes::DIR_LOOP_MARKER, outer->line, 0, static_cast<int>(est)};
-    code.time = static_cast<float>(1000.0 / machines[static_cast<size_t>(current_machine)].proc_perf * g->time);
+    code.time = static_cast<float>(1000.0 / machines()[static_cast<size_t>(current_machine())].proc_perf * g->time);
     original_of(outer)->parallelised = 0;
     insert_directive(outer, main_routine, s, "SEQ BEG", code);
   }
@@ -473,7 +473,7 @@ void count_parallelised() {
 
 void insert_directive(const Loop* nest, int routine, int version, const std::string& text, const BinDir& code,
                       const DirectiveParts& parts) {
-  ParVersion& v = schemes::versions[static_cast<size_t>(routine)][static_cast<size_t>(version)];
+  ParVersion& v = schemes::versions()[static_cast<size_t>(routine)][static_cast<size_t>(version)];
   std::vector<DirectiveParts>& side = directive_parts[static_cast<size_t>(version)];
   side.resize(v.v_dir_bin.size());
   std::printf("ss=%d  insert '%s'  \n", ++insertions, text.c_str());
@@ -649,7 +649,7 @@ void find_loop_distr() {
   map_originals();
   call_judge = std::make_shared<CallJudge>();
   nest_nodes.clear();
-  for (LoopNode& n : schemes::array_graph.nodes)
+  for (LoopNode& n : schemes::array_graph().nodes)
     if (n.is_loop && !n.loops.empty()) nest_nodes.push_back(&n);
   node_of_loop.clear();
   for (size_t k = 0; k < nest_nodes.size(); ++k)

@@ -38,11 +38,11 @@ void make_loop_nodes(LoopNodes& nodes, Loop* loop, const Loop* body) {
 }
 
 LoopNodes& make_loop_graph() {
-  schemes::ArrayGraph& g = schemes::array_graph;
+  schemes::ArrayGraph& g = schemes::array_graph();
   // No arc may outlive the nodes it joins.
   g.arcs.clear();
   g.arc_lists.clear();
-  schemes::scheme_arcs.clear();
+  schemes::scheme_arcs().clear();
   g.nodes.clear();
   Loop* body = model::routines[static_cast<size_t>(model::main_routine)].root;
   if (body) make_loop_nodes(g.nodes, body, body);

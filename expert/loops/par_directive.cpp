@@ -97,7 +97,7 @@ int ss_fl2 = 0;
 
 // Whether some loop node holds a loop of the line.
 bool nest_holds_line(int line) {
-  for (const LoopNode& n : schemes::array_graph.nodes)
+  for (const LoopNode& n : schemes::array_graph().nodes)
     if (n.is_loop)
       for (const Loop* l : n.loops)
         if (l->line == line) return true;
@@ -129,7 +129,7 @@ ParDirective parallel_loop_directive(const LoopNode& nest, const NestResult& ver
   ParDirective out;
   const Loop& head = *nest.loops.front();
   const Loop& g = *nest.loops.back();
-  ParVersion& v = schemes::versions[static_cast<size_t>(main_routine)][static_cast<size_t>(s)];
+  ParVersion& v = schemes::versions()[static_cast<size_t>(main_routine)][static_cast<size_t>(s)];
 
   const VarAccess* par = find_par_access(g, head.line, ctx.offset);
   if (!par) fatal_error("ERROR during analyzing loops, loop " + std::to_string(g.line) + " cannot be parallel\n");
@@ -209,8 +209,8 @@ ParDirective parallel_loop_directive(const LoopNode& nest, const NestResult& ver
   c.insert(c.end(), clauses.across_entries.begin(), clauses.across_entries.end());
 
   // Microseconds per processor performance, in floating point.
-  const int perf = current_machine >= 0 && static_cast<size_t>(current_machine) < machines.size()
-                       ? machines[static_cast<size_t>(current_machine)].proc_perf
+  const int perf = current_machine() >= 0 && static_cast<size_t>(current_machine()) < machines().size()
+                       ? machines()[static_cast<size_t>(current_machine())].proc_perf
                        : 0;
   out.code.time = perf > 0 ? static_cast<float>(1000.0 / perf * calc_loop_time(nest.loops[static_cast<size_t>(m - 1)]))
                            : 0.0f;

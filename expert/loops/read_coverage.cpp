@@ -138,7 +138,7 @@ bool fetched(const ParVersion& v, const LoopNode& nest, const VarAccess& read, C
 }
 
 const LoopNode* node_of_head(const Loop* head) {
-  for (const LoopNode& n : schemes::array_graph.nodes)
+  for (const LoopNode& n : schemes::array_graph().nodes)
     if (n.is_loop && !n.loops.empty() && n.loops.front() == head) return &n;
   return nullptr;
 }
@@ -182,8 +182,8 @@ bool read_served(const VersionMapping& m, const ParVersion& v, size_t pos, const
 }
 
 void check_read_coverage() {
-  if (static_cast<size_t>(main_routine) >= schemes::versions.size()) return;
-  const std::vector<ParVersion>& vs = schemes::versions[static_cast<size_t>(main_routine)];
+  if (static_cast<size_t>(main_routine) >= schemes::versions().size()) return;
+  const std::vector<ParVersion>& vs = schemes::versions()[static_cast<size_t>(main_routine)];
   CallJudge calls;
   for (size_t s = 0; s < vs.size(); ++s) {
     const ParVersion& v = vs[s];

@@ -14,6 +14,7 @@
 #include "expert/schemes/par_version.h"
 #include "model/expressions.h"
 #include "model/globals.h"
+#include "model/run_state.h"
 #include "predlib/grid_candidates.h"
 #include "predlib/interval.h"
 #include "predlib/model_amview.h"
@@ -29,7 +30,15 @@ using predlib::Interval;
 using schemes::BinDir;
 using schemes::ParVersion;
 
-std::vector<ProcSetResult> proc_set_results;
+namespace {
+
+struct PredictionsPart {
+  std::vector<ProcSetResult> proc_set_results;
+};
+
+}  // namespace
+
+std::vector<ProcSetResult>& proc_set_results() { return model::run_state().part<PredictionsPart>().proc_set_results; }
 namespace {
 
 // Per distributed dimension of the version under work, the largest extent
@@ -230,7 +239,7 @@ void build_machine(const GridCandidate& c) {
   predlib::CurrInterval = nullptr;
   predlib::RootVM = predlib::currentVM = nullptr;
   root_vm.reset();
-  const Machine& m = machines[static_cast<size_t>(current_machine)];
+  const Machine& m = machines()[static_cast<size_t>(current_machine())];
   PredictorOptions opts(m.comm_type, kChannels, m.TStart, m.TByte, m.proc_num);
   opts.AddTopology(c.sizes);
   MachineParams mp;
@@ -256,7 +265,7 @@ void print_joined(const std::vector<int>& sizes) {
 
 void predict_candidate(int s, int n_predicted, const GridCandidate& c, SchemeBest& best,
                        std::vector<GridClass>& classes) {
-  ParVersion& V = schemes::versions[static_cast<size_t>(model::main_routine)][static_cast<size_t>(s)];
+  ParVersion& V = schemes::versions()[static_cast<size_t>(model::main_routine)][static_cast<size_t>(s)];
   predlib::CurrAMID = 0;
   std::printf("iter=%d best: ", n_predicted + 1);
   for (int x : best.proc_set) std::printf("%d ", x);
@@ -304,7 +313,7 @@ void predict_candidate(int s, int n_predicted, const GridCandidate& c, SchemeBes
   r.comm = static_cast<float>(root.interval->GetTotal(predlib::Communication));
   r.loop = model::routines[static_cast<size_t>(model::main_routine)].root;
   for (const auto& child : root.children) collect_interval_times(r.times, *child);
-  proc_set_results.push_back(std::move(r));
+  proc_set_results().push_back(std::move(r));
   predlib::ProcClocks.clear();
 
   const double t = root.interval->GetExecTime();
@@ -349,7 +358,7 @@ bool predict_or_drop(int s, int n_predicted, const GridCandidate& c, SchemeBest&
     predict_candidate(s, n_predicted, c, best, classes);
     return true;
   } catch (const predlib::PredictorError& e) {
-    ParVersion& V = schemes::versions[static_cast<size_t>(model::main_routine)][static_cast<size_t>(s)];
+    ParVersion& V = schemes::versions()[static_cast<size_t>(model::main_routine)][static_cast<size_t>(s)];
     V.pred_models.clear();
     V.pred_flags.clear();
     new_interval_root(V);
@@ -412,7 +421,7 @@ bool unpredictable(const ParVersion& V) {
 }
 
 void search_scheme(int s) {
-  ParVersion& V = schemes::versions[static_cast<size_t>(model::main_routine)][static_cast<size_t>(s)];
+  ParVersion& V = schemes::versions()[static_cast<size_t>(model::main_routine)][static_cast<size_t>(s)];
   max_dim_array.clear();
   predlib::LimitConfigurationSize.clear();
   largest_extents(V, s);
@@ -433,21 +442,21 @@ void search_scheme(int s) {
     }
   report(s, classes, best, predicted, admitted, not_bad);
 
-  std::printf("best_par_id=%d  best_par_time=%f\n", best_par_id, best_par_time);
-  if (best.interval && (best_par_id == -1 || best_par_time > best.time)) {
-    best_par_id = s;
-    best_par_time = best.time;
-    best_proc_set = best.proc_set;
+  std::printf("best_par_id=%d  best_par_time=%f\n", best_par_id(), best_par_time());
+  if (best.interval && (best_par_id() == -1 || best_par_time() > best.time)) {
+    best_par_id() = s;
+    best_par_time() = best.time;
+    best_proc_set() = best.proc_set;
   }
-  std::printf("best_par_id=%d  best_par_time=%f\n", best_par_id, best_par_time);
+  std::printf("best_par_id=%d  best_par_time=%f\n", best_par_id(), best_par_time());
 }
 
 }  // namespace
 
 void search_best_proc_sets() {
-  if (machines.empty() || current_machine < 0 || static_cast<size_t>(model::main_routine) >= schemes::versions.size())
+  if (machines().empty() || current_machine() < 0 || static_cast<size_t>(model::main_routine) >= schemes::versions().size())
     return;
-  const int n = static_cast<int>(schemes::versions[static_cast<size_t>(model::main_routine)].size());
+  const int n = static_cast<int>(schemes::versions()[static_cast<size_t>(model::main_routine)].size());
   std::printf("SJ total %d \n", n);
   for (int s = 0; s < n; ++s) search_scheme(s);
 }
@@ -460,7 +469,7 @@ void reset_prediction() {
   predlib::ProcClocks.clear();
   predlib::LimitConfigurationSize.clear();
   max_dim_array.clear();
-  proc_set_results.clear();
+  proc_set_results().clear();
   total_predicted = 0;
 }
 

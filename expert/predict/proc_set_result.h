@@ -29,7 +29,8 @@ struct ProcSetResult {
   std::vector<IntervalTimes> times;   // the tree below the root, depth first
 };
 
-// Every prediction of every version, in order of prediction.
-extern std::vector<ProcSetResult> proc_set_results;
+// Every prediction of every version, in order of prediction; the current
+// run's.
+std::vector<ProcSetResult>& proc_set_results();
 
 }  // namespace txm::expert::predict

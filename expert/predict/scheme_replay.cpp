@@ -273,7 +273,7 @@ Interval* keep_interval(std::unique_ptr<Interval> iv) {
 }
 
 void reset_replay() {
-  for (auto& list : schemes::versions)
+  for (auto& list : schemes::versions())
     for (ParVersion& v : list) {
       v.interval_root = nullptr;
       v.pred_models.clear();
@@ -290,7 +290,7 @@ void reset_replay() {
 }
 
 int model_scheme(int scheme, int first, int last) {
-  ParVersion& V = schemes::versions[static_cast<size_t>(model::main_routine)][static_cast<size_t>(scheme)];
+  ParVersion& V = schemes::versions()[static_cast<size_t>(model::main_routine)][static_cast<size_t>(scheme)];
   if (!V.interval_root) new_interval_root(V);
   std::printf("Model %d..%d\n", first, last);
   if (last == -1) {

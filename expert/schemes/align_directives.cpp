@@ -136,7 +136,7 @@ void append_triples(BinDir& code, const Reaches& reaches, const Var* x) {
 // Appends the directive to every version whose DISTRIBUTE of the target
 // distributes a dimension that a triple aligns.
 void add_to_versions(const std::string& text, const BinDir& code, int target) {
-  for (ParVersion& v : versions[static_cast<size_t>(main_routine)]) {
+  for (ParVersion& v : versions()[static_cast<size_t>(main_routine)]) {
     const BinDir* dist = nullptr;
     for (const BinDir& b : v.v_dir_bin)
       if (b.data.size() >= 3 && b.data[0] == DIR_DISTRIBUTE && b.data[1] == target) {

@@ -103,13 +103,13 @@ void TextMerge::close() {
 
 int count_list_arcs() {
   int n = 0;
-  for (const ArcList& list : array_graph.arc_lists) n += static_cast<int>(list.size());
+  for (const ArcList& list : array_graph().arc_lists) n += static_cast<int>(list.size());
   return n;
 }
 
 void merge_equal_forms(EraseCounter& counter) {
   std::unordered_map<FormKey, GraphArc*, FormKeyHash> first;
-  for (ArcList& list : array_graph.arc_lists) {
+  for (ArcList& list : array_graph().arc_lists) {
     first.clear();
     for (auto y = list.begin(); y != list.end();) {
       FormKey key;
@@ -132,13 +132,13 @@ void merge_equal_forms(EraseCounter& counter) {
 void mirror_arcs() {
   // Copies go to later lists only, after the arcs already there, and are
   // never mirrored again (their other end is earlier).
-  for (size_t z = 0; z < array_graph.arc_lists.size(); ++z) {
-    for (const GraphArc& arc : array_graph.arc_lists[z]) {
+  for (size_t z = 0; z < array_graph().arc_lists.size(); ++z) {
+    for (const GraphArc& arc : array_graph().arc_lists[z]) {
       int pa = arc.a ? arc.a->id : -1;
       int pb = arc.b ? arc.b->id : -1;
       int p = pa == static_cast<int>(z) ? pb : pa;
-      if (p > static_cast<int>(z) && static_cast<size_t>(p) < array_graph.arc_lists.size())
-        array_graph.arc_lists[static_cast<size_t>(p)].push_back(arc);
+      if (p > static_cast<int>(z) && static_cast<size_t>(p) < array_graph().arc_lists.size())
+        array_graph().arc_lists[static_cast<size_t>(p)].push_back(arc);
     }
   }
 }

@@ -153,10 +153,10 @@ std::vector<GraphArc> find_paths(GraphNode* from, GraphNode* to, int type_limit)
   ++path_level;
   print_arc(from, to, "Finding", ARC_QUERY, nullptr);
   std::vector<GraphArc> result;
-  for (const GraphArc& arc : array_graph.arcs)
+  for (const GraphArc& arc : array_graph().arcs)
     if (arc.type <= type_limit && joins(arc, from, to)) result.push_back(arc);
   int fixed = 0;
-  for (const GraphArc& arc : array_graph.arcs) {
+  for (const GraphArc& arc : array_graph().arcs) {
     if (arc.type > type_limit || !arc_has_end(arc, from) || joins(arc, from, to)) continue;
     if (on_node_stack(arc.a) || on_node_stack(arc.b)) continue;
     print_arc(arc.a, arc.b, "  fixed", arc.type, &arc);

@@ -2,28 +2,34 @@
 
 #include <utility>
 
+#include "model/run_state.h"
+
 namespace txm::expert::schemes {
 
 using namespace model;
 
-ArrayGraph array_graph;
-ArcRefs scheme_arcs;
+namespace {
 
-void reset_array_graph() {
-  array_graph.arc_lists.clear();
-  array_graph.arcs.clear();
-  array_graph.nodes.clear();
-  scheme_arcs.clear();
-}
+struct GraphPart {
+  ArrayGraph array_graph;
+  ArcRefs scheme_arcs;
+};
+
+GraphPart& graph_part() { return run_state().part<GraphPart>(); }
+
+}  // namespace
+
+ArrayGraph& array_graph() { return graph_part().array_graph; }
+ArcRefs& scheme_arcs() { return graph_part().scheme_arcs; }
 
 int node_position(const GraphNode* node) {
-  for (size_t p = 0; p < array_graph.nodes.size(); ++p)
-    if (&array_graph.nodes[p] == node) return static_cast<int>(p);
+  for (size_t p = 0; p < array_graph().nodes.size(); ++p)
+    if (&array_graph().nodes[p] == node) return static_cast<int>(p);
   return -1;
 }
 
 GraphNode* first_array_node(const Var* var) {
-  for (GraphNode& n : array_graph.nodes)
+  for (GraphNode& n : array_graph().nodes)
     if (!n.is_loop && n.var == var) return &n;
   return nullptr;
 }

@@ -83,12 +83,11 @@ class ArcRefs {
   unsigned long generation_ = 0;
 };
 
-extern ArrayGraph array_graph;
-// Alignment arcs of the scheme the loop distribution works on.
-extern ArcRefs scheme_arcs;
-
-// Empties the graph and puts the globals back to their start values.
-void reset_array_graph();
+// The current run's graph.
+ArrayGraph& array_graph();
+// Alignment arcs of the scheme the loop distribution works on; the current
+// run's.
+ArcRefs& scheme_arcs();
 
 // Position of the node in array_graph's node list; -1 when it is none of its nodes.
 int node_position(const GraphNode* node);

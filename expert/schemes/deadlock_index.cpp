@@ -21,9 +21,9 @@ using ArcKey = std::tuple<const void*, const void*, const void*, const void*, fl
 ArcKey key_of(const GraphArc& x) { return ArcKey(first_expr(x.expr_1), first_expr(x.expr_2), x.a, x.b, x.weight); }
 
 bool in_graph(const GraphNode* node) {
-  return node && node->id >= 0 && static_cast<size_t>(node->id) < array_graph.arc_lists.size() &&
-         static_cast<size_t>(node->id) < array_graph.nodes.size() &&
-         &array_graph.nodes[static_cast<size_t>(node->id)] == node;
+  return node && node->id >= 0 && static_cast<size_t>(node->id) < array_graph().arc_lists.size() &&
+         static_cast<size_t>(node->id) < array_graph().nodes.size() &&
+         &array_graph().nodes[static_cast<size_t>(node->id)] == node;
 }
 
 }  // namespace
@@ -33,11 +33,11 @@ std::unique_ptr<DeadlockIndex> DeadlockIndex::build() {
   std::map<ArcKey, int> classes;
   // Per class: copies held in the list of its end a, in that of its end b.
   std::vector<std::pair<int, int>> held;
-  size_t n = array_graph.arc_lists.size();
+  size_t n = array_graph().arc_lists.size();
   x->lists_.resize(n);
   for (size_t u = 0; u < n; ++u) {
-    const GraphNode* self = u < array_graph.nodes.size() ? &array_graph.nodes[u] : nullptr;
-    ArcList& list = array_graph.arc_lists[u];
+    const GraphNode* self = u < array_graph().nodes.size() ? &array_graph().nodes[u] : nullptr;
+    ArcList& list = array_graph().arc_lists[u];
     for (ArcList::iterator it = list.begin(); it != list.end(); ++it) {
       const GraphArc& arc = *it;
       if (!self || !in_graph(arc.a) || !in_graph(arc.b) || !arc_has_end(arc, self) || std::isnan(arc.weight))
@@ -152,13 +152,13 @@ void DeadlockIndex::erase_lightest() {
     for (size_t j = 0; j < to_list.size(); ++j)
       if (to_list[j].cls == chosen.cls) {
         std::printf("erase\n");
-        array_graph.arc_lists[static_cast<size_t>(to)].erase(to_list[j].arc);
+        array_graph().arc_lists[static_cast<size_t>(to)].erase(to_list[j].arc);
         to_list.erase(to_list.begin() + static_cast<long>(j));
         break;
       }
   }
   std::printf("erase\n");
-  array_graph.arc_lists[static_cast<size_t>(from)].erase(chosen.arc);
+  array_graph().arc_lists[static_cast<size_t>(from)].erase(chosen.arc);
   from_list.erase(from_list.begin() + static_cast<long>(at));
 }
 

@@ -15,7 +15,7 @@ const model::Expression* first_expr(const std::vector<model::Expression*>& list)
   return list.empty() ? nullptr : list.front();
 }
 
-ArcList& list_of(int node_id) { return array_graph.arc_lists[static_cast<size_t>(node_id)]; }
+ArcList& list_of(int node_id) { return array_graph().arc_lists[static_cast<size_t>(node_id)]; }
 
 int list_size(int node_id) { return static_cast<int>(list_of(node_id).size()); }
 
@@ -35,11 +35,11 @@ class PathSearch {
       if (on_path(a)) {
         backtrack_exhausted();
       } else {
-        GraphNode* h = a.a == &array_graph.nodes[static_cast<size_t>(u_)] ? a.b : a.a;
+        GraphNode* h = a.a == &array_graph().nodes[static_cast<size_t>(u_)] ? a.b : a.a;
         if (static_cast<int>(path_nodes_.size()) > k_) {
           step_back();
           backtrack_exhausted();
-        } else if (h && h->id >= 0 && static_cast<size_t>(h->id) < array_graph.arc_lists.size()) {
+        } else if (h && h->id >= 0 && static_cast<size_t>(h->id) < array_graph().arc_lists.size()) {
           path_arcs_.push_back(i_);
           path_nodes_.push_back(h->id);
           u_ = h->id;
@@ -121,7 +121,7 @@ void delete_deadlocks(const Reaches& reaches, DeadlockWalk walk) {
     int n = static_cast<int>(reaches[r].nodes.size());
     for (int k = 2; k <= 2 * n - 1; ++k)
       for (GraphNode* s : reaches[r].nodes) {
-        if (s->is_loop || s->id < 0 || static_cast<size_t>(s->id) >= array_graph.arc_lists.size()) continue;
+        if (s->is_loop || s->id < 0 || static_cast<size_t>(s->id) >= array_graph().arc_lists.size()) continue;
         std::printf("k=%d\n", k);
         if (index)
           index->search(s, k);

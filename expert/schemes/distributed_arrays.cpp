@@ -75,15 +75,15 @@ int member_of_group(const Reach& reach, const GraphNode* o) {
 }
 
 const ArcList* arcs_of(const GraphNode& g) {
-  if (g.id < 0 || static_cast<size_t>(g.id) >= array_graph.arc_lists.size()) return nullptr;
-  return &array_graph.arc_lists[static_cast<size_t>(g.id)];
+  if (g.id < 0 || static_cast<size_t>(g.id) >= array_graph().arc_lists.size()) return nullptr;
+  return &array_graph().arc_lists[static_cast<size_t>(g.id)];
 }
 
 void build_ways_of(Reach& reach) {
   reach.arcs.assign(reach.nodes.size(), GraphArc{});
   for (GraphArc& a : reach.arcs) a.type = 0;
   std::vector<int> visited{reach.main->id};
-  for (GraphNode& g : array_graph.nodes) {
+  for (GraphNode& g : array_graph().nodes) {
     if (!equivalent_nodes(&g, reach.main)) continue;
     if (const ArcList* list = arcs_of(g))
       for (const GraphArc& t : *list) {
@@ -103,7 +103,7 @@ void build_ways_of(Reach& reach) {
       GraphNode* member = reach.nodes[m];
       if (listed(visited, member->id) || reach.arcs[m].weight == 0.0f) continue;
       visited.push_back(member->id);
-      for (GraphNode& g : array_graph.nodes) {
+      for (GraphNode& g : array_graph().nodes) {
         if (!equivalent_nodes(&g, member)) continue;
         if (const ArcList* list = arcs_of(g))
           for (const GraphArc& t : *list) {

@@ -14,7 +14,7 @@ using namespace progdb;
 namespace {
 
 bool has_node(const Var* v, int dim) {
-  for (const GraphNode& n : array_graph.nodes)
+  for (const GraphNode& n : array_graph().nodes)
     if (!n.is_loop && n.var == v && n.dim == dim) return true;
   return false;
 }

@@ -127,8 +127,8 @@ class ArcPasses {
 
 void ArcPasses::index_nodes() {
   nodes_of_var_.clear();
-  for (size_t p = 0; p < array_graph.nodes.size(); ++p) {
-    const GraphNode& n = array_graph.nodes[p];
+  for (size_t p = 0; p < array_graph().nodes.size(); ++p) {
+    const GraphNode& n = array_graph().nodes[p];
     if (n.dim < 0) continue;
     std::vector<std::vector<int>>& dims = nodes_of_var_[n.var];
     if (dims.size() <= static_cast<size_t>(n.dim)) dims.resize(static_cast<size_t>(n.dim) + 1);
@@ -141,12 +141,12 @@ void ArcPasses::index_nodes() {
 int ArcPasses::find_node(const DimNodes* dims, int dim) const {
   if (!dims || dim < 0 || static_cast<size_t>(dim) >= dims->size()) return -1;
   for (int p : (*dims)[static_cast<size_t>(dim)])
-    if (array_graph.nodes[static_cast<size_t>(p)].id != -1) return p;
+    if (array_graph().nodes[static_cast<size_t>(p)].id != -1) return p;
   return -1;
 }
 
 void ArcPasses::delete_node(int p) {
-  GraphNode& n = array_graph.nodes[static_cast<size_t>(p)];
+  GraphNode& n = array_graph().nodes[static_cast<size_t>(p)];
   std::printf("Delete node %s dim=%d because of strict arc\n", n.var ? n.var->name.c_str() : "", n.dim);
   n.id = -1;
   deleted_ = true;
@@ -283,17 +283,17 @@ bool ArcPasses::pass(bool stage) {
 // Drops the deleted nodes, the others keeping their order; `position`
 // (from the first pass's positions) follows them, -1 for a dropped one.
 void remove_deleted_nodes(std::vector<int>& position) {
-  for (ArcList& list : array_graph.arc_lists) list.clear();
-  std::vector<int> now(array_graph.nodes.size(), -1);
+  for (ArcList& list : array_graph().arc_lists) list.clear();
+  std::vector<int> now(array_graph().nodes.size(), -1);
   std::deque<GraphNode> kept;
-  for (size_t p = 0; p < array_graph.nodes.size(); ++p) {
-    const GraphNode& n = array_graph.nodes[p];
+  for (size_t p = 0; p < array_graph().nodes.size(); ++p) {
+    const GraphNode& n = array_graph().nodes[p];
     if (n.id == -1) continue;
     now[p] = static_cast<int>(kept.size());
     kept.push_back(n);
   }
-  array_graph.nodes.swap(kept);
-  array_graph.arc_lists.assign(array_graph.nodes.size(), ArcList{});
+  array_graph().nodes.swap(kept);
+  array_graph().arc_lists.assign(array_graph().nodes.size(), ArcList{});
   for (int& p : position)
     if (p >= 0) p = now[static_cast<size_t>(p)];
 }
@@ -311,12 +311,12 @@ bool usage_rank_matches(const VarAccess& t) {
 }
 
 void make_array_graph_arcs() {
-  array_graph.arc_lists.assign(array_graph.nodes.size(), ArcList{});
+  array_graph().arc_lists.assign(array_graph().nodes.size(), ArcList{});
   print_vars();
   print_array_graph();
   print_loop_weights();
   ArcPasses passes;
-  std::vector<int> position(array_graph.nodes.size());
+  std::vector<int> position(array_graph().nodes.size());
   for (size_t p = 0; p < position.size(); ++p) position[p] = static_cast<int>(p);
   bool deleted = passes.pass(true);
   passes.merged().close();
@@ -325,7 +325,7 @@ void make_array_graph_arcs() {
     deleted = passes.pass(false);
   }
 
-  for (size_t p = 0; p < array_graph.nodes.size(); ++p) array_graph.nodes[p].id = static_cast<int>(p);
+  for (size_t p = 0; p < array_graph().nodes.size(); ++p) array_graph().nodes[p].id = static_cast<int>(p);
   // The arcs left, each in the list of its earlier end, in the order they came.
   int total = 0, kept = 0;
   for (const StagedArc& s : passes.merged().arcs()) {
@@ -334,11 +334,11 @@ void make_array_graph_arcs() {
     GraphArc arc;
     arc.type = s.type;
     arc.weight = s.weight;
-    arc.a = &array_graph.nodes[static_cast<size_t>(a)];
-    arc.b = &array_graph.nodes[static_cast<size_t>(b)];
+    arc.a = &array_graph().nodes[static_cast<size_t>(a)];
+    arc.b = &array_graph().nodes[static_cast<size_t>(b)];
     arc.expr_1.push_back(s.expr_1);
     arc.expr_2.push_back(s.expr_2);
-    array_graph.arc_lists[static_cast<size_t>(a < b ? a : b)].push_back(arc);
+    array_graph().arc_lists[static_cast<size_t>(a < b ? a : b)].push_back(arc);
     total += s.count;
     ++kept;
   }

@@ -97,11 +97,11 @@ void make_array_graph_nodes(Loop* root) {
           continue;
         }
         GraphNode n;
-        n.id = static_cast<int>(array_graph.nodes.size());
+        n.id = static_cast<int>(array_graph().nodes.size());
         n.is_loop = 0;
         n.var = &v;
         n.dim = d;
-        array_graph.nodes.push_back(n);
+        array_graph().nodes.push_back(n);
       }
     }
   }

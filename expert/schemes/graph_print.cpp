@@ -63,7 +63,7 @@ void print_arc(const GraphNode* first, const GraphNode* second, const char* labe
 }
 
 void print_array_graph() {
-  for (const GraphNode& n : array_graph.nodes) {
+  for (const GraphNode& n : array_graph().nodes) {
     std::printf("node ");
     if (n.is_loop) {
       for (const Loop* l : n.loops) std::printf("loopline %d ", l->line);
@@ -73,13 +73,13 @@ void print_array_graph() {
     std::printf("\n");
   }
   int printed = 0;
-  for (size_t p = 0; p < array_graph.nodes.size(); ++p) {
-    const GraphNode& n = array_graph.nodes[p];
+  for (size_t p = 0; p < array_graph().nodes.size(); ++p) {
+    const GraphNode& n = array_graph().nodes[p];
     if (!n.is_loop)
       std::printf("id=%d  array %d::%s'%d\n", n.id, n.var ? n.var->routine : -1, n.var ? n.var->name.c_str() : "",
                   n.dim);
-    if (p < array_graph.arc_lists.size()) {
-      for (const GraphArc& arc : array_graph.arc_lists[p]) {
+    if (p < array_graph().arc_lists.size()) {
+      for (const GraphArc& arc : array_graph().arc_lists[p]) {
         if (arc.weight > 0)
           std::printf("node[%d].", static_cast<int>(p));
         else
@@ -94,7 +94,7 @@ void print_array_graph() {
 }
 
 void print_graph_arcs() {
-  for (const GraphNode& n : array_graph.nodes) {
+  for (const GraphNode& n : array_graph().nodes) {
     std::printf("node ");
     if (n.is_loop) {
       for (const Loop* l : n.loops) std::printf("loopline %d ", l->line);
@@ -103,7 +103,7 @@ void print_graph_arcs() {
     }
     std::printf("\n");
   }
-  for (const GraphArc& arc : array_graph.arcs) print_arc(arc.a, arc.b, "arc", arc.type, &arc);
+  for (const GraphArc& arc : array_graph().arcs) print_arc(arc.a, arc.b, "arc", arc.type, &arc);
 }
 
 }  // namespace txm::expert::schemes

@@ -41,8 +41,8 @@ Var* var_by_id(int id) {
 
 bool refuse(const std::string& file, const std::string& why) {
   std::printf("Array graph in %s refused: %s\n", file.c_str(), why.c_str());
-  array_graph.arc_lists.clear();
-  array_graph.nodes.clear();
+  array_graph().arc_lists.clear();
+  array_graph().nodes.clear();
   return false;
 }
 
@@ -60,13 +60,13 @@ bool read_nodes(std::istream& in, const std::string& file) {
     n.id = ordinal++;
     n.var = v;
     n.dim = dim;
-    array_graph.nodes.push_back(n);
+    array_graph().nodes.push_back(n);
   }
   return true;
 }
 
 bool read_arcs(std::istream& in, const std::string& file) {
-  const int nodes = static_cast<int>(array_graph.nodes.size());
+  const int nodes = static_cast<int>(array_graph().nodes.size());
   std::string w[7];
   for (int line = 0; in >> w[0]; ++line) {
     const std::string where = "arc line " + std::to_string(line);
@@ -84,12 +84,12 @@ bool read_arcs(std::istream& in, const std::string& file) {
     if (!x1 || !x2) return refuse(file, where + " names no expression");
     GraphArc arc;
     arc.type = type;
-    arc.a = &array_graph.nodes[static_cast<size_t>(a)];
-    arc.b = &array_graph.nodes[static_cast<size_t>(b)];
+    arc.a = &array_graph().nodes[static_cast<size_t>(a)];
+    arc.b = &array_graph().nodes[static_cast<size_t>(b)];
     arc.weight = weight;
     arc.expr_1.push_back(x1);
     arc.expr_2.push_back(x2);
-    array_graph.arc_lists[static_cast<size_t>(list)].push_back(arc);
+    array_graph().arc_lists[static_cast<size_t>(list)].push_back(arc);
   }
   return true;
 }
@@ -103,12 +103,12 @@ void save_array_graph(const std::string& file) {
     return;
   }
   std::fprintf(f, "nodes\n");
-  for (const GraphNode& n : array_graph.nodes)
+  for (const GraphNode& n : array_graph().nodes)
     if (!n.is_loop && n.var) std::fprintf(f, "%d %d\n", n.var->id, n.dim);
   std::fprintf(f, "\n");
   std::fprintf(f, "arcs\n");
-  for (size_t p = 0; p < array_graph.arc_lists.size(); ++p)
-    for (const GraphArc& arc : array_graph.arc_lists[p]) {
+  for (size_t p = 0; p < array_graph().arc_lists.size(); ++p)
+    for (const GraphArc& arc : array_graph().arc_lists[p]) {
       if (!arc.a || !arc.b || arc.a->is_loop || arc.b->is_loop) continue;
       std::fprintf(f, "%d %d %d %d %d %d %.10f\n", static_cast<int>(p), arc.a->id, first_expr_id(arc.expr_1),
                    arc.b->id, first_expr_id(arc.expr_2), arc.type, arc.weight);
@@ -118,15 +118,15 @@ void save_array_graph(const std::string& file) {
 }
 
 bool load_array_graph(const std::string& file) {
-  array_graph.arc_lists.clear();
-  array_graph.nodes.clear();
+  array_graph().arc_lists.clear();
+  array_graph().nodes.clear();
   std::ifstream in(file);
   if (!in) return refuse(file, "the file cannot be read");
   std::string word;
   while (in >> word && word != "nodes") {
   }
   if (!read_nodes(in, file)) return false;
-  array_graph.arc_lists.assign(array_graph.nodes.size(), ArcList{});
+  array_graph().arc_lists.assign(array_graph().nodes.size(), ArcList{});
   return read_arcs(in, file);
 }
 

@@ -42,10 +42,10 @@ SchemePaths scheme_paths;
 
 const std::optional<GraphArc>& scheme_path(const GraphNode* from, const GraphNode* to) {
   SchemePaths& s = scheme_paths;
-  if (!s.search || s.generation != scheme_arcs.generation()) {
-    s.search = std::make_unique<ArcSearch>(std::vector<const GraphArc*>(scheme_arcs.begin(), scheme_arcs.end()));
+  if (!s.search || s.generation != scheme_arcs().generation()) {
+    s.search = std::make_unique<ArcSearch>(std::vector<const GraphArc*>(scheme_arcs().begin(), scheme_arcs().end()));
     s.found.clear();
-    s.generation = scheme_arcs.generation();
+    s.generation = scheme_arcs().generation();
   }
   auto [it, fresh] = s.found.try_emplace(std::make_pair(from, to));
   if (fresh) {

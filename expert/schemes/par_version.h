@@ -71,8 +71,8 @@ struct ParVersion {
 
 // Per program unit, in the order of routines, its parallel versions; only
 // the main program unit's list is filled. Held by position: erasing a
-// version moves the later ones.
-extern std::vector<std::vector<ParVersion>> versions;
+// version moves the later ones. The current run's.
+std::vector<std::vector<ParVersion>>& versions();
 
 // One empty list per program unit.
 void size_versions(int routine_count);

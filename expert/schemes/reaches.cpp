@@ -103,7 +103,7 @@ Reaches user_reaches(int group_set) {
   std::unordered_map<int, std::vector<size_t>> reaches_of_group;  // a group id may stand twice
   for (size_t i = 0; i < group_ids.size(); ++i) reaches_of_group[group_ids[i]].push_back(i);
   std::map<std::pair<int, int>, std::vector<GraphNode*>> nodes_of;  // by variable id and dimension
-  for (GraphNode& n : array_graph.nodes)
+  for (GraphNode& n : array_graph().nodes)
     if (n.var) nodes_of[{n.var->id, n.dim}].push_back(&n);
   std::set<std::pair<size_t, const GraphNode*>> held;  // a node named twice in one group is held once
   db_select_all("var_g", r);
@@ -147,8 +147,8 @@ bool join_through_association(Reaches& reaches, GraphNode* node) {
 
 Reaches first_reaches() {
   Reaches reaches;
-  for (size_t i = 0; i < array_graph.nodes.size(); ++i) {
-    GraphNode* node = &array_graph.nodes[i];
+  for (size_t i = 0; i < array_graph().nodes.size(); ++i) {
+    GraphNode* node = &array_graph().nodes[i];
     if (reach_of(reaches, node) >= 0) continue;
     if (node->var && join_through_association(reaches, node)) continue;
     reaches.emplace_back();
@@ -157,8 +157,8 @@ Reaches first_reaches() {
     Reach& fresh = reaches.back();
     for (size_t k = 0; k < fresh.nodes.size(); ++k) {
       GraphNode* member = fresh.nodes[k];
-      if (member->id < 0 || static_cast<size_t>(member->id) >= array_graph.arc_lists.size()) continue;
-      for (const GraphArc& arc : array_graph.arc_lists[static_cast<size_t>(member->id)]) {
+      if (member->id < 0 || static_cast<size_t>(member->id) >= array_graph().arc_lists.size()) continue;
+      for (const GraphArc& arc : array_graph().arc_lists[static_cast<size_t>(member->id)]) {
         GraphNode* h = arc.a == member ? arc.b : arc.a;
         if (h && reach_of(reaches, h) < 0) fresh.nodes.push_back(h);
       }
@@ -170,7 +170,7 @@ Reaches first_reaches() {
 Reaches recalculated_reaches() {
   std::printf("Reach total recalc\n");
   Reaches reaches;
-  for (GraphNode& start : array_graph.nodes) {
+  for (GraphNode& start : array_graph().nodes) {
     if (reach_of_equivalent(reaches, &start) >= 0) continue;
     const char* name = start.var ? start.var->name.c_str() : "";
     std::printf("Node %d.%s dim %d was not in reach yet\n", start.var ? start.var->routine : -1, name, start.dim);
@@ -181,10 +181,10 @@ Reaches recalculated_reaches() {
       std::printf("node j=%d of %d in reach %d\n", static_cast<int>(j), static_cast<int>(reaches.back().nodes.size()),
                   here);
       GraphNode* member = reaches.back().nodes[j];
-      for (GraphNode& f : array_graph.nodes) {
+      for (GraphNode& f : array_graph().nodes) {
         if (!equivalent_nodes(&f, member)) continue;
-        if (f.id < 0 || static_cast<size_t>(f.id) >= array_graph.arc_lists.size()) continue;
-        for (const GraphArc& arc : array_graph.arc_lists[static_cast<size_t>(f.id)]) {
+        if (f.id < 0 || static_cast<size_t>(f.id) >= array_graph().arc_lists.size()) continue;
+        for (const GraphArc& arc : array_graph().arc_lists[static_cast<size_t>(f.id)]) {
           std::printf("add nodes connected to %d.%s dim=%d to reach=%d\n", f.var ? f.var->routine : -1,
                       f.var ? f.var->name.c_str() : "", f.dim, here);
           GraphNode* h = arc.a == &f ? arc.b : arc.a;

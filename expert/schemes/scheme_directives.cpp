@@ -47,7 +47,7 @@ BinDir inherit_code(int position) {
 
 void make_scheme_versions(const DistrSchemes& schemes, std::vector<std::vector<int>>& schemes_of_proc,
                           int user_group) {
-  std::vector<ParVersion>& list = versions[static_cast<size_t>(main_routine)];
+  std::vector<ParVersion>& list = versions()[static_cast<size_t>(main_routine)];
   for (size_t c = 0; c < schemes.size(); ++c) {
     ParVersion record;
     record.id = -1;
@@ -88,7 +88,7 @@ void make_scheme_versions(const DistrSchemes& schemes, std::vector<std::vector<i
 }
 
 void print_version_directives() {
-  const std::vector<ParVersion>& list = versions[static_cast<size_t>(main_routine)];
+  const std::vector<ParVersion>& list = versions()[static_cast<size_t>(main_routine)];
   for (size_t c = 0; c < list.size(); ++c) {
     for (const std::string& line : list[c].lines) std::printf("DIR<%d> %s\n", static_cast<int>(c), line.c_str());
     for (const BinDir& b : list[c].v_dir_bin) {

@@ -28,7 +28,7 @@ bool in_reach(const Reaches& reaches, const Var* v) {
 }
 
 bool has_node(const Var* v) {
-  for (const GraphNode& n : array_graph.nodes)
+  for (const GraphNode& n : array_graph().nodes)
     if (!n.is_loop && n.var == v) return true;
   return false;
 }
@@ -77,7 +77,7 @@ std::vector<std::string> undistributed_causes(const Reaches& reaches) {
 }
 
 void print_no_version_lines() {
-  if (static_cast<size_t>(main_routine) < versions.size() && !versions[static_cast<size_t>(main_routine)].empty())
+  if (static_cast<size_t>(main_routine) < versions().size() && !versions()[static_cast<size_t>(main_routine)].empty())
     return;
   std::printf("No version was written: no array of the main unit is distributed\n");
   if (last_undistributed.empty()) std::printf("  the main unit has no array\n");

@@ -5,6 +5,7 @@
 #include "expert/globals.h"
 #include "model/globals.h"
 #include "model/tests/build_model.h"
+#include "model/tests/fresh_run.h"
 #include "model/tests/model_test.h"
 #include "testsupport/files.h"
 #include "testsupport/scratch_dir.h"
@@ -22,7 +23,7 @@ class ConfigFiles : public ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
-    reset_expert_globals();
+    txm::model::tests::fresh_run_state();
     add_var(1, "N", 1);
     add_var(2, "N", 2);
     add_var(3, "M", 1);
@@ -34,7 +35,7 @@ class ConfigFiles : public ModelTest {
   }
   void TearDown() override {
     ModelTest::TearDown();
-    reset_expert_globals();
+    txm::model::tests::fresh_run_state();
   }
 };
 
@@ -115,12 +116,12 @@ TEST_F(ConfigFiles, MachineWordStreams) {
        {{"e", NET_ETHERNET, 7.0, 0.004, 512, 50000}, {"Comm_type=myrinet", NET_ETHERNET, 7.0, 0.004, 512, 50000}}},
   };
   for (const Case& c : cases) {
-    machines.clear();
+    machines().clear();
     Machine record = builtin_machine();
     read_machines(split_words(c.text), record);
-    ASSERT_EQ(machines.size(), c.machines.size()) << c.text;
+    ASSERT_EQ(machines().size(), c.machines.size()) << c.text;
     for (size_t k = 0; k < c.machines.size(); ++k) {
-      const Machine& m = machines[k];
+      const Machine& m = machines()[k];
       const Expect& e = c.machines[k];
       EXPECT_EQ(m.name, e.name) << c.text;
       EXPECT_EQ(m.comm_type, e.comm_type) << c.text;
@@ -167,16 +168,16 @@ TEST_F(ConfigFiles, BadMachineValuesAreReportedAndSkipped) {
        "machine m: proc_num -9223372036854775808 and proc_perf 10 must be 1 or more, machine skipped\n"},
   };
   for (const Case& c : cases) {
-    machines.clear();
+    machines().clear();
     Machine record = builtin_machine();
     testing::internal::CaptureStdout();
     read_machines(split_words(c.text), record);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.trace) << c.text;
-    ASSERT_EQ(machines.size(), c.names.size()) << c.text;
-    for (size_t k = 0; k < c.names.size(); ++k) EXPECT_EQ(machines[k].name, c.names[k]) << c.text;
-    if (machines.empty()) continue;
-    EXPECT_EQ(machines.back().proc_num, c.proc_num_of_last) << c.text;
-    EXPECT_DOUBLE_EQ(machines.back().TStart, c.tstart_of_last) << c.text;
+    ASSERT_EQ(machines().size(), c.names.size()) << c.text;
+    for (size_t k = 0; k < c.names.size(); ++k) EXPECT_EQ(machines()[k].name, c.names[k]) << c.text;
+    if (machines().empty()) continue;
+    EXPECT_EQ(machines().back().proc_num, c.proc_num_of_last) << c.text;
+    EXPECT_DOUBLE_EQ(machines().back().TStart, c.tstart_of_last) << c.text;
   }
   // Files whose machines are all left out fall back to the built-in one.
   ScratchDir dir{ScratchDir::enter};
@@ -184,34 +185,34 @@ TEST_F(ConfigFiles, BadMachineValuesAreReportedAndSkipped) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(read_machine_files(), 1);
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(machines[0].name, "default");
+  EXPECT_EQ(machines()[0].name, "default");
 }
 
 TEST_F(ConfigFiles, FilesOfTheDirectory) {
   ScratchDir dir{ScratchDir::enter};
   EXPECT_EQ(read_machine_files(), 1);
-  EXPECT_EQ(machines[0].name, "default");
-  EXPECT_DOUBLE_EQ(machines[0].TStart, 7.0);
-  EXPECT_DOUBLE_EQ(machines[0].TByte, 0.004);
-  EXPECT_EQ(machines[0].proc_num, 512);
-  EXPECT_EQ(machines[0].proc_perf, 50000);
-  EXPECT_EQ(machines[0].comm_type, 0);
+  EXPECT_EQ(machines()[0].name, "default");
+  EXPECT_DOUBLE_EQ(machines()[0].TStart, 7.0);
+  EXPECT_DOUBLE_EQ(machines()[0].TByte, 0.004);
+  EXPECT_EQ(machines()[0].proc_num, 512);
+  EXPECT_EQ(machines()[0].proc_perf, 50000);
+  EXPECT_EQ(machines()[0].comm_type, 0);
 
   // Read in name order: the last file gives the current machine.
   write_file("b.cms", "second TStart=1 proc_perf=2");
   write_file("a.cms", "first comm_type=myrinet proc_perf=5");
   write_file("c.txt", "other proc_perf=1");
   EXPECT_EQ(read_machine_files(), 2);
-  EXPECT_EQ(machines[0].name, "first");
-  EXPECT_EQ(machines[1].name, "second");
-  EXPECT_EQ(machines[1].comm_type, 2);  // carried over from the machine before
+  EXPECT_EQ(machines()[0].name, "first");
+  EXPECT_EQ(machines()[1].name, "second");
+  EXPECT_EQ(machines()[1].comm_type, 2);  // carried over from the machine before
 
   // Machine files that describe nothing fall back to the built-in machine.
   std::remove("a.cms");
   std::remove("b.cms");
   write_file("empty.cms", "\n");
   EXPECT_EQ(read_machine_files(), 1);
-  EXPECT_EQ(machines[0].name, "default");
+  EXPECT_EQ(machines()[0].name, "default");
 
   write_file("b.cts", "second M=2");
   write_file("a.cts", "first N=1");
@@ -223,7 +224,7 @@ TEST_F(ConfigFiles, FilesOfTheDirectory) {
   EXPECT_EQ(task_variants[2].name, "second");
 
   init_proc_sets();
-  EXPECT_EQ(proc_sets, (std::vector<std::vector<int>>{{1, 1, 1, 1}}));
+  EXPECT_EQ(proc_sets(), (std::vector<std::vector<int>>{{1, 1, 1, 1}}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "expert/tests/fixture_test.h"
 #include "model/expressions.h"
 #include "model/globals.h"
+#include "model/tests/fresh_run.h"
 #include "model/tests/model_test.h"
 #include "model/text_dump.h"
 #include "progdb/cells.h"
@@ -211,7 +212,7 @@ TEST_F(Loader, WholeRangeExpressionIsWrittenOnce) {
   EXPECT_EQ(colon.text, ":");
   EXPECT_EQ(colon.id, 13);
   EXPECT_EQ(colon.calculated, 0);
-  reset_globals();
+  txm::model::tests::fresh_run_state();
   prog_name = "fix";
   std::string out = load();
   EXPECT_TRUE(contains(out, "in DB 13 expr\n")) << out;

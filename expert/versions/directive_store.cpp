@@ -34,7 +34,7 @@ int scheme_dir_kind(int code_kind) {
 namespace {
 
 ParVersion& version_at(int unit, int version) {
-  return schemes::versions[static_cast<size_t>(unit)][static_cast<size_t>(version)];
+  return schemes::versions()[static_cast<size_t>(unit)][static_cast<size_t>(version)];
 }
 
 int code_at(const BinDir& c, size_t i) { return i < c.data.size() ? c.data[i] : 0; }
@@ -199,12 +199,12 @@ void check_one_parallel(std::map<std::pair<int, int>, const SchemeDir*>& paralle
 
 void OmpDirectives::push_scheme_results(int unit) {
   std::printf("Push TXM-expert results into OpenMP structures\n");
-  if (unit < 0 || static_cast<size_t>(unit) >= schemes::versions.size()) return;
+  if (unit < 0 || static_cast<size_t>(unit) >= schemes::versions().size()) return;
   std::vector<LineDirectives> list;
-  const size_t count = schemes::versions[static_cast<size_t>(unit)].size();
+  const size_t count = schemes::versions()[static_cast<size_t>(unit)].size();
   for (size_t s = 0; s < count; ++s) {
     LineDirectives map;
-    const ParVersion& v = schemes::versions[static_cast<size_t>(unit)][s];
+    const ParVersion& v = schemes::versions()[static_cast<size_t>(unit)][s];
     const size_t codes = v.v_dir_bin.size() < v.lines.size() ? v.v_dir_bin.size() : v.lines.size();
     // Per loop header (file, line): the version's PARALLEL directive there.
     std::map<std::pair<int, int>, const SchemeDir*> parallel_at;

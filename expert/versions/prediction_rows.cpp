@@ -44,7 +44,7 @@ std::string times_row(int pver, int grid, int task, int mach, const model::Loop*
 }  // namespace
 
 void print_predictions() {
-  for (const ProcSetResult& r : proc_set_results) {
+  for (const ProcSetResult& r : proc_set_results()) {
     std::printf("sch=%d proc_set(%d)=", r.scheme, r.proc_count);
     for (size_t i = 0; i < r.proc_set.size(); ++i) std::printf(i ? "x%d" : "%d", r.proc_set[i]);
     std::printf(" main=%f (%f)\n", r.par, r.seq);
@@ -55,7 +55,7 @@ void print_predictions() {
 
 void write_grids() {
   grid_variants.clear();
-  for (const ProcSetResult& r : proc_set_results)
+  for (const ProcSetResult& r : proc_set_results())
     if (!grid_of(r)) grid_variants.push_back({-1, r.proc_count, r.proc_set});
   if (grid_variants.empty()) return;
   const long base = progdb::db_max_id("grids") + 1;
@@ -74,12 +74,12 @@ void write_parperf() {
   if (model::default_task >= 0 && static_cast<size_t>(model::default_task) < model::task_variants.size())
     task = model::task_variants[static_cast<size_t>(model::default_task)].id;
   int mach = 0;
-  if (current_machine >= 0 && static_cast<size_t>(current_machine) < machines.size())
-    mach = machines[static_cast<size_t>(current_machine)].id;
-  for (const ProcSetResult& r : proc_set_results) {
+  if (current_machine() >= 0 && static_cast<size_t>(current_machine()) < machines().size())
+    mach = machines()[static_cast<size_t>(current_machine())].id;
+  for (const ProcSetResult& r : proc_set_results()) {
     const GridVariant* g = grid_of(r);
     if (!g) continue;
-    for (const std::vector<schemes::ParVersion>& list : schemes::versions) {
+    for (const std::vector<schemes::ParVersion>& list : schemes::versions()) {
       if (list.empty() || r.scheme < 0 || static_cast<size_t>(r.scheme) >= list.size()) continue;
       const int pver = list[static_cast<size_t>(r.scheme)].id;
       progdb::db_insert("parperf", times_row(pver, g->id, task, mach, r.loop, r.seq, r.par, r.comm));

@@ -35,10 +35,10 @@ std::vector<std::string> existing_names() {
 // Every version when all_schemes, else the best one (every one when none is best).
 void write_versions(bool all_schemes) {
   std::vector<std::string> taken = existing_names();
-  for (size_t u = 0; u < model::routines.size() && u < schemes::versions.size(); ++u) {
-    std::vector<schemes::ParVersion>& list = schemes::versions[u];
+  for (size_t u = 0; u < model::routines.size() && u < schemes::versions().size(); ++u) {
+    std::vector<schemes::ParVersion>& list = schemes::versions()[u];
     for (size_t j = 0; j < list.size(); ++j) {
-      if (!(all_schemes || best_par_id == -1 || static_cast<int>(j) == best_par_id)) continue;
+      if (!(all_schemes || best_par_id() == -1 || static_cast<int>(j) == best_par_id())) continue;
       schemes::ParVersion& v = list[j];
       v.template_name = unique_version_name(v.template_name, v.id, taken);
       progdb::db_insert("pvers", sql_int(v.id) + ", " + sql_text(v.template_name) + ", ' '");
@@ -56,8 +56,8 @@ void write_versions(bool all_schemes) {
 // never name the first run's machines; 0 on a new database.
 void write_machines() {
   const long base = progdb::db_max_id("machs") + 1;
-  for (size_t i = 0; i < machines.size(); ++i) {
-    Machine& m = machines[i];
+  for (size_t i = 0; i < machines().size(); ++i) {
+    Machine& m = machines()[i];
     const char* type = m.comm_type == NET_MYRINET ? "myrinet" : m.comm_type == NET_ETHERNET ? "ethernet" : nullptr;
     if (!type) continue;
     m.id = static_cast<int>(base + static_cast<long>(i));
@@ -93,7 +93,7 @@ void put_schemes_into_db() { write_all_rows(false); }
 
 void put_dir_lines_into_pdir(int unit, int version) {
   const model::Routine& u = model::routines[static_cast<size_t>(unit)];
-  const int pver = schemes::versions[static_cast<size_t>(unit)][static_cast<size_t>(version)].id;
+  const int pver = schemes::versions()[static_cast<size_t>(unit)][static_cast<size_t>(version)].id;
   for (const DirLine& d : dir_lines)
     progdb::db_insert("pdir", sql_int(d.file >= 0 ? d.file : u.file) + ", " + sql_int(d.line) + ", " + sql_int(d.oper) + ", " +
                                   sql_int(pver) + ", " + sql_text(cut_dir_line_text(d.text)));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "model/globals.h"
+#include "model/tests/fresh_run.h"
 #include "model/text_dump.h"
 
 namespace txm::model::tests {
@@ -17,7 +18,7 @@ class ModelTest : public ::testing::Test {
   void TearDown() override { reset_model(); }
 
   static void reset_model() {
-    reset_globals();
+    txm::model::tests::fresh_run_state();
     reset_text_dump_state();
     text_dump_mode = false;
   }

@@ -10,6 +10,7 @@
 #include "expert/gpu/gpu_expert.h"
 #include "expert/loops/control_graph.h"
 #include "model/globals.h"
+#include "model/tests/fresh_run.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ using txm::expert::versions::DirLine;
 class GpuModel : public testing::Test {
  protected:
   void SetUp() override {
-    reset_globals();
+    txm::model::tests::fresh_run_state();
     Routine main;
     main.id = 1;
     main.name = "MAIN";
@@ -29,7 +30,7 @@ class GpuModel : public testing::Test {
     main_routine = 0;
   }
   void TearDown() override {
-    reset_globals();
+    txm::model::tests::fresh_run_state();
     txm::expert::loops::control_graph = {};
   }
 

@@ -8,6 +8,7 @@
 #include "expert/loops/cp1251.h"
 #include "expert/loops/tests/nest_model.h"
 #include "model/globals.h"
+#include "model/tests/fresh_run.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST(CopyVerdicts, CopiesCompareWithTheirRemoteAccesses) {
 // The reason names each copy's calls, outermost first: one copy through
 // MAIN's two calls of A and A's call, the other directly from MAIN.
 TEST(CopyVerdicts, TheReasonNamesTheChainOfCallsOfEachCopy) {
-  m::reset_globals();
+  txm::model::tests::fresh_run_state();
   m::Routine& main = m::routines.emplace_back();
   main.id = 1, main.name = "MAIN";
   m::Routine& a = m::routines.emplace_back();
@@ -148,7 +149,7 @@ TEST(CopyVerdicts, TheReasonNamesTheChainOfCallsOfEachCopy) {
   EXPECT_EQ(out[0].loop, deep);
   EXPECT_EQ(out[0].fixed_type, 0);
   EXPECT_EQ(out[0].text, cp1251("разные директивы при вызовах: MAIN, строка 10 -> A, строка 4; MAIN, строка 11"));
-  m::reset_globals();
+  txm::model::tests::fresh_run_state();
 }
 
 }  // namespace

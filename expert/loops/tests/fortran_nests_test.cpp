@@ -12,6 +12,7 @@
 #include "expert/schemes/tests/fortran_chain.h"
 #include "model/globals.h"
 #include "model/program_entry.h"
+#include "model/tests/fresh_run.h"
 #include "progdb/access.h"
 #include "passes/assoc/associations.h"
 #include "passes/assoc/usages_up.h"
@@ -43,9 +44,9 @@ class FortranNests : public testing::Test {
  protected:
   void SetUp() override {
     if (!txm::expert::schemes::tests::chain_present()) GTEST_SKIP() << "the tool chain's programs are not built";
-    reset_globals();
+    txm::model::tests::fresh_run_state();
   }
-  void TearDown() override { reset_globals(); }
+  void TearDown() override { txm::model::tests::fresh_run_state(); }
 
   // Builds and loads the program as the expert does up to its loop tree.
   void load(const std::string& base, const std::string& source) {

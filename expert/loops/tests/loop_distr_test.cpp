@@ -13,6 +13,7 @@
 #include "expert/schemes/par_version.h"
 #include "expert/schemes/tests/fortran_chain.h"
 #include "model/globals.h"
+#include "model/tests/fresh_run.h"
 #include "testsupport/db_query.h"
 #include "testsupport/scratch_dir.h"
 
@@ -121,7 +122,7 @@ TEST(RemoteAccessesDeath, IndexesBeyondTheCodeStop) {
 }
 
 TEST(GetVarOfRoutineDeath, NoMemberInTheLoopsUnitStops) {
-  reset_globals();
+  txm::model::tests::fresh_run_state();
   NestModel m;
   Var* a = m.var("A", 1);
   a->routine = 1;
@@ -132,7 +133,7 @@ TEST(GetVarOfRoutineDeath, NoMemberInTheLoopsUnitStops) {
   EXPECT_EXIT(txm::expert::loops::get_var_of_routine(a, *l), testing::ExitedWithCode(1), "");
   l->routine = 1;
   EXPECT_EQ(txm::expert::loops::get_var_of_routine(a, *l), a);
-  reset_globals();
+  txm::model::tests::fresh_run_state();
 }
 
 TEST(OperIdOfLine, TheHeadersOperatorAndTheUnitsBody) {
@@ -149,17 +150,17 @@ TEST(OperIdOfLine, TheHeadersOperatorAndTheUnitsBody) {
 }
 
 TEST(OperIdOfLineDeath, ANestWhoseLineHoldsNoOperatorStops) {
-  reset_globals();
+  txm::model::tests::fresh_run_state();
   NestModel m;
   Loop* l = m.loop(10, "I", m.loop(1, ""));
   // "no oper id" on standard output.
   EXPECT_EXIT(txm::expert::loops::oper_id_of_line(*l), testing::ExitedWithCode(1), "");
-  reset_globals();
+  txm::model::tests::fresh_run_state();
 }
 
 // A main unit without loops and versions of the given codes.
 std::string distribute(const std::vector<std::vector<std::vector<int>>>& codes) {
-  reset_globals();
+  txm::model::tests::fresh_run_state();
   Var a(1);
   a.name = "A";
   a.rank = 1;
@@ -183,7 +184,7 @@ std::string distribute(const std::vector<std::vector<std::vector<int>>>& codes) 
       v.v_dir_bin.push_back(b);
       v.lines.push_back("DISTRIBUTE (BLOCK) :: A");
     }
-    txm::expert::schemes::versions[0].push_back(v);
+    txm::expert::schemes::versions()[0].push_back(v);
   }
   testing::internal::CaptureStdout();
   txm::expert::loops::make_loop_graph();
@@ -193,14 +194,13 @@ std::string distribute(const std::vector<std::vector<std::vector<int>>>& codes) 
 
 TEST(LoopDistribution, IdenticalSchemesGiveOneVersionComparedOnWholeCodes) {
   std::string out = distribute({{{DIR_DISTRIBUTE, 0, 1, 1, 0, 0}}, {{DIR_DISTRIBUTE, 0, 1, 1, 0, 0}}});
-  EXPECT_EQ(txm::expert::schemes::versions[0].size(), 1u);
+  EXPECT_EQ(txm::expert::schemes::versions()[0].size(), 1u);
   EXPECT_NE(out.find("Dup delete total=2\ndup del i=0 j=1\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Paralellized loops=0    Total 0 loops\n"), std::string::npos) << out;
   // A code that only begins like the other's is another code.
   distribute({{{DIR_DISTRIBUTE, 0, 1, 1, 0, 0}}, {{DIR_DISTRIBUTE, 0, 1, 1, 0, 0, 2}}});
-  EXPECT_EQ(txm::expert::schemes::versions[0].size(), 2u);
-  reset_globals();
-  txm::expert::schemes::reset_array_graph();
+  EXPECT_EQ(txm::expert::schemes::versions()[0].size(), 2u);
+  txm::model::tests::fresh_run_state();
 }
 
 TEST(LoopDistributionFortran, SequentialLoopReadingADistributedArrayGetsItsRemoteAccess) {

@@ -6,6 +6,7 @@
 
 #include "expert/loops/tests/nest_model.h"
 #include "model/globals.h"
+#include "model/tests/fresh_run.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void add_global_var(const char* name, int rank) {
 }
 
 TEST(LoopGraph, ArraysThenOneNodePerNestBodyFirst) {
-  txm::model::reset_globals();
+  txm::model::tests::fresh_run_state();
   add_global_var("A", 2);
   add_global_var("S", 0);
   add_global_var("B", 1);
@@ -43,13 +44,13 @@ TEST(LoopGraph, ArraysThenOneNodePerNestBodyFirst) {
   EXPECT_EQ(nodes[3].loops, (std::vector<Loop*>{j, i, l}));
   EXPECT_EQ(nodes[4].loops, (std::vector<Loop*>{n}));
   EXPECT_EQ(txm::expert::loops::nest_of_loop(nodes, i), &nodes[3]);
-  txm::model::reset_globals();
+  txm::model::tests::fresh_run_state();
 }
 
 TEST(LoopGraph, ReplacesTheArrayGraphWithNoArcLeft) {
-  txm::model::reset_globals();
+  txm::model::tests::fresh_run_state();
   namespace sch = txm::expert::schemes;
-  sch::reset_array_graph();
+  txm::model::tests::fresh_run_state();
   add_global_var("A", 1);
   add_global_var("TEMPLATE", 1);
   NestModel m;
@@ -60,19 +61,18 @@ TEST(LoopGraph, ReplacesTheArrayGraphWithNoArcLeft) {
   txm::model::routines.push_back(r);
   txm::model::main_routine = 0;
   // What the array graph left: nodes with arcs in their lists.
-  for (int k = 0; k < 5; ++k) sch::array_graph.nodes.emplace_back();
-  sch::array_graph.arc_lists.assign(5, sch::ArcList(1));
-  sch::array_graph.arcs.emplace_back();
-  sch::scheme_arcs.push_back(&sch::array_graph.arcs.back());
+  for (int k = 0; k < 5; ++k) sch::array_graph().nodes.emplace_back();
+  sch::array_graph().arc_lists.assign(5, sch::ArcList(1));
+  sch::array_graph().arcs.emplace_back();
+  sch::scheme_arcs().push_back(&sch::array_graph().arcs.back());
   auto& nodes = txm::expert::loops::make_loop_graph();
   ASSERT_EQ(nodes.size(), 3u);
   EXPECT_EQ(nodes[2].id, 2);
-  ASSERT_EQ(sch::array_graph.arc_lists.size(), nodes.size());
-  for (const auto& l : sch::array_graph.arc_lists) EXPECT_TRUE(l.empty());
-  EXPECT_TRUE(sch::array_graph.arcs.empty());
-  EXPECT_TRUE(sch::scheme_arcs.empty());
-  sch::reset_array_graph();
-  txm::model::reset_globals();
+  ASSERT_EQ(sch::array_graph().arc_lists.size(), nodes.size());
+  for (const auto& l : sch::array_graph().arc_lists) EXPECT_TRUE(l.empty());
+  EXPECT_TRUE(sch::array_graph().arcs.empty());
+  EXPECT_TRUE(sch::scheme_arcs().empty());
+  txm::model::tests::fresh_run_state();
 }
 
 }  // namespace

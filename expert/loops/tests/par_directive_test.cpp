@@ -103,8 +103,8 @@ class ParDirectiveTest : public testing::Test {
       ctx.offset = test_offset;
       ParDirective d = el::parallel_loop_directive(nest, r, 0, ctx);
       if (d.parallel) {
-        es::versions[0][0].v_dir_bin.push_back(d.code);
-        es::versions[0][0].lines.push_back(d.text);
+        es::versions()[0][0].v_dir_bin.push_back(d.code);
+        es::versions()[0][0].lines.push_back(d.text);
         text = d.text;
         if (code) *code = d.code.data;
       }
@@ -112,7 +112,7 @@ class ParDirectiveTest : public testing::Test {
     trace = testing::internal::GetCapturedStdout();
     return text;
   }
-  const std::string& line_of(int index) const { return es::versions[0][0].lines[static_cast<size_t>(index)]; }
+  const std::string& line_of(int index) const { return es::versions()[0][0].lines[static_cast<size_t>(index)]; }
 
   NestModel m;
   Loop* body = nullptr;
@@ -143,13 +143,13 @@ TEST_F(ParDirectiveTest, NoMappedAccessStopsWithOne) {
 }
 
 TEST_F(ParDirectiveTest, TimeOfTheCodeInFloatingPoint) {
-  txm::expert::machines[0].proc_perf = 3000;
+  txm::expert::machines()[0].proc_perf = 3000;
   Var* a = array("A", 1, {0});
   Loop* l = m.loop(10, "I", body);
   l->time = 7;
   m.access(l, a, 'W', {m.i()});
   directive(NestModel::nest({l}));
-  EXPECT_FLOAT_EQ(es::versions[0][0].v_dir_bin.back().time, static_cast<float>(1000.0 / 3000 * 7)) << trace;
+  EXPECT_FLOAT_EQ(es::versions()[0][0].v_dir_bin.back().time, static_cast<float>(1000.0 / 3000 * 7)) << trace;
 }
 
 TEST_F(ParDirectiveTest, ReadsOnBothSidesAndAWiderShadow) {
@@ -161,7 +161,7 @@ TEST_F(ParDirectiveTest, ReadsOnBothSidesAndAWiderShadow) {
   m.access(l, b, 'R', {m.i(2)});
   EXPECT_EQ(directive(NestModel::nest({l})), "PARALLEL (I) ON A(I),\n*TXM$* SHADOW_RENEW (B(1:2))") << trace;
   EXPECT_EQ(line_of(1), "DISTRIBUTE (BLOCK) :: B\nCTXM$ SHADOW B(1:2)");
-  EXPECT_EQ(es::versions[0][0].v_dir_bin[1].data, (std::vector<int>{es::DIR_DISTRIBUTE, 1, 1, 1, 1, 2}));
+  EXPECT_EQ(es::versions()[0][0].v_dir_bin[1].data, (std::vector<int>{es::DIR_DISTRIBUTE, 1, 1, 1, 1, 2}));
 }
 
 TEST_F(ParDirectiveTest, TwoDimensionalReadWithCorner) {
@@ -332,7 +332,7 @@ TEST_F(ShadowMerge, NothingBetweenWidensTheFirstRenewal) {
   EXPECT_EQ(directive(NestModel::nest({l1})), "PARALLEL (I) ON C10(I),\n*TXM$* SHADOW_RENEW (B(0:1))") << trace;
   EXPECT_EQ(directive(NestModel::nest({l2})), "PARALLEL (I) ON C20(I)") << trace;
   EXPECT_EQ(line_of(3), "PARALLEL (I) ON C10(I),\n*TXM$* SHADOW_RENEW (B(0:3))");
-  EXPECT_EQ(es::versions[0][0].v_dir_bin[3].data.back(), 3);
+  EXPECT_EQ(es::versions()[0][0].v_dir_bin[3].data.back(), 3);
 }
 
 TEST_F(ShadowMerge, AWriteBetweenRenewsAgain) {

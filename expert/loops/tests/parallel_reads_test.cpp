@@ -67,7 +67,7 @@ class ParallelReads : public testing::Test {
     body = m.loop(1, "");
   }
   void TearDown() override {
-    es::array_graph.nodes.clear();
+    es::array_graph().nodes.clear();
     aligned.clear();
     txm::expert::loops::tests::end_one_version();
   }
@@ -85,8 +85,8 @@ class ParallelReads : public testing::Test {
     std::vector<int> code = {es::DIR_ALIGN, static_cast<int>(vars.size()) - 1, var_index(with), rank};
     for (int d = rank - 1; d >= 0; --d) code.insert(code.end(), {rank - d, 1, 0});
     for (int d = 0; d < 2 * rank; ++d) code.push_back(1);
-    es::versions[0][0].v_dir_bin.push_back(es::BinDir{code, 0.0f});
-    es::versions[0][0].lines.push_back("ALIGN " + name);
+    es::versions()[0][0].v_dir_bin.push_back(es::BinDir{code, 0.0f});
+    es::versions()[0][0].lines.push_back("ALIGN " + name);
     aligned.insert(&v);
     aligned.insert(with);
     return &v;
@@ -121,7 +121,7 @@ class ParallelReads : public testing::Test {
     testing::internal::CaptureStdout();
     NestResult r = el::test_nest(nest, ctx);
     bool ok = r.reason == el::REASON_NONE && el::parallel_nest(nest, r, 0, &reasons, pctx);
-    es::ParVersion& v = es::versions[0][0];
+    es::ParVersion& v = es::versions()[0][0];
     el::unite_remote_accesses(v, el::directive_parts[0]);
     el::merge_remote_accesses(v, el::directive_parts[0]);
     trace = testing::internal::GetCapturedStdout();
@@ -133,7 +133,7 @@ class ParallelReads : public testing::Test {
   // The codes of kind 5 of the version.
   std::vector<std::vector<int>> remote_codes() const {
     std::vector<std::vector<int>> out;
-    for (const es::BinDir& c : es::versions[0][0].v_dir_bin)
+    for (const es::BinDir& c : es::versions()[0][0].v_dir_bin)
       if (c.data[0] == es::DIR_REMOTE) out.push_back(c.data);
     return out;
   }
@@ -253,7 +253,7 @@ TEST_P(ReadTable, DirectiveOfTheNest) {
   LoopNode nest = c.build(*this);
   EXPECT_EQ(distribute(nest), c.expected) << trace;
   // The remote accesses' own texts are merged away; every read is served.
-  const es::ParVersion& v = es::versions[0][0];
+  const es::ParVersion& v = es::versions()[0][0];
   for (size_t i = 0; i < v.v_dir_bin.size(); ++i)
     if (v.v_dir_bin[i].data[0] == es::DIR_REMOTE) {
       EXPECT_EQ(v.lines[i], "") << i;
@@ -281,7 +281,7 @@ TEST_F(ParallelReads, RemoteCodeBeforeTheHeaderWithItsTraceLines) {
   EXPECT_EQ(distribute(NestModel::nest({l})), "PARALLEL (I) ON A(I),REMOTE_ACCESS (C(I+3))") << trace;
   // 5, the header's operator, C's index; dimension 0 over I: 0, 1, 3.
   EXPECT_EQ(remote_codes(), (std::vector<std::vector<int>>{{es::DIR_REMOTE, 110, 1, 0, 1, 3}}));
-  EXPECT_EQ(es::versions[0][0].v_dir_bin.back().data[0], es::DIR_PARALLEL);  // the remote access comes first
+  EXPECT_EQ(es::versions()[0][0].v_dir_bin.back().data[0], es::DIR_PARALLEL);  // the remote access comes first
   for (const char* line : {"PROBEL oper_id=110\n", "par_access_full=", "par_access_text=A(I)\n",
                            "PARALLEL MAX from routine=", " REMOTE_ACCESS (C(I+3))\n", "ss_fl="})
     EXPECT_NE(trace.find(line), std::string::npos) << line << "\n" << trace;

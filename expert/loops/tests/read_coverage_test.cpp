@@ -20,6 +20,7 @@
 #include "expert/schemes/par_version.h"
 #include "model/globals.h"
 #include "model/id_index.h"
+#include "model/tests/fresh_run.h"
 
 namespace {
 
@@ -35,22 +36,22 @@ namespace es = txm::expert::schemes;
 class Coverage : public testing::Test {
  public:
   void SetUp() override {
-    reset_globals();
+    txm::model::tests::fresh_run_state();
     main_routine = 0;
     es::size_versions(1);
-    es::versions[0].emplace_back();
-    es::versions[0][0].id = 7;
-    es::versions[0][0].template_name = "T7";
+    es::versions()[0].emplace_back();
+    es::versions()[0][0].id = 7;
+    es::versions()[0][0].template_name = "T7";
     el::directive_parts.assign(1, {});
     body = m.loop(1, "");
   }
   void TearDown() override {
-    es::versions.clear();
+    es::versions().clear();
     el::directive_parts.clear();
-    es::array_graph.nodes.clear();
-    reset_globals();
+    es::array_graph().nodes.clear();
+    txm::model::tests::fresh_run_state();
   }
-  es::ParVersion& v() { return es::versions[0][0]; }
+  es::ParVersion& v() { return es::versions()[0][0]; }
 
   Var* array(const std::string& name, int rank) {
     Var& x = vars.emplace_back(static_cast<int>(vars.size()) + 1);
@@ -325,7 +326,7 @@ TEST_F(Coverage, AnUncoveredReadStopsTheRunBeforeAnythingIsWritten) {
   parallel(l, a);
   el::directive_parts[0].resize(v().v_dir_bin.size());
   el::directive_parts[0].back().mapped = mapped;
-  es::array_graph.nodes.push_back(NestModel::nest({l}));
+  es::array_graph().nodes.push_back(NestModel::nest({l}));
   // "ERROR: a read of C in parallel loop ... in file ... line 10 of version
   // 7 (T7) is not local, renewed, carried by ACROSS or fetched" on stdout.
   EXPECT_EXIT(el::check_read_coverage(), testing::ExitedWithCode(1), "");

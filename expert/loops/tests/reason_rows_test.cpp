@@ -9,6 +9,7 @@
 #include "expert/loops/nest_tests.h"
 #include "expert/loops/tests/nest_model.h"
 #include "model/globals.h"
+#include "model/tests/fresh_run.h"
 #include "progdb/access.h"
 #include "progdb/schema.h"
 #include "testsupport/db_query.h"
@@ -39,13 +40,13 @@ std::string hex(const std::string& bytes) {
 class ReasonRows : public testing::Test {
  protected:
   void SetUp() override {
-    reset_globals();
+    txm::model::tests::fresh_run_state();
     std::string sql;
     for (int i = 1; i <= 10; ++i) sql += "INSERT INTO loop_info_type VALUES (" + std::to_string(i) + ", 'fixed');\n";
     txm::testsupport::TestDb("rr.db", txm::progdb::schema_statements).sql(sql).write();
     prog_name = "rr";
   }
-  void TearDown() override { reset_globals(); }
+  void TearDown() override { txm::model::tests::fresh_run_state(); }
 
   // Tests the nest, gathers its records and writes them for the version.
   std::string write(const LoopNode& nest, int version_id) {

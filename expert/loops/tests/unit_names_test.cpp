@@ -7,6 +7,7 @@
 
 #include "expert/loops/tests/nest_model.h"
 #include "model/globals.h"
+#include "model/tests/fresh_run.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ namespace el = txm::expert::loops;
 class UnitNames : public testing::Test {
  public:
   void SetUp() override {
-    reset_globals();
+    txm::model::tests::fresh_run_state();
     x = var("X", 1, 2);
     c = var("C", 2, 1);
     k = var("K", 2, 0);
@@ -38,7 +39,7 @@ class UnitNames : public testing::Test {
     read->id = 900;
     read->oper = 70;
   }
-  void TearDown() override { reset_globals(); }
+  void TearDown() override { txm::model::tests::fresh_run_state(); }
 
   Var* var(const std::string& name, int routine, int rank) {
     Var& v = vars.emplace_back(static_cast<int>(vars.size()) + 1);

@@ -11,30 +11,30 @@
 #include "expert/loops/shadow_clauses.h"
 #include "expert/schemes/par_version.h"
 #include "model/globals.h"
+#include "model/tests/fresh_run.h"
 
 namespace txm::expert::loops::tests {
 
 // The loop distribution's state cleared, one machine of performance 100 and
 // the main unit's version 0 without codes.
 inline void start_one_version() {
-  txm::model::reset_globals();
-  txm::expert::reset_expert_globals();
+  txm::model::tests::fresh_run_state();
   txm::expert::loops::global_shadows.clear();
   txm::expert::Machine mach;
   mach.proc_perf = 100;
-  txm::expert::machines.push_back(mach);
-  txm::expert::current_machine = 0;
+  txm::expert::machines().push_back(mach);
+  txm::expert::current_machine() = 0;
   txm::model::main_routine = 0;
   txm::expert::schemes::size_versions(1);
-  txm::expert::schemes::versions[0].emplace_back();
+  txm::expert::schemes::versions()[0].emplace_back();
   txm::expert::loops::directive_parts.assign(1, {});
 }
 
 inline void end_one_version() {
-  txm::expert::schemes::versions.clear();
+  txm::expert::schemes::versions().clear();
   txm::expert::loops::directive_parts.clear();
   txm::expert::loops::global_shadows.clear();
-  txm::model::reset_globals();
+  txm::model::tests::fresh_run_state();
 }
 
 // An array of vars in unit 1, distributed (BLOCK) in the dimensions listed by
@@ -51,8 +51,8 @@ inline txm::model::Var* distributed_array(const std::string& name, int rank, con
     dims += std::string(d ? "," : "") + (v.dim_local[static_cast<size_t>(d)] ? "*" : "BLOCK");
   }
   for (int d = 0; d < 2 * rank; ++d) code.push_back(1);
-  txm::expert::schemes::versions[0][0].v_dir_bin.push_back(txm::expert::schemes::BinDir{code, 0.0f});
-  txm::expert::schemes::versions[0][0].lines.push_back("DISTRIBUTE (" + dims + ") :: " + name);
+  txm::expert::schemes::versions()[0][0].v_dir_bin.push_back(txm::expert::schemes::BinDir{code, 0.0f});
+  txm::expert::schemes::versions()[0][0].lines.push_back("DISTRIBUTE (" + dims + ") :: " + name);
   return &v;
 }
 

@@ -9,6 +9,7 @@
 #include "expert/openmp/omp_version.h"
 #include "expert/openmp/tests/loop_model.h"
 #include "model/globals.h"
+#include "model/tests/fresh_run.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ namespace ot = txm::expert::openmp::tests;
 class OmpDecision : public testing::Test {
  protected:
   void SetUp() override {
-    reset_globals();
+    txm::model::tests::fresh_run_state();
     Routine main;
     main.id = 1;
     main.name = "MAIN";
@@ -34,7 +35,7 @@ class OmpDecision : public testing::Test {
     body_ = add_loop(0, nullptr);
     routines[0].root = body_;
   }
-  void TearDown() override { reset_globals(); }
+  void TearDown() override { txm::model::tests::fresh_run_state(); }
 
   Var* var(const std::string& name, int routine = 1) { return ot::add_var(name, routine); }
   Loop* add_loop(int line, Loop* parent) { return ot::add_loop(line, parent); }

@@ -11,6 +11,7 @@
 #include "expert/schemes/par_version.h"
 #include "expert/versions/directive_store.h"
 #include "model/globals.h"
+#include "model/tests/fresh_run.h"
 #include "progdb/access.h"
 #include "testsupport/db_query.h"
 #include "testsupport/scratch_dir.h"
@@ -28,7 +29,7 @@ using Lines = std::vector<std::string>;
 class OmpStore : public testing::Test {
  protected:
   void SetUp() override {
-    reset_globals();
+    txm::model::tests::fresh_run_state();
     Routine main;
     main.id = 1;
     main.name = "MAIN";
@@ -39,9 +40,9 @@ class OmpStore : public testing::Test {
     txm::expert::schemes::size_versions(1);
   }
   void TearDown() override {
-    reset_globals();
+    txm::model::tests::fresh_run_state();
     txm::expert::versions::directive_store.clear();
-    txm::expert::schemes::versions.clear();
+    txm::expert::schemes::versions().clear();
   }
   Var* var(const std::string& name) { return add_var(name); }
   Loop* loop(int line, Loop* parent, bool tightly = false) { return add_loop(line, parent, tightly); }
@@ -84,7 +85,7 @@ TEST_F(OmpStore, ParallelLoopsGetOpenMpDirectivesWithTheirClauses) {
   v.lines.push_back("PARALLEL (I) ON A(I)");
   v.v_dir_bin.push_back({{DIR_PARALLEL, 0, 0, 1, 20}});
   v.lines.push_back("PARALLEL (I) ON A(I), ACROSS (A(1:0))");
-  txm::expert::schemes::versions[0].push_back(v);
+  txm::expert::schemes::versions()[0].push_back(v);
 
   const std::string trace = push_and_write();
 
@@ -139,7 +140,7 @@ TEST_F(OmpStore, PipelinedLoopBecomesARegionWithWaits) {
   v.id = 2;
   v.v_dir_bin.push_back({{DIR_PARALLEL, 0, 0, 1, 10}});
   v.lines.push_back("PARALLEL (J,I) ON A(J,I), ACROSS (A(1:0,1:0))");
-  txm::expert::schemes::versions[0].push_back(v);
+  txm::expert::schemes::versions()[0].push_back(v);
 
   const std::string trace = push_and_write();
   EXPECT_EQ(txm::testsupport::query_lines("prog.db", "SELECT line, T_dir FROM pdir ORDER BY rowid"),
@@ -199,7 +200,7 @@ TEST_F(OmpStore, LoopsOfOneLineInTwoFilesKeepTheirOwnFiles) {
   v.lines.push_back("PARALLEL (I) ON A(I)");
   v.v_dir_bin.push_back({{DIR_PARALLEL, 0, 0, 1, 10}, 0.0f, p});
   v.lines.push_back("PARALLEL (J,I) ON B(J,I), ACROSS (B(1:0,1:0))");
-  txm::expert::schemes::versions[0].push_back(v);
+  txm::expert::schemes::versions()[0].push_back(v);
 
   const std::string trace = push_and_write();
   // Rows go by line, whatever the file.

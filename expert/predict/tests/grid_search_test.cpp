@@ -37,13 +37,13 @@ TEST_F(GridSearch, HundredByHundredWithWidthsOneKeepsTwoByFourAndFourByTwo) {
                            "Best set of processors (for cluster with 8 processors) = ",
                            "Checked variants : 2 of 4 (not-bad 4)  total 2\n"})
     EXPECT_TRUE(has_line(out, line)) << line;
-  ASSERT_EQ(proc_set_results.size(), 2u);
-  EXPECT_EQ(proc_set_results[0].proc_set, (std::vector<int>{2, 4}));
-  EXPECT_EQ(proc_set_results[1].proc_set, (std::vector<int>{4, 2}));
-  EXPECT_EQ(txm::expert::best_par_id, 0);
-  EXPECT_GT(txm::expert::best_par_time, 0.0);
-  EXPECT_EQ(txm::expert::best_proc_set.size(), 2u);
-  auto& v = txm::expert::schemes::versions[0][0];
+  ASSERT_EQ(proc_set_results().size(), 2u);
+  EXPECT_EQ(proc_set_results()[0].proc_set, (std::vector<int>{2, 4}));
+  EXPECT_EQ(proc_set_results()[1].proc_set, (std::vector<int>{4, 2}));
+  EXPECT_EQ(txm::expert::best_par_id(), 0);
+  EXPECT_GT(txm::expert::best_par_time(), 0.0);
+  EXPECT_EQ(txm::expert::best_proc_set().size(), 2u);
+  auto& v = txm::expert::schemes::versions()[0][0];
   ASSERT_NE(v.interval_root, nullptr);
   EXPECT_EQ(v.pred_flags, (std::vector<int>{10, -1}));
 }
@@ -65,8 +65,8 @@ TEST_F(GridSearch, ShadowWidthsLimitTheProcessors) {
   EXPECT_TRUE(has_line(out, "  LimitConfigurationSize[0] = 6\n"));
   EXPECT_TRUE(has_line(out, "total=1   0 \n"));
   EXPECT_TRUE(has_line(out, "time=-- sec\n"));
-  EXPECT_TRUE(proc_set_results.empty());
-  EXPECT_EQ(txm::expert::best_par_id, -1);
+  EXPECT_TRUE(proc_set_results().empty());
+  EXPECT_EQ(txm::expert::best_par_id(), -1);
 }
 
 TEST_F(GridSearch, UndistributedSchemeIsPredictedOnEight) {
@@ -74,8 +74,8 @@ TEST_F(GridSearch, UndistributedSchemeIsPredictedOnEight) {
   model.version({{distribute(a, 1, {0}), 0.0f}});
   const std::string out = search();
   EXPECT_TRUE(has_line(out, "Sort 0  8 - 0\n"));
-  ASSERT_EQ(proc_set_results.size(), 1u);
-  EXPECT_EQ(proc_set_results[0].proc_set, (std::vector<int>{8}));
+  ASSERT_EQ(proc_set_results().size(), 1u);
+  EXPECT_EQ(proc_set_results()[0].proc_set, (std::vector<int>{8}));
 }
 
 TEST_F(GridSearch, AlignedArrayLimitsThroughItsTargetsDistribution) {
@@ -99,9 +99,9 @@ TEST_F(GridSearch, VersionsTheModelCannotTakeAreSkipped) {
   const std::string out = search();
   EXPECT_TRUE(has_line(out, "Not set end of seq loop\n"));
   EXPECT_TRUE(has_line(out, "VM rank more then 4 (rank = 5)\n"));
-  ASSERT_EQ(proc_set_results.size(), 1u);
-  EXPECT_EQ(proc_set_results[0].scheme, 2);
-  EXPECT_EQ(txm::expert::best_par_id, 2);
+  ASSERT_EQ(proc_set_results().size(), 1u);
+  EXPECT_EQ(proc_set_results()[0].scheme, 2);
+  EXPECT_EQ(txm::expert::best_par_id(), 2);
 }
 
 TEST_F(GridSearch, MachineOfFourProcessorsOnEightProcessorGrids) {
@@ -110,9 +110,9 @@ TEST_F(GridSearch, MachineOfFourProcessorsOnEightProcessorGrids) {
   model.loop(10, model.body);
   model.version({{distribute(a, 2), 0.0f}, {par_loop2(10, a, 100, true, false), 1.0f}});
   search();
-  ASSERT_EQ(proc_set_results.size(), 2u);
-  EXPECT_EQ(proc_set_results[0].proc_count, 8);
-  EXPECT_GT(proc_set_results[0].par, 0.0f);
+  ASSERT_EQ(proc_set_results().size(), 2u);
+  EXPECT_EQ(proc_set_results()[0].proc_count, 8);
+  EXPECT_GT(proc_set_results()[0].par, 0.0f);
 }
 
 TEST_F(GridSearch, EqualSchemesKeepTheEarlierBest) {
@@ -120,7 +120,7 @@ TEST_F(GridSearch, EqualSchemesKeepTheEarlierBest) {
   model.version({{distribute(a, 1), 0.0f}});
   model.version({{distribute(a, 1), 0.0f}});
   search();
-  EXPECT_EQ(txm::expert::best_par_id, 0);
+  EXPECT_EQ(txm::expert::best_par_id(), 0);
 }
 
 // A bound without a value: the version gets no grid, the run goes on.
@@ -133,9 +133,9 @@ TEST_F(GridSearch, ArrayWithoutASizeIsNotPredicted) {
   const std::string out = search();
   EXPECT_TRUE(has_line(out, "ERROR - No size of array 1.A - possible bad association\n"));
   EXPECT_TRUE(has_line(out, "Scheme=0\nBest set of processors (for cluster with 8 processors) = \ntime=-- sec\n"));
-  ASSERT_EQ(proc_set_results.size(), 1u);
-  EXPECT_EQ(proc_set_results[0].scheme, 1);
-  EXPECT_EQ(txm::expert::best_par_id, 1);
+  ASSERT_EQ(proc_set_results().size(), 1u);
+  EXPECT_EQ(proc_set_results()[0].scheme, 1);
+  EXPECT_EQ(txm::expert::best_par_id(), 1);
 }
 
 // An alignment with an array the version never created stops the replay:
@@ -151,10 +151,10 @@ TEST_F(GridSearch, StoppedReplayDropsTheGrid) {
   EXPECT_TRUE(has_line(out, "\nScheme=0 Proc_set=8: the prediction stopped (Wrong call AlnDA) - this grid is dropped\n"));
   EXPECT_TRUE(has_line(out, "Scheme=0\nBest set of processors (for cluster with 8 processors) = \ntime=-- sec\n"));
   EXPECT_TRUE(has_line(out, "Checked variants : 0 of 1 (not-bad 1)  total 0\n"));
-  ASSERT_EQ(proc_set_results.size(), 1u);
-  EXPECT_EQ(proc_set_results[0].scheme, 1);
-  EXPECT_EQ(txm::expert::best_par_id, 1);
-  const auto& v = txm::expert::schemes::versions[0][0];
+  ASSERT_EQ(proc_set_results().size(), 1u);
+  EXPECT_EQ(proc_set_results()[0].scheme, 1);
+  EXPECT_EQ(txm::expert::best_par_id(), 1);
+  const auto& v = txm::expert::schemes::versions()[0][0];
   EXPECT_TRUE(v.pred_models.empty());
   ASSERT_NE(v.interval_root, nullptr);
   EXPECT_TRUE(v.interval_root->children.empty());

@@ -17,6 +17,7 @@
 #include "expert/schemes/par_version.h"
 #include "model/expressions.h"
 #include "model/globals.h"
+#include "model/tests/fresh_run.h"
 
 namespace txm::expert::predict::tests {
 
@@ -90,7 +91,7 @@ class PredictModel {
     return p;
   }
   void machine(int procs, int comm_type = txm::expert::NET_ETHERNET) {
-    txm::expert::machines.clear();
+    txm::expert::machines().clear();
     txm::expert::Machine mc;
     mc.name = "test";
     mc.comm_type = comm_type;
@@ -98,13 +99,13 @@ class PredictModel {
     mc.TByte = 0.01;
     mc.proc_num = procs;
     mc.proc_perf = 1;
-    txm::expert::machines.push_back(mc);
-    txm::expert::current_machine = 0;
+    txm::expert::machines().push_back(mc);
+    txm::expert::current_machine() = 0;
   }
   // A version whose codes are given; every directive's text is its kind.
   s::ParVersion& version(std::initializer_list<std::pair<std::vector<int>, float>> codes) {
     s::ParVersion v;
-    v.id = static_cast<int>(s::versions[0].size()) + 1;
+    v.id = static_cast<int>(s::versions()[0].size()) + 1;
     v.template_name = "txm_xp_" + std::to_string(v.id);
     for (const auto& c : codes) {
       s::BinDir b;
@@ -113,8 +114,8 @@ class PredictModel {
       v.v_dir_bin.push_back(b);
       v.lines.push_back("dir " + std::to_string(c.first.empty() ? 0 : c.first[0]));
     }
-    s::versions[0].push_back(v);
-    return s::versions[0].back();
+    s::versions()[0].push_back(v);
+    return s::versions()[0].back();
   }
 
   m::Loop* body = nullptr;
@@ -122,9 +123,9 @@ class PredictModel {
  private:
   static void reset() {
     txm::expert::predict::reset_prediction();
-    m::reset_globals();
-    s::versions.clear();
-    txm::expert::reset_expert_globals();
+    txm::model::tests::fresh_run_state();
+    s::versions().clear();
+    txm::model::tests::fresh_run_state();
   }
 };
 

@@ -61,8 +61,8 @@ TEST_F(Replay, AlignAndParallelLoopWithShadowsAndReduction) {
   EXPECT_TRUE(has_line(out, "time whole loop =0.020000 sec\n"));
   EXPECT_TRUE(has_line(out, "ins_sh  A  ArrayPtr=1048576\n"));
   EXPECT_TRUE(has_line(out, "mappl AxisArray= 2 1\n"));
-  ASSERT_EQ(proc_set_results.size(), 2u);
-  for (const ProcSetResult& r : proc_set_results) {
+  ASSERT_EQ(proc_set_results().size(), 2u);
+  for (const ProcSetResult& r : proc_set_results()) {
     ASSERT_EQ(r.times.size(), 1u);
     EXPECT_EQ(r.times[0].loop->line, 10);
     // A fourth of the loop's 20 ms on each of eight processors, and more.
@@ -89,9 +89,9 @@ TEST_F(Replay, ArraysSharingStorageAreDistinctObjects) {
   const std::string out = search();
   EXPECT_TRUE(has_line(out, "d crtda W  addr=1048576\n"));
   EXPECT_EQ(out.find("the prediction stopped"), std::string::npos) << out;
-  ASSERT_EQ(proc_set_results.size(), 1u);
-  ASSERT_EQ(proc_set_results[0].times.size(), 1u);
-  EXPECT_GT(proc_set_results[0].par, 0.0f);
+  ASSERT_EQ(proc_set_results().size(), 1u);
+  ASSERT_EQ(proc_set_results()[0].times.size(), 1u);
+  EXPECT_GT(proc_set_results()[0].par, 0.0f);
 }
 
 TEST_F(Replay, AcrossLoopPredictedEndToEnd) {
@@ -100,8 +100,8 @@ TEST_F(Replay, AcrossLoopPredictedEndToEnd) {
   model.version({{distribute(a, 2), 0.0f}, {par_loop2(10, a, 100, false, true), 1.0f}});
   const std::string out = search();
   EXPECT_TRUE(has_line(out, "iters=9604\n"));
-  ASSERT_EQ(proc_set_results.size(), 2u);
-  for (const ProcSetResult& r : proc_set_results) {
+  ASSERT_EQ(proc_set_results().size(), 2u);
+  for (const ProcSetResult& r : proc_set_results()) {
     // The pipeline: slower than an even split, faster than one processor.
     EXPECT_GT(r.par, 9604e-6f / 8);
     EXPECT_LT(r.par, 9604e-6f);
@@ -117,8 +117,8 @@ TEST_F(Replay, SequentialLoopAroundAParallelLoop) {
                  {par_loop2(21, a, 100, false, false), 1.0f},
                  {{es::DIR_LOOP_MARKER, 20, 1}, 0.0f}});
   search();
-  ASSERT_EQ(proc_set_results.size(), 2u);
-  const ProcSetResult& r = proc_set_results[0];
+  ASSERT_EQ(proc_set_results().size(), 2u);
+  const ProcSetResult& r = proc_set_results()[0];
   ASSERT_EQ(r.times.size(), 3u);
   EXPECT_EQ(r.times[0].loop->line, 20);
   EXPECT_EQ(r.times[1].loop->line, 21);
@@ -141,8 +141,8 @@ TEST_F(Replay, NegativeTripCountBooksNothing) {
                  {{es::DIR_LOOP_MARKER, 20, 1}, 0.0f}});
   const std::string out = search();
   EXPECT_TRUE(has_line(out, "iters=0\n"));
-  ASSERT_FALSE(proc_set_results.empty());
-  for (const IntervalTimes& t : proc_set_results[0].times) EXPECT_GE(t.par, 0.0f);
+  ASSERT_FALSE(proc_set_results().empty());
+  for (const IntervalTimes& t : proc_set_results()[0].times) EXPECT_GE(t.par, 0.0f);
 }
 
 TEST_F(Replay, KindsWithoutCostAddNothing) {
@@ -151,8 +151,8 @@ TEST_F(Replay, KindsWithoutCostAddNothing) {
                  {{es::DIR_INHERIT, a}, 0.0f},
                  {{es::DIR_REMOTE, 7, a, 0, 1, 0}, 0.0f}});
   search();
-  ASSERT_EQ(proc_set_results.size(), 1u);
-  EXPECT_TRUE(proc_set_results[0].times.empty());
+  ASSERT_EQ(proc_set_results().size(), 1u);
+  EXPECT_TRUE(proc_set_results()[0].times.empty());
 }
 
 // A parallel loop's remote access (its kind-5 code right before the loop's)
@@ -168,7 +168,7 @@ TEST_F(Replay, ARemoteAccessBeforeAParallelLoopBooksNothing) {
                  {par_loop2(10, a, 100, false, false), 1.0f}});
   search();
   std::vector<const ProcSetResult*> by_version[2];
-  for (const ProcSetResult& r : proc_set_results)
+  for (const ProcSetResult& r : proc_set_results())
     if (r.scheme == 0 || r.scheme == 1) by_version[r.scheme].push_back(&r);
   ASSERT_FALSE(by_version[0].empty());
   ASSERT_EQ(by_version[0].size(), by_version[1].size());
@@ -192,7 +192,7 @@ TEST_F(Replay, AJumpSplitsThePathAndThePathsMergeAtItsTarget) {
   EXPECT_TRUE(has_line(out, "j=1 res_line=4\n"));
   EXPECT_TRUE(has_line(out, "svertka 0 << 1 << 1   exec "));
   // The loop is modelled once, on the merged path.
-  EXPECT_EQ(txm::expert::schemes::versions[0][0].pred_flags, (std::vector<int>{10, -1}));
+  EXPECT_EQ(txm::expert::schemes::versions()[0][0].pred_flags, (std::vector<int>{10, -1}));
 }
 
 // Two sequential loops on line 20 (of two files), each with a parallel loop
@@ -214,12 +214,12 @@ TEST_F(Replay, CodesOfLoopsOfOneLineGoToTheirOwnLoops) {
   const txm::model::Loop* owners[] = {nullptr, s1, p1, s1, s2, p2, s2};
   for (size_t i = 0; i < v.v_dir_bin.size(); ++i) v.v_dir_bin[i].loop = owners[i];
   search();
-  ASSERT_FALSE(proc_set_results.empty());
+  ASSERT_FALSE(proc_set_results().empty());
   std::vector<const txm::model::Loop*> loops;
-  for (const IntervalTimes& t : proc_set_results[0].times) loops.push_back(t.loop);
+  for (const IntervalTimes& t : proc_set_results()[0].times) loops.push_back(t.loop);
   // Each sequential loop, its parallel loop and its overhead, in turn.
   EXPECT_EQ(loops, (std::vector<const txm::model::Loop*>{s1, p1, s1, s2, p2, s2}));
-  const std::vector<IntervalTimes>& t = proc_set_results[0].times;
+  const std::vector<IntervalTimes>& t = proc_set_results()[0].times;
   EXPECT_NEAR(t[4].par / t[1].par, 3.0, 1e-3);  // 30 iterations of the second against 10
 }
 

@@ -23,9 +23,9 @@ using txm::model::Var;
 // Every list in order: ends, weight, first expressions by their ids.
 std::string lists_text() {
   std::ostringstream o;
-  for (size_t u = 0; u < array_graph.arc_lists.size(); ++u) {
+  for (size_t u = 0; u < array_graph().arc_lists.size(); ++u) {
     o << u << ":";
-    for (const GraphArc& a : array_graph.arc_lists[u])
+    for (const GraphArc& a : array_graph().arc_lists[u])
       o << " " << a.a->id << "-" << a.b->id << "/" << a.weight << "/" << a.expr_1.front()->id << ","
         << a.expr_2.front()->id;
     o << "\n";
@@ -76,13 +76,13 @@ RandomGraph random_graph(SchemeModel& m, std::mt19937& rng) {
     int copies = pick(6) == 0 ? 2 : 1;
     for (int c = 0; c < copies; ++c) m.arc(a, b, w, ea, eb);
   }
-  for (ArcList& l : array_graph.arc_lists) {
+  for (ArcList& l : array_graph().arc_lists) {
     std::vector<GraphArc> v(l.begin(), l.end());
     std::shuffle(v.begin(), v.end(), rng);
     l.assign(v.begin(), v.end());
   }
   if (pick(8) == 0) {  // a copy lost from one list
-    ArcList& l = array_graph.arc_lists[static_cast<size_t>(pick(n))];
+    ArcList& l = array_graph().arc_lists[static_cast<size_t>(pick(n))];
     if (!l.empty()) l.pop_front();
   }
   RandomGraph g;
@@ -93,7 +93,7 @@ RandomGraph random_graph(SchemeModel& m, std::mt19937& rng) {
     members.resize(static_cast<size_t>(1 + pick(std::min(n, 6))));
     g.reaches.push_back(Reach{nullptr, members, {}});
   }
-  g.lists = array_graph.arc_lists;
+  g.lists = array_graph().arc_lists;
   return g;
 }
 
@@ -104,7 +104,7 @@ TEST(DeadlockIndex, ErasesAsThePlainWalk) {
     SchemeModel m;
     RandomGraph g = random_graph(m, rng);
     std::string plain = run_walk(g.reaches, DeadlockWalk::plain);
-    array_graph.arc_lists = g.lists;
+    array_graph().arc_lists = g.lists;
     std::string indexed = run_walk(g.reaches, DeadlockWalk::indexed);
     ASSERT_EQ(indexed, plain) << "round " << round;
     if (plain.find("erase\n") != std::string::npos) ++erased;
@@ -142,10 +142,10 @@ TEST(DeadlockIndex, LeavesNoPathBetweenDimensionsOfOneArrayInADenseGraph) {
     return x;
   };
   size_t held = 0;
-  for (const ArcList& l : array_graph.arc_lists) held += l.size();
+  for (const ArcList& l : array_graph().arc_lists) held += l.size();
   EXPECT_GT(held, 0u);
-  for (size_t u = 0; u < array_graph.arc_lists.size(); ++u)
-    for (const GraphArc& a : array_graph.arc_lists[u]) {
+  for (size_t u = 0; u < array_graph().arc_lists.size(); ++u)
+    for (const GraphArc& a : array_graph().arc_lists[u]) {
       if (static_cast<size_t>(a.a->id) != u) continue;  // each arc once
       size_t x = find(static_cast<size_t>(a.a->id)), y = find(static_cast<size_t>(a.b->id));
       ASSERT_NE(x, y) << "a cycle is left";

@@ -14,6 +14,7 @@
 #include "expert/schemes/tests/graph_test_model.h"
 #include "expert/schemes/tests/plain_graph_arcs.h"
 #include "model/globals.h"
+#include "model/tests/fresh_run.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ using txm::model::Var;
 class RandomProgram {
  public:
   explicit RandomProgram(unsigned seed) : random_(seed) {
-    txm::model::reset_globals();
+    txm::model::tests::fresh_run_state();
     const char* const names[] = {"A", "B", "C", "D", "E", "F"};
     for (int k = 0; k < 6; ++k) {
       Var v;
@@ -87,10 +88,10 @@ class RandomProgram {
       for (int d = 0; d < v.rank; ++d) {
         if (r() % 5 == 0) continue;
         GraphNode n;
-        n.id = static_cast<int>(array_graph.nodes.size());
+        n.id = static_cast<int>(array_graph().nodes.size());
         n.var = &v;
         n.dim = d;
-        array_graph.nodes.push_back(n);
+        array_graph().nodes.push_back(n);
       }
     }
   }
@@ -124,7 +125,7 @@ class RandomProgram {
 };
 
 std::string run(void (*construct)(), RandomProgram& p) {
-  reset_array_graph();
+  txm::model::tests::fresh_run_state(txm::model::RunState::Model::kept);
   p.nodes();
   testing::internal::CaptureStdout();
   construct();
@@ -145,8 +146,7 @@ TEST(GraphArcs, AsThePlainPairwiseScan) {
   // The programs did reach the cases.
   EXPECT_GT(deleting, 30);
   EXPECT_GT(warned, 30);
-  reset_array_graph();
-  txm::model::reset_globals();
+  txm::model::tests::fresh_run_state();
 }
 
 TEST(EraseCounter, ProgressLinesAtEveryHundredThousand) {

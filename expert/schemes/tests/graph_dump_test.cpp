@@ -23,11 +23,11 @@ const char* const kGraphMark = "\n== graph after the run\n";
 // and every arc is held in the lists of both of its ends, once in each.
 std::string graph_faults() {
   std::string faults;
-  for (size_t p = 0; p < array_graph.nodes.size(); ++p)
-    if (array_graph.nodes[p].id != static_cast<int>(p)) faults += "node id " + std::to_string(p) + "\n";
-  if (array_graph.arc_lists.size() != array_graph.nodes.size()) faults += "list count\n";
-  for (size_t p = 0; p < array_graph.arc_lists.size(); ++p)
-    for (const GraphArc& arc : array_graph.arc_lists[p]) {
+  for (size_t p = 0; p < array_graph().nodes.size(); ++p)
+    if (array_graph().nodes[p].id != static_cast<int>(p)) faults += "node id " + std::to_string(p) + "\n";
+  if (array_graph().arc_lists.size() != array_graph().nodes.size()) faults += "list count\n";
+  for (size_t p = 0; p < array_graph().arc_lists.size(); ++p)
+    for (const GraphArc& arc : array_graph().arc_lists[p]) {
       int a = node_position(arc.a), b = node_position(arc.b);
       if (a < 0 || b < 0) {
         faults += "arc end outside the nodes\n";
@@ -36,7 +36,7 @@ std::string graph_faults() {
       if (a != static_cast<int>(p) && b != static_cast<int>(p)) faults += "arc in a list of neither end\n";
       size_t other = static_cast<size_t>(a == static_cast<int>(p) ? b : a);
       int held = 0;
-      for (const GraphArc& o : array_graph.arc_lists[other])
+      for (const GraphArc& o : array_graph().arc_lists[other])
         if (o.a == arc.a && o.b == arc.b && o.expr_1 == arc.expr_1 && o.expr_2 == arc.expr_2) ++held;
       if (held != 1) faults += "arc not held once by its other end\n";
     }
@@ -54,7 +54,8 @@ void run_in_child(const char* out_file, const char* base, bool text_dump) {
   char arg0[] = "TXM_xp";
   std::string name = base;
   char* argv[] = {arg0, name.data(), nullptr};
-  int rc = txm::expert::run_expert(2, argv, settings);
+  txm::model::RunState run;  // outlives the run: the graph is printed after it
+  int rc = txm::expert::run_expert(run, 2, argv, settings);
   std::printf("%s", kGraphMark);
   print_array_graph();
   std::printf("faults:\n%s", graph_faults().c_str());

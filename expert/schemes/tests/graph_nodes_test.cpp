@@ -7,6 +7,7 @@
 
 #include "expert/schemes/tests/graph_test_model.h"
 #include "model/globals.h"
+#include "model/tests/fresh_run.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using namespace txm::expert::schemes;
 using txm::model::Loop;
 
 TEST(GraphNodes, DimensionsIndexedByAnEnclosingLoopsVariable) {
-  txm::model::reset_globals();
+  txm::model::tests::fresh_run_state();
   txm::expert::schemes::tests::GraphModel m;
   auto add_var = [](const char* name, int rank) {
     txm::model::Var v;
@@ -62,13 +63,13 @@ TEST(GraphNodes, DimensionsIndexedByAnEnclosingLoopsVariable) {
   make_array_graph_nodes(&root);
   std::string out = testing::internal::GetCapturedStdout();
   std::string nodes;
-  for (const GraphNode& n : array_graph.nodes) nodes += n.var->name + std::to_string(n.dim) + " ";
+  for (const GraphNode& n : array_graph().nodes) nodes += n.var->name + std::to_string(n.dim) + " ";
   EXPECT_EQ(nodes, "A0 A1 C1 ");
   EXPECT_EQ(out,
             "XP: Make array graph nodes - don't add array 1.B dim 0 because not using in loops\n"
             "XP: Make array graph nodes - don't add array 1.C dim 0 because not using in loops\n"
             "XP: Make array graph nodes - don't add array 1.R because it is using in reduction\n");
-  txm::model::reset_globals();
+  txm::model::tests::fresh_run_state();
 }
 
 }  // namespace

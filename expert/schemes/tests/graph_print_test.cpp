@@ -51,9 +51,9 @@ TEST(GraphPrint, GraphWithItsListsAndArcsOfNoWeight) {
   GraphNode* A = m.node(m.var("A", 1), 0);
   GraphNode* B = m.node(m.var("B", 1), 0);
   txm::model::Expression* i = m.lin({{1, "I"}});
-  array_graph.arc_lists.resize(2);
-  array_graph.arc_lists[0].push_back(GraphModel::arc(A, {i}, B, {i}, 0.25f, 1));
-  array_graph.arc_lists[1].push_back(GraphModel::arc(A, {i}, B, {i}, 0.0f, 0));
+  array_graph().arc_lists.resize(2);
+  array_graph().arc_lists[0].push_back(GraphModel::arc(A, {i}, B, {i}, 0.25f, 1));
+  array_graph().arc_lists[1].push_back(GraphModel::arc(A, {i}, B, {i}, 0.0f, 0));
   testing::internal::CaptureStdout();
   print_array_graph();
   print_graph_arcs();

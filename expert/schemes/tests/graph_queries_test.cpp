@@ -212,10 +212,10 @@ TEST(FindPaths, DirectArcsThenComposedPaths) {
   GraphNode* S = m.node(m.var("S", 1), 0);
   GraphNode* B = m.node(m.var("B", 1), 0);
   Expression* i = m.lin({{1, "I"}});
-  array_graph.arcs.push_back(GraphModel::arc(A, {i}, B, {i}, 1.0f, 1));
-  array_graph.arcs.push_back(GraphModel::arc(A, {i}, S, {i}, 1.0f, 1));
-  array_graph.arcs.push_back(GraphModel::arc(S, {i}, B, {i}, 1.0f, 1));
-  array_graph.arcs.push_back(GraphModel::arc(S, {i}, B, {i}, 1.0f, 2));  // above the limit
+  array_graph().arcs.push_back(GraphModel::arc(A, {i}, B, {i}, 1.0f, 1));
+  array_graph().arcs.push_back(GraphModel::arc(A, {i}, S, {i}, 1.0f, 1));
+  array_graph().arcs.push_back(GraphModel::arc(S, {i}, B, {i}, 1.0f, 1));
+  array_graph().arcs.push_back(GraphModel::arc(S, {i}, B, {i}, 1.0f, 2));  // above the limit
   testing::internal::CaptureStdout();
   std::vector<GraphArc> paths = find_paths(A, B, 1);
   std::string out = testing::internal::GetCapturedStdout();
@@ -320,7 +320,7 @@ TEST(FindOffset, OtherArrayThroughTheSchemeArcsInEitherOrientation) {
   txm::model::VarAccess write = GraphModel::access(B, 'W', {j, k, i});
   for (bool stored_from_write : {false, true}) {
     GraphArc stored = stored_from_write ? reversed(align) : align;
-    scheme_arcs = {&stored};
+    scheme_arcs() = {&stored};
     const int want[] = {1, 0, 2};
     for (int dim = 0; dim < 3; ++dim) {
       bool ok = false;
@@ -329,7 +329,7 @@ TEST(FindOffset, OtherArrayThroughTheSchemeArcsInEitherOrientation) {
     }
   }
   // No arc between them: the message, offset unknown.
-  scheme_arcs.clear();
+  scheme_arcs().clear();
   testing::internal::CaptureStdout();
   bool ok = true;
   EXPECT_EQ(find_offset(read, write, 0, ok), 0);

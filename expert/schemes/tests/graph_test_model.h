@@ -9,6 +9,7 @@
 #include "expert/schemes/array_graph.h"
 #include "model/expressions.h"
 #include "model/records.h"
+#include "model/tests/fresh_run.h"
 
 namespace txm::expert::schemes::tests {
 
@@ -37,8 +38,8 @@ inline Expression linear_expression(int id, Terms terms) {
 
 class GraphModel {
  public:
-  GraphModel() { txm::expert::schemes::reset_array_graph(); }
-  ~GraphModel() { txm::expert::schemes::reset_array_graph(); }
+  GraphModel() { txm::model::tests::fresh_run_state(txm::model::RunState::Model::kept); }
+  ~GraphModel() { txm::model::tests::fresh_run_state(txm::model::RunState::Model::kept); }
 
   Expression* lin(Terms terms) {
     exprs_.push_back(linear_expression(static_cast<int>(exprs_.size()) + 1, terms));
@@ -55,12 +56,12 @@ class GraphModel {
   }
   GraphNode* node(Var* v, int dim, bool is_loop = false) {
     GraphNode n;
-    n.id = static_cast<int>(txm::expert::schemes::array_graph.nodes.size());
+    n.id = static_cast<int>(txm::expert::schemes::array_graph().nodes.size());
     n.var = is_loop ? nullptr : v;
     n.is_loop = is_loop ? 1 : 0;
     n.dim = dim;
-    txm::expert::schemes::array_graph.nodes.push_back(n);
-    return &txm::expert::schemes::array_graph.nodes.back();
+    txm::expert::schemes::array_graph().nodes.push_back(n);
+    return &txm::expert::schemes::array_graph().nodes.back();
   }
   static GraphArc arc(GraphNode* a, std::initializer_list<Expression*> e1, GraphNode* b,
                       std::initializer_list<Expression*> e2, float weight = 1.0f, int type = 1) {

@@ -29,8 +29,8 @@ using namespace txm::expert::schemes;
 inline bool empty_expr(const Expression* e) { return !e || e->monoms.empty(); }
 
 inline int find_node(const Var* var, int dim) {
-  for (size_t p = 0; p < array_graph.nodes.size(); ++p) {
-    const GraphNode& n = array_graph.nodes[p];
+  for (size_t p = 0; p < array_graph().nodes.size(); ++p) {
+    const GraphNode& n = array_graph().nodes[p];
     if (n.var == var && n.id != -1 && n.dim == dim) return static_cast<int>(p);
   }
   return -1;
@@ -61,7 +61,7 @@ inline void add_arc(const VarAccess& t, int d, const VarAccess& l, int e, double
   bool strict = l.mode == 'W' && t.mode == 'W';
   if (nl < 0 || nt < 0) {
     if (strict && (nl >= 0 || nt >= 0)) {
-      GraphNode& n = array_graph.nodes[static_cast<size_t>(nl >= 0 ? nl : nt)];
+      GraphNode& n = array_graph().nodes[static_cast<size_t>(nl >= 0 ? nl : nt)];
       std::printf("Delete node %s dim=%d because of strict arc\n", n.var ? n.var->name.c_str() : "", n.dim);
       n.id = -1;
       deleted = true;
@@ -70,8 +70,8 @@ inline void add_arc(const VarAccess& t, int d, const VarAccess& l, int e, double
   }
   if (el->monoms.size() != et->monoms.size() || expr_const_term(el) != expr_const_term(et)) return;
   GraphArc arc;
-  arc.a = &array_graph.nodes[static_cast<size_t>(nl)];
-  arc.b = &array_graph.nodes[static_cast<size_t>(nt)];
+  arc.a = &array_graph().nodes[static_cast<size_t>(nl)];
+  arc.b = &array_graph().nodes[static_cast<size_t>(nt)];
   arc.expr_1.push_back(el);
   arc.expr_2.push_back(et);
   arc.type = strict ? ARC_STRICT : ARC_ORDINARY;
@@ -83,7 +83,7 @@ inline void add_arc(const VarAccess& t, int d, const VarAccess& l, int e, double
     arc.weight = ordinary_weight(element_count(t.var));
   else
     arc.weight = ordinary_weight(0);
-  array_graph.arc_lists[static_cast<size_t>(nl < nt ? nl : nt)].push_back(arc);
+  array_graph().arc_lists[static_cast<size_t>(nl < nt ? nl : nt)].push_back(arc);
 }
 
 inline void loop_body_arcs(const Loop* c, bool& deleted, bool& warned) {
@@ -134,7 +134,7 @@ inline bool duplicates(const GraphArc& x, const GraphArc& y, Same same) {
 
 template <typename Merge>
 void merge_lists(EraseCounter& counter, Same same, Merge merge) {
-  for (ArcList& list : array_graph.arc_lists)
+  for (ArcList& list : array_graph().arc_lists)
     for (auto x = list.begin(); x != list.end(); ++x)
       for (auto y = std::next(x); y != list.end();) {
         if (!duplicates(*x, *y, same)) {
@@ -149,7 +149,7 @@ void merge_lists(EraseCounter& counter, Same same, Merge merge) {
 
 inline void make_array_graph_arcs() {
   bool warned = false;
-  array_graph.arc_lists.assign(array_graph.nodes.size(), ArcList{});
+  array_graph().arc_lists.assign(array_graph().nodes.size(), ArcList{});
   txm::expert::print_vars();
   print_array_graph();
   print_loop_weights();
@@ -158,14 +158,14 @@ inline void make_array_graph_arcs() {
     for (Loop& loop : loops)
       for (const Loop* c : loop.copies) loop_body_arcs(c, deleted, warned);
     if (!deleted) break;
-    for (ArcList& list : array_graph.arc_lists) list.clear();
+    for (ArcList& list : array_graph().arc_lists) list.clear();
     std::deque<GraphNode> kept;
-    for (const GraphNode& n : array_graph.nodes)
+    for (const GraphNode& n : array_graph().nodes)
       if (n.id != -1) kept.push_back(n);
-    array_graph.nodes.swap(kept);
-    array_graph.arc_lists.assign(array_graph.nodes.size(), ArcList{});
+    array_graph().nodes.swap(kept);
+    array_graph().arc_lists.assign(array_graph().nodes.size(), ArcList{});
   }
-  for (size_t p = 0; p < array_graph.nodes.size(); ++p) array_graph.nodes[p].id = static_cast<int>(p);
+  for (size_t p = 0; p < array_graph().nodes.size(); ++p) array_graph().nodes[p].id = static_cast<int>(p);
   std::printf("Delete doublicates in %d arcs\n", count_list_arcs());
   EraseCounter counter;
   merge_lists(counter, same_texts, [](GraphArc& x, const GraphArc& y) {

@@ -10,6 +10,7 @@
 #include "expert/schemes/tests/graph_test_model.h"
 #include "model/expressions.h"
 #include "model/globals.h"
+#include "model/tests/fresh_run.h"
 
 namespace txm::expert::schemes::tests {
 
@@ -40,12 +41,12 @@ class SchemeModel {
   }
   txm::expert::schemes::GraphNode* node(txm::model::Var* v, int dim) {
     txm::expert::schemes::GraphNode n;
-    n.id = static_cast<int>(txm::expert::schemes::array_graph.nodes.size());
+    n.id = static_cast<int>(txm::expert::schemes::array_graph().nodes.size());
     n.var = v;
     n.dim = dim;
-    txm::expert::schemes::array_graph.nodes.push_back(n);
-    txm::expert::schemes::array_graph.arc_lists.emplace_back();
-    return &txm::expert::schemes::array_graph.nodes.back();
+    txm::expert::schemes::array_graph().nodes.push_back(n);
+    txm::expert::schemes::array_graph().arc_lists.emplace_back();
+    return &txm::expert::schemes::array_graph().nodes.back();
   }
   // The arc held once in the list of each end, as the graph holds it.
   void arc(txm::expert::schemes::GraphNode* a, txm::expert::schemes::GraphNode* b, float weight,
@@ -56,8 +57,8 @@ class SchemeModel {
     r.weight = weight;
     r.expr_1 = {ea ? ea : lin({{1, "I"}})};
     r.expr_2 = {eb ? eb : r.expr_1.front()};
-    txm::expert::schemes::array_graph.arc_lists[static_cast<size_t>(a->id)].push_back(r);
-    txm::expert::schemes::array_graph.arc_lists[static_cast<size_t>(b->id)].push_back(r);
+    txm::expert::schemes::array_graph().arc_lists[static_cast<size_t>(a->id)].push_back(r);
+    txm::expert::schemes::array_graph().arc_lists[static_cast<size_t>(b->id)].push_back(r);
   }
   // The main program unit with one empty list of versions.
   void main_unit() {
@@ -70,9 +71,8 @@ class SchemeModel {
 
  private:
   static void reset() {
-    txm::model::reset_globals();
-    txm::expert::schemes::reset_array_graph();
-    txm::expert::schemes::versions.clear();
+    txm::model::tests::fresh_run_state();
+    txm::expert::schemes::versions().clear();
     txm::expert::schemes::last_grouping = {};
   }
 };

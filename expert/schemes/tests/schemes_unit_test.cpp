@@ -33,12 +33,12 @@ using Lines = std::vector<std::string>;
 
 size_t arcs_held() {
   size_t n = 0;
-  for (const ArcList& l : array_graph.arc_lists) n += l.size();
+  for (const ArcList& l : array_graph().arc_lists) n += l.size();
   return n;
 }
 
 bool holds_arc(const GraphNode* x, const GraphNode* y) {
-  for (const GraphArc& a : array_graph.arc_lists[static_cast<size_t>(x->id)])
+  for (const GraphArc& a : array_graph().arc_lists[static_cast<size_t>(x->id)])
     if (arc_has_end(a, y)) return true;
   return false;
 }
@@ -70,7 +70,7 @@ TEST(DeadlockDeletion, ErasesTheLightestArcOfEveryPathBackToTheStartArray) {
     EXPECT_EQ(arcs_held(), 2u);
     EXPECT_TRUE(holds_arc(a0, b0));
     EXPECT_FALSE(holds_arc(b0, a1));
-    EXPECT_TRUE(array_graph.arc_lists[static_cast<size_t>(a1->id)].empty());
+    EXPECT_TRUE(array_graph().arc_lists[static_cast<size_t>(a1->id)].empty());
   }
   {  // A triangle of equal arcs: the arc nearest the start of the path goes.
     SchemeModel m;
@@ -242,7 +242,7 @@ TEST(AlignDirectives, ItemsAndTriplesOfTheWay) {
     add_align_directives({s}, reaches);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find(std::string("wanna add tmp_bin = ") + c.code + "\n"), std::string::npos) << c.what << out;
-    const ParVersion& v = versions[0].at(0);
+    const ParVersion& v = versions()[0].at(0);
     EXPECT_EQ(v.template_name, "txm_xp_0");
     ASSERT_EQ(v.lines.size(), c.added ? 2u : 1u) << c.what;
     ASSERT_EQ(v.v_dir_bin.size(), v.lines.size()) << c.what;
@@ -269,9 +269,9 @@ TEST(GroupingRows, NameOnlyTheVersionsLeft) {
   for (int c = 0; c < 3; ++c) {
     ParVersion v;
     v.scheme = c;
-    versions[0].push_back(v);
+    versions()[0].push_back(v);
   }
-  versions[0].erase(versions[0].begin() + 1);
+  versions()[0].erase(versions()[0].begin() + 1);
   GroupRows g;
   g.has_main = true;
   g.main = {1, 0};
@@ -282,8 +282,8 @@ TEST(GroupingRows, NameOnlyTheVersionsLeft) {
     txm::progdb::DbSession db(txm::model::prog_name);
     write_grouping_rows();
   }
-  EXPECT_EQ(versions[0][0].id, 5);
-  EXPECT_EQ(versions[0][1].id, 6);
+  EXPECT_EQ(versions()[0][0].id, 5);
+  EXPECT_EQ(versions()[0][1].id, 6);
   EXPECT_EQ(txm::testsupport::query_lines("g.db", "SELECT * FROM var_gr_set"), (Lines{"0|0", "1|0"}));
   EXPECT_EQ(txm::testsupport::query_lines("g.db", "SELECT * FROM var_gr"), (Lines{"0|0|-1", "1|0|-2", "2|1|-1", "3|1|-2"}));
   EXPECT_EQ(txm::testsupport::query_lines("g.db", "SELECT * FROM var_g"), (Lines{"0|1|0", "0|2|0", "2|1|0", "2|2|0"}));

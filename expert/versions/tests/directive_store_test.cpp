@@ -11,6 +11,7 @@
 #include "expert/schemes/par_version.h"
 #include "expert/versions/version_writer.h"
 #include "model/globals.h"
+#include "model/tests/fresh_run.h"
 #include "progdb/schema.h"
 #include "testsupport/db_query.h"
 #include "testsupport/scratch_dir.h"
@@ -32,8 +33,7 @@ namespace es = txm::expert::schemes;
 class DirectiveStore : public testing::Test {
  protected:
   void SetUp() override {
-    reset_globals();
-    txm::expert::reset_expert_globals();
+    txm::model::tests::fresh_run_state();
     ev::directive_store.clear();
     Routine& main = routines.emplace_back();
     main.id = 1, main.name = "MAIN", main.file = 1, main.first_oper_line = 3, main.first_oper = 10;
@@ -53,13 +53,13 @@ class DirectiveStore : public testing::Test {
     prog_name = "vw";
   }
   void TearDown() override {
-    es::versions.clear();
+    es::versions().clear();
     ev::directive_store.clear();
-    reset_globals();
+    txm::model::tests::fresh_run_state();
   }
 
   ParVersion& version(int id, const std::string& name) {
-    ParVersion& v = es::versions[0].emplace_back();
+    ParVersion& v = es::versions()[0].emplace_back();
     v.id = id, v.template_name = name;
     return v;
   }
@@ -139,14 +139,14 @@ class DirectiveStoreOneLine : public DirectiveStore {
 TEST_F(DirectiveStoreOneLine, EachParallelLoopGoesToItsOwnLoopsFileAndOperator) {
   add(version(3, "V"), {es::DIR_PARALLEL, 0, 0, 0, 5}, "PARALLEL (I) ON A(I)", main_loop);
   // The same text in the other file.
-  add(es::versions[0][0], {es::DIR_PARALLEL, 0, 0, 0, 5}, "PARALLEL (I) ON A(I)", sub_loop);
+  add(es::versions()[0][0], {es::DIR_PARALLEL, 0, 0, 0, 5}, "PARALLEL (I) ON A(I)", sub_loop);
   add(version(4, "W"), {es::DIR_PARALLEL, 0, 0, 0, 5}, "PARALLEL (I) ON A(I)");  // no loop record: the main unit's file
   push_and_write();
   EXPECT_EQ(rows("SELECT * FROM pdir ORDER BY rowid"),
             (std::vector<std::string>{"1|5|11|3|!TXM$ PARALLEL (I) ON A(I)", "2|5|31|3|!TXM$ PARALLEL (I) ON A(I)",
                                       "1|5|11|4|!TXM$ PARALLEL (I) ON A(I)"}));
-  const std::vector<BinDir>& both = es::versions[0][0].v_dir_bin;
-  const std::vector<BinDir>& bare = es::versions[0][1].v_dir_bin;
+  const std::vector<BinDir>& both = es::versions()[0][0].v_dir_bin;
+  const std::vector<BinDir>& bare = es::versions()[0][1].v_dir_bin;
   EXPECT_TRUE(ev::directive_store.has_parallel_loop_code(2, 5, both, 0));
   EXPECT_FALSE(ev::directive_store.has_parallel_loop_code(2, 5, bare, 0));
   EXPECT_TRUE(ev::directive_store.has_parallel_loop_code(1, 5, bare, 0));
@@ -194,25 +194,25 @@ TEST_F(DirectiveStoreOneLine, ASecondParallelDirectiveOnOneHeaderStopsTheRun) {
 }
 
 TEST_F(DirectiveStore, ASecondRunKeepsNamesAndMachineIdsApart) {
-  txm::expert::machines.clear();
+  txm::expert::machines().clear();
   txm::expert::Machine m;
   m.name = "default", m.comm_type = 0, m.proc_num = 8, m.proc_perf = 100;
-  txm::expert::machines.push_back(m);
+  txm::expert::machines().push_back(m);
   m.name = "fast", m.comm_type = 2;
-  txm::expert::machines.push_back(m);
+  txm::expert::machines().push_back(m);
   m.name = "odd", m.comm_type = 1;  // neither code: no row
-  txm::expert::machines.push_back(m);
+  txm::expert::machines().push_back(m);
   version(1, "GROUP");
   version(2, "GROUP");  // a user grouping names every version alike
   push_and_write();
-  es::versions[0][0].id = 3, es::versions[0][0].template_name = "GROUP";
-  es::versions[0][1].id = 4, es::versions[0][1].template_name = "GROUP";
+  es::versions()[0][0].id = 3, es::versions()[0][0].template_name = "GROUP";
+  es::versions()[0][1].id = 4, es::versions()[0][1].template_name = "GROUP";
   push_and_write();
   EXPECT_EQ(rows("SELECT * FROM pvers ORDER BY id"),
             (std::vector<std::string>{"1|GROUP| ", "2|GROUP_2| ", "3|GROUP_3| ", "4|GROUP_4| "}));
   EXPECT_EQ(rows("SELECT id, T_name, T_comm_type FROM machs ORDER BY id"),
             (std::vector<std::string>{"0|default|ethernet", "1|fast|myrinet", "2|default|ethernet", "3|fast|myrinet"}));
-  EXPECT_EQ(txm::expert::machines[1].id, 3);
+  EXPECT_EQ(txm::expert::machines()[1].id, 3);
 }
 
 }  // namespace

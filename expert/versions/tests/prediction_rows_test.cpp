@@ -10,6 +10,7 @@
 #include "expert/schemes/par_version.h"
 #include "expert/versions/version_writer.h"
 #include "model/globals.h"
+#include "model/tests/fresh_run.h"
 #include "progdb/schema.h"
 #include "testsupport/db_query.h"
 #include "testsupport/scratch_dir.h"
@@ -28,8 +29,7 @@ namespace ep = txm::expert::predict;
 class PredictionRows : public testing::Test {
  protected:
   void SetUp() override {
-    reset_globals();
-    txm::expert::reset_expert_globals();
+    txm::model::tests::fresh_run_state();
     Routine& main = routines.emplace_back();
     main.id = 1, main.name = "MAIN", main.file = 1;
     main_routine = 0;
@@ -40,11 +40,11 @@ class PredictionRows : public testing::Test {
     TaskVariant& t = task_variants.emplace_back();
     t.id = 1, t.name = "default";
     default_task = 0;
-    txm::expert::Machine& m = txm::expert::machines.emplace_back();
+    txm::expert::Machine& m = txm::expert::machines().emplace_back();
     m.name = "eth", m.proc_num = 8, m.proc_perf = 1;
     es::size_versions(1);
     for (int i = 0; i < 3; ++i) {
-      es::ParVersion& v = es::versions[0].emplace_back();
+      es::ParVersion& v = es::versions()[0].emplace_back();
       v.id = 11 + i, v.template_name = "txm_xp_" + std::to_string(i);
     }
     txm::testsupport::TestDb("pr.db", txm::progdb::schema_statements).sql("").write();
@@ -55,10 +55,9 @@ class PredictionRows : public testing::Test {
     predict(2, {8});
   }
   void TearDown() override {
-    ep::proc_set_results.clear();
-    es::versions.clear();
-    reset_globals();
-    txm::expert::reset_expert_globals();
+    ep::proc_set_results().clear();
+    es::versions().clear();
+    txm::model::tests::fresh_run_state();
   }
   void predict(int scheme, std::vector<int> grid) {
     ep::ProcSetResult r;
@@ -68,7 +67,7 @@ class PredictionRows : public testing::Test {
     r.seq = 1.0f, r.par = 0.25f, r.comm = 0.125f;
     r.loop = &loops[0];
     r.times.push_back({0.5f, 0.125f, 0.0625f, &loops[1]});
-    ep::proc_set_results.push_back(r);
+    ep::proc_set_results().push_back(r);
   }
   std::string write() {
     testing::internal::CaptureStdout();
@@ -100,8 +99,8 @@ TEST_F(PredictionRows, GridsInOrderOfFirstUseAndTimesPerPrediction) {
 
 TEST_F(PredictionRows, ASecondRunNamesOnlyItsOwnGrids) {
   write();
-  for (es::ParVersion& v : es::versions[0]) v.id += 3;
-  ep::proc_set_results.erase(ep::proc_set_results.begin() + 1, ep::proc_set_results.end());
+  for (es::ParVersion& v : es::versions()[0]) v.id += 3;
+  ep::proc_set_results().erase(ep::proc_set_results().begin() + 1, ep::proc_set_results().end());
   write();
   EXPECT_EQ(rows("SELECT id FROM grids ORDER BY id"), (std::vector<std::string>{"0", "1", "2", "3"}));
   EXPECT_EQ(rows("SELECT DISTINCT grid, mach FROM parperf WHERE pver = 14"), (std::vector<std::string>{"3|1"}));
@@ -109,7 +108,7 @@ TEST_F(PredictionRows, ASecondRunNamesOnlyItsOwnGrids) {
 }
 
 TEST_F(PredictionRows, WithoutPredictionsNoGridsOrTimes) {
-  ep::proc_set_results.clear();
+  ep::proc_set_results().clear();
   write();
   EXPECT_EQ(rows("SELECT count(*) FROM grids"), (std::vector<std::string>{"0"}));
   EXPECT_EQ(rows("SELECT count(*) FROM parperf"), (std::vector<std::string>{"0"}));
