@@ -21,6 +21,7 @@
 #include "model/fatal.h"
 #include "model/globals.h"
 #include "model/id_index.h"
+#include "model/run_state.h"
 #include "model/units.h"
 #include "model/usage_print.h"
 
@@ -34,7 +35,11 @@ std::vector<std::vector<DirectiveParts>> directive_parts;
 
 namespace {
 
-int insertions = 0;
+// The directives inserted so far in the run, for the trace.
+struct InsertionsPart {
+  int count = 0;
+};
+int& insertions() { return run_state().part<InsertionsPart>().count; }
 // The nest values of the version under work, parallel to nest_lines:
 // n > 0 parallel with n loops, 0 sequential, -1 inside a parallel nest,
 // -2 undecided; filled anew for every version.
@@ -476,7 +481,7 @@ void insert_directive(const Loop* nest, int routine, int version, const std::str
   ParVersion& v = schemes::versions()[static_cast<size_t>(routine)][static_cast<size_t>(version)];
   std::vector<DirectiveParts>& side = directive_parts[static_cast<size_t>(version)];
   side.resize(v.v_dir_bin.size());
-  std::printf("ss=%d  insert '%s'  \n", ++insertions, text.c_str());
+  std::printf("ss=%d  insert '%s'  \n", ++insertions(), text.c_str());
   std::printf("bin_dir ");
   for (int x : code.data) std::printf("%d ", x);
   std::printf("\n");

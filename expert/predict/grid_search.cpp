@@ -468,6 +468,7 @@ void reset_prediction() {
   root_vm.reset();
   predlib::ProcClocks.clear();
   predlib::LimitConfigurationSize.clear();
+  predlib::IntervalCounter = 0;  // the intervals are numbered per run
   max_dim_array.clear();
   proc_set_results().clear();
   total_predicted = 0;

@@ -1,0 +1,80 @@
+// Two runs of the main sequence in one process, on two program databases:
+// each starts from a clean state and gives what a process of its own gives.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "expert/main_sequence.h"
+#include "expert/schemes/tests/fortran_chain.h"
+#include "expert/tests/settings_run.h"
+#include "testsupport/db_query.h"
+#include "testsupport/files.h"
+#include "testsupport/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using txm::expert::tests::exited_ok;
+using txm::testsupport::query_lines;
+using txm::testsupport::read_file;
+
+// Runs the expert on each base in turn in this process, the trace of each
+// in <base>.txt; ends the process with the first non-zero status.
+[[noreturn]] void runs_in_child(const std::string& dir, const std::vector<std::string>& bases) {
+  if (chdir(dir.c_str()) != 0) std::_Exit(2);
+  int rc = 0;
+  for (const std::string& base : bases) {
+    std::fflush(stdout);
+    if (!std::freopen((base + ".txt").c_str(), "w", stdout)) std::_Exit(2);
+    char arg0[] = "TXM_xp";
+    std::string name = base;
+    char* argv[] = {arg0, name.data(), nullptr};
+    rc = txm::expert::run_expert(2, argv, txm::expert::ExpertSettings());
+    std::fflush(stdout);
+    if (rc != 0) break;
+  }
+  std::_Exit(rc);
+}
+
+// Every row of every table, table by table.
+std::vector<std::string> all_rows(const std::string& db) {
+  std::vector<std::string> out;
+  for (const std::string& t : query_lines(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
+    out.push_back("table " + t);
+    for (const std::string& row : query_lines(db, "SELECT * FROM \"" + t + "\" ORDER BY rowid")) out.push_back(row);
+  }
+  return out;
+}
+
+TEST(TwoRuns, EachRunInOneProcessGivesItsOwnOutput) {
+  if (!txm::expert::schemes::tests::chain_present()) GTEST_SKIP() << "no tool chain";
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
+  std::string log;
+  ASSERT_TRUE(txm::expert::schemes::tests::build_program("one", {"equiv_halves.for"}, log)) << log;
+  ASSERT_TRUE(txm::expert::schemes::tests::build_program("two", {"print_corner.for"}, log)) << log;
+  for (const char* d : {"apart", "together"}) {
+    fs::create_directory(d);
+    for (const char* db : {"one.db", "two.db"}) fs::copy_file(db, fs::path(d) / db);
+  }
+  EXPECT_EXIT(runs_in_child("apart", {"one"}), exited_ok, "");
+  EXPECT_EXIT(runs_in_child("apart", {"two"}), exited_ok, "");
+  EXPECT_EXIT(runs_in_child("together", {"one", "two"}), exited_ok, "");
+  for (const char* base : {"one", "two"}) {
+    const std::string name = base;
+    const std::string alone = read_file("apart/" + name + ".txt");
+    ASSERT_FALSE(alone.empty()) << name;
+    EXPECT_EQ(read_file("together/" + name + ".txt"), alone) << name;
+    const std::vector<std::string> rows = all_rows("apart/" + name + ".db");
+    EXPECT_GT(rows.size(), 10u);
+    EXPECT_EQ(all_rows("together/" + name + ".db"), rows) << name;
+  }
+  // The two programs differ: each run wrote its own.
+  EXPECT_NE(read_file("apart/one.txt"), read_file("apart/two.txt"));
+}
+
+}  // namespace
