@@ -124,14 +124,14 @@ int run_expert(model::RunState& run, int argc, char** argv, const ExpertSettings
     openmp::omp_expert();
   }
   if (settings.push_omp_directives) {
-    versions::directive_store.push_scheme_results(main_routine);
+    versions::directive_store().push_scheme_results(main_routine);
     if (settings.use_omp_expert) std::printf("OpenMP-expert END\n");
   }
   if (settings.use_gpu_expert) {
-    versions::dir_lines.clear();
+    versions::dir_lines().clear();
     std::vector<gpu::GpuRegion> regions;
     std::printf("GPU expert start\n");
-    gpu::gpu_expert(versions::dir_lines, regions);
+    gpu::gpu_expert(versions::dir_lines(), regions);
     std::printf("GPU expert END\n");
   }
   // Nothing is written that reads an element its processor does not hold.

@@ -24,7 +24,7 @@ using model::VarAccess;
 
 namespace {
 
-const ControlBlock& block(int b) { return control_graph.blocks[static_cast<size_t>(b)]; }
+const ControlBlock& block(int b) { return control_graph().blocks[static_cast<size_t>(b)]; }
 int first_line(int b) { return block(b).oper_lines.front(); }
 Loop* main_body() { return model::routines[static_cast<size_t>(model::main_routine)].root; }
 
@@ -85,7 +85,7 @@ std::vector<int> blocks_before(int b, const std::vector<GpuRegion>& regions, std
   while (!todo.empty()) {
     const int c = todo.front();
     todo.pop_front();
-    for (int p : block_sources(control_graph, c)) {
+    for (int p : block_sources(control_graph(), c)) {
       if (!seen.insert(p).second) continue;
       std::printf("prev_bl=%d\n", first_line(p));
       if (in_region(regions, p)) {
@@ -101,7 +101,7 @@ std::vector<int> blocks_before(int b, const std::vector<GpuRegion>& regions, std
 }
 
 bool jump_leads_to(int line) {
-  for (const ControlBlock& b : control_graph.blocks)
+  for (const ControlBlock& b : control_graph().blocks)
     for (int t : block_targets(b))
       if (first_line(t) == line) return true;
   return false;
@@ -131,7 +131,7 @@ bool next_oper_line(int line, int& next, int& oper) {
 
 void put_get_actual_dirs(std::vector<versions::DirLine>& dir_lines, const std::vector<GpuRegion>& regions) {
   loops::print_control_graph();
-  for (size_t k = 0; k < control_graph.blocks.size(); ++k) {
+  for (size_t k = 0; k < control_graph().blocks.size(); ++k) {
     const int b = static_cast<int>(k);
     if (in_region(regions, b)) continue;
     std::vector<int> region_ones;

@@ -84,8 +84,8 @@ bool regions_adjacent(const Loop* a, const Loop* b) {
 namespace {
 
 int block_starting_at(int line) {
-  for (size_t k = 0; k < control_graph.blocks.size(); ++k)
-    if (control_graph.blocks[k].oper_lines.front() == line) {
+  for (size_t k = 0; k < control_graph().blocks.size(); ++k)
+    if (control_graph().blocks[k].oper_lines.front() == line) {
       std::printf("Found control block %d\n", line);
       return static_cast<int>(k);
     }
@@ -97,7 +97,7 @@ void take_block_between(GpuRegion& i, const GpuRegion& j) {
   const int a = block_starting_at(i.loops.back()->line);
   const int b = block_starting_at(j.loops.front()->line);
   if (a < 0 || b < 0) return;
-  const auto& blocks = control_graph.blocks;
+  const auto& blocks = control_graph().blocks;
   int between = -1;
   if (blocks[static_cast<size_t>(a)].next == b)
     between = blocks[static_cast<size_t>(a)].next;

@@ -20,7 +20,7 @@ using model::Var;
 
 namespace {
 
-const ControlBlock& block(int b) { return control_graph.blocks[static_cast<size_t>(b)]; }
+const ControlBlock& block(int b) { return control_graph().blocks[static_cast<size_t>(b)]; }
 int first_line(int b) { return block(b).oper_lines.front(); }
 
 void print_blocks(const std::vector<int>& list) {
@@ -96,7 +96,7 @@ bool written_before_read(const std::vector<int>& blocks, const std::vector<int>&
 
 std::vector<int> region_blocks(const GpuRegion& r) {
   std::vector<int> out;
-  for (size_t k = 0; k < control_graph.blocks.size(); ++k) {
+  for (size_t k = 0; k < control_graph().blocks.size(); ++k) {
     const int line = first_line(static_cast<int>(k));
     if (in(r.oper_lines, line) || in_region_loops(r, line)) out.push_back(static_cast<int>(k));
   }

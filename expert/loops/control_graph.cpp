@@ -11,12 +11,21 @@
 
 #include "expert/loader.h"
 #include "model/globals.h"
+#include "model/run_state.h"
 
 namespace txm::expert::loops {
 
 using model::Loop;
 
-ControlGraph control_graph;
+namespace {
+
+struct ControlGraphPart {
+  ControlGraph value;
+};
+
+}  // namespace
+
+ControlGraph& control_graph() { return model::run_state().part<ControlGraphPart>().value; }
 
 Loop* child_loop_before_line(const Loop* loop, int line) {
   Loop* found = nullptr;
@@ -181,9 +190,9 @@ void build_control_graph() {
   std::vector<int> from, to;
   read_branches(from, to);
   const auto& main_unit = model::routines[static_cast<size_t>(model::main_routine)];
-  build_control_graph(control_graph, main_unit.root, from, to);
+  build_control_graph(control_graph(), main_unit.root, from, to);
 }
 
-void print_control_graph() { print_control_graph(control_graph); }
+void print_control_graph() { print_control_graph(control_graph()); }
 
 }  // namespace txm::expert::loops

@@ -26,7 +26,7 @@ struct ControlGraph {
   std::vector<ControlBlock> blocks;
 };
 
-extern ControlGraph control_graph;
+ControlGraph& control_graph();  // the current run's
 
 // The child of loop with the greatest header line below line; null when none.
 model::Loop* child_loop_before_line(const model::Loop* loop, int line);

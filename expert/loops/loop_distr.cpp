@@ -31,7 +31,17 @@ using namespace model;
 using schemes::BinDir;
 using schemes::ParVersion;
 
-std::vector<std::vector<DirectiveParts>> directive_parts;
+namespace {
+
+struct DirectivePartsPart {
+  std::vector<std::vector<DirectiveParts>> value;
+};
+
+}  // namespace
+
+std::vector<std::vector<DirectiveParts>>& directive_parts() {
+  return model::run_state().part<DirectivePartsPart>().value;
+}
 
 namespace {
 
@@ -411,7 +421,7 @@ void remove_duplicates() {
         continue;
       }
       vs.erase(vs.begin() + static_cast<long>(j));
-      directive_parts.erase(directive_parts.begin() + static_cast<long>(j));
+      directive_parts().erase(directive_parts().begin() + static_cast<long>(j));
       version_reasons.erase(version_reasons.begin() + static_cast<long>(j));
     }
 }
@@ -479,7 +489,7 @@ void count_parallelised() {
 void insert_directive(const Loop* nest, int routine, int version, const std::string& text, const BinDir& code,
                       const DirectiveParts& parts) {
   ParVersion& v = schemes::versions()[static_cast<size_t>(routine)][static_cast<size_t>(version)];
-  std::vector<DirectiveParts>& side = directive_parts[static_cast<size_t>(version)];
+  std::vector<DirectiveParts>& side = directive_parts()[static_cast<size_t>(version)];
   side.resize(v.v_dir_bin.size());
   std::printf("ss=%d  insert '%s'  \n", ++insertions(), text.c_str());
   std::printf("bin_dir ");
@@ -586,7 +596,7 @@ void distribute_version(size_t s, const ForcedSequential& forced) {
   reset_version_arcs();
   start_version_shadows();
   array_distribution(vs[s], static_cast<int>(s));
-  directive_parts[s].assign(vs[s].v_dir_bin.size(), DirectiveParts());
+  directive_parts()[s].assign(vs[s].v_dir_bin.size(), DirectiveParts());
   version_reasons[s].clear();
   nest_lines.clear();
   nest_values.clear();
@@ -649,7 +659,7 @@ void nested_reason_rows(const Loop* head, const std::string& text, std::vector<R
 void find_loop_distr() {
   std::vector<ParVersion>& vs = main_versions();
   const size_t count = vs.size();
-  directive_parts.assign(count, {});
+  directive_parts().assign(count, {});
   version_reasons.assign(count, {});
   map_originals();
   call_judge = std::make_shared<CallJudge>();
@@ -686,7 +696,7 @@ void find_loop_distr() {
                     static_cast<int>(s));
         if (std::find(forced.nested.begin(), forced.nested.end(), n.head->id) != forced.nested.end()) continue;
         forced.nested.push_back(n.head->id);
-        nested_reasons.emplace_back(n.head, nested_remote_reason(n, directive_parts[s]));
+        nested_reasons.emplace_back(n.head, nested_remote_reason(n, directive_parts()[s]));
       }
       vs[s] = start;
     }
@@ -695,9 +705,9 @@ void find_loop_distr() {
   }
   for (size_t s = 0; s < vs.size(); ++s) print_version(vs[s], static_cast<int>(s));
   print_remote_codes();
-  for (size_t s = 0; s < vs.size(); ++s) unite_remote_accesses(vs[s], directive_parts[s]);
+  for (size_t s = 0; s < vs.size(); ++s) unite_remote_accesses(vs[s], directive_parts()[s]);
   print_remote_codes();
-  for (size_t s = 0; s < vs.size(); ++s) merge_remote_accesses(vs[s], directive_parts[s]);
+  for (size_t s = 0; s < vs.size(); ++s) merge_remote_accesses(vs[s], directive_parts()[s]);
   remove_duplicates();
   record_spans();
   for (size_t s = 0; s < vs.size(); ++s) print_version(vs[s], static_cast<int>(s));

@@ -28,7 +28,7 @@ struct DirectiveParts {
 };
 
 // Per version of the main unit, parallel to its codes.
-extern std::vector<std::vector<DirectiveParts>> directive_parts;
+std::vector<std::vector<DirectiveParts>>& directive_parts();  // the current run's
 
 // Adds a directive of the nest (its head, which becomes the code's loop) to
 // the version by the placement rule: inside the closing marker of the

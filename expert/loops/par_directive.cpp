@@ -246,6 +246,6 @@ bool parallel_nest(const LoopNode& nest, const NestResult& verdict, int s, std::
   return true;
 }
 
-void start_version_shadows() { global_shadows.clear(); }
+void start_version_shadows() { global_shadows().clear(); }
 
 }  // namespace txm::expert::loops

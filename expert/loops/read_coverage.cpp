@@ -193,8 +193,8 @@ void check_read_coverage() {
       const BinDir& c = v.v_dir_bin[q];
       if (at(c.data, 0) != schemes::DIR_PARALLEL || !c.loop) continue;
       const LoopNode* nest = node_of_head(c.loop);
-      const VarAccess* mapped = s < directive_parts.size() && q < directive_parts[s].size()
-                                    ? directive_parts[s][q].mapped
+      const VarAccess* mapped = s < directive_parts().size() && q < directive_parts()[s].size()
+                                    ? directive_parts()[s][q].mapped
                                     : nullptr;
       if (!nest || !mapped) uncovered(v, *c.loop, "the mapped access (none recorded)");
       for (const VarAccess& p : nest->loops.back()->var_access) {

@@ -9,6 +9,7 @@
 #include "model/fatal.h"
 #include "model/globals.h"
 #include "model/id_index.h"
+#include "model/run_state.h"
 
 namespace txm::expert::loops {
 
@@ -16,7 +17,15 @@ using namespace model;
 using schemes::BinDir;
 using schemes::ParVersion;
 
-std::vector<GlobalShadow> global_shadows;
+namespace {
+
+struct GlobalShadowsPart {
+  std::vector<GlobalShadow> value;
+};
+
+}  // namespace
+
+std::vector<GlobalShadow>& global_shadows() { return model::run_state().part<GlobalShadowsPart>().value; }
 
 namespace {
 
@@ -353,14 +362,14 @@ ShadowClauses shadow_and_across(ParVersion& v, const LoopNode& nest, const NestR
   std::string renew_text;
   for (const ShadowRec* s : renew) {
     std::printf("MAXXX SHADOW_RENEW\nloop %d\nglobal shad\n", g.line);
-    for (size_t i = 0; i < global_shadows.size(); ++i)
-      std::printf("i=%d v=%s sh_loop=%d\n", static_cast<int>(i), global_shadows[i].var->name.c_str(),
-                  global_shadows[i].loop->line);
+    for (size_t i = 0; i < global_shadows().size(); ++i)
+      std::printf("i=%d v=%s sh_loop=%d\n", static_cast<int>(i), global_shadows()[i].var->name.c_str(),
+                  global_shadows()[i].loop->line);
     const Loop* root = outer_tight_loop(&g);
     std::printf("root_loop=%d\nshadow_renew %s\n", root->line, s->var->name.c_str());
-    auto entry = std::find_if(global_shadows.begin(), global_shadows.end(),
+    auto entry = std::find_if(global_shadows().begin(), global_shadows().end(),
                               [&](const GlobalShadow& e) { return e.var == s->var; });
-    if (entry != global_shadows.end()) {
+    if (entry != global_shadows().end()) {
       if (!renewal_is_stale(*entry->loop, *root, *s->var)) {
         std::printf("no shadow\n");
         if (merge_into_earlier(v, *entry, *s, *root)) continue;
@@ -371,7 +380,7 @@ ShadowClauses shadow_and_across(ParVersion& v, const LoopNode& nest, const NestR
       entry->low = s->low;
       entry->high = s->high;
     } else {
-      global_shadows.push_back({s->var, root, s->low, s->high});
+      global_shadows().push_back({s->var, root, s->low, s->high});
     }
     std::printf("SHADOW_RENEW !!\n");
     renew_text += renew_text.empty() ? ",\n*TXM$* SHADOW_RENEW (" : ",";

@@ -33,7 +33,7 @@ struct GlobalShadow {
   std::vector<int> high;
 };
 // Emptied at the start of every version.
-extern std::vector<GlobalShadow> global_shadows;
+std::vector<GlobalShadow>& global_shadows();  // the current run's
 
 // Whether the two are one array or members of one association group.
 bool associated(const model::Var* a, const model::Var* b);

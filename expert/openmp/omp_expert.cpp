@@ -4,6 +4,7 @@
 
 #include "expert/openmp/omp_clauses.h"
 #include "model/globals.h"
+#include "model/run_state.h"
 #include "model/units.h"
 
 namespace txm::expert::openmp {
@@ -12,7 +13,15 @@ using model::Depend;
 using model::Loop;
 using model::Routine;
 
-std::vector<OmpLoopDir> omp_loop_dirs;
+namespace {
+
+struct OmpLoopDirsPart {
+  std::vector<OmpLoopDir> value;
+};
+
+}  // namespace
+
+std::vector<OmpLoopDir>& omp_loop_dirs() { return model::run_state().part<OmpLoopDirsPart>().value; }
 
 namespace {
 
@@ -68,7 +77,7 @@ void omp_parallel_loop(Loop* loop) {
   const Routine* u = model::find_routine(loop->routine);
   std::printf("try to parallel loop line %d routine=%s\n", loop->line, u ? u->name.c_str() : "");
   const int file = u ? u->file : -1;
-  for (const OmpLoopDir& d : omp_loop_dirs)
+  for (const OmpLoopDir& d : omp_loop_dirs())
     if (d.line == loop->line && d.file == file) {
       std::printf("already done\n");
       return;
@@ -80,12 +89,12 @@ void omp_parallel_loop(Loop* loop) {
   std::printf("  ok\n");
   std::string text = "PARALLEL DO" + private_clause(*loop) + reduction_clauses(*loop);
   std::printf("OMP %s\n", text.c_str());
-  omp_loop_dirs.push_back(OmpLoopDir{file, loop->line, loop->header_oper, text});
+  omp_loop_dirs().push_back(OmpLoopDir{file, loop->line, loop->header_oper, text});
 }
 
 void omp_expert() {
   std::printf("my OMP start\n");
-  omp_loop_dirs.clear();
+  omp_loop_dirs().clear();
   const Loop* body = model::routines[static_cast<size_t>(model::main_routine)].root;
   if (!body) return;
   for (Loop* c : body->children) omp_parallel_loop(c);

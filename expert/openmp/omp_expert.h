@@ -17,7 +17,7 @@ struct OmpLoopDir {
   std::string text;  // without its sentinel
 };
 
-extern std::vector<OmpLoopDir> omp_loop_dirs;
+std::vector<OmpLoopDir>& omp_loop_dirs();  // the current run's
 
 void omp_expert();
 // Decides the loop; when it cannot be parallel, decides its children.

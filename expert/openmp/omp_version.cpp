@@ -22,7 +22,7 @@ int put_omp_schemes_into_db() {
   // A fixed id would meet the versions an earlier run wrote.
   const int id = static_cast<int>(progdb::db_max_id("pvers")) + 1;
   progdb::db_insert("pvers", sql_int(id) + ", 'omp_xp_0', ' '");
-  for (const OmpLoopDir& d : omp_loop_dirs)
+  for (const OmpLoopDir& d : omp_loop_dirs())
     progdb::db_insert("pdir", sql_int(d.file) + ", " + sql_int(d.line) + ", " + sql_int(d.oper) + ", " + sql_int(id) +
                                   ", " + progdb::sql_text(cut_omp_text(d.text)));
   return id;

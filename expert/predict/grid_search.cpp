@@ -454,7 +454,8 @@ void search_scheme(int s) {
 }  // namespace
 
 void search_best_proc_sets() {
-  if (machines().empty() || current_machine() < 0 || static_cast<size_t>(model::main_routine) >= schemes::versions().size())
+  if (machines().empty() || current_machine() < 0 ||
+      static_cast<size_t>(model::main_routine) >= schemes::versions().size())
     return;
   const int n = static_cast<int>(schemes::versions()[static_cast<size_t>(model::main_routine)].size());
   std::printf("SJ total %d \n", n);

@@ -49,7 +49,7 @@ bool find_data_distr() {
     return false;
   apply_no_way_rule(reaches);
   print_ways(reaches);
-  last_undistributed = undistributed_causes(reaches);
+  last_undistributed() = undistributed_causes(reaches);
 
   DistrSchemes schemes;
   if (!count_down_schemes(cover.distributed_arrays, schemes)) return false;
@@ -72,7 +72,7 @@ bool find_data_distr() {
   make_scheme_versions(schemes, schemes_of_proc, user_group);
   add_align_directives(schemes, reaches);
   print_version_directives();
-  last_grouping = record_grouping(reaches, schemes, user_group);
+  last_grouping() = record_grouping(reaches, schemes, user_group);
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "expert/schemes/par_version.h"
 #include "model/globals.h"
+#include "model/run_state.h"
 #include "progdb/access.h"
 
 namespace txm::expert::schemes {
@@ -11,7 +12,15 @@ namespace txm::expert::schemes {
 using namespace model;
 using namespace progdb;
 
-GroupingRecord last_grouping;
+namespace {
+
+struct LastGroupingPart {
+  GroupingRecord value;
+};
+
+}  // namespace
+
+GroupingRecord& last_grouping() { return model::run_state().part<LastGroupingPart>().value; }
 
 namespace {
 
@@ -51,7 +60,7 @@ GroupingRecord record_grouping(const Reaches& reaches, const DistrSchemes& schem
 
 void write_grouping_rows() {
   std::vector<ParVersion>& list = versions()[static_cast<size_t>(main_routine)];
-  const GroupingRecord& g = last_grouping;
+  const GroupingRecord& g = last_grouping();
   int s0 = next_id("var_gr_set");
   if (g.user_group == -1) {
     int gr = next_id("var_gr");

@@ -25,7 +25,7 @@ struct GroupingRecord {
   std::vector<std::vector<int>> distr;   // per scheme number, per reach: -1 distributed, -2 not
 };
 
-extern GroupingRecord last_grouping;
+GroupingRecord& last_grouping();  // the current run's
 
 GroupingRecord record_grouping(const Reaches& reaches, const DistrSchemes& schemes, int user_group);
 

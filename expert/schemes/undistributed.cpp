@@ -5,12 +5,21 @@
 #include "expert/schemes/graph_nodes.h"
 #include "expert/schemes/par_version.h"
 #include "model/globals.h"
+#include "model/run_state.h"
 
 namespace txm::expert::schemes {
 
 using namespace model;
 
-std::vector<std::string> last_undistributed;
+namespace {
+
+struct LastUndistributedPart {
+  std::vector<std::string> value;
+};
+
+}  // namespace
+
+std::vector<std::string>& last_undistributed() { return model::run_state().part<LastUndistributedPart>().value; }
 
 namespace {
 
@@ -80,8 +89,8 @@ void print_no_version_lines() {
   if (static_cast<size_t>(main_routine) < versions().size() && !versions()[static_cast<size_t>(main_routine)].empty())
     return;
   std::printf("No version was written: no array of the main unit is distributed\n");
-  if (last_undistributed.empty()) std::printf("  the main unit has no array\n");
-  for (const std::string& line : last_undistributed) std::printf("%s\n", line.c_str());
+  if (last_undistributed().empty()) std::printf("  the main unit has no array\n");
+  for (const std::string& line : last_undistributed()) std::printf("%s\n", line.c_str());
 }
 
 }  // namespace txm::expert::schemes

@@ -14,7 +14,7 @@ namespace txm::expert::schemes {
 std::vector<std::string> undistributed_causes(const Reaches& reaches);
 
 // The causes of the last data-distribution step.
-extern std::vector<std::string> last_undistributed;
+std::vector<std::string>& last_undistributed();  // the current run's
 
 // "No version was written" and the causes, when the main unit has no
 // version.

@@ -6,6 +6,7 @@
 #include "model/fatal.h"
 #include "model/file_names.h"
 #include "model/globals.h"
+#include "model/run_state.h"
 #include "model/units.h"
 #include "progdb/access.h"
 #include "progdb/quote.h"
@@ -17,7 +18,15 @@ using model::Routine;
 using schemes::BinDir;
 using schemes::ParVersion;
 
-OmpDirectives directive_store;
+namespace {
+
+struct DirectiveStorePart {
+  OmpDirectives value;
+};
+
+}  // namespace
+
+OmpDirectives& directive_store() { return model::run_state().part<DirectiveStorePart>().value; }
 
 int scheme_dir_kind(int code_kind) {
   switch (code_kind) {

@@ -95,6 +95,6 @@ class OmpDirectives {
 };
 
 // The one store of the expert.
-extern OmpDirectives directive_store;
+OmpDirectives& directive_store();  // the current run's
 
 }  // namespace txm::expert::versions

@@ -9,6 +9,7 @@
 #include "expert/versions/directive_text.h"
 #include "expert/versions/prediction_rows.h"
 #include "model/globals.h"
+#include "model/run_state.h"
 #include "model/units.h"
 #include "progdb/access.h"
 #include "progdb/quote.h"
@@ -19,7 +20,15 @@ using progdb::sql_int;
 using progdb::sql_real;
 using progdb::sql_text;
 
-std::vector<DirLine> dir_lines;
+namespace {
+
+struct DirLinesPart {
+  std::vector<DirLine> value;
+};
+
+}  // namespace
+
+std::vector<DirLine>& dir_lines() { return model::run_state().part<DirLinesPart>().value; }
 
 namespace {
 
@@ -44,7 +53,7 @@ void write_versions(bool all_schemes) {
       progdb::db_insert("pvers", sql_int(v.id) + ", " + sql_text(v.template_name) + ", ' '");
       std::printf("put scheme %d into tables\n", static_cast<int>(j));
       put_dir_lines_into_pdir(static_cast<int>(u), static_cast<int>(j));
-      directive_store.write_scheme(static_cast<int>(u), static_cast<int>(j), "pdir", 0);
+      directive_store().write_scheme(static_cast<int>(u), static_cast<int>(j), "pdir", 0);
       v.pred_models.clear();
       v.pred_flags.clear();
     }
@@ -94,7 +103,7 @@ void put_schemes_into_db() { write_all_rows(false); }
 void put_dir_lines_into_pdir(int unit, int version) {
   const model::Routine& u = model::routines[static_cast<size_t>(unit)];
   const int pver = schemes::versions()[static_cast<size_t>(unit)][static_cast<size_t>(version)].id;
-  for (const DirLine& d : dir_lines)
+  for (const DirLine& d : dir_lines())
     progdb::db_insert("pdir", sql_int(d.file >= 0 ? d.file : u.file) + ", " + sql_int(d.line) + ", " + sql_int(d.oper) + ", " +
                                   sql_int(pver) + ", " + sql_text(cut_dir_line_text(d.text)));
 }

@@ -15,7 +15,7 @@ struct DirLine {
   int oper = 0;
   int file = -1;  // files id of the line's source; -1: the file of the unit written
 };
-extern std::vector<DirLine> dir_lines;
+std::vector<DirLine>& dir_lines();  // the current run's
 
 // Writes every version.
 void put_all_schemes_into_db();

@@ -31,7 +31,7 @@ class GpuModel : public testing::Test {
   }
   void TearDown() override {
     txm::model::tests::fresh_run_state();
-    txm::expert::loops::control_graph = {};
+    txm::expert::loops::control_graph() = {};
   }
 
   Var* var(const std::string& name, int rank = 0) {
@@ -71,7 +71,7 @@ class GpuModel : public testing::Test {
   }
   std::vector<std::string> run(const std::vector<int>& from, const std::vector<int>& to) {
     testing::internal::CaptureStdout();
-    txm::expert::loops::build_control_graph(txm::expert::loops::control_graph, routines[0].root, from, to);
+    txm::expert::loops::build_control_graph(txm::expert::loops::control_graph(), routines[0].root, from, to);
     std::vector<DirLine> dirs;
     std::vector<GpuRegion> regions;
     txm::expert::gpu::gpu_expert(dirs, regions);

@@ -122,8 +122,8 @@ class ParallelReads : public testing::Test {
     NestResult r = el::test_nest(nest, ctx);
     bool ok = r.reason == el::REASON_NONE && el::parallel_nest(nest, r, 0, &reasons, pctx);
     es::ParVersion& v = es::versions()[0][0];
-    el::unite_remote_accesses(v, el::directive_parts[0]);
-    el::merge_remote_accesses(v, el::directive_parts[0]);
+    el::unite_remote_accesses(v, el::directive_parts()[0]);
+    el::merge_remote_accesses(v, el::directive_parts()[0]);
     trace = testing::internal::GetCapturedStdout();
     if (!ok) return "no PARALLEL";
     for (size_t i = 0; i < v.v_dir_bin.size(); ++i)
@@ -261,7 +261,7 @@ TEST_P(ReadTable, DirectiveOfTheNest) {
   size_t pos = 0;
   while (pos < v.v_dir_bin.size() && v.v_dir_bin[pos].data[0] != es::DIR_PARALLEL) ++pos;
   ASSERT_LT(pos, v.v_dir_bin.size());
-  const VarAccess* mapped = el::directive_parts[0][pos].mapped;
+  const VarAccess* mapped = el::directive_parts()[0][pos].mapped;
   ASSERT_NE(mapped, nullptr);
   for (const VarAccess& r : nest.loops.back()->var_access)
     if (r.mode == 'R' && r.var && r.var->rank > 0) {

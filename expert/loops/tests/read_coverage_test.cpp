@@ -42,12 +42,12 @@ class Coverage : public testing::Test {
     es::versions()[0].emplace_back();
     es::versions()[0][0].id = 7;
     es::versions()[0][0].template_name = "T7";
-    el::directive_parts.assign(1, {});
+    el::directive_parts().assign(1, {});
     body = m.loop(1, "");
   }
   void TearDown() override {
     es::versions().clear();
-    el::directive_parts.clear();
+    el::directive_parts().clear();
     es::array_graph().nodes.clear();
     txm::model::tests::fresh_run_state();
   }
@@ -324,15 +324,15 @@ TEST_F(Coverage, AnUncoveredReadStopsTheRunBeforeAnythingIsWritten) {
   const VarAccess* mapped = m.access(l, a, 'W', {m.i()});
   m.access(l, c, 'R', {m.i()});
   parallel(l, a);
-  el::directive_parts[0].resize(v().v_dir_bin.size());
-  el::directive_parts[0].back().mapped = mapped;
+  el::directive_parts()[0].resize(v().v_dir_bin.size());
+  el::directive_parts()[0].back().mapped = mapped;
   es::array_graph().nodes.push_back(NestModel::nest({l}));
   // "ERROR: a read of C in parallel loop ... in file ... line 10 of version
   // 7 (T7) is not local, renewed, carried by ACROSS or fetched" on stdout.
   EXPECT_EXIT(el::check_read_coverage(), testing::ExitedWithCode(1), "");
   // Fetched, it passes.
   remote(l, c, {0, 1, 0});
-  el::directive_parts[0].emplace_back();
+  el::directive_parts()[0].emplace_back();
   testing::internal::CaptureStdout();
   el::check_read_coverage();
   EXPECT_NE(testing::internal::GetCapturedStdout().find("reads of parallel loops served in version 7: 1\n"),

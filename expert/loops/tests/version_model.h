@@ -19,7 +19,7 @@ namespace txm::expert::loops::tests {
 // the main unit's version 0 without codes.
 inline void start_one_version() {
   txm::model::tests::fresh_run_state();
-  txm::expert::loops::global_shadows.clear();
+  txm::expert::loops::global_shadows().clear();
   txm::expert::Machine mach;
   mach.proc_perf = 100;
   txm::expert::machines().push_back(mach);
@@ -27,13 +27,13 @@ inline void start_one_version() {
   txm::model::main_routine = 0;
   txm::expert::schemes::size_versions(1);
   txm::expert::schemes::versions()[0].emplace_back();
-  txm::expert::loops::directive_parts.assign(1, {});
+  txm::expert::loops::directive_parts().assign(1, {});
 }
 
 inline void end_one_version() {
   txm::expert::schemes::versions().clear();
-  txm::expert::loops::directive_parts.clear();
-  txm::expert::loops::global_shadows.clear();
+  txm::expert::loops::directive_parts().clear();
+  txm::expert::loops::global_shadows().clear();
   txm::model::tests::fresh_run_state();
 }
 

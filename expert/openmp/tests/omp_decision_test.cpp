@@ -46,7 +46,7 @@ class OmpDecision : public testing::Test {
     omp_expert();
     trace_ = testing::internal::GetCapturedStdout();
     std::vector<std::string> out;
-    for (const auto& d : omp_loop_dirs) out.push_back(std::to_string(d.line) + " " + d.text);
+    for (const auto& d : omp_loop_dirs()) out.push_back(std::to_string(d.line) + " " + d.text);
     return out;
   }
 
@@ -72,8 +72,8 @@ TEST_F(OmpDecision, ClausesNameEachVariableOnceAndOneReductionPerOperation) {
   dep(only_foreign, DEP_PRIV, x);
   EXPECT_EQ(run(), (Texts{"10 PARALLEL DO PRIVATE(T) REDUCTION(+: S,P) REDUCTION(max: M)", "20 PARALLEL DO"}))
       << trace_;
-  EXPECT_EQ(omp_loop_dirs[0].file, 7);
-  EXPECT_EQ(omp_loop_dirs[0].oper, 100);
+  EXPECT_EQ(omp_loop_dirs()[0].file, 7);
+  EXPECT_EQ(omp_loop_dirs()[0].oper, 100);
 }
 
 // Each of these keeps the outer loop sequential; its inner loop is tried.

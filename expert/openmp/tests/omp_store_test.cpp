@@ -41,7 +41,7 @@ class OmpStore : public testing::Test {
   }
   void TearDown() override {
     txm::model::tests::fresh_run_state();
-    txm::expert::versions::directive_store.clear();
+    txm::expert::versions::directive_store().clear();
     txm::expert::schemes::versions().clear();
   }
   Var* var(const std::string& name) { return add_var(name); }
@@ -51,7 +51,7 @@ class OmpStore : public testing::Test {
   // version's OpenMP rows written; the trace.
   static std::string push_and_write() {
     testing::internal::CaptureStdout();
-    auto& store = txm::expert::versions::directive_store;
+    auto& store = txm::expert::versions::directive_store();
     txm::expert::openmp::reset_pipeline_vars();
     store.push_scheme_results(0);
     txm::expert::openmp::push_into_loops(store, 0);

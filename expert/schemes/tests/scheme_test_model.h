@@ -73,7 +73,7 @@ class SchemeModel {
   static void reset() {
     txm::model::tests::fresh_run_state();
     txm::expert::schemes::versions().clear();
-    txm::expert::schemes::last_grouping = {};
+    txm::expert::schemes::last_grouping() = {};
   }
 };
 

@@ -276,8 +276,8 @@ TEST(GroupingRows, NameOnlyTheVersionsLeft) {
   g.has_main = true;
   g.main = {1, 0};
   g.members = {{2, 0}};
-  last_grouping.groups = {g, GroupRows{}};
-  last_grouping.distr = {{-1, -2}, {-2, -2}, {-1, -2}};
+  last_grouping().groups = {g, GroupRows{}};
+  last_grouping().distr = {{-1, -2}, {-2, -2}, {-1, -2}};
   {
     txm::progdb::DbSession db(txm::model::prog_name);
     write_grouping_rows();

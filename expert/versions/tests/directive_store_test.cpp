@@ -34,7 +34,7 @@ class DirectiveStore : public testing::Test {
  protected:
   void SetUp() override {
     txm::model::tests::fresh_run_state();
-    ev::directive_store.clear();
+    ev::directive_store().clear();
     Routine& main = routines.emplace_back();
     main.id = 1, main.name = "MAIN", main.file = 1, main.first_oper_line = 3, main.first_oper = 10;
     Routine& sub = routines.emplace_back();
@@ -54,7 +54,7 @@ class DirectiveStore : public testing::Test {
   }
   void TearDown() override {
     es::versions().clear();
-    ev::directive_store.clear();
+    ev::directive_store().clear();
     txm::model::tests::fresh_run_state();
   }
 
@@ -69,7 +69,7 @@ class DirectiveStore : public testing::Test {
   }
   std::string push_and_write() {
     testing::internal::CaptureStdout();
-    ev::directive_store.push_scheme_results(0);
+    ev::directive_store().push_scheme_results(0);
     {
       txm::progdb::DbSession db(txm::model::prog_name);
       ev::put_all_schemes_into_db();
@@ -147,9 +147,9 @@ TEST_F(DirectiveStoreOneLine, EachParallelLoopGoesToItsOwnLoopsFileAndOperator) 
                                       "1|5|11|4|!TXM$ PARALLEL (I) ON A(I)"}));
   const std::vector<BinDir>& both = es::versions()[0][0].v_dir_bin;
   const std::vector<BinDir>& bare = es::versions()[0][1].v_dir_bin;
-  EXPECT_TRUE(ev::directive_store.has_parallel_loop_code(2, 5, both, 0));
-  EXPECT_FALSE(ev::directive_store.has_parallel_loop_code(2, 5, bare, 0));
-  EXPECT_TRUE(ev::directive_store.has_parallel_loop_code(1, 5, bare, 0));
+  EXPECT_TRUE(ev::directive_store().has_parallel_loop_code(2, 5, both, 0));
+  EXPECT_FALSE(ev::directive_store().has_parallel_loop_code(2, 5, bare, 0));
+  EXPECT_TRUE(ev::directive_store().has_parallel_loop_code(1, 5, bare, 0));
   EXPECT_EQ(ev::loop_id_of(1, 5), 1);
   EXPECT_EQ(ev::loop_id_of(2, 5), 2);
   EXPECT_EQ(ev::loop_id_of(2, 6), -1);
@@ -167,9 +167,9 @@ TEST_F(DirectiveStoreOneLine, CopiesOfOneLoopWithOneDirectiveGiveOneRow) {
 // Directive lines of the list go into the file they name, else the unit's.
 TEST_F(DirectiveStore, DirectiveLinesKeepTheirOwnFiles) {
   version(7, "V");
-  ev::dir_lines = {{"region", 25, 31, 2}, {"end region", 26, 32}};
+  ev::dir_lines() = {{"region", 25, 31, 2}, {"end region", 26, 32}};
   push_and_write();
-  ev::dir_lines.clear();
+  ev::dir_lines().clear();
   EXPECT_EQ(rows("SELECT file, line, oper, pver FROM pdir ORDER BY rowid"),
             (std::vector<std::string>{"2|25|31|7", "1|26|32|7"}));
 }
@@ -187,7 +187,7 @@ TEST_F(DirectiveStoreOneLine, ASecondParallelDirectiveOnOneHeaderStopsTheRun) {
         std::fflush(stdout);
         dup2(2, 1);
         txm::progdb::DbSession db(txm::model::prog_name);  // the message names the file
-        ev::directive_store.push_scheme_results(0);
+        ev::directive_store().push_scheme_results(0);
       },
       testing::ExitedWithCode(1),
       "ERROR: a second PARALLEL directive on loop 2 in file sub.f line 5 of version 3 \\(V\\)");
