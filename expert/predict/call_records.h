@@ -74,9 +74,9 @@ struct RemoteInfo {
   std::vector<int> values;  // three per dimension
 };
 
-// The entries of the parallel loop under replay.
-extern std::vector<RedEntry> red_entries;
-extern std::vector<ShadowEntry> shadow_entries;
-extern std::vector<AcrossEntry> across_entries;
+// The entries of the parallel loop under replay; the current run's.
+std::vector<RedEntry>& red_entries();
+std::vector<ShadowEntry>& shadow_entries();
+std::vector<AcrossEntry>& across_entries();
 
 }  // namespace txm::expert::predict

@@ -8,6 +8,7 @@
 #include "model/expressions.h"
 #include "model/globals.h"
 #include "model/id_index.h"
+#include "model/run_state.h"
 #include "predlib/call_params.h"
 #include "predlib/model_darray.h"
 #include "predlib/rts_call.h"
@@ -16,9 +17,21 @@ namespace txm::expert::predict {
 
 using namespace predlib;
 
-std::vector<RedEntry> red_entries;
-std::vector<ShadowEntry> shadow_entries;
-std::vector<AcrossEntry> across_entries;
+namespace {
+
+struct EntriesPart {
+  std::vector<RedEntry> red;
+  std::vector<ShadowEntry> shadow;
+  std::vector<AcrossEntry> across;
+};
+
+EntriesPart& entries() { return model::run_state().part<EntriesPart>(); }
+
+}  // namespace
+
+std::vector<RedEntry>& red_entries() { return entries().red; }
+std::vector<ShadowEntry>& shadow_entries() { return entries().shadow; }
+std::vector<AcrossEntry>& across_entries() { return entries().across; }
 
 namespace {
 
@@ -125,9 +138,9 @@ void reset_call_sequences() {
   proc_system_id = 0;
   last_par_loop_id = 0;
   ccc = 0;
-  red_entries.clear();
-  shadow_entries.clear();
-  across_entries.clear();
+  red_entries().clear();
+  shadow_entries().clear();
+  across_entries().clear();
 }
 
 int var_extent(const model::Var& v, size_t d) {
@@ -263,7 +276,7 @@ void model_shadows(int group) {
   CreateShadowGroupParams g;
   g.ShadowGroupID = group;
   issue(60, g);
-  for (const ShadowEntry& e : shadow_entries) {
+  for (const ShadowEntry& e : shadow_entries()) {
     if (!e.var) continue;
     const size_t rank = static_cast<size_t>(std::max(e.var->rank, 0));
     InsertShadowParams p = insert_params(group, *e.var);
@@ -282,7 +295,7 @@ void model_across_group(int group, bool low) {
   CreateShadowGroupParams g;
   g.ShadowGroupID = group;
   issue(60, g);
-  for (const AcrossEntry& e : across_entries) {
+  for (const AcrossEntry& e : across_entries()) {
     if (!e.var) continue;
     const size_t rank = static_cast<size_t>(std::max(e.var->rank, 0));
     InsertShadowParams p = insert_params(group, *e.var);
@@ -303,7 +316,7 @@ int model_par_loop(const model::Var& m, const MapInfo& map, const LoopInfo& loop
     red_number = rts_object_counter;
     issue(49, id_params(kRedGroupBase + red_number));
     ++rts_object_counter;
-    for (const RedEntry& e : red_entries) {
+    for (const RedEntry& e : red_entries()) {
       CreateRedVarParams p;
       p.RedVarID = kRedVarBase + red_number;
       p.LocSize = e.values[0];

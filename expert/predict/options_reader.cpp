@@ -214,7 +214,7 @@ void ReadPredictorOptions(const std::string& file, PredictorOptions& o) {
   o.Mapping.clear();
   o.Powers.clear();
   o.Scale = 1.0;
-  search_setting = 0;
+  search_setting() = 0;
   const std::string text = read_text(file);
   predlib::PredictorLog << "Reading predictor options...";
   Cursor c{text};
@@ -232,7 +232,7 @@ void ReadPredictorOptions(const std::string& file, PredictorOptions& o) {
       read_weight(c, o);
     } else if (c.word("search")) {
       c.expect('=', 11);
-      search_setting = c.integer(13);
+      search_setting() = c.integer(13);
       c.expect(';', 26);
     } else if (c.word("procpowers")) {
       read_procpowers(c, o);

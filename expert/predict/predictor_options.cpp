@@ -3,13 +3,22 @@
 #include <cstddef>
 #include <utility>
 
+#include "model/run_state.h"
 #include "predlib/model_amview.h"
 
 namespace txm::expert::predict {
 
 using std::size_t;
 
-int search_setting = 0;
+namespace {
+
+struct SearchSettingPart {
+  int value = 0;
+};
+
+}  // namespace
+
+int& search_setting() { return model::run_state().part<SearchSettingPart>().value; }
 
 void ClusterSet::AddCluster(int k) {
   if (k < 0) return;
@@ -40,7 +49,7 @@ void MapProcRange(std::vector<ProcEntry>& out, int first, int last, int step, co
 
 PredictorOptions::PredictorOptions(int net_type, int channels, double tstart, double tbyte, int proc_count)
     : NetType(net_type), ChannelCount(channels), TStart(tstart), TByte(tbyte) {
-  search_setting = 0;
+  search_setting() = 0;
   const double power = Power > 1e-9 ? Power : 1.0;
   Clusters.AddCluster(1);
   for (int p = 0; p < proc_count; ++p) Clusters.AddProc(1, p, power);

@@ -27,7 +27,7 @@ struct ClusterSet {
 void MapProcRange(std::vector<ProcEntry>& out, int first, int last, int step, const ClusterInfo& cluster);
 
 // Receives the options' "search" value; nothing reads it.
-extern int search_setting;
+int& search_setting();  // the current run's
 
 // What GetMachine hands to the machine model.
 struct MachineParams {

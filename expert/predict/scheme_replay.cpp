@@ -148,9 +148,9 @@ void read_pairs(CodeReader& r, int rank, std::vector<int>& low, std::vector<int>
 void model_parallel_loop(ParVersion& V, const BinDir& code) {
   CodeReader r{code.data, 1};
   const int nr = std::max(r.next(), 0), nh = std::max(r.next(), 0), na = std::max(r.next(), 0);
-  red_entries.assign(static_cast<size_t>(nr), RedEntry{});
-  shadow_entries.assign(static_cast<size_t>(nh), ShadowEntry{});
-  across_entries.assign(static_cast<size_t>(na), AcrossEntry{});
+  red_entries().assign(static_cast<size_t>(nr), RedEntry{});
+  shadow_entries().assign(static_cast<size_t>(nh), ShadowEntry{});
+  across_entries().assign(static_cast<size_t>(na), AcrossEntry{});
   const int line = r.next();
   model::Var* mapped = var_at(r.next());
   MapInfo map;
@@ -173,17 +173,17 @@ void model_parallel_loop(ParVersion& V, const BinDir& code) {
     loop.dims.push_back(e);
     iters = iters * fractional_trip_count(e.first, e.last, e.step);
   }
-  for (RedEntry& e : red_entries)
+  for (RedEntry& e : red_entries())
     for (int& x : e.values) x = r.next();
   std::vector<size_t> corner_at;
-  for (ShadowEntry& e : shadow_entries) {
+  for (ShadowEntry& e : shadow_entries()) {
     e.widths_given = r.next() == 1;
     corner_at.push_back(r.at);
     e.corner = r.next() == 1;
     e.var = var_at(r.next());
     if (e.widths_given) read_pairs(r, e.var ? e.var->rank : 0, e.low, e.high);
   }
-  for (AcrossEntry& e : across_entries) {
+  for (AcrossEntry& e : across_entries()) {
     e.var = var_at(r.next());
     read_pairs(r, e.var ? e.var->rank : 0, e.low, e.high);
   }

@@ -39,7 +39,7 @@ TEST_F(OptionsReader, EveryStatement) {
   EXPECT_EQ(o.Scale, 0.5);
   ASSERT_EQ(o.Weights.size(), 1u);
   EXPECT_EQ(o.Weights.front(), (std::vector<double>{1, 2, 2, 2}));
-  EXPECT_EQ(search_setting, 1);
+  EXPECT_EQ(search_setting(), 1);
   EXPECT_EQ(o.Powers, (std::vector<double>{1.5, 1.5, 3, 3}));
   ASSERT_EQ(o.Mapping.size(), 4u);
   EXPECT_EQ(o.Mapping[3].proc, 6);
