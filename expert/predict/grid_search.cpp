@@ -250,12 +250,12 @@ void build_machine(const GridCandidate& c) {
   const int P = root_vm->GetProcCount();
   predlib::GlobalProcCount = P;
   predlib::ProcClocks.assign(static_cast<size_t>(P), 0.0);
-  directive_interval = std::make_unique<Interval>(0);
-  empty_interval = std::make_unique<Interval>(0);
-  loop_overhead_interval = std::make_unique<Interval>(0);
-  predlib::CurrInterval = directive_interval.get();
-  loop_overhead_interval->AddTimeAll(predlib::kTimeUser, 1e-6);
-  loop_overhead_interval->AddTimeAll(predlib::kTimeInsuffUser, static_cast<double>(P - 1) / P * 1e-6);
+  directive_interval() = std::make_unique<Interval>(0);
+  empty_interval() = std::make_unique<Interval>(0);
+  loop_overhead_interval() = std::make_unique<Interval>(0);
+  predlib::CurrInterval = directive_interval().get();
+  loop_overhead_interval()->AddTimeAll(predlib::kTimeUser, 1e-6);
+  loop_overhead_interval()->AddTimeAll(predlib::kTimeInsuffUser, static_cast<double>(P - 1) / P * 1e-6);
   reset_paths();
 }
 
@@ -292,8 +292,8 @@ void predict_candidate(int s, int n_predicted, const GridCandidate& c, SchemeBes
   root.calc(1.0);
   root.print(0);
 
-  Interval* mean = keep_interval(std::move(paths[0].mean_interval));
-  paths[0].mean_interval = std::make_unique<Interval>(0);
+  Interval* mean = keep_interval(std::move(paths()[0].mean_interval));
+  paths()[0].mean_interval = std::make_unique<Interval>(0);
   predlib::CurrInterval = mean;
   mean->CalcIdleAndImbalance();
   mean->Integrate();
@@ -363,7 +363,7 @@ bool predict_or_drop(int s, int n_predicted, const GridCandidate& c, SchemeBest&
     V.pred_flags.clear();
     new_interval_root(V);
     predlib::ProcClocks.clear();
-    predlib::CurrInterval = directive_interval.get();
+    predlib::CurrInterval = directive_interval().get();
     std::printf("\nScheme=%d Proc_set=", s);
     print_joined(c.sizes);
     std::printf(": the prediction stopped (%s) - this grid is dropped\n", e.what());

@@ -8,6 +8,7 @@
 #include "expert/predict/inter.h"
 #include "expert/schemes/par_version.h"
 #include "model/globals.h"
+#include "model/run_state.h"
 #include "predlib/state.h"
 #include "predlib/vm.h"
 
@@ -17,18 +18,32 @@ using predlib::Interval;
 using schemes::BinDir;
 using schemes::ParVersion;
 
-std::vector<ModelPath> paths;
-std::unique_ptr<Interval> empty_interval;
-std::unique_ptr<Interval> loop_overhead_interval;
-std::unique_ptr<Interval> directive_interval;
-
 namespace {
 
-// The path the replay extends: the one furthest behind.
-int current_path = 0;
+struct ReplayPart {
+  std::vector<ModelPath> paths;
+  // The path the replay extends: the one furthest behind.
+  int current_path = 0;
+  std::unique_ptr<Interval> empty_interval;
+  std::unique_ptr<Interval> loop_overhead_interval;
+  std::unique_ptr<Interval> directive_interval;
+  std::vector<std::unique_ptr<Inter>> trees;
+  std::vector<std::unique_ptr<Interval>> kept;
+};
 
-std::vector<std::unique_ptr<Inter>> trees;
-std::vector<std::unique_ptr<Interval>> kept;
+ReplayPart& replay() { return model::run_state().part<ReplayPart>(); }
+int& current_path() { return replay().current_path; }
+std::vector<std::unique_ptr<Inter>>& trees() { return replay().trees; }
+std::vector<std::unique_ptr<Interval>>& kept() { return replay().kept; }
+
+}  // namespace
+
+std::vector<ModelPath>& paths() { return replay().paths; }
+std::unique_ptr<Interval>& empty_interval() { return replay().empty_interval; }
+std::unique_ptr<Interval>& loop_overhead_interval() { return replay().loop_overhead_interval; }
+std::unique_ptr<Interval>& directive_interval() { return replay().directive_interval; }
+
+namespace {
 
 constexpr int kJumpTarget = 4;
 constexpr double kJumpProbability = 0.5;
@@ -73,24 +88,24 @@ double exec_sum(const Interval& iv) {
 }
 
 void merge_paths(int last) {
-  for (size_t c = 0; c < paths.size(); ++c)
-    for (size_t idx = c + 1; idx < paths.size();) {
-      ModelPath& a = paths[c];
-      ModelPath& b = paths[idx];
+  for (size_t c = 0; c < paths().size(); ++c)
+    for (size_t idx = c + 1; idx < paths().size();) {
+      ModelPath& a = paths()[c];
+      ModelPath& b = paths()[idx];
       if (a.position != b.position || a.position > last) {
         ++idx;
         continue;
       }
       std::printf("svertka %d << %d << %d   ", static_cast<int>(c), static_cast<int>(idx),
-                  static_cast<int>(paths.size()) - 1);
+                  static_cast<int>(paths().size()) - 1);
       const double e = a.weight + b.weight;
       a.mean_interval->Combine(*b.mean_interval, a.weight / e, b.weight / e);
       std::printf("exec %f\n", a.mean_interval->GetProcTime(0, predlib::Execution_time));
       a.weight = e;
       if (exec_sum(*a.min_interval) > exec_sum(*b.min_interval)) a.min_interval->CopyTimes(*b.min_interval);
       if (exec_sum(*a.max_interval) < exec_sum(*b.max_interval)) a.max_interval->CopyTimes(*b.max_interval);
-      if (idx + 1 != paths.size()) paths[idx] = std::move(paths.back());
-      paths.pop_back();
+      if (idx + 1 != paths().size()) paths()[idx] = std::move(paths().back());
+      paths().pop_back();
     }
 }
 
@@ -215,11 +230,11 @@ void model_jump(int c) {
     std::printf("error: jump back - cannot make prediction - so ignore goto");
     return;
   }
-  if (static_cast<int>(paths.size()) >= kMaxPaths) {
+  if (static_cast<int>(paths().size()) >= kMaxPaths) {
     std::printf("error: too many paths - cannot make prediction - so ignore goto");
     return;
   }
-  ModelPath& cur = paths[static_cast<size_t>(current_path)];
+  ModelPath& cur = paths()[static_cast<size_t>(current_path())];
   const double w = cur.weight;
   cur.weight = (1.0 - kJumpProbability) * w;
   ModelPath p = new_path(kJumpProbability * w, kJumpTarget);
@@ -227,8 +242,8 @@ void model_jump(int c) {
   p.min_interval->CopyTimes(*cur.min_interval);
   p.mean_interval->CopyTimes(*cur.mean_interval);
   for (Interval* iv : {p.max_interval.get(), p.min_interval.get(), p.mean_interval.get()})
-    iv->Combine(*directive_interval, 1.0, 1.0);
-  paths.push_back(std::move(p));
+    iv->Combine(*directive_interval(), 1.0, 1.0);
+  paths().push_back(std::move(p));
 }
 
 void model_remote(const BinDir& code) {
@@ -252,24 +267,24 @@ double fractional_trip_count(int first, int last, int step) {
 }
 
 void reset_paths() {
-  paths.clear();
-  paths.push_back(new_path(1.0, 0));
-  current_path = 0;
+  paths().clear();
+  paths().push_back(new_path(1.0, 0));
+  current_path() = 0;
 }
 
 Inter& new_interval_root(ParVersion& v) {
   if (v.interval_root)
-    trees.erase(std::remove_if(trees.begin(), trees.end(),
+    trees().erase(std::remove_if(trees().begin(), trees().end(),
                                [&](const std::unique_ptr<Inter>& t) { return t.get() == v.interval_root; }),
-                trees.end());
-  trees.push_back(std::make_unique<Inter>());
-  v.interval_root = trees.back().get();
+                trees().end());
+  trees().push_back(std::make_unique<Inter>());
+  v.interval_root = trees().back().get();
   return *v.interval_root;
 }
 
 Interval* keep_interval(std::unique_ptr<Interval> iv) {
-  kept.push_back(std::move(iv));
-  return kept.back().get();
+  kept().push_back(std::move(iv));
+  return kept().back().get();
 }
 
 void reset_replay() {
@@ -279,13 +294,13 @@ void reset_replay() {
       v.pred_models.clear();
       v.pred_flags.clear();
     }
-  trees.clear();
-  kept.clear();
-  paths.clear();
+  trees().clear();
+  kept().clear();
+  paths().clear();
   predlib::CurrInterval = nullptr;
-  directive_interval.reset();
-  empty_interval.reset();
-  loop_overhead_interval.reset();
+  directive_interval().reset();
+  empty_interval().reset();
+  loop_overhead_interval().reset();
   reset_call_sequences();
 }
 
@@ -297,29 +312,29 @@ int model_scheme(int scheme, int first, int last) {
     std::printf("Not set end of seq loop\n");
     return 0;
   }
-  for (ModelPath& p : paths) p.position = first;
+  for (ModelPath& p : paths()) p.position = first;
 
   for (;;) {
     merge_paths(last);
-    for (const ModelPath& p : paths)
+    for (const ModelPath& p : paths())
       std::printf("res = %d exec[0]=%f  cpu_usr[0]=%f\n", p.position,
                   p.mean_interval->GetProcTime(0, predlib::Execution_time),
                   p.mean_interval->GetProcTime(0, predlib::CPU_time_usr));
-    current_path = 0;
-    for (size_t j = 1; j < paths.size(); ++j) {
-      std::printf("j=%d res_line=%d\n", static_cast<int>(j), paths[j].position);
-      if (paths[j].position < paths[static_cast<size_t>(current_path)].position) current_path = static_cast<int>(j);
+    current_path() = 0;
+    for (size_t j = 1; j < paths().size(); ++j) {
+      std::printf("j=%d res_line=%d\n", static_cast<int>(j), paths()[j].position);
+      if (paths()[j].position < paths()[static_cast<size_t>(current_path())].position) current_path() = static_cast<int>(j);
     }
-    const int c = paths[static_cast<size_t>(current_path)].position;
+    const int c = paths()[static_cast<size_t>(current_path())].position;
     if (c > last) return 0;
-    std::printf("\ncur_res=%d\n", current_path);
+    std::printf("\ncur_res=%d\n", current_path());
     if (c < 0 || static_cast<size_t>(c) >= V.v_dir_bin.size()) {
       std::printf("ERROR in MODEL: No dir %d\n", c);
       return 0;
     }
 
-    predlib::CurrInterval = directive_interval.get();
-    directive_interval->CopyTimes(*empty_interval);
+    predlib::CurrInterval = directive_interval().get();
+    directive_interval()->CopyTimes(*empty_interval());
     const BinDir& code = V.v_dir_bin[static_cast<size_t>(c)];
     const int k = code.data.empty() ? 0 : code.data[0];
     std::printf("scheme=%d directive=%d i=%d \n", scheme, k, c);
@@ -345,9 +360,9 @@ int model_scheme(int scheme, int first, int last) {
         model_scheme(scheme, c + 1, c + 100000);
         Interval m(0);
         m.Integrate();
-        m.Combine(*loop_overhead_interval, 0.0, static_cast<double>(code.time));
+        m.Combine(*loop_overhead_interval(), 0.0, static_cast<double>(code.time));
         if (V.interval_root) V.interval_root->add_loop(L, &m, kOverheadNode, -1.0);
-        predlib::CurrInterval = directive_interval.get();
+        predlib::CurrInterval = directive_interval().get();
         break;
       }
       case schemes::DIR_KIND_10: std::printf("END"); break;
@@ -355,11 +370,11 @@ int model_scheme(int scheme, int first, int last) {
     }
 
     std::printf("\n");
-    ModelPath& p = paths[static_cast<size_t>(current_path)];
+    ModelPath& p = paths()[static_cast<size_t>(current_path())];
     ++p.position;
     if (k <= schemes::DIR_PARALLEL)
       for (Interval* iv : {p.mean_interval.get(), p.min_interval.get(), p.max_interval.get()})
-        iv->Combine(*directive_interval, 1.0, 1.0);
+        iv->Combine(*directive_interval(), 1.0, 1.0);
   }
 }
 

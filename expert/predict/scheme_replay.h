@@ -28,14 +28,15 @@ struct ModelPath {
 // At most this many paths live at once.
 constexpr int kMaxPaths = 500;
 
-// The live paths; paths.size() is the path count.
-extern std::vector<ModelPath> paths;
+// The live paths; paths().size() is the path count. The current run's, as
+// the intervals below.
+std::vector<ModelPath>& paths();
 // A directive's times start from these: no times, and the per-iteration
 // overhead of a sequential loop.
-extern std::unique_ptr<predlib::Interval> empty_interval;
-extern std::unique_ptr<predlib::Interval> loop_overhead_interval;
+std::unique_ptr<predlib::Interval>& empty_interval();
+std::unique_ptr<predlib::Interval>& loop_overhead_interval();
 // Receives the calls of one directive; CurrInterval points at it.
-extern std::unique_ptr<predlib::Interval> directive_interval;
+std::unique_ptr<predlib::Interval>& directive_interval();
 
 // One path of weight 1.0 at position 0, with fresh intervals.
 void reset_paths();
