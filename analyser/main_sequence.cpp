@@ -40,6 +40,10 @@ AssocOptions analyser_assoc_options() {
 
 int run_sorvik(int argc, char** argv) {
   RunState run;  // this run's state, the model empty
+  // The state the shared passes and the analyser's files keep, as a new
+  // process has it.
+  reset_assoc_state();
+  reset_usages_up_state();
   reset_analyser_files();
   associations.clear();
   var_stack.clear();

@@ -49,6 +49,9 @@ int run_expert(int argc, char** argv, const ExpertSettings& settings) {
 
 int run_expert(model::RunState& run, int argc, char** argv, const ExpertSettings& settings) {
   if (&model::run_state() != &run) fatal_error("the run state of run_expert is not the current one\n");
+  // The state the shared passes keep, as a new process has it.
+  reset_assoc_state();
+  reset_usages_up_state();
   std::printf("DADed works only with DB version 4.4, 29.03.2011\n");
   user_group = -1;
   default_task = -1;

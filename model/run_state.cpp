@@ -1,6 +1,7 @@
 #include "model/run_state.h"
 
 #include "model/globals.h"
+#include "model/text_dump.h"
 
 namespace txm::model {
 
@@ -11,7 +12,10 @@ RunState* current = nullptr;
 }  // namespace
 
 RunState::RunState(Model model) : previous_(current) {
-  if (model == Model::emptied) reset_globals();
+  if (model == Model::emptied) {
+    reset_globals();
+    reset_text_dump_state();
+  }
   current = this;
 }
 

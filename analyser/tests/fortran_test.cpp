@@ -1,12 +1,19 @@
 // Whole chains on Fortran sources through the front end (parse, Merrow).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "analyser/main_sequence.h"
 #include "analyser/tests/fixture.h"
 #include "progdb/quote.h"
+#include "testsupport/files.h"
 #include "testsupport/run_program.h"
 #include "testsupport/scratch_dir.h"
 
@@ -85,6 +92,61 @@ TEST(SorvikFortran, ExpertLoaderReadsTheRows) {
   for (const char* bad : {"no such", "smth wrong", "Smth wrong", "ERROR", "error", "wrong"})
     EXPECT_FALSE(contains(loader, bad)) << bad << "\n" << loader;
   EXPECT_TRUE(contains(loader, "loop 9 mark as regular\n"));
+}
+
+}  // namespace
+
+namespace {
+
+// Sorvik on each base in turn in this process, the messages of each in
+// <base>.txt; ends the process with the first non-zero status.
+[[noreturn]] void sorvik_runs_in_child(const std::string& dir, const std::vector<std::string>& bases) {
+  std::filesystem::current_path(dir);
+  int rc = 0;
+  for (const std::string& base : bases) {
+    std::fflush(stdout);
+    if (!std::freopen((base + ".txt").c_str(), "w", stdout)) std::_Exit(2);
+    char arg0[] = "Sorvik";
+    std::string name = base;
+    char* argv[] = {arg0, name.data(), nullptr};
+    rc = txm::analyser::run_sorvik(2, argv);
+    std::fflush(stdout);
+    if (rc != 0) break;
+  }
+  std::_Exit(rc);
+}
+
+// Every row of every table, table by table.
+std::vector<std::string> all_rows(const std::string& db) {
+  std::vector<std::string> out;
+  for (const std::string& t : query(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
+    out.push_back("table " + t);
+    for (const std::string& row : query(db, "SELECT * FROM \"" + t + "\" ORDER BY rowid")) out.push_back(row);
+  }
+  return out;
+}
+
+bool exited_ok(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+// Two runs in one process, on two databases, give what two processes give.
+TEST(SorvikFortran, TwoRunsInOneProcessEachGiveTheirOwnRows) {
+  if (!front_end_present()) GTEST_SKIP() << "no front end";
+  txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
+  ASSERT_EQ(front_end("sten", "stencil.for"), 0);
+  ASSERT_EQ(front_end("calls", "calls.for"), 0);
+  for (const char* d : {"apart", "together"}) {
+    std::filesystem::create_directory(d);
+    for (const char* db : {"sten.db", "calls.db"}) std::filesystem::copy_file(db, std::filesystem::path(d) / db);
+  }
+  EXPECT_EXIT(sorvik_runs_in_child("apart", {"sten"}), exited_ok, "");
+  EXPECT_EXIT(sorvik_runs_in_child("apart", {"calls"}), exited_ok, "");
+  EXPECT_EXIT(sorvik_runs_in_child("together", {"sten", "calls"}), exited_ok, "");
+  for (const std::string base : {"sten", "calls"}) {
+    const std::string alone = txm::testsupport::read_file("apart/" + base + ".txt");
+    ASSERT_FALSE(alone.empty()) << base;
+    EXPECT_EQ(txm::testsupport::read_file("together/" + base + ".txt"), alone) << base;
+    EXPECT_EQ(all_rows("together/" + base + ".db"), all_rows("apart/" + base + ".db")) << base;
+  }
 }
 
 }  // namespace
