@@ -35,14 +35,23 @@ std::vector<AcrossEntry>& across_entries() { return entries().across; }
 
 namespace {
 
-// The builders' state: ccc, current_amview_id and proc_system_id last the
-// run; rts_object_counter numbers the objects the calls create and restarts
-// with every model_create_arrays.
-int rts_object_counter = 0;
-int current_amview_id = 0;
-int proc_system_id = 0;
-int last_par_loop_id = 0;
-int ccc = 0;
+// The builders' state, in the run state: ccc, current_amview_id and
+// proc_system_id last the run; rts_object_counter numbers the objects the
+// calls create and restarts with every model_create_arrays.
+struct BuildersPart {
+  int rts_object_counter = 0;
+  int current_amview_id = 0;
+  int proc_system_id = 0;
+  int last_par_loop_id = 0;
+  int ccc = 0;
+};
+
+BuildersPart& builders() { return model::run_state().part<BuildersPart>(); }
+int& rts_object_counter() { return builders().rts_object_counter; }
+int& current_amview_id() { return builders().current_amview_id; }
+int& proc_system_id() { return builders().proc_system_id; }
+int& last_par_loop_id() { return builders().last_par_loop_id; }
+int& ccc() { return builders().ccc; }
 
 constexpr int kViewBase = 0xA00000;
 constexpr int kArrayBase = 0x100000;
@@ -130,14 +139,14 @@ void refresh_extents(model::Var& v) {
 
 }  // namespace
 
-int last_par_loop() { return last_par_loop_id; }
+int last_par_loop() { return last_par_loop_id(); }
 
 void reset_call_sequences() {
-  rts_object_counter = 0;
-  current_amview_id = 0;
-  proc_system_id = 0;
-  last_par_loop_id = 0;
-  ccc = 0;
+  rts_object_counter() = 0;
+  current_amview_id() = 0;
+  proc_system_id() = 0;
+  last_par_loop_id() = 0;
+  ccc() = 0;
   red_entries().clear();
   shadow_entries().clear();
   across_entries().clear();
@@ -154,22 +163,22 @@ int var_extent(const model::Var& v, size_t d) {
 int model_create_arrays(model::Var& v, const DistrInfo& d) {
   const size_t r = static_cast<size_t>(std::max(v.rank, 0));
   const int g = own_slot(v);
-  rts_object_counter = 0;
+  rts_object_counter() = 0;
 
   CreateAMViewParams view;
   view.AMViewID = kViewBase + g;
-  view.AMID = current_amview_id;
+  view.AMID = current_amview_id();
   refresh_extents(v);
   view.SizeArray = last_first(v.extent, r);
   const std::vector<int> sizes = view.SizeArray;
   issue(11, std::move(view));
-  ++rts_object_counter;
-  current_amview_id = kViewBase + g;
+  ++rts_object_counter();
+  current_amview_id() = kViewBase + g;
   print_list("crtamv SizeArray=", sizes);
 
   DistributeAMViewParams distr;
-  distr.AMViewID = current_amview_id;
-  distr.PSID = proc_system_id;
+  distr.AMViewID = current_amview_id();
+  distr.PSID = proc_system_id();
   for (int p = 0; p < d.n && p < static_cast<int>(d.flags.size()); ++p)
     if (d.flags[static_cast<size_t>(p)] == 1) {
       distr.AxisArray.push_back(d.n - p);
@@ -188,7 +197,7 @@ int model_create_arrays(model::Var& v, const DistrInfo& d) {
   arr.HiShdWidthArray = last_first(d.high, r);
   const CreateArrayParams shown = arr;
   issue(9, std::move(arr));
-  ++rts_object_counter;
+  ++rts_object_counter();
   std::printf("d crtda %s  addr=%d\n", v.name.c_str(), shown.ArrayPtr);
   print_list("d crtda SizeArray=", shown.SizeArray);
   print_list("d crtda LowShdWidthArray=", shown.LowShdWidthArray);
@@ -197,7 +206,7 @@ int model_create_arrays(model::Var& v, const DistrInfo& d) {
   AlignArrayParams align;
   align.ArrayPtr = kArrayBase + g;
   align.ArrayHeader = kHeaderBase + g;
-  align.TargetArrayPtr = align.TargetAMViewID = current_amview_id;
+  align.TargetArrayPtr = align.TargetAMViewID = current_amview_id();
   align.TargetKind = 1;
   for (size_t i = 0; i < r; ++i) {
     align.AxisArray.push_back(static_cast<int>(i) + 1);
@@ -212,8 +221,8 @@ int model_create_arrays(model::Var& v, const DistrInfo& d) {
 
 int model_align_arrays(model::Var& v, const model::Var& t, const AlignInfo& a, const ShadowInfo& s) {
   const size_t r = static_cast<size_t>(std::max(v.rank, 0));
-  ++ccc;
-  std::printf("ccc=%d\n", ccc);
+  ++ccc();
+  std::printf("ccc=%d\n", ccc());
   std::printf("v1->rank=%d   s->rank=%d\n", v.rank, s.rank);
   std::printf("Sh_low ");
   for (int w : s.low) std::printf("%d ", w);
@@ -231,7 +240,7 @@ int model_align_arrays(model::Var& v, const model::Var& t, const AlignInfo& a, c
   arr.HiShdWidthArray = last_first(s.high, r);
   const CreateArrayParams shown = arr;
   issue(9, std::move(arr));
-  ++rts_object_counter;
+  ++rts_object_counter();
   print_list("a crtda SizeArray=", shown.SizeArray);
   print_list("a crtda LowShdWidthArray=", shown.LowShdWidthArray);
   print_list("a crtda HiShdWidthArray=", shown.HiShdWidthArray);
@@ -313,9 +322,9 @@ int model_par_loop(const model::Var& m, const MapInfo& map, const LoopInfo& loop
                    bool across) {
   int red_number = 0;
   if (reductions) {
-    red_number = rts_object_counter;
+    red_number = rts_object_counter();
     issue(49, id_params(kRedGroupBase + red_number));
-    ++rts_object_counter;
+    ++rts_object_counter();
     for (const RedEntry& e : red_entries()) {
       CreateRedVarParams p;
       p.RedVarID = kRedVarBase + red_number;
@@ -326,26 +335,26 @@ int model_par_loop(const model::Var& m, const MapInfo& map, const LoopInfo& loop
     }
   }
 
-  const int loop_id = kLoopBase + rts_object_counter;
+  const int loop_id = kLoopBase + rts_object_counter();
   CreateParLoopParams create;
   create.ID = loop_id;
   create.Rank = loop.L;
   issue(32, create);
-  ++rts_object_counter;
+  ++rts_object_counter();
 
   if (shadows) {
-    const int group = kShadowBase + rts_object_counter;
-    ++rts_object_counter;
+    const int group = kShadowBase + rts_object_counter();
+    ++rts_object_counter();
     model_shadows(group);
   }
 
   int across_low = 0, across_high = 0;
   if (across) {
-    across_low = kShadowBase + rts_object_counter;
-    ++rts_object_counter;
+    across_low = kShadowBase + rts_object_counter();
+    ++rts_object_counter();
     model_across_group(across_low, true);
-    across_high = kShadowBase + rts_object_counter;
-    ++rts_object_counter;
+    across_high = kShadowBase + rts_object_counter();
+    ++rts_object_counter();
     model_across_group(across_high, false);
   }
 
@@ -400,7 +409,7 @@ int model_par_loop(const model::Var& m, const MapInfo& map, const LoopInfo& loop
     issue(51, id_params(kRedGroupBase + red_number));
     issue(52, id_params(kRedGroupBase + red_number));
   }
-  last_par_loop_id = loop_id;
+  last_par_loop_id() = loop_id;
   return 0;
 }
 
