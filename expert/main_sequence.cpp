@@ -63,8 +63,7 @@ int run_expert(model::RunState& run, int argc, char** argv, const ExpertSettings
   // dump without a database, a new one takes the rows, committed at the end.
   if (!settings.text_dump_mode || file_readable(prog_name + ".db")) {
     if (!begin_program_run()) return 1;
-  } else if (db_open(prog_name) != 0) {
-    std::printf("Cannot open %s.db as a program database: %s\n", prog_name.c_str(), db_error_text().c_str());
+  } else if (!open_without_run()) {
     return 1;
   }
   print_project_line();

@@ -10,6 +10,10 @@ namespace txm::model {
 // message when the file is no database that SQLite can open.
 bool begin_program_run();
 
+// Opens <prog_name>.db outside a run's transaction (a new file beside a text
+// dump): its rows are committed when it is closed. False after the message.
+bool open_without_run();
+
 // Commits the run's rows. False after the message when the database
 // refuses the commit; nothing of the run is then in the file.
 bool end_program_run();
