@@ -90,6 +90,15 @@ std::map<std::string, long long> count_all_rows(const std::string& db_file) {
   return counts;
 }
 
+std::vector<std::string> all_rows(const std::string& db_file) {
+  std::vector<std::string> out;
+  for (const std::string& t : query_lines(db_file, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
+    out.push_back("table " + t);
+    for (const std::string& row : query_lines(db_file, "SELECT * FROM \"" + t + "\" ORDER BY rowid")) out.push_back(row);
+  }
+  return out;
+}
+
 HeldTransaction::HeldTransaction(const std::string& db_file, const char* begin) {
   Handle h;
   if (sqlite3_open_v2(db_file.c_str(), &h.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)

@@ -19,6 +19,9 @@ std::vector<Row> query_rows(const std::string& db_file, const std::string& sql);
 // The rows as texts, cells joined by sep and NULL written as null_text.
 std::vector<std::string> query_lines(const std::string& db_file, const std::string& sql,
                                      const std::string& null_text = "NULL", const std::string& sep = "|");
+// Every row of every table as query_lines gives them, table by table in
+// order of name, each after a line "table <name>".
+std::vector<std::string> all_rows(const std::string& db_file);
 
 // Runs the script on the file, creating it when missing. Throws
 // std::runtime_error with SQLite's message when a statement fails.

@@ -3,8 +3,6 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -15,6 +13,7 @@
 #include "progdb/quote.h"
 #include "testsupport/files.h"
 #include "testsupport/run_program.h"
+#include "testsupport/runs_in_process.h"
 #include "testsupport/scratch_dir.h"
 
 using namespace txm::analyser::tests;
@@ -98,32 +97,8 @@ TEST(SorvikFortran, ExpertLoaderReadsTheRows) {
 
 namespace {
 
-// Sorvik on each base in turn in this process, the messages of each in
-// <base>.txt; ends the process with the first non-zero status.
 [[noreturn]] void sorvik_runs_in_child(const std::string& dir, const std::vector<std::string>& bases) {
-  std::filesystem::current_path(dir);
-  int rc = 0;
-  for (const std::string& base : bases) {
-    std::fflush(stdout);
-    if (!std::freopen((base + ".txt").c_str(), "w", stdout)) std::_Exit(2);
-    char arg0[] = "Sorvik";
-    std::string name = base;
-    char* argv[] = {arg0, name.data(), nullptr};
-    rc = txm::analyser::run_sorvik(2, argv);
-    std::fflush(stdout);
-    if (rc != 0) break;
-  }
-  std::_Exit(rc);
-}
-
-// Every row of every table, table by table.
-std::vector<std::string> all_rows(const std::string& db) {
-  std::vector<std::string> out;
-  for (const std::string& t : query(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
-    out.push_back("table " + t);
-    for (const std::string& row : query(db, "SELECT * FROM \"" + t + "\" ORDER BY rowid")) out.push_back(row);
-  }
-  return out;
+  txm::testsupport::runs_in_child(dir, bases, "Sorvik", txm::analyser::run_sorvik);
 }
 
 bool exited_ok(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
@@ -145,7 +120,8 @@ TEST(SorvikFortran, TwoRunsInOneProcessEachGiveTheirOwnRows) {
     const std::string alone = txm::testsupport::read_file("apart/" + base + ".txt");
     ASSERT_FALSE(alone.empty()) << base;
     EXPECT_EQ(txm::testsupport::read_file("together/" + base + ".txt"), alone) << base;
-    EXPECT_EQ(all_rows("together/" + base + ".db"), all_rows("apart/" + base + ".db")) << base;
+    EXPECT_EQ(txm::testsupport::all_rows("together/" + base + ".db"), txm::testsupport::all_rows("apart/" + base + ".db"))
+        << base;
   }
 }
 

@@ -1,10 +1,7 @@
 // Two runs of the main sequence in one process, on two program databases:
 // each starts from a clean state and gives what a process of its own gives.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,41 +11,21 @@
 #include "expert/tests/settings_run.h"
 #include "testsupport/db_query.h"
 #include "testsupport/files.h"
+#include "testsupport/runs_in_process.h"
 #include "testsupport/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using txm::expert::tests::exited_ok;
-using txm::testsupport::query_lines;
+using txm::testsupport::all_rows;
 using txm::testsupport::read_file;
 
-// Runs the expert on each base in turn in this process, the trace of each
-// in <base>.txt; ends the process with the first non-zero status.
-[[noreturn]] void runs_in_child(const std::string& dir, const std::vector<std::string>& bases) {
-  if (chdir(dir.c_str()) != 0) std::_Exit(2);
-  int rc = 0;
-  for (const std::string& base : bases) {
-    std::fflush(stdout);
-    if (!std::freopen((base + ".txt").c_str(), "w", stdout)) std::_Exit(2);
-    char arg0[] = "TXM_xp";
-    std::string name = base;
-    char* argv[] = {arg0, name.data(), nullptr};
-    rc = txm::expert::run_expert(2, argv, txm::expert::ExpertSettings());
-    std::fflush(stdout);
-    if (rc != 0) break;
-  }
-  std::_Exit(rc);
-}
-
-// Every row of every table, table by table.
-std::vector<std::string> all_rows(const std::string& db) {
-  std::vector<std::string> out;
-  for (const std::string& t : query_lines(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
-    out.push_back("table " + t);
-    for (const std::string& row : query_lines(db, "SELECT * FROM \"" + t + "\" ORDER BY rowid")) out.push_back(row);
-  }
-  return out;
+// The expert with the delivered settings on each base in turn, in dir.
+[[noreturn]] void expert_runs_in_child(const std::string& dir, const std::vector<std::string>& bases) {
+  txm::testsupport::runs_in_child(dir, bases, "TXM_xp", [](int argc, char** argv) {
+    return txm::expert::run_expert(argc, argv, txm::expert::ExpertSettings());
+  });
 }
 
 TEST(TwoRuns, EachRunInOneProcessGivesItsOwnOutput) {
@@ -61,9 +38,9 @@ TEST(TwoRuns, EachRunInOneProcessGivesItsOwnOutput) {
     fs::create_directory(d);
     for (const char* db : {"one.db", "two.db"}) fs::copy_file(db, fs::path(d) / db);
   }
-  EXPECT_EXIT(runs_in_child("apart", {"one"}), exited_ok, "");
-  EXPECT_EXIT(runs_in_child("apart", {"two"}), exited_ok, "");
-  EXPECT_EXIT(runs_in_child("together", {"one", "two"}), exited_ok, "");
+  EXPECT_EXIT(expert_runs_in_child("apart", {"one"}), exited_ok, "");
+  EXPECT_EXIT(expert_runs_in_child("apart", {"two"}), exited_ok, "");
+  EXPECT_EXIT(expert_runs_in_child("together", {"one", "two"}), exited_ok, "");
   for (const char* base : {"one", "two"}) {
     const std::string name = base;
     const std::string alone = read_file("apart/" + name + ".txt");
