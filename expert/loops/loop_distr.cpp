@@ -10,6 +10,7 @@
 
 #include "expert/globals.h"
 #include "expert/loops/array_distr.h"
+#include "expert/loops/assoc_groups.h"
 #include "expert/loops/copy_verdicts.h"
 #include "expert/loops/loop_graph.h"
 #include "expert/loops/nested_directives.h"
@@ -636,6 +637,7 @@ void nested_reason_rows(const Loop* head, const std::string& text, std::vector<R
 }  // namespace
 
 void find_loop_distr() {
+  const GroupIndex groups;
   std::vector<ParVersion>& vs = main_versions();
   const size_t count = vs.size();
   directive_parts.assign(count, {});

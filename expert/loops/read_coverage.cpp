@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "expert/loops/assoc_groups.h"
 #include "expert/loops/call_judge.h"
 #include "expert/loops/element_mapping.h"
 #include "expert/loops/loop_distr.h"
@@ -182,6 +183,7 @@ bool read_served(const VersionMapping& m, const ParVersion& v, size_t pos, const
 }
 
 void check_read_coverage() {
+  const GroupIndex groups;
   if (static_cast<size_t>(main_routine) >= schemes::versions.size()) return;
   const std::vector<ParVersion>& vs = schemes::versions[static_cast<size_t>(main_routine)];
   CallJudge calls;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "expert/loops/assoc_groups.h"
 #include "expert/loops/loop_distr.h"
 #include "expert/loops/unit_names.h"
 #include "model/expressions.h"
@@ -19,12 +20,6 @@ using schemes::ParVersion;
 std::vector<GlobalShadow> global_shadows;
 
 namespace {
-
-const std::vector<Var*>* group_of(const Var* v) {
-  for (const std::vector<Var*>& g : associations)
-    if (std::find(g.begin(), g.end(), v) != g.end()) return &g;
-  return nullptr;
-}
 
 int at(const std::vector<int>& d, size_t i) { return i < d.size() ? d[i] : 0; }
 
@@ -93,9 +88,7 @@ size_t shadow_entry(const BinDir& c, const Var& v, Flag* corner) {
 
 bool associated(const Var* a, const Var* b) {
   if (!a || !b) return false;
-  if (a == b) return true;
-  const std::vector<Var*>* g = group_of(a);
-  return g && std::find(g->begin(), g->end(), b) != g->end();
+  return a == b || in_group_of(a, b);
 }
 
 void set_shadow_width(ParVersion& v, const Var& var, int w, int side, int d) {
