@@ -599,6 +599,8 @@ void distribute_version(size_t s, const ForcedSequential& forced) {
   for (size_t k = 0; k < nest_lines.size(); ++k) std::printf("after loop %d : %d\n", nest_lines[k], nest_values[k]);
   ParLoopContext par_ctx;
   par_ctx.calls = call_judge.get();
+  const DistributionCodes codes(vs[s]);
+  par_ctx.codes = &codes;
   for (size_t k = 0; k < nodes.size(); ++k) {
     if (nest_values[k] > 0) {
       // A directive that cannot be written gives its own reason; any other

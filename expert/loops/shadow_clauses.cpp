@@ -91,39 +91,37 @@ bool associated(const Var* a, const Var* b) {
   return a == b || in_group_of(a, b);
 }
 
-void set_shadow_width(ParVersion& v, const Var& var, int w, int side, int d) {
+void set_shadow_width(ParVersion& v, const Var& var, int w, int side, int d, const DistributionCodes* codes) {
   if (d >= var.rank) return;
-  const int idx = var_index(&var);
-  for (size_t i = 0; i < v.v_dir_bin.size(); ++i) {
-    std::vector<int>& c = v.v_dir_bin[i].data;
-    if (c.size() < 2 || (c[0] != schemes::DIR_DISTRIBUTE && c[0] != schemes::DIR_ALIGN) || c[1] != idx) continue;
-    if (c.size() < static_cast<size_t>(c[0] + 2)) fatal_error("set shadow width memory error\n");
-    const int base = c[0] == schemes::DIR_DISTRIBUTE ? c[2] + 3 : 3 * c[3] + 4;
-    const int pos = base + side + 2 * d;
-    if (pos < 0 || static_cast<size_t>(pos) >= c.size()) {
-      std::printf("set shadow width memory error - type 2 \n");
-      fatal_error("tmp_id=" + std::to_string(pos) + "  sz=" + std::to_string(c.size()) + "\n");
-    }
-    const int value = side ? w : -w;
-    if (c[static_cast<size_t>(pos)] >= value) return;
-    c[static_cast<size_t>(pos)] = value;
-    if (i < v.lines.size()) {
-      std::string& t = v.lines[i];
-      std::string line = t.substr(0, t.find('\n')) + "\nCTXM$ SHADOW " + var.name + "(";
-      for (int k = 0; k < var.rank; ++k)
-        line += (k ? "," : "") + std::to_string(at(c, static_cast<size_t>(base + 2 * k))) + ":" +
-                std::to_string(at(c, static_cast<size_t>(base + 2 * k + 1)));
-      t = line + ")";
-    }
-    return;
+  const long found = codes ? codes->first_of(v, var) : first_distribution_code(v, var);
+  if (found < 0) return;
+  const size_t i = static_cast<size_t>(found);
+  std::vector<int>& c = v.v_dir_bin[i].data;
+  if (c.size() < static_cast<size_t>(c[0] + 2)) fatal_error("set shadow width memory error\n");
+  const int base = c[0] == schemes::DIR_DISTRIBUTE ? c[2] + 3 : 3 * c[3] + 4;
+  const int pos = base + side + 2 * d;
+  if (pos < 0 || static_cast<size_t>(pos) >= c.size()) {
+    std::printf("set shadow width memory error - type 2 \n");
+    fatal_error("tmp_id=" + std::to_string(pos) + "  sz=" + std::to_string(c.size()) + "\n");
+  }
+  const int value = side ? w : -w;
+  if (c[static_cast<size_t>(pos)] >= value) return;
+  c[static_cast<size_t>(pos)] = value;
+  if (i < v.lines.size()) {
+    std::string& t = v.lines[i];
+    std::string line = t.substr(0, t.find('\n')) + "\nCTXM$ SHADOW " + var.name + "(";
+    for (int k = 0; k < var.rank; ++k)
+      line += (k ? "," : "") + std::to_string(at(c, static_cast<size_t>(base + 2 * k))) + ":" +
+              std::to_string(at(c, static_cast<size_t>(base + 2 * k + 1)));
+    t = line + ")";
   }
 }
 
-void set_shadow_width_all(ParVersion& v, const Var& var, int w, int side, int d) {
-  set_shadow_width(v, var, w, side, d);
+void set_shadow_width_all(ParVersion& v, const Var& var, int w, int side, int d, const DistributionCodes* codes) {
+  set_shadow_width(v, var, w, side, d, codes);
   if (const std::vector<Var*>* g = group_of(&var))
     for (const Var* m : *g)
-      if (m && m != &var) set_shadow_width(v, *m, w, side, d);
+      if (m && m != &var) set_shadow_width(v, *m, w, side, d, codes);
 }
 
 void widen_shadow(ShadowRec& a, const ShadowRec& b) {
@@ -239,7 +237,8 @@ bool renewal_is_stale(const Loop& entry, const Loop& root, const Var& var) {
 }
 
 std::vector<ShadowRec> shadow_records(ParVersion& v, const Loop& g, const VarAccess& par_access,
-                                      const OffsetFn& offset, std::vector<const VarAccess*>& remote) {
+                                      const OffsetFn& offset, std::vector<const VarAccess*>& remote,
+                                      const DistributionCodes* codes) {
   std::vector<ShadowRec> list;
   for (const VarAccess& p : g.var_access) {
     if (p.mode != 'R' || !p.var || p.var->rank <= 0) continue;
@@ -265,11 +264,11 @@ std::vector<ShadowRec> shadow_records(ParVersion& v, const Loop& g, const VarAcc
       if (m[l] != 0) earlier = any = true;
       if (m[l] < 0) {
         std::printf("m<0\n");
-        set_shadow_width_all(v, var, m[l], 0, static_cast<int>(l));
+        set_shadow_width_all(v, var, m[l], 0, static_cast<int>(l), codes);
         r.low.push_back(-m[l]);
         r.high.push_back(0);
       } else {
-        set_shadow_width_all(v, var, m[l], 1, static_cast<int>(l));
+        set_shadow_width_all(v, var, m[l], 1, static_cast<int>(l), codes);
         r.low.push_back(0);
         r.high.push_back(m[l]);
       }
