@@ -11,6 +11,7 @@
 #include "expert/globals.h"
 #include "expert/loops/array_distr.h"
 #include "expert/loops/assoc_groups.h"
+#include "expert/loops/closing_markers.h"
 #include "expert/loops/copy_verdicts.h"
 #include "expert/loops/loop_graph.h"
 #include "expert/loops/nested_directives.h"
@@ -476,15 +477,17 @@ void insert_directive(const Loop* nest, int routine, int version, const std::str
   for (int x : code.data) std::printf("%d ", x);
   std::printf("\n");
   size_t pos = v.v_dir_bin.size();
+  ClosingMarkers* marked = ClosingMarkers::of(v);
   if (!v.v_dir_bin.empty() && kind_of(v.v_dir_bin.back()) == schemes::DIR_LOOP_MARKER) {
     if (!nest) return;
     int found = -1;
     const Loop* reached = nest;
     for (const Loop* cur = nest; cur->parent && found < 0; cur = cur->parent) {
       reached = cur;
+      if (marked && !marked->may_close(cur->parent)) continue;
       for (size_t p = v.v_dir_bin.size(); p-- > 0;) {
         const BinDir& c = v.v_dir_bin[p];
-        if (kind_of(c) == schemes::DIR_LOOP_MARKER && at(c, 2) == 1 && c.loop == cur->parent) {
+        if (closing_marker(c) && c.loop == cur->parent) {
           found = static_cast<int>(p);
           reached = cur->parent;
           break;
@@ -499,6 +502,7 @@ void insert_directive(const Loop* nest, int routine, int version, const std::str
   BinDir placed = code;
   placed.loop = nest;
   v.v_dir_bin.insert(v.v_dir_bin.begin() + static_cast<long>(pos), placed);
+  if (marked) marked->added(placed);
   v.lines.insert(v.lines.begin() + static_cast<long>(pos), text);
   side.insert(side.begin() + static_cast<long>(pos), parts);
 }
@@ -576,6 +580,7 @@ void distribute_version(size_t s, const ForcedSequential& forced) {
   reset_version_arcs();
   start_version_shadows();
   array_distribution(vs[s], static_cast<int>(s));
+  ClosingMarkers marked(vs[s]);
   directive_parts[s].assign(vs[s].v_dir_bin.size(), DirectiveParts());
   version_reasons[s].clear();
   nest_lines.clear();
