@@ -49,6 +49,7 @@ std::vector<ParVersion>& main_versions() { return schemes::versions[static_cast<
 std::unordered_map<const Loop*, Loop*> originals;
 std::unordered_map<const Loop*, int> loop_positions;  // in model::loops
 std::unordered_map<const Loop*, size_t> node_of_loop;  // loop node of a merged-tree loop
+std::unordered_map<const Loop*, size_t> node_of_head;  // the first loop node a loop heads
 
 // The loops (by id) whose nests stay sequential in a version whatever
 // their verdicts: their copies differ, or their iterations would run a
@@ -88,9 +89,8 @@ const Loop* chain_head(const Loop* l) {
 }
 
 int nest_position_of_head(const Loop* head) {
-  for (size_t k = 0; k < nest_nodes.size(); ++k)
-    if (nest_nodes[k]->loops.front() == head) return static_cast<int>(k);
-  return -1;
+  auto found = node_of_head.find(head);
+  return found != node_of_head.end() ? static_cast<int>(found->second) : -1;
 }
 
 int oper_on_line(const Loop* l, int line) {
@@ -407,21 +407,34 @@ void remove_duplicates() {
     }
 }
 
+struct SpanKey {
+  int line;
+  const Loop* loop;
+  bool operator==(const SpanKey& o) const { return line == o.line && loop == o.loop; }
+};
+struct SpanKeyHash {
+  size_t operator()(const SpanKey& k) const { return std::hash<const Loop*>()(k.loop) * 31 + std::hash<int>()(k.line); }
+};
+
+// A marker sets the first span of its line and loop.
 void record_spans() {
-  for (ParVersion& v : main_versions())
+  for (ParVersion& v : main_versions()) {
+    std::unordered_map<SpanKey, size_t, SpanKeyHash> first_span;
+    for (size_t i = 0; i < v.loop_spans.size(); ++i)
+      first_span.emplace(SpanKey{v.loop_spans[i].line, v.loop_spans[i].loop}, i);
     for (size_t p = 0; p < v.v_dir_bin.size(); ++p) {
       const BinDir& c = v.v_dir_bin[p];
       if (kind_of(c) != schemes::DIR_LOOP_MARKER) continue;
-      for (schemes::LoopSpan& sp : v.loop_spans) {
-        if (sp.line != at(c, 1) || sp.loop != c.loop) continue;
-        if (at(c, 2) != 0) {
-          sp.last = std::max(static_cast<int>(p) - 1, sp.first);
-        } else {
-          sp.first = static_cast<int>(p) + 1;
-        }
-        break;
+      auto found = first_span.find(SpanKey{at(c, 1), c.loop});
+      if (found == first_span.end()) continue;
+      schemes::LoopSpan& sp = v.loop_spans[found->second];
+      if (at(c, 2) != 0) {
+        sp.last = std::max(static_cast<int>(p) - 1, sp.first);
+      } else {
+        sp.first = static_cast<int>(p) + 1;
       }
     }
+  }
 }
 
 // Without a version no loop runs in parallel: the count names none.
@@ -655,8 +668,11 @@ void find_loop_distr() {
   for (LoopNode& n : schemes::array_graph.nodes)
     if (n.is_loop && !n.loops.empty()) nest_nodes.push_back(&n);
   node_of_loop.clear();
-  for (size_t k = 0; k < nest_nodes.size(); ++k)
+  node_of_head.clear();
+  for (size_t k = 0; k < nest_nodes.size(); ++k) {
     for (const Loop* l : nest_nodes[k]->loops) node_of_loop.emplace(l, k);
+    node_of_head.emplace(nest_nodes[k]->loops.front(), k);
+  }
   const TreeCopies copies = tree_copies(routines[static_cast<size_t>(main_routine)].root);
   for (size_t s = 0; s < count; ++s) {
     // The source holds a called unit's loop once: when its copies get
