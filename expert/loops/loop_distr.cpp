@@ -15,6 +15,7 @@
 #include "expert/loops/copy_verdicts.h"
 #include "expert/loops/loop_graph.h"
 #include "expert/loops/nested_directives.h"
+#include "expert/loops/oper_lines.h"
 #include "expert/loops/par_directive.h"
 #include "expert/loops/remote_access.h"
 #include "expert/loops/unit_names.h"
@@ -658,6 +659,7 @@ void nested_reason_rows(const Loop* head, const std::string& text, std::vector<R
 
 void find_loop_distr() {
   const GroupIndex groups;
+  OperLines oper_lines;
   std::vector<ParVersion>& vs = main_versions();
   const size_t count = vs.size();
   directive_parts.assign(count, {});

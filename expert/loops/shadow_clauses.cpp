@@ -5,6 +5,7 @@
 
 #include "expert/loops/assoc_groups.h"
 #include "expert/loops/loop_distr.h"
+#include "expert/loops/oper_lines.h"
 #include "expert/loops/unit_names.h"
 #include "model/expressions.h"
 #include "model/fatal.h"
@@ -52,12 +53,6 @@ bool writes_array(const Loop& l, const Var& v) {
   for (const VarAccess& a : l.var_access)
     if (a.mode != 'R' && associated(a.var, &v)) return true;
   return false;
-}
-
-int own_line(const Loop& l, const VarAccess& a) {
-  for (size_t k = 0; k < l.oper_ids.size() && k < l.oper_lines.size(); ++k)
-    if (l.oper_ids[k] == a.oper) return l.oper_lines[k];
-  return l.line;
 }
 
 // First position of the code's shadow entries.
@@ -220,7 +215,7 @@ bool renewal_is_stale(const Loop& entry, const Loop& root, const Var& var) {
   // renewal), statements and loops up to the later one.
   for (const VarAccess& a : p->var_access) {
     if (a.that_loop || a.mode == 'R' || !associated(a.var, &var)) continue;
-    const int line = own_line(*p, a);
+    const int line = own_line(*p, a.oper);
     if (line >= entry.line && line < root.line) return true;
   }
   for (const Loop* c : p->children) {
