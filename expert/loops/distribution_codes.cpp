@@ -49,4 +49,13 @@ long DistributionCodes::first_of(const ParVersion& v, const model::Var& var) con
   return first_distribution_code(v, var);
 }
 
+const std::vector<const model::Var*>& DistributionCodes::coded_members(const std::vector<model::Var*>& group) const {
+  auto made = coded_.find(&group);
+  if (made != coded_.end()) return made->second;
+  std::vector<const model::Var*>& out = coded_[&group];
+  for (const model::Var* m : group)
+    if (m && (unplaced_ || first_.count(m))) out.push_back(m);
+  return out;
+}
+
 }  // namespace txm::expert::loops

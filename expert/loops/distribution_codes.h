@@ -4,6 +4,7 @@
 #pragma once
 
 #include <unordered_map>
+#include <vector>
 
 #include "expert/schemes/par_version.h"
 #include "model/records.h"
@@ -23,9 +24,13 @@ class DistributionCodes {
  public:
   explicit DistributionCodes(const schemes::ParVersion& v);
   long first_of(const schemes::ParVersion& v, const model::Var& var) const;
+  // The members of an association group that may have a code, in the
+  // group's order: for the others first_of finds none.
+  const std::vector<const model::Var*>& coded_members(const std::vector<model::Var*>& group) const;
 
  private:
   std::unordered_map<const model::Var*, long> first_;
+  mutable std::unordered_map<const std::vector<model::Var*>*, std::vector<const model::Var*>> coded_;
   bool unplaced_ = false;  // a code naming no variable of vars
 };
 

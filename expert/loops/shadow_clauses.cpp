@@ -114,9 +114,15 @@ void set_shadow_width(ParVersion& v, const Var& var, int w, int side, int d, con
 
 void set_shadow_width_all(ParVersion& v, const Var& var, int w, int side, int d, const DistributionCodes* codes) {
   set_shadow_width(v, var, w, side, d, codes);
-  if (const std::vector<Var*>* g = group_of(&var))
-    for (const Var* m : *g)
-      if (m && m != &var) set_shadow_width(v, *m, w, side, d, codes);
+  const std::vector<Var*>* g = group_of(&var);
+  if (!g) return;
+  if (codes) {
+    for (const Var* m : codes->coded_members(*g))
+      if (m != &var) set_shadow_width(v, *m, w, side, d, codes);
+    return;
+  }
+  for (const Var* m : *g)
+    if (m && m != &var) set_shadow_width(v, *m, w, side, d, codes);
 }
 
 void widen_shadow(ShadowRec& a, const ShadowRec& b) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "model/globals.h"
 
 namespace {
@@ -53,6 +55,19 @@ TEST_F(DistributionCodes, FirstCodeOfEachArrayAsTheScan) {
   expect_as_scan(codes);
   EXPECT_EQ(codes.first_of(v, vars[1]), 0);
   EXPECT_EQ(codes.first_of(v, vars[0]), 2);
+}
+
+// Of a group, the members with a code, in its order; all of them when a
+// code names no array (a scan may find any).
+TEST_F(DistributionCodes, CodedMembersOfAGroup) {
+  v.v_dir_bin = {code({sc::DIR_ALIGN, 2, 0, 1, 1, 1, 0, 0, 0}), code({sc::DIR_DISTRIBUTE, 0, 1, 1, 0, 0})};
+  const std::vector<Var*> group{&vars[3], &vars[0], nullptr, &vars[1], &vars[2]};
+  const el::DistributionCodes codes(v);
+  EXPECT_EQ(codes.coded_members(group), (std::vector<const Var*>{&vars[0], &vars[2]}));
+  EXPECT_EQ(&codes.coded_members(group), &codes.coded_members(group));
+  v.v_dir_bin.push_back(code({sc::DIR_DISTRIBUTE, 9, 1, 1, 0, 0}));
+  const el::DistributionCodes unplaced(v);
+  EXPECT_EQ(unplaced.coded_members(group), (std::vector<const Var*>{&vars[3], &vars[0], &vars[1], &vars[2]}));
 }
 
 }  // namespace
