@@ -10,6 +10,7 @@
 
 #include "expert/globals.h"
 #include "expert/loops/array_distr.h"
+#include "expert/loops/array_writes.h"
 #include "expert/loops/assoc_groups.h"
 #include "expert/loops/closing_markers.h"
 #include "expert/loops/copy_verdicts.h"
@@ -660,6 +661,7 @@ void nested_reason_rows(const Loop* head, const std::string& text, std::vector<R
 void find_loop_distr() {
   const GroupIndex groups;
   OperLines oper_lines;
+  ArrayWrites writes;
   std::vector<ParVersion>& vs = main_versions();
   const size_t count = vs.size();
   directive_parts.assign(count, {});

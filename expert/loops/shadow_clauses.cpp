@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "expert/loops/array_writes.h"
 #include "expert/loops/assoc_groups.h"
 #include "expert/loops/loop_distr.h"
 #include "expert/loops/oper_lines.h"
@@ -50,9 +51,7 @@ bool inside(const Loop* l, const Loop* root) {
 
 bool writes_array(const Loop& l, const Var& v) {
   // A use in a call or an I/O statement may write it too.
-  for (const VarAccess& a : l.var_access)
-    if (a.mode != 'R' && associated(a.var, &v)) return true;
-  return false;
+  return !array_writes(l, v).empty();
 }
 
 // First position of the code's shadow entries.
@@ -219,9 +218,9 @@ bool renewal_is_stale(const Loop& entry, const Loop& root, const Var& var) {
   if (!p || entry.parent != p) return true;
   // Between them in their body: the earlier loop itself (it runs after its
   // renewal), statements and loops up to the later one.
-  for (const VarAccess& a : p->var_access) {
-    if (a.that_loop || a.mode == 'R' || !associated(a.var, &var)) continue;
-    const int line = own_line(*p, a.oper);
+  for (const VarAccess* a : array_writes(*p, var)) {
+    if (a->that_loop) continue;
+    const int line = own_line(*p, a->oper);
     if (line >= entry.line && line < root.line) return true;
   }
   for (const Loop* c : p->children) {
@@ -232,8 +231,8 @@ bool renewal_is_stale(const Loop& entry, const Loop& root, const Var& var) {
   // A body that repeats: from its second iteration on, a write anywhere in
   // it but in the later loop lies between the two.
   for (const Loop* q = p; q && q->parent; q = q->parent)
-    for (const VarAccess& a : q->var_access)
-      if (a.mode != 'R' && associated(a.var, &var) && !(a.that_loop && inside(a.that_loop, &root))) return true;
+    for (const VarAccess* a : array_writes(*q, var))
+      if (!(a->that_loop && inside(a->that_loop, &root))) return true;
   return false;
 }
 
