@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "expert/loops/assoc_groups.h"
 #include "model/globals.h"
 
 namespace txm::expert::loops {
@@ -18,12 +19,6 @@ int at(const std::vector<int>& d, size_t i) { return i < d.size() ? d[i] : 0; }
 
 const Var* var_at(int index) {
   return index >= 0 && static_cast<size_t>(index) < vars.size() ? &vars[static_cast<size_t>(index)] : nullptr;
-}
-
-const std::vector<Var*>* group_of(const Var* v) {
-  for (const std::vector<Var*>& g : associations)
-    if (std::find(g.begin(), g.end(), v) != g.end()) return &g;
-  return nullptr;
 }
 
 RootIndex any_index() {

@@ -10,9 +10,13 @@
 
 #include "expert/globals.h"
 #include "expert/loops/array_distr.h"
+#include "expert/loops/array_writes.h"
+#include "expert/loops/assoc_groups.h"
+#include "expert/loops/closing_markers.h"
 #include "expert/loops/copy_verdicts.h"
 #include "expert/loops/loop_graph.h"
 #include "expert/loops/nested_directives.h"
+#include "expert/loops/oper_lines.h"
 #include "expert/loops/par_directive.h"
 #include "expert/loops/remote_access.h"
 #include "expert/loops/unit_names.h"
@@ -68,6 +72,7 @@ std::vector<ParVersion>& main_versions() { return schemes::versions()[static_cas
 std::unordered_map<const Loop*, Loop*> originals;
 std::unordered_map<const Loop*, int> loop_positions;  // in model::loops
 std::unordered_map<const Loop*, size_t> node_of_loop;  // loop node of a merged-tree loop
+std::unordered_map<const Loop*, size_t> node_of_head;  // the first loop node a loop heads
 
 // The loops (by id) whose nests stay sequential in a version whatever
 // their verdicts: their copies differ, or their iterations would run a
@@ -107,9 +112,8 @@ const Loop* chain_head(const Loop* l) {
 }
 
 int nest_position_of_head(const Loop* head) {
-  for (size_t k = 0; k < nest_nodes.size(); ++k)
-    if (nest_nodes[k]->loops.front() == head) return static_cast<int>(k);
-  return -1;
+  auto found = node_of_head.find(head);
+  return found != node_of_head.end() ? static_cast<int>(found->second) : -1;
 }
 
 int oper_on_line(const Loop* l, int line) {
@@ -426,21 +430,34 @@ void remove_duplicates() {
     }
 }
 
+struct SpanKey {
+  int line;
+  const Loop* loop;
+  bool operator==(const SpanKey& o) const { return line == o.line && loop == o.loop; }
+};
+struct SpanKeyHash {
+  size_t operator()(const SpanKey& k) const { return std::hash<const Loop*>()(k.loop) * 31 + std::hash<int>()(k.line); }
+};
+
+// A marker sets the first span of its line and loop.
 void record_spans() {
-  for (ParVersion& v : main_versions())
+  for (ParVersion& v : main_versions()) {
+    std::unordered_map<SpanKey, size_t, SpanKeyHash> first_span;
+    for (size_t i = 0; i < v.loop_spans.size(); ++i)
+      first_span.emplace(SpanKey{v.loop_spans[i].line, v.loop_spans[i].loop}, i);
     for (size_t p = 0; p < v.v_dir_bin.size(); ++p) {
       const BinDir& c = v.v_dir_bin[p];
       if (kind_of(c) != schemes::DIR_LOOP_MARKER) continue;
-      for (schemes::LoopSpan& sp : v.loop_spans) {
-        if (sp.line != at(c, 1) || sp.loop != c.loop) continue;
-        if (at(c, 2) != 0) {
-          sp.last = std::max(static_cast<int>(p) - 1, sp.first);
-        } else {
-          sp.first = static_cast<int>(p) + 1;
-        }
-        break;
+      auto found = first_span.find(SpanKey{at(c, 1), c.loop});
+      if (found == first_span.end()) continue;
+      schemes::LoopSpan& sp = v.loop_spans[found->second];
+      if (at(c, 2) != 0) {
+        sp.last = std::max(static_cast<int>(p) - 1, sp.first);
+      } else {
+        sp.first = static_cast<int>(p) + 1;
       }
     }
+  }
 }
 
 // Without a version no loop runs in parallel: the count names none.
@@ -496,15 +513,17 @@ void insert_directive(const Loop* nest, int routine, int version, const std::str
   for (int x : code.data) std::printf("%d ", x);
   std::printf("\n");
   size_t pos = v.v_dir_bin.size();
+  ClosingMarkers* marked = ClosingMarkers::of(v);
   if (!v.v_dir_bin.empty() && kind_of(v.v_dir_bin.back()) == schemes::DIR_LOOP_MARKER) {
     if (!nest) return;
     int found = -1;
     const Loop* reached = nest;
     for (const Loop* cur = nest; cur->parent && found < 0; cur = cur->parent) {
       reached = cur;
+      if (marked && !marked->may_close(cur->parent)) continue;
       for (size_t p = v.v_dir_bin.size(); p-- > 0;) {
         const BinDir& c = v.v_dir_bin[p];
-        if (kind_of(c) == schemes::DIR_LOOP_MARKER && at(c, 2) == 1 && c.loop == cur->parent) {
+        if (closing_marker(c) && c.loop == cur->parent) {
           found = static_cast<int>(p);
           reached = cur->parent;
           break;
@@ -519,6 +538,7 @@ void insert_directive(const Loop* nest, int routine, int version, const std::str
   BinDir placed = code;
   placed.loop = nest;
   v.v_dir_bin.insert(v.v_dir_bin.begin() + static_cast<long>(pos), placed);
+  if (marked) marked->added(placed);
   v.lines.insert(v.lines.begin() + static_cast<long>(pos), text);
   side.insert(side.begin() + static_cast<long>(pos), parts);
 }
@@ -596,6 +616,7 @@ void distribute_version(size_t s, const ForcedSequential& forced) {
   reset_version_arcs();
   start_version_shadows();
   array_distribution(vs[s], static_cast<int>(s));
+  ClosingMarkers marked(vs[s]);
   directive_parts()[s].assign(vs[s].v_dir_bin.size(), DirectiveParts());
   version_reasons[s].clear();
   nest_lines.clear();
@@ -619,6 +640,8 @@ void distribute_version(size_t s, const ForcedSequential& forced) {
   for (size_t k = 0; k < nest_lines.size(); ++k) std::printf("after loop %d : %d\n", nest_lines[k], nest_values[k]);
   ParLoopContext par_ctx;
   par_ctx.calls = call_judge.get();
+  const DistributionCodes codes(vs[s]);
+  par_ctx.codes = &codes;
   for (size_t k = 0; k < nodes.size(); ++k) {
     if (nest_values[k] > 0) {
       // A directive that cannot be written gives its own reason; any other
@@ -657,6 +680,9 @@ void nested_reason_rows(const Loop* head, const std::string& text, std::vector<R
 }  // namespace
 
 void find_loop_distr() {
+  const GroupIndex groups;
+  OperLines oper_lines;
+  ArrayWrites writes;
   std::vector<ParVersion>& vs = main_versions();
   const size_t count = vs.size();
   directive_parts().assign(count, {});
@@ -667,8 +693,11 @@ void find_loop_distr() {
   for (LoopNode& n : schemes::array_graph().nodes)
     if (n.is_loop && !n.loops.empty()) nest_nodes.push_back(&n);
   node_of_loop.clear();
-  for (size_t k = 0; k < nest_nodes.size(); ++k)
+  node_of_head.clear();
+  for (size_t k = 0; k < nest_nodes.size(); ++k) {
     for (const Loop* l : nest_nodes[k]->loops) node_of_loop.emplace(l, k);
+    node_of_head.emplace(nest_nodes[k]->loops.front(), k);
+  }
   const TreeCopies copies = tree_copies(routines[static_cast<size_t>(main_routine)].root);
   for (size_t s = 0; s < count; ++s) {
     // The source holds a called unit's loop once: when its copies get

@@ -1,5 +1,6 @@
 #include "expert/loops/nested_directives.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 #include "expert/loops/copy_verdicts.h"
@@ -19,37 +20,39 @@ bool stand_alone_remote(const ParVersion& v, size_t q) {
          v.lines[q][0] != ' ';
 }
 
-// Whether an iteration of the nest runs the operator: a statement of one of
-// its loops (a callee's statements join the loop that calls it) or the
-// header of a loop inside it.
-bool runs_in_iterations(const Loop& head, int oper) {
-  bool found = false;
+// The first of the codes (by operator) that an iteration of the nest runs:
+// a statement of one of its loops (a callee's statements join the loop that
+// calls it) or the header of a loop inside it. size_t(-1) when none.
+size_t first_run_in_iterations(const Loop& head, const std::unordered_map<int, size_t>& first_of_oper) {
+  size_t first = static_cast<size_t>(-1);
+  const auto runs = [&](int oper) {
+    auto it = first_of_oper.find(oper);
+    if (it != first_of_oper.end() && it->second < first) first = it->second;
+  };
   auto walk = [&](auto&& self, const Loop* l) -> void {
-    for (int o : l->oper_ids) found = found || (o == oper && o != head.header_oper);
-    if (l != &head && l->header_oper == oper) found = true;
-    for (const Loop* c : l->children)
-      if (!found) self(self, c);
+    for (int o : l->oper_ids)
+      if (o != head.header_oper) runs(o);
+    if (l != &head) runs(l->header_oper);
+    for (const Loop* c : l->children) self(self, c);
   };
   walk(walk, &head);
-  return found;
+  return first;
 }
 
 }  // namespace
 
 std::vector<NestedRemote> remote_inside_parallel_loops(const ParVersion& v) {
-  std::vector<size_t> alone;
+  // Each operator's first stand-alone remote access.
+  std::unordered_map<int, size_t> first_of_oper;
   for (size_t q = 0; q < v.v_dir_bin.size(); ++q)
-    if (stand_alone_remote(v, q)) alone.push_back(q);
+    if (stand_alone_remote(v, q)) first_of_oper.emplace(v.v_dir_bin[q].data[1], q);
   std::vector<NestedRemote> out;
-  if (alone.empty()) return out;
+  if (first_of_oper.empty()) return out;
   std::unordered_set<const Loop*> seen;
   for (const BinDir& c : v.v_dir_bin) {
     if (c.data.empty() || c.data[0] != schemes::DIR_PARALLEL || !c.loop || !seen.insert(c.loop).second) continue;
-    for (size_t q : alone)
-      if (runs_in_iterations(*c.loop, v.v_dir_bin[q].data[1])) {
-        out.push_back({c.loop, q, v.v_dir_bin[q].data[1]});
-        break;
-      }
+    const size_t q = first_run_in_iterations(*c.loop, first_of_oper);
+    if (q != static_cast<size_t>(-1)) out.push_back({c.loop, q, v.v_dir_bin[q].data[1]});
   }
   return out;
 }

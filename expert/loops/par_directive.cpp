@@ -155,7 +155,7 @@ ParDirective parallel_loop_directive(const LoopNode& nest, const NestResult& ver
 
   const std::vector<LoopReduction> groups = nest_reductions(nest);
   std::vector<const VarAccess*> remote;
-  const std::vector<ShadowRec> records = shadow_records(v, g, *par, ctx.offset, remote);
+  const std::vector<ShadowRec> records = shadow_records(v, g, *par, ctx.offset, remote, ctx.codes);
   for (const VarAccess* r : remote) {
     RemoteDirective d;
     if (!parallel_remote_access(*r, nest, d, ctx.calls)) {

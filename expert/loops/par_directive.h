@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "expert/loops/distribution_codes.h"
 #include "expert/loops/loop_graph.h"
 #include "expert/loops/nest_tests.h"
 #include "expert/loops/reason_rows.h"
@@ -37,6 +38,8 @@ struct ParLoopContext {
   // What the model's calls do: the arguments of a call whose effect is all
   // merged change nothing the remote accesses name. Null: any may.
   CallJudge* calls = nullptr;
+  // The version's distribution codes found once; null: scanned for.
+  const DistributionCodes* codes = nullptr;
 };
 
 // The mapped access of the nest's innermost loop; null when none qualifies.

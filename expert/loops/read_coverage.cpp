@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
+#include "expert/loops/assoc_groups.h"
 #include "expert/loops/call_judge.h"
 #include "expert/loops/element_mapping.h"
 #include "expert/loops/loop_distr.h"
@@ -137,10 +139,12 @@ bool fetched(const ParVersion& v, const LoopNode& nest, const VarAccess& read, C
   return false;
 }
 
-const LoopNode* node_of_head(const Loop* head) {
+// The first loop node of the array graph that each loop heads.
+std::unordered_map<const Loop*, const LoopNode*> nodes_by_head() {
+  std::unordered_map<const Loop*, const LoopNode*> heads;
   for (const LoopNode& n : schemes::array_graph().nodes)
-    if (n.is_loop && !n.loops.empty() && n.loops.front() == head) return &n;
-  return nullptr;
+    if (n.is_loop && !n.loops.empty()) heads.emplace(n.loops.front(), &n);
+  return heads;
 }
 
 [[noreturn]] void uncovered(const ParVersion& v, const Loop& head, const std::string& what) {
@@ -182,9 +186,11 @@ bool read_served(const VersionMapping& m, const ParVersion& v, size_t pos, const
 }
 
 void check_read_coverage() {
+  const GroupIndex groups;
   if (static_cast<size_t>(main_routine) >= schemes::versions().size()) return;
   const std::vector<ParVersion>& vs = schemes::versions()[static_cast<size_t>(main_routine)];
   CallJudge calls;
+  const std::unordered_map<const Loop*, const LoopNode*> heads = nodes_by_head();
   for (size_t s = 0; s < vs.size(); ++s) {
     const ParVersion& v = vs[s];
     const VersionMapping m(v);
@@ -192,7 +198,8 @@ void check_read_coverage() {
     for (size_t q = 0; q < v.v_dir_bin.size(); ++q) {
       const BinDir& c = v.v_dir_bin[q];
       if (at(c.data, 0) != schemes::DIR_PARALLEL || !c.loop) continue;
-      const LoopNode* nest = node_of_head(c.loop);
+      auto head = heads.find(c.loop);
+      const LoopNode* nest = head != heads.end() ? head->second : nullptr;
       const VarAccess* mapped = s < directive_parts().size() && q < directive_parts()[s].size()
                                     ? directive_parts()[s][q].mapped
                                     : nullptr;

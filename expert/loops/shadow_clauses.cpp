@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "expert/loops/array_writes.h"
+#include "expert/loops/assoc_groups.h"
 #include "expert/loops/loop_distr.h"
+#include "expert/loops/oper_lines.h"
 #include "expert/loops/unit_names.h"
 #include "model/expressions.h"
 #include "model/fatal.h"
@@ -28,12 +31,6 @@ struct GlobalShadowsPart {
 std::vector<GlobalShadow>& global_shadows() { return model::run_state().part<GlobalShadowsPart>().value; }
 
 namespace {
-
-const std::vector<Var*>* group_of(const Var* v) {
-  for (const std::vector<Var*>& g : associations)
-    if (std::find(g.begin(), g.end(), v) != g.end()) return &g;
-  return nullptr;
-}
 
 int at(const std::vector<int>& d, size_t i) { return i < d.size() ? d[i] : 0; }
 
@@ -63,15 +60,7 @@ bool inside(const Loop* l, const Loop* root) {
 
 bool writes_array(const Loop& l, const Var& v) {
   // A use in a call or an I/O statement may write it too.
-  for (const VarAccess& a : l.var_access)
-    if (a.mode != 'R' && associated(a.var, &v)) return true;
-  return false;
-}
-
-int own_line(const Loop& l, const VarAccess& a) {
-  for (size_t k = 0; k < l.oper_ids.size() && k < l.oper_lines.size(); ++k)
-    if (l.oper_ids[k] == a.oper) return l.oper_lines[k];
-  return l.line;
+  return !array_writes(l, v).empty();
 }
 
 // First position of the code's shadow entries.
@@ -102,44 +91,46 @@ size_t shadow_entry(const BinDir& c, const Var& v, Flag* corner) {
 
 bool associated(const Var* a, const Var* b) {
   if (!a || !b) return false;
-  if (a == b) return true;
-  const std::vector<Var*>* g = group_of(a);
-  return g && std::find(g->begin(), g->end(), b) != g->end();
+  return a == b || in_group_of(a, b);
 }
 
-void set_shadow_width(ParVersion& v, const Var& var, int w, int side, int d) {
+void set_shadow_width(ParVersion& v, const Var& var, int w, int side, int d, const DistributionCodes* codes) {
   if (d >= var.rank) return;
-  const int idx = var_index(&var);
-  for (size_t i = 0; i < v.v_dir_bin.size(); ++i) {
-    std::vector<int>& c = v.v_dir_bin[i].data;
-    if (c.size() < 2 || (c[0] != schemes::DIR_DISTRIBUTE && c[0] != schemes::DIR_ALIGN) || c[1] != idx) continue;
-    if (c.size() < static_cast<size_t>(c[0] + 2)) fatal_error("set shadow width memory error\n");
-    const int base = c[0] == schemes::DIR_DISTRIBUTE ? c[2] + 3 : 3 * c[3] + 4;
-    const int pos = base + side + 2 * d;
-    if (pos < 0 || static_cast<size_t>(pos) >= c.size()) {
-      std::printf("set shadow width memory error - type 2 \n");
-      fatal_error("tmp_id=" + std::to_string(pos) + "  sz=" + std::to_string(c.size()) + "\n");
-    }
-    const int value = side ? w : -w;
-    if (c[static_cast<size_t>(pos)] >= value) return;
-    c[static_cast<size_t>(pos)] = value;
-    if (i < v.lines.size()) {
-      std::string& t = v.lines[i];
-      std::string line = t.substr(0, t.find('\n')) + "\nCTXM$ SHADOW " + var.name + "(";
-      for (int k = 0; k < var.rank; ++k)
-        line += (k ? "," : "") + std::to_string(at(c, static_cast<size_t>(base + 2 * k))) + ":" +
-                std::to_string(at(c, static_cast<size_t>(base + 2 * k + 1)));
-      t = line + ")";
-    }
-    return;
+  const long found = codes ? codes->first_of(v, var) : first_distribution_code(v, var);
+  if (found < 0) return;
+  const size_t i = static_cast<size_t>(found);
+  std::vector<int>& c = v.v_dir_bin[i].data;
+  if (c.size() < static_cast<size_t>(c[0] + 2)) fatal_error("set shadow width memory error\n");
+  const int base = c[0] == schemes::DIR_DISTRIBUTE ? c[2] + 3 : 3 * c[3] + 4;
+  const int pos = base + side + 2 * d;
+  if (pos < 0 || static_cast<size_t>(pos) >= c.size()) {
+    std::printf("set shadow width memory error - type 2 \n");
+    fatal_error("tmp_id=" + std::to_string(pos) + "  sz=" + std::to_string(c.size()) + "\n");
+  }
+  const int value = side ? w : -w;
+  if (c[static_cast<size_t>(pos)] >= value) return;
+  c[static_cast<size_t>(pos)] = value;
+  if (i < v.lines.size()) {
+    std::string& t = v.lines[i];
+    std::string line = t.substr(0, t.find('\n')) + "\nCTXM$ SHADOW " + var.name + "(";
+    for (int k = 0; k < var.rank; ++k)
+      line += (k ? "," : "") + std::to_string(at(c, static_cast<size_t>(base + 2 * k))) + ":" +
+              std::to_string(at(c, static_cast<size_t>(base + 2 * k + 1)));
+    t = line + ")";
   }
 }
 
-void set_shadow_width_all(ParVersion& v, const Var& var, int w, int side, int d) {
-  set_shadow_width(v, var, w, side, d);
-  if (const std::vector<Var*>* g = group_of(&var))
-    for (const Var* m : *g)
-      if (m && m != &var) set_shadow_width(v, *m, w, side, d);
+void set_shadow_width_all(ParVersion& v, const Var& var, int w, int side, int d, const DistributionCodes* codes) {
+  set_shadow_width(v, var, w, side, d, codes);
+  const std::vector<Var*>* g = group_of(&var);
+  if (!g) return;
+  if (codes) {
+    for (const Var* m : codes->coded_members(*g))
+      if (m != &var) set_shadow_width(v, *m, w, side, d, codes);
+    return;
+  }
+  for (const Var* m : *g)
+    if (m && m != &var) set_shadow_width(v, *m, w, side, d, codes);
 }
 
 void widen_shadow(ShadowRec& a, const ShadowRec& b) {
@@ -236,9 +227,9 @@ bool renewal_is_stale(const Loop& entry, const Loop& root, const Var& var) {
   if (!p || entry.parent != p) return true;
   // Between them in their body: the earlier loop itself (it runs after its
   // renewal), statements and loops up to the later one.
-  for (const VarAccess& a : p->var_access) {
-    if (a.that_loop || a.mode == 'R' || !associated(a.var, &var)) continue;
-    const int line = own_line(*p, a);
+  for (const VarAccess* a : array_writes(*p, var)) {
+    if (a->that_loop) continue;
+    const int line = own_line(*p, a->oper);
     if (line >= entry.line && line < root.line) return true;
   }
   for (const Loop* c : p->children) {
@@ -249,13 +240,14 @@ bool renewal_is_stale(const Loop& entry, const Loop& root, const Var& var) {
   // A body that repeats: from its second iteration on, a write anywhere in
   // it but in the later loop lies between the two.
   for (const Loop* q = p; q && q->parent; q = q->parent)
-    for (const VarAccess& a : q->var_access)
-      if (a.mode != 'R' && associated(a.var, &var) && !(a.that_loop && inside(a.that_loop, &root))) return true;
+    for (const VarAccess* a : array_writes(*q, var))
+      if (!(a->that_loop && inside(a->that_loop, &root))) return true;
   return false;
 }
 
 std::vector<ShadowRec> shadow_records(ParVersion& v, const Loop& g, const VarAccess& par_access,
-                                      const OffsetFn& offset, std::vector<const VarAccess*>& remote) {
+                                      const OffsetFn& offset, std::vector<const VarAccess*>& remote,
+                                      const DistributionCodes* codes) {
   std::vector<ShadowRec> list;
   for (const VarAccess& p : g.var_access) {
     if (p.mode != 'R' || !p.var || p.var->rank <= 0) continue;
@@ -281,11 +273,11 @@ std::vector<ShadowRec> shadow_records(ParVersion& v, const Loop& g, const VarAcc
       if (m[l] != 0) earlier = any = true;
       if (m[l] < 0) {
         std::printf("m<0\n");
-        set_shadow_width_all(v, var, m[l], 0, static_cast<int>(l));
+        set_shadow_width_all(v, var, m[l], 0, static_cast<int>(l), codes);
         r.low.push_back(-m[l]);
         r.high.push_back(0);
       } else {
-        set_shadow_width_all(v, var, m[l], 1, static_cast<int>(l));
+        set_shadow_width_all(v, var, m[l], 1, static_cast<int>(l), codes);
         r.low.push_back(0);
         r.high.push_back(m[l]);
       }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "expert/loops/distribution_codes.h"
 #include "expert/loops/loop_graph.h"
 #include "expert/loops/nest_tests.h"
 #include "expert/schemes/par_version.h"
@@ -40,9 +41,12 @@ bool associated(const model::Var* a, const model::Var* b);
 
 // Raises one width (side 1 high, 0 low; dimension d) of the array's
 // DISTRIBUTE or ALIGN code of the version and rewrites its shadow line.
-void set_shadow_width(schemes::ParVersion& v, const model::Var& var, int w, int side, int d);
+// codes: the version's distribution codes found once; null, a scan.
+void set_shadow_width(schemes::ParVersion& v, const model::Var& var, int w, int side, int d,
+                      const DistributionCodes* codes = nullptr);
 // The same for every member of the array's association group.
-void set_shadow_width_all(schemes::ParVersion& v, const model::Var& var, int w, int side, int d);
+void set_shadow_width_all(schemes::ParVersion& v, const model::Var& var, int w, int side, int d,
+                          const DistributionCodes* codes = nullptr);
 
 void widen_shadow(ShadowRec& a, const ShadowRec& b);
 // The array's entry of a parallel-loop code; false when it has none.
@@ -82,7 +86,8 @@ struct ShadowClauses {
 // reads at no constant offset in a distributed dimension go to remote.
 std::vector<ShadowRec> shadow_records(schemes::ParVersion& v, const model::Loop& g,
                                       const model::VarAccess& par_access, const OffsetFn& offset,
-                                      std::vector<const model::VarAccess*>& remote);
+                                      std::vector<const model::VarAccess*>& remote,
+                                      const DistributionCodes* codes = nullptr);
 
 ShadowClauses shadow_and_across(schemes::ParVersion& v, const LoopNode& nest, const NestResult& verdict,
                                 const std::vector<ShadowRec>& records);

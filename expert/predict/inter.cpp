@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 
 #include "model/globals.h"
 #include "model/id_index.h"
@@ -16,18 +18,9 @@ using predlib::Interval;
 
 namespace {
 
-bool stands_for(const Inter& n, const model::Loop* l) {
-  return std::find(n.loops.begin(), n.loops.end(), l) != n.loops.end();
-}
-
-// The first node below n, depth first, that stands for the loop.
-Inter* find_node(Inter& n, const model::Loop* l) {
-  for (auto& c : n.children) {
-    if (stands_for(*c, l)) return c.get();
-    if (Inter* r = find_node(*c, l)) return r;
-  }
-  return nullptr;
-}
+// Bumped by every change of any tree: an index made before a change it did
+// not make is made again.
+std::uint64_t tree_changes = 0;
 
 std::unique_ptr<Interval> integrated_copy(const Interval* former, const Interval& add, double a) {
   auto r = std::make_unique<Interval>(0);
@@ -40,49 +33,143 @@ std::unique_ptr<Interval> integrated_copy(const Interval* former, const Interval
 
 }  // namespace
 
-void Inter::add(const model::Loop* L, const Interval* iv, int node_type, double node_times) {
-  std::printf("Inter::add %d %d type=%d\n", L->line, L->id, node_type);
-  for (auto& c : children)
-    if (c->loop_id == L->id && c->type == node_type) {
-      if (!stands_for(*c, L)) c->loops.push_back(L);
-      if (iv) c->interval = integrated_copy(c->interval.get(), *iv, 1.0);
-      return;
+struct InterIndex {
+  struct Place {
+    const Inter* parent;
+    size_t pos;
+  };
+  struct ChildKey {
+    const Inter* parent;
+    int id;
+    int type;
+    bool operator==(const ChildKey& o) const { return parent == o.parent && id == o.id && type == o.type; }
+  };
+  struct ChildKeyHash {
+    size_t operator()(const ChildKey& k) const {
+      return std::hash<const void*>()(k.parent) ^ (std::hash<long long>()((static_cast<long long>(k.id) << 8) ^ k.type) * 31);
     }
-  auto n = std::make_unique<Inter>();
-  n->line = L->line;
-  n->loop_id = L->id;
-  n->loops.push_back(L);
-  n->type = node_type;
-  n->times = node_times;
-  if (iv) n->interval = integrated_copy(nullptr, *iv, 1.0);
-  children.push_back(std::move(n));
+  };
+
+  std::uint64_t synced = 0;
+  const Inter* root = nullptr;  // the node it was made for
+  std::unordered_map<const Inter*, Place> place;
+  // The nodes standing for a loop, each once.
+  std::unordered_map<const model::Loop*, std::vector<Inter*>> standing;
+  // The first child of a node with a loop id and type.
+  std::unordered_map<ChildKey, Inter*, ChildKeyHash> first_child;
+
+  void enter(const Inter* parent, size_t pos, Inter* n) {
+    place[n] = {parent, pos};
+    first_child.emplace(ChildKey{parent, n->loop_id, n->type}, n);
+    for (const model::Loop* l : n->loops) join(l, n);
+  }
+  void enter_subtree(const Inter& n) {
+    for (size_t i = 0; i < n.children.size(); ++i) {
+      enter(&n, i, n.children[i].get());
+      enter_subtree(*n.children[i]);
+    }
+  }
+  void join(const model::Loop* l, Inter* n) {
+    std::vector<Inter*>& at = standing[l];
+    if (std::find(at.begin(), at.end(), n) == at.end()) at.push_back(n);
+  }
+  bool stands(const Inter* n, const model::Loop* l) const {
+    auto it = standing.find(l);
+    return it != standing.end() && std::find(it->second.begin(), it->second.end(), n) != it->second.end();
+  }
+  // Child positions from the indexed tree's root down to n.
+  std::vector<size_t> path(const Inter* n) const {
+    std::vector<size_t> p;
+    for (auto it = place.find(n); it != place.end(); it = place.find(it->second.parent)) p.push_back(it->second.pos);
+    std::reverse(p.begin(), p.end());
+    return p;
+  }
+  // The first node, depth first, standing for the loop: a node before its
+  // subtree, an earlier child before a later one.
+  Inter* first(const model::Loop* l) const {
+    auto it = standing.find(l);
+    if (it == standing.end() || it->second.empty()) return nullptr;
+    Inter* best = it->second.front();
+    if (it->second.size() == 1) return best;
+    std::vector<size_t> best_path = path(best);
+    for (size_t k = 1; k < it->second.size(); ++k) {
+      std::vector<size_t> p = path(it->second[k]);
+      if (p < best_path) {
+        best = it->second[k];
+        best_path = std::move(p);
+      }
+    }
+    return best;
+  }
+};
+
+namespace {
+
+InterIndex& index_of(Inter& root) {
+  if (!root.index || root.index->synced != tree_changes || root.index->root != &root) {
+    root.index = std::make_shared<InterIndex>();
+    root.index->root = &root;
+    root.index->enter_subtree(root);
+    root.index->synced = tree_changes;
+  }
+  return *root.index;
 }
+
+// Adds the loop's times as a child of n: to n's first child of the loop's
+// id and type, else to a new last child.
+void add_below(InterIndex& x, Inter& n, const model::Loop* L, const Interval* iv, int node_type, double node_times) {
+  std::printf("Inter::add %d %d type=%d\n", L->line, L->id, node_type);
+  auto found = x.first_child.find(InterIndex::ChildKey{&n, L->id, node_type});
+  if (found != x.first_child.end()) {
+    Inter* c = found->second;
+    if (!x.stands(c, L)) {
+      c->loops.push_back(L);
+      x.join(L, c);
+    }
+    if (iv) c->interval = integrated_copy(c->interval.get(), *iv, 1.0);
+  } else {
+    auto c = std::make_unique<Inter>();
+    c->line = L->line;
+    c->loop_id = L->id;
+    c->loops.push_back(L);
+    c->type = node_type;
+    c->times = node_times;
+    if (iv) c->interval = integrated_copy(nullptr, *iv, 1.0);
+    n.children.push_back(std::move(c));
+    x.enter(&n, n.children.size() - 1, n.children.back().get());
+  }
+  x.synced = ++tree_changes;
+}
+
+}  // namespace
 
 void Inter::add_loop(const model::Loop* L, const Interval* iv, int node_type, double node_times) {
   if (!L) return;
+  InterIndex& x = index_of(*this);
   const model::Loop* P = L->parent;
   if (P && !P->parent && node_type == kLoopNode) {
-    add(L, iv, node_type, node_times);
+    add_below(x, *this, L, iv, node_type, node_times);
     return;
   }
   if (P) {
     const model::Loop* wanted = node_type == kLoopNode ? P : L;
-    if (Inter* n = find_node(*this, wanted)) {
-      n->add(L, iv, node_type, node_times);
+    if (Inter* n = x.first(wanted)) {
+      add_below(x, *n, L, iv, node_type, node_times);
       return;
     }
   }
   // The node the loop belongs under is missing: the nearest enclosing loop
   // that has a node takes it, else this node, so its time is never lost.
   for (const model::Loop* q = node_type == kLoopNode && P ? P->parent : P; q && q->parent; q = q->parent)
-    if (Inter* n = find_node(*this, q)) {
-      n->add(L, iv, node_type, node_times);
+    if (Inter* n = x.first(q)) {
+      add_below(x, *n, L, iv, node_type, node_times);
       return;
     }
-  add(L, iv, node_type, node_times);
+  add_below(x, *this, L, iv, node_type, node_times);
 }
 
 void Inter::calc(double a) {
+  ++tree_changes;
   std::printf("Calc loop %d\n", line);
   for (auto& c : children) {
     double b = a;

@@ -15,6 +15,8 @@ namespace txm::expert::predict {
 
 enum InterType { kLoopNode = 0, kOverheadNode = 1 };
 
+struct InterIndex;
+
 struct Inter {
   std::unique_ptr<predlib::Interval> interval;  // null: no times of its own
   int line = -1;        // -1 for the root
@@ -27,12 +29,17 @@ struct Inter {
   double times = -1.0;  // iteration count of a sequential loop; -1.0 for none
   std::vector<std::unique_ptr<Inter>> children;
 
-  // Adds the loop's times as a child of this node.
-  void add(const model::Loop* L, const predlib::Interval* iv, int type, double times);
-  // Finds where the loop belongs below this node and adds it there.
+  // Finds where the loop belongs below this node and adds it there: under
+  // the first node, depth first, that stands for the loop's parent (for an
+  // overhead node, for the loop itself), else for its nearest enclosing
+  // loop, else here; a child of the loop's id and type takes it.
   void add_loop(const model::Loop* L, const predlib::Interval* iv, int type, double times);
   void calc(double a);
   void print(int indent) const;
+
+  // The nodes below this one by loop and by (parent, id, type), kept by
+  // add_loop; made again from the tree after any other change of a tree.
+  std::shared_ptr<InterIndex> index;
 };
 
 // A loop by its header line in a file (files id): lines repeat across files.

@@ -66,4 +66,19 @@ TEST(NestedDirectives, TheNestsOwnClauseAndAccessesOutsideItRunNoneInside) {
   EXPECT_TRUE(el::remote_inside_parallel_loops(t.v).empty());
 }
 
+// Of several, the first in the codes that the nest runs, whatever loop of
+// the nest runs it.
+TEST(NestedDirectives, TheFirstRemoteAccessTheNestRuns) {
+  Nest t;
+  t.remote(31, "REMOTE_ACCESS (D(:))");
+  t.remote(21, "REMOTE_ACCESS (E(:))");
+  t.remote(11, "REMOTE_ACCESS (F(:))");
+  t.remote(21, "REMOTE_ACCESS (G(:))");
+  const std::vector<el::NestedRemote> found = el::remote_inside_parallel_loops(t.v);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].head, t.j);
+  EXPECT_EQ(found[0].code, 2u);
+  EXPECT_EQ(found[0].oper, 21);
+}
+
 }  // namespace

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "predict_model.h"
 #include "predlib/state.h"
@@ -184,6 +189,117 @@ TEST_F(InterTree, CopiesOfOneLoopShareTheirNode) {
   ASSERT_EQ(root.children.size(), 1u);
   EXPECT_EQ(root.children[0]->loops.size(), 2u);
   EXPECT_NEAR(root.children[0]->interval->GetExecTime(), 3e-3, 1e-12);
+}
+
+// The tree made by walking it per added loop: the first node, depth first,
+// standing for the place's loop, and a scan of its children.
+struct PlainNode {
+  int line = -1, loop_id = -1, type = kLoopNode;
+  double times = -1.0, seconds = 0.0;
+  bool timed = false;
+  std::vector<const txm::model::Loop*> loops;
+  std::vector<std::unique_ptr<PlainNode>> children;
+
+  bool stands_for(const txm::model::Loop* l) const { return std::find(loops.begin(), loops.end(), l) != loops.end(); }
+  PlainNode* find(const txm::model::Loop* l) {
+    for (auto& c : children) {
+      if (c->stands_for(l)) return c.get();
+      if (PlainNode* r = c->find(l)) return r;
+    }
+    return nullptr;
+  }
+  void add(const txm::model::Loop* L, const double* iv, int t, double n, std::string& out) {
+    out += "Inter::add " + std::to_string(L->line) + " " + std::to_string(L->id) + " type=" + std::to_string(t) + "\n";
+    for (auto& c : children)
+      if (c->loop_id == L->id && c->type == t) {
+        if (!c->stands_for(L)) c->loops.push_back(L);
+        if (iv) c->seconds += *iv, c->timed = true;
+        return;
+      }
+    auto c = std::make_unique<PlainNode>();
+    c->line = L->line, c->loop_id = L->id, c->type = t, c->times = n;
+    c->loops.push_back(L);
+    if (iv) c->seconds = *iv, c->timed = true;
+    children.push_back(std::move(c));
+  }
+  void add_loop(const txm::model::Loop* L, const double* iv, int t, double n, std::string& out) {
+    const txm::model::Loop* P = L->parent;
+    if (P && !P->parent && t == kLoopNode) return add(L, iv, t, n, out);
+    if (P) {
+      if (PlainNode* f = find(t == kLoopNode ? P : L)) return f->add(L, iv, t, n, out);
+    }
+    for (const txm::model::Loop* q = t == kLoopNode && P ? P->parent : P; q && q->parent; q = q->parent)
+      if (PlainNode* f = find(q)) return f->add(L, iv, t, n, out);
+    add(L, iv, t, n, out);
+  }
+};
+
+void expect_same_tree(const Inter& a, const PlainNode& b, const std::string& at) {
+  ASSERT_EQ(a.line, b.line) << at;
+  ASSERT_EQ(a.loop_id, b.loop_id) << at;
+  ASSERT_EQ(a.type, b.type) << at;
+  ASSERT_EQ(a.times, b.times) << at;
+  ASSERT_EQ(a.loops, b.loops) << at;
+  ASSERT_EQ(a.interval != nullptr, b.timed) << at;
+  if (b.timed) {
+    EXPECT_NEAR(a.interval->GetExecTime(), b.seconds, 1e-9) << at;
+  }
+  ASSERT_EQ(a.children.size(), b.children.size()) << at;
+  for (size_t i = 0; i < a.children.size(); ++i)
+    expect_same_tree(*a.children[i], *b.children[i], at + "/" + std::to_string(i));
+}
+
+// Random loop forests with copies of loops (one id, other parents) under
+// random sequences of loop and overhead nodes: the indexed tree is the
+// walked one, line for line.
+TEST_F(InterTree, AsThePlainWalk) {
+  std::mt19937 rng(32);
+  for (int round = 0; round < 200; ++round) {
+    std::deque<txm::model::Loop> copies;
+    std::vector<txm::model::Loop*> all{model.body};
+    const int n = 2 + static_cast<int>(rng() % 30);
+    for (int k = 0; k < n; ++k) {
+      txm::model::Loop* parent = all[rng() % all.size()];
+      if (rng() % 4 == 0 && all.size() > 1) {
+        // A copy: another record of an existing loop's id.
+        const txm::model::Loop* of = all[1 + rng() % (all.size() - 1)];
+        txm::model::Loop& c = copies.emplace_back();
+        c.id = of->id, c.line = of->line, c.parent = parent;
+        all.push_back(&c);
+      } else {
+        all.push_back(model.loop(10 + static_cast<int>(rng() % 20), parent));
+      }
+    }
+    Inter tree;
+    PlainNode plain;
+    std::string expected;
+    struct Add {
+      const txm::model::Loop* loop;
+      int type;
+      double seconds;
+      bool with_time;
+      double times;
+      std::unique_ptr<Interval> interval;
+    };
+    // The intervals are made before the capture: making one prints.
+    std::vector<Add> adds(1 + rng() % 40);
+    for (Add& a : adds) {
+      a.loop = all[1 + rng() % (all.size() - 1)];
+      a.type = rng() % 3 == 0 ? kOverheadNode : kLoopNode;
+      a.seconds = 1e-3 * static_cast<double>(1 + rng() % 9);
+      a.with_time = rng() % 2 == 0;
+      a.times = static_cast<double>(rng() % 5);
+      a.interval = timed(a.seconds);
+    }
+    testing::internal::CaptureStdout();
+    for (const Add& a : adds) {
+      tree.add_loop(a.loop, a.with_time ? a.interval.get() : nullptr, a.type, a.times);
+      plain.add_loop(a.loop, a.with_time ? &a.seconds : nullptr, a.type, a.times, expected);
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(out, expected) << "round " << round;
+    expect_same_tree(tree, plain, "round " + std::to_string(round));
+  }
 }
 
 }  // namespace
