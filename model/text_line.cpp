@@ -31,8 +31,9 @@ TextLine& TextLine::number(int v) {
   return *this;
 }
 
-TextLine& TextLine::fixed(double v) {
-  append_converted(out_, [v](char* b, char* e) { return std::to_chars(b, e, v, std::chars_format::fixed, 10); });
+TextLine& TextLine::fixed(double v, int digits) {
+  append_converted(out_,
+                   [v, digits](char* b, char* e) { return std::to_chars(b, e, v, std::chars_format::fixed, digits); });
   return *this;
 }
 

@@ -28,8 +28,8 @@ class TextLine {
   }
   // As "%d".
   TextLine& number(int v);
-  // As "%.10f".
-  TextLine& fixed(double v);
+  // As "%.Nf" with N digits (10: "%.10f"; 6: "%f").
+  TextLine& fixed(double v, int digits = 10);
   // Pieces in order: a C string as "%s", an int as "%d", a char as "%c".
   template <typename... Parts>
   TextLine& parts(const Parts&... p) {

@@ -21,11 +21,13 @@
 #include "expert/loops/remote_access.h"
 #include "expert/loops/unit_names.h"
 #include "expert/loops/version_offset.h"
+#include "expert/schemes/scheme_directives.h"
 #include "model/expressions.h"
 #include "model/fatal.h"
 #include "model/globals.h"
 #include "model/id_index.h"
 #include "model/run_state.h"
+#include "model/text_line.h"
 #include "model/units.h"
 #include "model/usage_print.h"
 
@@ -123,13 +125,11 @@ int oper_on_line(const Loop* l, int line) {
   return -1;
 }
 
-void print_version(const ParVersion& v, int pos) {
-  for (const std::string& t : v.lines) std::printf("DIR<%d> %s\n", pos, t.c_str());
-  for (const BinDir& c : v.v_dir_bin) {
-    for (int x : c.data) std::printf("%d ", x);
-    std::printf("time=%.8f\n", c.time);
-  }
-  std::printf("\n");
+// "before loop L : V" (or after) for every nest.
+void print_nest_values(const char* when) {
+  TextLine line;
+  for (size_t k = 0; k < nest_lines.size(); ++k) line.parts(when, " loop ", nest_lines[k], " : ", nest_values[k], "\n");
+  line.write();
 }
 
 void print_remote_codes() {
@@ -137,8 +137,9 @@ void print_remote_codes() {
   for (const ParVersion& v : main_versions())
     for (const BinDir& c : v.v_dir_bin) {
       if (kind_of(c) != schemes::DIR_REMOTE) continue;
-      for (int x : c.data) std::printf("%d ", x);
-      std::printf("\n");
+      TextLine line;
+      for (int x : c.data) line.number(x).ch(' ');
+      line.ch('\n').write();
     }
   std::printf("TEST END\n");
 }
@@ -171,7 +172,7 @@ struct SequentialNest {
   }
 
   void remote_accesses() {
-    std::printf("SEQ LOOP: line=%d   curr_loop=%d\n", outer->line, g->line);
+    TextLine().parts("SEQ LOOP: line=", outer->line, "   curr_loop=", g->line, "\n").write();
     // The unit's body, like a nest whose line holds no statement, has nothing
     // to fetch before: its reads are fetched before their own statements.
     const int head_oper = outer->parent ? oper_id_of_line(*outer) : -1;
@@ -181,10 +182,10 @@ struct SequentialNest {
       if (p.mode == 'W' || !p.var || (calls && calls->merged_argument(p))) continue;
       bool before_loop = head_oper >= 0, self = true, in_nest = true;
       if (p.that_loop) {
-        std::printf("that_loop=%d\n", p.that_loop->line);
+        TextLine().parts("that_loop=", p.that_loop->line, "\n").write();
         if (p.that_loop->id != outer->id) self = false;
       } else {
-        std::printf("curr_loop=%d   usage_that_loop=NULL  var=%s\n", outer->line, p.var->name.c_str());
+        TextLine().parts("curr_loop=", outer->line, "   usage_that_loop=NULL  var=", p.var->name.c_str(), "\n").write();
       }
       const Loop* h = chain_head(p.that_loop);
       if (h && h->id != outer->id) in_nest = false;
@@ -274,9 +275,11 @@ struct SequentialNest {
       // dummy of higher rank): those dimensions' triples are the whole one.
       while (code.data.size() < 3 + 3 * parts.indexes.size()) code.data.insert(code.data.end(), {-1, 0, 0});
       const std::string text = remote_text(parts);
-      std::printf("DIR<%d> %s\n", s, text.c_str());
-      std::printf("tmp_v_int_id.size()=%d   k=%d\n", static_cast<int>(nest_lines.size()), k);
-      std::printf("tmp_bin_2.data.size()=%d\n", static_cast<int>(code.data.size()));
+      TextLine()
+          .parts("DIR<", s, "> ", text.c_str(), "\n")
+          .parts("tmp_v_int_id.size()=", static_cast<int>(nest_lines.size()), "   k=", k, "\n")
+          .parts("tmp_bin_2.data.size()=", static_cast<int>(code.data.size()), "\n")
+          .write();
       insert_directive(outer, main_routine, s, text, code, parts);
     }
   }
@@ -301,7 +304,7 @@ void record_verdict(size_t k, const LoopNode& node, const NestResult& r, const s
                     const ForcedSequential& forced) {
   int value = 0;
   if (r.reason != REASON_NONE) {
-    std::printf(" bad case %d\n", r.reason);
+    TextLine().parts(" bad case ", r.reason, "\n").write();
   } else {
     std::printf(" loop %d ok\n", node.loops.back()->line);
     std::printf("flags=");
@@ -508,10 +511,10 @@ void insert_directive(const Loop* nest, int routine, int version, const std::str
   ParVersion& v = schemes::versions()[static_cast<size_t>(routine)][static_cast<size_t>(version)];
   std::vector<DirectiveParts>& side = directive_parts()[static_cast<size_t>(version)];
   side.resize(v.v_dir_bin.size());
-  std::printf("ss=%d  insert '%s'  \n", ++insertions(), text.c_str());
-  std::printf("bin_dir ");
-  for (int x : code.data) std::printf("%d ", x);
-  std::printf("\n");
+  TextLine line;
+  line.parts("ss=", ++insertions(), "  insert '", text.c_str(), "'  \n").text("bin_dir ");
+  for (int x : code.data) line.number(x).ch(' ');
+  line.ch('\n').write();
   size_t pos = v.v_dir_bin.size();
   ClosingMarkers* marked = ClosingMarkers::of(v);
   if (!v.v_dir_bin.empty() && kind_of(v.v_dir_bin.back()) == schemes::DIR_LOOP_MARKER) {
@@ -532,7 +535,7 @@ void insert_directive(const Loop* nest, int routine, int version, const std::str
     }
     auto known = loop_positions.find(original_of(reached));
     const int reached_pos = known != loop_positions.end() ? known->second : -1;
-    std::printf("p=%d loops[p].line=%d\n", reached_pos, reached->line);
+    TextLine().parts("p=", reached_pos, " loops[p].line=", reached->line, "\n").write();
     if (found >= 0) pos = static_cast<size_t>(found);
   }
   BinDir placed = code;
@@ -627,7 +630,7 @@ void distribute_version(size_t s, const ForcedSequential& forced) {
     nest_lines.push_back(n->loops.front()->line);
     nest_values.push_back(n->loops.front()->parent ? -2 : 0);
   }
-  for (size_t k = 0; k < nest_lines.size(); ++k) std::printf("before loop %d : %d\n", nest_lines[k], nest_values[k]);
+  print_nest_values("before");
   NestContext ctx;
   ctx.calls = call_judge;
   for (size_t k = 0; k < nodes.size(); ++k) {
@@ -637,7 +640,7 @@ void distribute_version(size_t s, const ForcedSequential& forced) {
     nest_results.push_back(std::move(r));
   }
   std::printf("\n");
-  for (size_t k = 0; k < nest_lines.size(); ++k) std::printf("after loop %d : %d\n", nest_lines[k], nest_values[k]);
+  print_nest_values("after");
   ParLoopContext par_ctx;
   par_ctx.calls = call_judge.get();
   const DistributionCodes codes(vs[s]);
@@ -732,14 +735,14 @@ void find_loop_distr() {
     for (int id : forced.copies) copies_reason(copies.at(id), version_reasons[s]);
     for (const auto& [head, text] : nested_reasons) nested_reason_rows(head, text, version_reasons[s]);
   }
-  for (size_t s = 0; s < vs.size(); ++s) print_version(vs[s], static_cast<int>(s));
+  for (size_t s = 0; s < vs.size(); ++s) schemes::print_version(vs[s], static_cast<int>(s));
   print_remote_codes();
   for (size_t s = 0; s < vs.size(); ++s) unite_remote_accesses(vs[s], directive_parts()[s]);
   print_remote_codes();
   for (size_t s = 0; s < vs.size(); ++s) merge_remote_accesses(vs[s], directive_parts()[s]);
   remove_duplicates();
   record_spans();
-  for (size_t s = 0; s < vs.size(); ++s) print_version(vs[s], static_cast<int>(s));
+  for (size_t s = 0; s < vs.size(); ++s) schemes::print_version(vs[s], static_cast<int>(s));
   count_parallelised();
 }
 

@@ -4,6 +4,7 @@
 
 #include "expert/loops/version_offset.h"
 #include "model/expressions.h"
+#include "model/text_line.h"
 #include "model/usage_print.h"
 
 namespace txm::expert::loops {
@@ -96,7 +97,7 @@ struct Tests {
 
   // Every dependence carried by any loop of the nest, the innermost first.
   void depends() {
-    std::printf("  check depends.. size=%d \n", static_cast<int>(g.depends.size()));
+    TextLine().parts("  check depends.. size=", static_cast<int>(g.depends.size()), " \n").write();
     for (int k = last; k >= 0 && open(); --k) {
       const Loop& l = *nest.loops[static_cast<size_t>(k)];
       int p = 0;
@@ -113,20 +114,22 @@ struct Tests {
           ++p;
           continue;
         }
-        std::printf("var %s   priv=%d\n", d.var->name.c_str(), d.var->priv);
+        TextLine().parts("var ", d.var->name.c_str(), "   priv=", static_cast<int>(d.var->priv), "\n").write();
         ExcuseVerdict v = excuse_of(l, d, ctx.excuse);
         if (v.by == Excuse::not_carried) {
           ++p;
           continue;
         }
-        std::printf("  dep_typ=%d, VAR_DEP_IS=%d  OUT=%d  priv=%d  var=%s\n", d.kind, VAR_DEP_IS, DEP_OUT,
-                    d.var->priv, d.var->name.c_str());
+        TextLine()
+            .parts("  dep_typ=", d.kind, ", VAR_DEP_IS=", static_cast<int>(VAR_DEP_IS), "  OUT=", static_cast<int>(DEP_OUT))
+            .parts("  priv=", static_cast<int>(d.var->priv), "  var=", d.var->name.c_str(), "\n")
+            .write();
         if (v.by != Excuse::none) {
           r.excused.push_back({&l, &d, v});
           ++p;
           continue;
         }
-        std::printf("p=%d\n", p);
+        TextLine().parts("p=", p, "\n").write();
         const int line = nest.loops.front()->line;
         if (d.kind == DEP_OUT) {
           std::printf("loop %d cannot be paralleled using current variant-distr (write offset)\n", line);
@@ -137,8 +140,10 @@ struct Tests {
           std::printf("  save %d   %d %d\n", r.usage_count, r.first_usage, r.second_usage);
           r.reason = REASON_OUTPUT;
         } else {
-          std::printf("loop %d cannot be paralleled using current variant-distr (across offset)\n", line);
-          std::printf("depend var=%d.%s dim=%d\n", d.var->routine, d.var->name.c_str(), d.dim);
+          TextLine()
+              .parts("loop ", line, " cannot be paralleled using current variant-distr (across offset)\n")
+              .parts("depend var=", d.var->routine, ".", d.var->name.c_str(), " dim=", d.dim, "\n")
+              .write();
           r.usage_loop = k;
           r.dep = &d;
           r.reason = REASON_DEPENDENCE;

@@ -8,6 +8,7 @@
 
 #include "model/globals.h"
 #include "model/id_index.h"
+#include "model/text_line.h"
 #include "model/units.h"
 #include "predlib/state.h"
 #include "predlib/vm.h"
@@ -118,7 +119,7 @@ InterIndex& index_of(Inter& root) {
 // Adds the loop's times as a child of n: to n's first child of the loop's
 // id and type, else to a new last child.
 void add_below(InterIndex& x, Inter& n, const model::Loop* L, const Interval* iv, int node_type, double node_times) {
-  std::printf("Inter::add %d %d type=%d\n", L->line, L->id, node_type);
+  model::TextLine().parts("Inter::add ", L->line, " ", L->id, " type=", node_type, "\n").write();
   auto found = x.first_child.find(InterIndex::ChildKey{&n, L->id, node_type});
   if (found != x.first_child.end()) {
     Inter* c = found->second;

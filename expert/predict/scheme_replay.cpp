@@ -9,6 +9,7 @@
 #include "expert/schemes/par_version.h"
 #include "model/globals.h"
 #include "model/run_state.h"
+#include "model/text_line.h"
 #include "predlib/state.h"
 #include "predlib/vm.h"
 
@@ -307,7 +308,7 @@ void reset_replay() {
 int model_scheme(int scheme, int first, int last) {
   ParVersion& V = schemes::versions()[static_cast<size_t>(model::main_routine)][static_cast<size_t>(scheme)];
   if (!V.interval_root) new_interval_root(V);
-  std::printf("Model %d..%d\n", first, last);
+  model::TextLine().parts("Model ", first, "..", last, "\n").write();
   if (last == -1) {
     std::printf("Not set end of seq loop\n");
     return 0;
@@ -317,9 +318,13 @@ int model_scheme(int scheme, int first, int last) {
   for (;;) {
     merge_paths(last);
     for (const ModelPath& p : paths())
-      std::printf("res = %d exec[0]=%f  cpu_usr[0]=%f\n", p.position,
-                  p.mean_interval->GetProcTime(0, predlib::Execution_time),
-                  p.mean_interval->GetProcTime(0, predlib::CPU_time_usr));
+      model::TextLine()
+          .parts("res = ", p.position, " exec[0]=")
+          .fixed(p.mean_interval->GetProcTime(0, predlib::Execution_time), 6)
+          .text("  cpu_usr[0]=")
+          .fixed(p.mean_interval->GetProcTime(0, predlib::CPU_time_usr), 6)
+          .ch('\n')
+          .write();
     current_path() = 0;
     for (size_t j = 1; j < paths().size(); ++j) {
       std::printf("j=%d res_line=%d\n", static_cast<int>(j), paths()[j].position);
@@ -327,7 +332,7 @@ int model_scheme(int scheme, int first, int last) {
     }
     const int c = paths()[static_cast<size_t>(current_path())].position;
     if (c > last) return 0;
-    std::printf("\ncur_res=%d\n", current_path());
+    model::TextLine().parts("\ncur_res=", current_path(), "\n").write();
     if (c < 0 || static_cast<size_t>(c) >= V.v_dir_bin.size()) {
       std::printf("ERROR in MODEL: No dir %d\n", c);
       return 0;
@@ -337,11 +342,12 @@ int model_scheme(int scheme, int first, int last) {
     directive_interval()->CopyTimes(*empty_interval());
     const BinDir& code = V.v_dir_bin[static_cast<size_t>(c)];
     const int k = code.data.empty() ? 0 : code.data[0];
-    std::printf("scheme=%d directive=%d i=%d \n", scheme, k, c);
-    std::printf("str dir=%s\n", static_cast<size_t>(c) < V.lines.size() ? V.lines[static_cast<size_t>(c)].c_str() : "");
-    std::printf("bin dir=");
-    for (int x : code.data) std::printf("%d ", x);
-    std::printf("\n");
+    model::TextLine line;
+    line.parts("scheme=", scheme, " directive=", k, " i=", c, " \n")
+        .parts("str dir=", static_cast<size_t>(c) < V.lines.size() ? V.lines[static_cast<size_t>(c)].c_str() : "", "\n")
+        .text("bin dir=");
+    for (int x : code.data) line.number(x).ch(' ');
+    line.ch('\n').write();
 
     switch (k) {
       case schemes::DIR_DISTRIBUTE: model_distribute(code); break;

@@ -4,6 +4,7 @@
 
 #include "expert/dumps.h"
 #include "model/globals.h"
+#include "model/text_line.h"
 
 namespace txm::expert::schemes {
 
@@ -87,16 +88,19 @@ void make_scheme_versions(const DistrSchemes& schemes, std::vector<std::vector<i
   print_vars();
 }
 
+void print_version(const ParVersion& v, int c) {
+  TextLine out;
+  for (const std::string& line : v.lines) out.text("DIR<").number(c).text("> ").text(line.c_str()).ch('\n');
+  for (const BinDir& b : v.v_dir_bin) {
+    for (int x : b.data) out.number(x).ch(' ');
+    out.text("time=").fixed(b.time, 8).ch('\n');
+  }
+  out.ch('\n').write();
+}
+
 void print_version_directives() {
   const std::vector<ParVersion>& list = versions()[static_cast<size_t>(main_routine)];
-  for (size_t c = 0; c < list.size(); ++c) {
-    for (const std::string& line : list[c].lines) std::printf("DIR<%d> %s\n", static_cast<int>(c), line.c_str());
-    for (const BinDir& b : list[c].v_dir_bin) {
-      for (int x : b.data) std::printf("%d ", x);
-      std::printf("time=%.8f\n", b.time);
-    }
-    std::printf("\n");
-  }
+  for (size_t c = 0; c < list.size(); ++c) print_version(list[c], static_cast<int>(c));
 }
 
 }  // namespace txm::expert::schemes

@@ -24,7 +24,9 @@ BinDir inherit_code(int position);
 // is "txm_xp_<scheme>", or "txm_user_gr_<group>" for a user grouping.
 void make_scheme_versions(const DistrSchemes& schemes, std::vector<std::vector<int>>& schemes_of_proc,
                           int user_group);
-// "DIR<c> ..." lines and the codes of every version.
+// "DIR<c> ..." lines and the codes of version c, then an empty line.
+void print_version(const ParVersion& v, int c);
+// The same for every version.
 void print_version_directives();
 
 }  // namespace txm::expert::schemes

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/text_line.h"
@@ -34,13 +36,18 @@ TEST(TextLine, NumbersAsPrintf) {
     line.number(v);
     EXPECT_EQ(line.str(), printed("%d", v, true));
   }
-  std::vector<double> reals = {0.0, -0.0, 1e-11, 5e-11, 0.1, 1.0 / 3, 2.5e-5, 123456.78901234567, -7.25, 1e30};
+  std::vector<double> reals = {0.0, -0.0, 1e-11, 5e-11, 0.1, 1.0 / 3, 2.5e-5, 123456.78901234567, -7.25, 1e30, 0.5, 2.5, -1.5e-7, HUGE_VAL, -HUGE_VAL};
   std::uniform_real_distribution<double> any(-1e6, 1e6);
   for (int i = 0; i < 2000; ++i) reals.push_back(static_cast<float>(any(rng)));
   for (double v : reals) {
     TextLine line;
     line.fixed(v);
     EXPECT_EQ(line.str(), printed("%.10f", v, false));
+    for (const auto& [digits, format] : {std::pair<int, const char*>{6, "%f"}, {8, "%.8f"}, {0, "%.0f"}}) {
+      TextLine other;
+      other.fixed(v, digits);
+      EXPECT_EQ(other.str(), printed(format, v, false)) << format;
+    }
   }
 }
 
