@@ -240,8 +240,10 @@ struct SequentialNest {
         if (!named.var) before_loop = false;
       }
       if (!before_loop) named = access_in_unit(p, nullptr, unit_of_operator(p.oper));
-      std::printf("SEQ LOOP: Will use REMOTE ACCESS, loop=%d  before_loop=%d  self=%d  nest=%d   var=%s\n",
-                  outer->line, before_loop, self, in_nest, v->name.c_str());
+      TextLine()
+          .parts("SEQ LOOP: Will use REMOTE ACCESS, loop=", outer->line, "  before_loop=", static_cast<int>(before_loop))
+          .parts("  self=", static_cast<int>(self), "  nest=", static_cast<int>(in_nest), "   var=", v->name.c_str(), "\n")
+          .write();
       BinDir code;
       code.data.push_back(schemes::DIR_REMOTE);
       if (before_loop) {
@@ -254,10 +256,10 @@ struct SequentialNest {
       code.data.push_back(var_index(v));
       DirectiveParts parts;
       parts.is_remote = true;
-      std::printf(p.that ? "usage_that not null\n" : "usage_that=NULL\n");
-      std::printf("usage ");
-      print_usage(p);
-      std::printf("\n");
+      TextLine usage;
+      usage.text(p.that ? "usage_that not null\n" : "usage_that=NULL\n").text("usage ");
+      usage_text(usage, p);
+      usage.ch('\n').write();
       for (size_t L = 0; L < p.index.size(); ++L) remote_triple(code, p.index[L], L, {outer->var_name});
       if (named.var) {
         parts.array = named.var->name;
