@@ -10,6 +10,8 @@
 #include "expert/sections.h"
 #include "model/expressions.h"
 #include "model/globals.h"
+#include "model/text_line.h"
+#include "model/unit_dumps.h"
 #include "model/units.h"
 #include "model/usage_print.h"
 #include "model/vocabulary.h"
@@ -67,53 +69,56 @@ void print_vars() {
 
 void print_loop_tree(const Loop* loop, int depth) {
   if (!loop) return;
-  print_loop_indent(loop, depth);
-  std::printf("loop (");
-  if (loop->first) {
-    print_loop_bounds(loop, BoundForm{});
-  } else {
-    std::printf("no_var, iter=%d", loop->iter);
+  TextLine line;
+  loop_indent_text(line, loop, depth);
+  line.text("loop (");
+  if (loop->first)
+    loop_bounds_text(line, loop, BoundForm{});
+  else
+    line.parts("no_var, iter=", loop->iter);
+  if (!find_routine(loop->routine)) {
+    line.write();
+    routine_of_loop(loop);  // reports the loop without a unit
   }
-  routine_of_loop(loop);
-  std::printf(")  ");
-  if (loop->is_io) std::printf("io ");
-  std::printf("Line=%d   Time=%d   oper_inside=", loop->line, loop->time);
-  for (int line : loop->oper_lines) std::printf("%d ", line);
+  line.text(")  ");
+  if (loop->is_io) line.text("io ");
+  line.parts("Line=", loop->line, "   Time=", loop->time, "   oper_inside=");
+  for (int l : loop->oper_lines) line.number(l).ch(' ');
   bool first = true;
   for (const VarAccess& a : loop->var_access) {
-    if (first) std::printf("   usage:");
+    if (first) line.text("   usage:");
     first = false;
-    print_usage(a);
-    std::printf(" ");
+    usage_text(line, a);
+    line.ch(' ');
   }
   first = true;
   for (const Depend& d : loop->depends) {
-    if (first) std::printf("   dep:");
+    if (first) line.text("   dep:");
     first = false;
     switch (d.kind) {
-      case DEP_OUT: std::printf("OUT"); break;
-      case DEP_EXIT: std::printf("EXIT "); break;
-      case DEP_FLOW: std::printf("FLOW"); break;
-      case DEP_RED: std::printf("red"); break;
-      case DEP_NO_PRIV: std::printf("no_priv"); break;
-      case DEP_PRIV: std::printf("priv"); break;
-      case DEP_NO_DEP: std::printf("NO_DEP"); break;
-      default: std::printf("dep_t=%d ", d.kind); break;
+      case DEP_OUT: line.text("OUT"); break;
+      case DEP_EXIT: line.text("EXIT "); break;
+      case DEP_FLOW: line.text("FLOW"); break;
+      case DEP_RED: line.text("red"); break;
+      case DEP_NO_PRIV: line.text("no_priv"); break;
+      case DEP_PRIV: line.text("priv"); break;
+      case DEP_NO_DEP: line.text("NO_DEP"); break;
+      default: line.parts("dep_t=", d.kind, " "); break;
     }
     switch (d.kind) {
-      case DEP_RED: std::printf(":('%s' %d) ", var_name_of(d), d.sub); break;
+      case DEP_RED: line.parts(":('", var_name_of(d), "' ", d.sub, ") "); break;
       case DEP_NO_PRIV:
       case DEP_PRIV:
       case DEP_OUT:
-      case DEP_NO_DEP: std::printf(":('%s') ", var_name_of(d)); break;
+      case DEP_NO_DEP: line.parts(":('", var_name_of(d), "') "); break;
       case DEP_FLOW:
-        if (d.sub == RED_REGULAR) std::printf("reg");
-        std::printf(":('%s') ", var_name_of(d));
+        if (d.sub == RED_REGULAR) line.text("reg");
+        line.parts(":('", var_name_of(d), "') ");
         break;
       default: break;
     }
   }
-  std::printf("\n");
+  line.ch('\n').write();
   if (depth < 0) return;
   for (const Loop* c : loop->children) print_loop_tree(c, depth + 2);
 }
