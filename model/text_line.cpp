@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "progdb/cells.h"
 
@@ -24,7 +26,30 @@ void append_converted(std::string& out, Convert c) {
   }
 }
 
+// Room of destroyed lines, per thread; never freed, since static lines
+// are destroyed after the thread's own objects at exit.
+thread_local std::vector<std::string>* spare_room = nullptr;
+constexpr size_t kSpareLines = 64;
+constexpr size_t kLargestKept = 4096;  // a long listing's room goes back to the heap
+
 }  // namespace
+
+TextLine::TextLine() {
+  if (spare_room && !spare_room->empty()) {
+    out_.swap(spare_room->back());
+    spare_room->pop_back();
+  }
+}
+
+TextLine::~TextLine() {
+  if (out_.capacity() > std::string().capacity() && out_.capacity() <= kLargestKept) {
+    if (!spare_room) spare_room = new std::vector<std::string>;
+    if (spare_room->size() < kSpareLines) {
+      out_.clear();
+      spare_room->push_back(std::move(out_));
+    }
+  }
+}
 
 TextLine& TextLine::number(int v) {
   progdb::append_decimal(out_, v);

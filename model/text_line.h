@@ -10,6 +10,22 @@ namespace txm::model {
 
 class TextLine {
  public:
+  // A line's text takes the room of a line destroyed before it: the trace
+  // builds millions of short-lived lines, each would allocate its own.
+  TextLine();
+  TextLine(const TextLine& other) : TextLine() { out_ = other.out_; }
+  TextLine(TextLine&& other) noexcept : TextLine() { out_.swap(other.out_); }
+  TextLine& operator=(const TextLine& other) {
+    out_ = other.out_;
+    return *this;
+  }
+  TextLine& operator=(TextLine&& other) noexcept {
+    out_.swap(other.out_);
+    other.out_.clear();
+    return *this;
+  }
+  ~TextLine();
+
   TextLine& text(const char* s) {
     out_ += s;
     return *this;

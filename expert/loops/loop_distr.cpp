@@ -128,8 +128,8 @@ int oper_on_line(const Loop* l, int line) {
 // "before loop L : V" (or after) for every nest.
 void print_nest_values(const char* when) {
   TextLine line;
-  for (size_t k = 0; k < nest_lines.size(); ++k) line.parts(when, " loop ", nest_lines[k], " : ", nest_values[k], "\n");
-  line.write();
+  for (size_t k = 0; k < nest_lines.size(); ++k)
+    line.parts(when, " loop ", nest_lines[k], " : ", nest_values[k], "\n").write();
 }
 
 void print_remote_codes() {

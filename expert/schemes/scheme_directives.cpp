@@ -90,10 +90,10 @@ void make_scheme_versions(const DistrSchemes& schemes, std::vector<std::vector<i
 
 void print_version(const ParVersion& v, int c) {
   TextLine out;
-  for (const std::string& line : v.lines) out.text("DIR<").number(c).text("> ").text(line.c_str()).ch('\n');
+  for (const std::string& line : v.lines) out.text("DIR<").number(c).text("> ").text(line.c_str()).ch('\n').write();
   for (const BinDir& b : v.v_dir_bin) {
     for (int x : b.data) out.number(x).ch(' ');
-    out.text("time=").fixed(b.time, 8).ch('\n');
+    out.text("time=").fixed(b.time, 8).ch('\n').write();
   }
   out.ch('\n').write();
 }

@@ -64,6 +64,48 @@ TEST(TextLine, PiecesInOrderAndWrittenWhole) {
   EXPECT_TRUE(line.empty());
 }
 
+TEST(TextLine, ALineTakingARoomLeftBehindStartsEmpty) {
+  const std::string long_text(200, 'x');
+  {
+    TextLine a, b;
+    a.text(long_text);
+    b.text("a line longer than the room of a short string");
+  }
+  TextLine c;
+  EXPECT_TRUE(c.empty());
+  c.parts("c=", 1, "\n");
+  EXPECT_EQ(c.str(), "c=1\n");
+  {
+    TextLine huge;
+    huge.text(std::string(100000, 'y'));  // its room is not kept
+  }
+  TextLine d;
+  EXPECT_TRUE(d.empty());
+  EXPECT_LT(d.str().capacity(), 100000u);
+}
+
+TEST(TextLine, CopiedAndMovedAsText) {
+  TextLine a;
+  a.text("first line of some length\n");
+  TextLine b(a);
+  EXPECT_EQ(b.str(), a.str());
+  TextLine c(std::move(b));
+  EXPECT_EQ(c.str(), a.str());
+  TextLine d;
+  d.text("other");
+  d = c;
+  EXPECT_EQ(d.str(), a.str());
+  TextLine e;
+  e.text("replaced");
+  e = std::move(d);
+  EXPECT_EQ(e.str(), a.str());
+  EXPECT_TRUE(d.empty());  // NOLINT: a moved-from line is empty
+  std::vector<TextLine> many(100);
+  for (size_t i = 0; i < many.size(); ++i) many[i].parts("line ", static_cast<int>(i), " of the listing");
+  many.erase(many.begin());
+  EXPECT_EQ(many.front().str(), "line 1 of the listing");
+}
+
 TEST(UsageText, AsTheUsagePrint) {
   txm::model::Var v;
   v.routine = 4;
