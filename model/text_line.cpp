@@ -64,7 +64,13 @@ TextLine& TextLine::fixed(double v, int digits) {
 
 void TextLine::write() {
   if (out_.empty()) return;
+#if defined(__GLIBC__)
+  // The tools print their trace from one thread; taking the stream's lock
+  // per line costs twice the copy itself.
+  fwrite_unlocked(out_.data(), 1, out_.size(), stdout);
+#else
   std::fwrite(out_.data(), 1, out_.size(), stdout);
+#endif
   out_.clear();
 }
 

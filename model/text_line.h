@@ -53,7 +53,8 @@ class TextLine {
     return *this;
   }
   // Writes what is built so far to standard output and empties the line;
-  // before anything else prints, so that the trace keeps its order.
+  // before anything else prints, so that the trace keeps its order. Not
+  // for a stream other threads write to at the same time.
   void write();
   const std::string& str() const { return out_; }
   bool empty() const { return out_.empty(); }
