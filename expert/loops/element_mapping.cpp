@@ -17,11 +17,11 @@ constexpr int kDepth = 16;
 int at(const std::vector<int>& d, size_t i) { return i < d.size() ? d[i] : 0; }
 
 const Var* var_at(int index) {
-  return index >= 0 && static_cast<size_t>(index) < vars.size() ? &vars[static_cast<size_t>(index)] : nullptr;
+  return index >= 0 && static_cast<size_t>(index) < vars().size() ? &vars()[static_cast<size_t>(index)] : nullptr;
 }
 
 const std::vector<Var*>* group_of(const Var* v) {
-  for (const std::vector<Var*>& g : associations)
+  for (const std::vector<Var*>& g : associations())
     if (std::find(g.begin(), g.end(), v) != g.end()) return &g;
   return nullptr;
 }
@@ -198,7 +198,7 @@ std::unordered_map<const Var*, const Var*> roots_under_work;
 void set_version_roots(const schemes::ParVersion& v) {
   roots_under_work.clear();
   const VersionMapping m(v);
-  for (const Var& var : vars)
+  for (const Var& var : vars())
     if (const Var* r = m.root(&var)) roots_under_work.emplace(&var, r);
 }
 
