@@ -14,10 +14,10 @@ namespace {
 template <typename T>
 class IdIndex {
  public:
-  // The list through its accessor: the current run's.
-  explicit IdIndex(std::deque<T>& (*list)()) : list_(list) {}
+  // The list of the current run's model.
+  explicit IdIndex(std::deque<T> ModelState::*list) : list_(list) {}
   int find(int id) {
-    std::deque<T>& items = list_();
+    std::deque<T>& items = current_model->*list_;
     if (items.size() < seen_) forget();
     for (; seen_ < items.size(); ++seen_) at_.emplace(items[seen_].id, seen_);
     auto it = at_.find(id);
@@ -30,7 +30,7 @@ class IdIndex {
   }
   T* get(int id) {
     int pos = find(id);
-    return pos < 0 ? nullptr : &list_()[static_cast<size_t>(pos)];
+    return pos < 0 ? nullptr : &(current_model->*list_)[static_cast<size_t>(pos)];
   }
   void forget() {
     at_.clear();
@@ -38,7 +38,7 @@ class IdIndex {
   }
 
  private:
-  std::deque<T>& (*list_)();
+  std::deque<T> ModelState::*list_;
   std::unordered_map<int, size_t> at_;
   size_t seen_ = 0;
 };
@@ -46,19 +46,19 @@ class IdIndex {
 // The indexes live as long as the process: a run state ending at exit
 // forgets them.
 IdIndex<Var>& var_ids() {
-  static IdIndex<Var>& i = *new IdIndex<Var>(vars);
+  static IdIndex<Var>& i = *new IdIndex<Var>(&ModelState::vars);
   return i;
 }
 IdIndex<Loop>& loop_index() {
-  static IdIndex<Loop>& i = *new IdIndex<Loop>(loops);
+  static IdIndex<Loop>& i = *new IdIndex<Loop>(&ModelState::loops);
   return i;
 }
 IdIndex<Routine>& routine_index() {
-  static IdIndex<Routine>& i = *new IdIndex<Routine>(routines);
+  static IdIndex<Routine>& i = *new IdIndex<Routine>(&ModelState::routines);
   return i;
 }
 IdIndex<Expression>& expr_index() {
-  static IdIndex<Expression>& i = *new IdIndex<Expression>(expressions);
+  static IdIndex<Expression>& i = *new IdIndex<Expression>(&ModelState::expressions);
   return i;
 }
 
