@@ -46,8 +46,8 @@ class RunState {
     return s;
   }
 
+  std::shared_ptr<ModelState> model_;  // before the parts: they may point into it
   std::vector<std::shared_ptr<void>> parts_;
-  std::shared_ptr<ModelState> model_;
   RunState* previous_;
 };
 
