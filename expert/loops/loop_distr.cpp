@@ -65,7 +65,7 @@ std::vector<NestResult> nest_results;
 // versions that stay have their ids.
 std::vector<std::vector<ReasonRecord>> version_reasons;
 
-std::vector<ParVersion>& main_versions() { return schemes::versions()[static_cast<size_t>(main_routine)]; }
+std::vector<ParVersion>& main_versions() { return schemes::versions()[static_cast<size_t>(main_routine())]; }
 
 // The loops of the loaded model that loops of the merged tree stand for,
 // filled once per run of the step.
@@ -85,7 +85,7 @@ struct ForcedSequential {
 void map_originals() {
   originals.clear();
   loop_positions.clear();
-  for (Loop& o : model::loops) {
+  for (Loop& o : model::loops()) {
     loop_positions[&o] = static_cast<int>(loop_positions.size());
     originals[&o] = &o;
     for (const Loop* c : o.copies) originals.emplace(c, &o);
@@ -161,7 +161,7 @@ struct SequentialNest {
     code.data = {schemes::DIR_LOOP_MARKER, outer->line, 0, static_cast<int>(est)};
     code.time = static_cast<float>(1000.0 / machines()[static_cast<size_t>(current_machine())].proc_perf * g->time);
     original_of(outer)->parallelised = 0;
-    insert_directive(outer, main_routine, s, "SEQ BEG", code);
+    insert_directive(outer, main_routine(), s, "SEQ BEG", code);
   }
 
   bool covered(const Var* v) const {
@@ -277,7 +277,7 @@ struct SequentialNest {
       std::printf("DIR<%d> %s\n", s, text.c_str());
       std::printf("tmp_v_int_id.size()=%d   k=%d\n", static_cast<int>(nest_lines.size()), k);
       std::printf("tmp_bin_2.data.size()=%d\n", static_cast<int>(code.data.size()));
-      insert_directive(outer, main_routine, s, text, code, parts);
+      insert_directive(outer, main_routine(), s, text, code, parts);
     }
   }
 
@@ -288,7 +288,7 @@ struct SequentialNest {
     if (k > 0) {
       BinDir code;
       code.data = {schemes::DIR_LOOP_MARKER, outer->line, 1};
-      insert_directive(outer, main_routine, s, "SEQ END", code);
+      insert_directive(outer, main_routine(), s, "SEQ END", code);
       main_versions()[static_cast<size_t>(s)].loop_spans.push_back(span);
     }
     (void)node;
@@ -463,7 +463,7 @@ void record_spans() {
 // Without a version no loop runs in parallel: the count names none.
 void no_parallel_loop_without_versions() {
   if (!main_versions().empty()) return;
-  for (Loop& l : model::loops) l.parallelised = 0;
+  for (Loop& l : model::loops()) l.parallelised = 0;
 }
 
 void count_parallelised() {
@@ -474,7 +474,7 @@ void count_parallelised() {
     for (const BinDir& c : main_versions()[s].v_dir_bin)
       if (kind_of(c) == schemes::DIR_LOOP_MARKER && c.loop) marked[s].insert(original_of(c.loop));
   }
-  for (Loop& l : model::loops) {
+  for (Loop& l : model::loops()) {
     if (l.parallelised == 1) continue;
     for (const auto& m : marked)
       if (!m.count(&l)) {
@@ -482,10 +482,10 @@ void count_parallelised() {
         break;
       }
   }
-  for (Loop& l : model::loops)
+  for (Loop& l : model::loops())
     if (!l.parent) l.parallelised = 0;
   int j = 0, k = 0;
-  for (const Loop& l : model::loops) {
+  for (const Loop& l : model::loops()) {
     if (l.parent) ++k;
     if (l.parallelised != 1) continue;
     ++j;
@@ -496,7 +496,7 @@ void count_parallelised() {
   }
   std::printf("Paralellized loops=%d    Total %d loops\n", j, k);
   std::printf("Paralellized ( ");
-  for (const Loop& l : model::loops)
+  for (const Loop& l : model::loops())
     if (l.parallelised == 1) std::printf("%d ", l.line);
   std::printf(") \n");
 }
@@ -558,7 +558,7 @@ Var* get_var_of_routine(Var* v, const Loop& loop) {
   // A variable of the loop's own unit is the one: a group that a dummy
   // passed two actuals united holds two of them.
   if (v && v->routine == loop.routine) return v;
-  for (const auto& group : associations) {
+  for (const auto& group : associations()) {
     if (std::find(group.begin(), group.end(), v) == group.end()) continue;
     for (Var* m : group)
       if (m && m->routine == loop.routine) return m;
@@ -575,8 +575,8 @@ int oper_id_of_line(const Loop& nest) {
   if (own < 0) {
     const Routine* unit = model::find_routine(nest.routine);
     const Loop* root = unit && unit->root ? unit->root : nullptr;
-    if (!root && main_routine >= 0 && static_cast<size_t>(main_routine) < routines.size())
-      root = routines[static_cast<size_t>(main_routine)].root;
+    if (!root && main_routine() >= 0 && static_cast<size_t>(main_routine()) < routines().size())
+      root = routines()[static_cast<size_t>(main_routine())].root;
     own = oper_on_line(find_oper_line_in_tree(root, nest.line), nest.line);
   }
   if (own < 0) fatal_error("no oper id");
@@ -656,7 +656,7 @@ void distribute_version(size_t s, const ForcedSequential& forced) {
     SequentialNest seq{static_cast<int>(k), static_cast<int>(s), nodes[k]->loops.front(), nodes[k]->loops.back(),
                        &nodes[k]->loops, call_judge.get()};
     if (k == 0 || !nodes[k]->loops.front()->parent) {
-      seq.outer = seq.g = routines[static_cast<size_t>(main_routine)].root;
+      seq.outer = seq.g = routines()[static_cast<size_t>(main_routine())].root;
       seq.k = 0;
     }
     seq.run(nodes[k]);
@@ -698,7 +698,7 @@ void find_loop_distr() {
     for (const Loop* l : nest_nodes[k]->loops) node_of_loop.emplace(l, k);
     node_of_head.emplace(nest_nodes[k]->loops.front(), k);
   }
-  const TreeCopies copies = tree_copies(routines[static_cast<size_t>(main_routine)].root);
+  const TreeCopies copies = tree_copies(routines()[static_cast<size_t>(main_routine())].root);
   for (size_t s = 0; s < count; ++s) {
     // The source holds a called unit's loop once: when its copies get
     // different directives, the version is distributed again with that

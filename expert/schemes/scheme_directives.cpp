@@ -10,13 +10,13 @@ namespace txm::expert::schemes {
 using namespace model;
 
 int var_position(const Var* var) {
-  for (size_t p = 0; p < vars.size(); ++p)
-    if (&vars[p] == var) return static_cast<int>(p);
+  for (size_t p = 0; p < vars().size(); ++p)
+    if (&vars()[p] == var) return static_cast<int>(p);
   return -1;
 }
 
 bool is_formal_argument(const Var* var) {
-  for (const Routine& r : routines)
+  for (const Routine& r : routines())
     for (const Var* d : r.dummies)
       if (d == var) return true;
   return false;
@@ -47,7 +47,7 @@ BinDir inherit_code(int position) {
 
 void make_scheme_versions(const DistrSchemes& schemes, std::vector<std::vector<int>>& schemes_of_proc,
                           int user_group) {
-  std::vector<ParVersion>& list = versions()[static_cast<size_t>(main_routine)];
+  std::vector<ParVersion>& list = versions()[static_cast<size_t>(main_routine())];
   for (size_t c = 0; c < schemes.size(); ++c) {
     ParVersion record;
     record.id = -1;
@@ -88,7 +88,7 @@ void make_scheme_versions(const DistrSchemes& schemes, std::vector<std::vector<i
 }
 
 void print_version_directives() {
-  const std::vector<ParVersion>& list = versions()[static_cast<size_t>(main_routine)];
+  const std::vector<ParVersion>& list = versions()[static_cast<size_t>(main_routine())];
   for (size_t c = 0; c < list.size(); ++c) {
     for (const std::string& line : list[c].lines) std::printf("DIR<%d> %s\n", static_cast<int>(c), line.c_str());
     for (const BinDir& b : list[c].v_dir_bin) {
