@@ -49,8 +49,8 @@ int run_sorvik(int argc, char** argv) {
   var_stack().clear();
   default_task() = -1;
 
-  text_dump_mode = kAnalyserTextDumpMode;
-  if (!enter_program(argc, argv, text_dump_mode)) return 1;  // callers take 0 for success
+  text_dump_mode() = kAnalyserTextDumpMode;
+  if (!enter_program(argc, argv, text_dump_mode())) return 1;  // callers take 0 for success
 
   DbOptions db;
   db.debug_prints = true;
@@ -62,7 +62,7 @@ int run_sorvik(int argc, char** argv) {
   if (!begin_program_run()) return 1;
 
   print_project_line();
-  if (text_dump_mode && !file_readable(dump_file_name)) dump_db_to_text();
+  if (text_dump_mode() && !file_readable(dump_file_name)) dump_db_to_text();
   get_tables();
   std::printf("DB read done\n");
   select_main_and_task();

@@ -68,9 +68,9 @@ int run_expert(model::RunState& run, int argc, char** argv, const ExpertSettings
   }
   print_project_line();
 
-  text_dump_mode = settings.text_dump_mode;
+  text_dump_mode() = settings.text_dump_mode;
   bool dump_written = false;
-  if (text_dump_mode && !file_readable(dump_file_name)) {
+  if (text_dump_mode() && !file_readable(dump_file_name)) {
     dump_db_to_text();
     dump_written = true;
   }
@@ -101,7 +101,7 @@ int run_expert(model::RunState& run, int argc, char** argv, const ExpertSettings
     loops::build_control_graph();
     loops::print_control_graph();
   }
-  if (settings.use_graphs && !schemes::array_graph_step(text_dump_mode, dump_written)) return 1;
+  if (settings.use_graphs && !schemes::array_graph_step(text_dump_mode(), dump_written)) return 1;
 
   all_usages_up();
   derive_merged_write_flags(routines()[static_cast<size_t>(main_routine())].root);

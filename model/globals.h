@@ -25,6 +25,8 @@ struct ModelState {
   std::string prog_name;
   int user_group = -1;
   int main_routine = 0;
+  // Read from the text dump instead of the database (model/text_dump.h).
+  bool text_dump_mode = false;
 };
 
 // The current run state's model; only RunState sets it.

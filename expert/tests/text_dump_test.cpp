@@ -47,7 +47,7 @@ TEST_F(TextDump, WritesAndReadsBack) {
       << text;
   EXPECT_NE(text.find("\nuserdir\n'3' '4' 'cprg loop(25)' \n\n"), std::string::npos) << text;
 
-  text_dump_mode = true;
+  text_dump_mode() = true;
   QueryResult r;
   testing::internal::CaptureStdout();
   EXPECT_EQ(read_table("vars", r), 0);
@@ -79,7 +79,7 @@ TEST_F(TextDump, MalformedCells) {
     std::fputs("x\n'1' NULX 'b'\n\ny\n'5' \n'6' \n", f);
     std::fclose(f);
   }
-  text_dump_mode = true;
+  text_dump_mode() = true;
   QueryResult r;
   testing::internal::CaptureStdout();
   read_table("x", r);
@@ -100,7 +100,7 @@ TEST_F(TextDump, LoaderReadsTheDump) {
     txm::progdb::DbSession db(txm::model::prog_name());
     dump_db_to_text();
   }
-  text_dump_mode = true;
+  text_dump_mode() = true;
   testing::internal::CaptureStdout();
   {
     txm::progdb::DbSession db(txm::model::prog_name());
