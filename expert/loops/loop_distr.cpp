@@ -54,13 +54,14 @@ struct InsertionsPart {
   int count = 0;
 };
 int& insertions() { return run_state().part<InsertionsPart>().count; }
-// The nest values of the version under work, parallel to nest_lines:
-// n > 0 parallel with n loops, 0 sequential, -1 inside a parallel nest,
-// -2 undecided; filled anew for every version.
-std::vector<int> nest_lines;
-std::vector<int> nest_values;
-// The verdict of every nest of the version under work, in node order.
-std::vector<NestResult> nest_results;
+// The nests of the version under work, in node order, made anew for every
+// version: each head's line, its value (n > 0 parallel with n loops, 0
+// sequential, -1 inside a parallel nest, -2 undecided) and its verdict.
+struct VersionNests {
+  std::vector<int> nest_lines;
+  std::vector<int> nest_values;
+  std::vector<NestResult> nest_results;
+};
 // Per version of the main unit: its reason records, written once the
 // versions that stay have their ids.
 std::vector<std::vector<ReasonRecord>> version_reasons;
@@ -150,6 +151,7 @@ struct SequentialNest {
   const Loop* g;
   const std::vector<Loop*>* nest_loops;
   CallJudge* calls;
+  const VersionNests* nests;
 
   void open_marker(schemes::LoopSpan& span) {
     const double est = nest_iterations(*nest_loops);
@@ -225,7 +227,7 @@ struct SequentialNest {
       if (const Loop* stmt = chain_head(find_oper_in_tree(outer, p.oper))) {
         std::printf("SEQ LOOP:usage is in loop %d\n", stmt->line);
         const int pos = nest_position_of_head(stmt);
-        if (pos >= 0 && nest_values[static_cast<size_t>(pos)] > 0) {
+        if (pos >= 0 && nests->nest_values[static_cast<size_t>(pos)] > 0) {
           std::printf("IT IS PAR LOOP\n");
           continue;
         }
@@ -275,7 +277,7 @@ struct SequentialNest {
       while (code.data.size() < 3 + 3 * parts.indexes.size()) code.data.insert(code.data.end(), {-1, 0, 0});
       const std::string text = remote_text(parts);
       std::printf("DIR<%d> %s\n", s, text.c_str());
-      std::printf("tmp_v_int_id.size()=%d   k=%d\n", static_cast<int>(nest_lines.size()), k);
+      std::printf("tmp_v_int_id.size()=%d   k=%d\n", static_cast<int>(nests->nest_lines.size()), k);
       std::printf("tmp_bin_2.data.size()=%d\n", static_cast<int>(code.data.size()));
       insert_directive(outer, main_routine(), s, text, code, parts);
     }
@@ -298,7 +300,7 @@ struct SequentialNest {
 // Keeps row 0 of the nest values in step with the verdict. A nest whose
 // loop is among the forced ones stays sequential whatever its verdict.
 void record_verdict(size_t k, const LoopNode& node, const NestResult& r, const std::vector<LoopNode*>& nodes,
-                    const ForcedSequential& forced) {
+                    const ForcedSequential& forced, std::vector<int>& nest_values) {
   int value = 0;
   if (r.reason != REASON_NONE) {
     std::printf(" bad case %d\n", r.reason);
@@ -619,9 +621,10 @@ void distribute_version(size_t s, const ForcedSequential& forced) {
   ClosingMarkers marked(vs[s]);
   directive_parts()[s].assign(vs[s].v_dir_bin.size(), DirectiveParts());
   version_reasons[s].clear();
-  nest_lines.clear();
-  nest_values.clear();
-  nest_results.clear();
+  VersionNests nests;
+  std::vector<int>& nest_lines = nests.nest_lines;
+  std::vector<int>& nest_values = nests.nest_values;
+  std::vector<NestResult>& nest_results = nests.nest_results;
   for (LoopNode* n : nodes) {
     for (Loop* l : n->loops) l->remote_vars.clear();
     nest_lines.push_back(n->loops.front()->line);
@@ -632,7 +635,7 @@ void distribute_version(size_t s, const ForcedSequential& forced) {
   ctx.calls = call_judge;
   for (size_t k = 0; k < nodes.size(); ++k) {
     NestResult r = test_nest(*nodes[k], ctx);
-    record_verdict(k, *nodes[k], r, nodes, forced);
+    record_verdict(k, *nodes[k], r, nodes, forced, nest_values);
     reasons_of_nest(*nodes[k], r, version_reasons[s]);
     nest_results.push_back(std::move(r));
   }
@@ -654,7 +657,7 @@ void distribute_version(size_t s, const ForcedSequential& forced) {
     }
     if (nest_values[k] != 0) continue;
     SequentialNest seq{static_cast<int>(k), static_cast<int>(s), nodes[k]->loops.front(), nodes[k]->loops.back(),
-                       &nodes[k]->loops, call_judge.get()};
+                       &nodes[k]->loops, call_judge.get(), &nests};
     if (k == 0 || !nodes[k]->loops.front()->parent) {
       seq.outer = seq.g = routines()[static_cast<size_t>(main_routine())].root;
       seq.k = 0;
