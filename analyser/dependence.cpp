@@ -254,7 +254,7 @@ void analyse_loop(Loop* loop) {
 }
 
 void analyse_all_loops() {
-  for (Routine& r : routines) {
+  for (Routine& r : routines()) {
     if (!r.root) continue;
     for (Loop* c : r.root->children) analyse_loop(c);
   }

@@ -45,8 +45,8 @@ void oper_lines_text(TextLine& line, const Loop* loop) {
 
 void print_vars() {
   int counts[10] = {0};
-  for (size_t i = 0; i < vars.size(); ++i) {
-    Var& v = vars[i];
+  for (size_t i = 0; i < vars().size(); ++i) {
+    Var& v = vars()[i];
     std::printf("%d addr=%d var %d.%s ", static_cast<int>(i), v.assoc_group, v.routine, v.name.c_str());
     for (size_t d = 0; d < v.low.size(); ++d) {
       float lo = calc_expr(v.low[d]);
@@ -74,7 +74,7 @@ void print_loop_calls(const Loop* loop, int indent) {
   if (!associations_built()) {
     for (size_t i = 0; i < loop->oper_ids.size(); ++i) {
       int at = i < loop->oper_lines.size() ? loop->oper_lines[i] : 0;
-      for (const Call& c : calls) {
+      for (const Call& c : calls()) {
         if (c.oper != loop->oper_ids[i]) continue;
         line.blanks(indent + 2);
         if (!c.callee) {
@@ -93,7 +93,7 @@ void print_loop_calls(const Loop* loop, int indent) {
 
 void print_call_tree() {
   std::printf("\nCALL TREE\n");
-  for (const Routine& r : routines) {
+  for (const Routine& r : routines()) {
     print_unit_header(r);
     print_loop_calls(r.root, 0);
     std::printf("\n");
@@ -201,7 +201,7 @@ void print_loop_depends(const Loop* loop, int indent) {
 
 void print_depend_info() {
   std::printf("\nDEPEND_INFO\n");
-  for (const Routine& r : routines) {
+  for (const Routine& r : routines()) {
     print_unit_header(r);
     print_loop_depends(r.root, 0);
     std::printf("\n");

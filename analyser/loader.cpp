@@ -102,7 +102,7 @@ void load_usages(const std::unordered_set<int>& io_opers) {
   TableRows ix = read_rows("indexes");
   std::unordered_map<int, std::vector<Expression*>> index_of = index_lists(analyser_source(), ix);
   std::unordered_set<int> call_opers;
-  for (const Call& c : calls) call_opers.insert(c.oper);
+  for (const Call& c : calls()) call_opers.insert(c.oper);
 
   bool loop_reported = false;
   for (int r = 0; r < u.rows; ++r) {
@@ -138,7 +138,7 @@ void load_usages(const std::unordered_set<int>& io_opers) {
   }
   // The header of every loop writes its variable; such an access gets an id
   // of its own so that its dep_usage rows name it.
-  for (Loop& l : loops) {
+  for (Loop& l : loops()) {
     if (!l.var) continue;
     bool present = false;
     for (const VarAccess& a : l.var_access)
@@ -156,7 +156,7 @@ void load_usages(const std::unordered_set<int>& io_opers) {
   TableRows up = read_rows("usage_up");
   for (int r = 0; r < up.rows; ++r) st.usage_up_ids.insert(up.as_int(r, 0));
   if (!st.usage_up_ids.empty()) {
-    for (Loop& l : loops) {
+    for (Loop& l : loops()) {
       std::deque<VarAccess> kept;
       for (VarAccess& a : l.var_access)
         if (!st.usage_up_ids.count(a.id)) kept.push_back(std::move(a));
@@ -174,12 +174,12 @@ void load_depends() {
 
 // A reduction of a tightly nested loop is one of the whole nest.
 void reductions_up_tight_nests() {
-  for (Loop& l : loops) {
+  for (Loop& l : loops()) {
     for (size_t i = 0; i < l.depends.size(); ++i) {
       if (l.depends[i].kind != DEP_RED) continue;
       Depend rec = l.depends[i];
       size_t up = 0;
-      for (Loop* cur = &l; cur->tightly && cur->parent && up++ <= loops.size(); cur = cur->parent) {
+      for (Loop* cur = &l; cur->tightly && cur->parent && up++ <= loops().size(); cur = cur->parent) {
         bool found = false;
         for (const Depend& x : cur->parent->depends)
           if (x.kind == rec.kind && x.sub == rec.sub && x.var == rec.var) found = true;
@@ -209,18 +209,18 @@ void get_tables() {
 
   const LoadSource& src = analyser_source();
   read_vars(src);
-  for (Var& v : vars) var_by_id.emplace(v.id, &v);
+  for (Var& v : vars()) var_by_id.emplace(v.id, &v);
   read_equivalences(src);
   note_equivalences();
   read_task_variants(src);
   std::vector<Monom> monoms = read_monoms(src);
   read_expressions(src);
-  for (Expression& e : expressions) expr_by_id.emplace(e.id, &e);
+  for (Expression& e : expressions()) expr_by_id.emplace(e.id, &e);
   read_postfix(src);
   read_linear_terms(src, monoms);
   read_dims(src);
   read_loops(src);
-  for (Loop& l : loops) loop_by_id.emplace(l.id, &l);
+  for (Loop& l : loops()) loop_by_id.emplace(l.id, &l);
   read_loop_tree(src);
   read_routines(src);
   read_commons(src);

@@ -45,12 +45,12 @@ int run_sorvik(int argc, char** argv) {
   reset_assoc_state();
   reset_usages_up_state();
   reset_analyser_files();
-  associations.clear();
-  var_stack.clear();
-  default_task = -1;
+  associations().clear();
+  var_stack().clear();
+  default_task() = -1;
 
-  text_dump_mode = kAnalyserTextDumpMode;
-  if (!enter_program(argc, argv, text_dump_mode)) return 1;  // callers take 0 for success
+  text_dump_mode() = kAnalyserTextDumpMode;
+  if (!enter_program(argc, argv, text_dump_mode())) return 1;  // callers take 0 for success
 
   DbOptions db;
   db.debug_prints = true;
@@ -62,7 +62,7 @@ int run_sorvik(int argc, char** argv) {
   if (!begin_program_run()) return 1;
 
   print_project_line();
-  if (text_dump_mode && !file_readable(dump_file_name)) dump_db_to_text();
+  if (text_dump_mode() && !file_readable(dump_file_name)) dump_db_to_text();
   get_tables();
   std::printf("DB read done\n");
   select_main_and_task();
@@ -72,15 +72,15 @@ int run_sorvik(int argc, char** argv) {
   print_call_tree();
   build_associations();
   print_call_tree();
-  if (!routines.empty()) print_loop_tree(routines.front().root, 0);
+  if (!routines().empty()) print_loop_tree(routines().front().root, 0);
 
   all_usages_up();
   print_vars();
-  if (!routines.empty()) print_loop_tree(routines.front().root, 0);
+  if (!routines().empty()) print_loop_tree(routines().front().root, 0);
 
   analyse_all_loops();
   print_depend_info();
-  if (!routines.empty()) print_loop_tree(routines.front().root, 0);
+  if (!routines().empty()) print_loop_tree(routines().front().root, 0);
   std::fflush(stdout);
   return end_program_run() ? 0 : 1;
 }

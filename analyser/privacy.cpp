@@ -48,7 +48,7 @@ bool roots_known = false;
 
 std::vector<const Loop*> unit_loops(int routine_id) {
   if (!roots_known) {
-    for (const Loop& l : loops)
+    for (const Loop& l : loops())
       if (!l.parent) roots_by_unit[l.routine].push_back(&l);
     roots_known = true;
   }
@@ -288,7 +288,7 @@ void read_control_transfers() {
 bool scalar_private(const Loop* loop, const Var* var) {
   if (!loop || !var) return false;
   if (original_by_id.empty())
-    for (const Loop& l : loops) original_by_id.emplace(l.id, &l);
+    for (const Loop& l : loops()) original_by_id.emplace(l.id, &l);
   auto key = std::make_pair(loop->id, var);
   auto it = answers.find(key);
   if (it != answers.end()) return it->second;

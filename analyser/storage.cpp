@@ -95,13 +95,13 @@ void read_common_layouts() {
 void note_equivalences() {
   group_of.clear();
   groups.clear();
-  for (size_t g = 0; g < associations.size(); ++g) {
+  for (size_t g = 0; g < associations().size(); ++g) {
     int members = 0;
-    for (size_t m = 0; m < associations[g].size(); ++m)
-      if (associations[g][m] && (m == 0 || associations[g][m] != associations[g][0])) ++members;
+    for (size_t m = 0; m < associations()[g].size(); ++m)
+      if (associations()[g][m] && (m == 0 || associations()[g][m] != associations()[g][0])) ++members;
     if (members < 2) continue;
-    groups.emplace_back(associations[g].begin(), associations[g].end());
-    for (Var* v : associations[g])
+    groups.emplace_back(associations()[g].begin(), associations()[g].end());
+    for (Var* v : associations()[g])
       if (v) group_of.emplace(v, static_cast<int>(groups.size() - 1));
   }
 }
@@ -111,7 +111,7 @@ void build_storage_map() {
   by_block.clear();
   partners.clear();
   std::unordered_map<int, Var*> by_id;
-  for (Var& v : vars) by_id.emplace(v.id, &v);
+  for (Var& v : vars()) by_id.emplace(v.id, &v);
   for (const auto& [def, layout] : layouts) {
     long at = 0;
     for (int id : layout.var_ids) {

@@ -55,8 +55,8 @@ std::string upper(const std::string& s) {
 void index_loops_and_vars() {
   by_header.clear();
   by_unit_name.clear();
-  for (Loop& l : loops) by_header.emplace(l.header_oper, &l);
-  for (Var& v : vars) by_unit_name.emplace(std::make_pair(v.routine, upper(v.name)), &v);
+  for (Loop& l : loops()) by_header.emplace(l.header_oper, &l);
+  for (Var& v : vars()) by_unit_name.emplace(std::make_pair(v.routine, upper(v.name)), &v);
 }
 
 Loop* loop_with_header(int oper) {
@@ -148,7 +148,7 @@ void handle_directive(int oper, int line, const std::string& text) {
 }
 
 void write_user_rows() {
-  for (Loop& l : loops) {
+  for (Loop& l : loops()) {
     for (Depend& d : l.depends) {
       if (!d.user) continue;
       std::string type = user_depend_type(d.kind, d.sub);

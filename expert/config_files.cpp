@@ -141,14 +141,14 @@ bool whole_double(const std::string& text, double& value) {
 }  // namespace
 
 void read_tasks(const std::vector<std::string>& words) {
-  if (task_variants.empty()) return;
+  if (task_variants().empty()) return;
   WordStream take{words};
   std::string cur;
   bool have = take(cur);
   while (have) {
     TaskVariant t;
     t.name = cur;
-    t.id = static_cast<int>(task_variants.size());
+    t.id = static_cast<int>(task_variants().size());
     t.comment = "no comment";
     int assignments = 0;
     have = take(cur);
@@ -183,13 +183,13 @@ void read_tasks(const std::vector<std::string>& words) {
         have = take(cur);
         continue;
       }
-      for (Var& v : vars)
+      for (Var& v : vars())
         if (v.name == name) t.values.push_back({name, &v, static_cast<int>(value)});
       ++assignments;
       have = take(cur);
     }
-    std::printf("Task %d %d \n", assignments, static_cast<int>(task_variants.front().values.size()));
-    task_variants.push_back(t);
+    std::printf("Task %d %d \n", assignments, static_cast<int>(task_variants().front().values.size()));
+    task_variants().push_back(t);
   }
 }
 
@@ -285,12 +285,12 @@ void names_of(const Expression* e, std::vector<std::string>& names) {
 }  // namespace
 
 void report_unset_size_constants(size_t first_file_task) {
-  if (default_task < 0 || static_cast<size_t>(default_task) < first_file_task ||
-      static_cast<size_t>(default_task) >= task_variants.size())
+  if (default_task() < 0 || static_cast<size_t>(default_task()) < first_file_task ||
+      static_cast<size_t>(default_task()) >= task_variants().size())
     return;
   // Each name the task leaves unset, with the arrays whose size needs it.
   std::vector<std::pair<std::string, std::vector<std::string>>> unset;
-  for (const Var& v : vars) {
+  for (const Var& v : vars()) {
     std::vector<std::string> names;
     for (size_t d = 0; d < v.low.size() || d < v.hi.size(); ++d) {
       if (d < v.low.size()) names_of(v.low[d], names);
@@ -304,11 +304,11 @@ void report_unset_size_constants(size_t first_file_task) {
       if (std::find(it->second.begin(), it->second.end(), v.name) == it->second.end()) it->second.push_back(v.name);
     }
   }
-  const TaskVariant& t = task_variants[static_cast<size_t>(default_task)];
+  const TaskVariant& t = task_variants()[static_cast<size_t>(default_task())];
   for (const auto& u : unset) {
     std::string arrays;
     for (const std::string& a : u.second) arrays += (arrays.empty() ? "" : ", ") + a;
-    std::printf("task %d '%s' does not set %s: no size for %s\n", default_task, t.name.c_str(), u.first.c_str(),
+    std::printf("task %d '%s' does not set %s: no size for %s\n", default_task(), t.name.c_str(), u.first.c_str(),
                 arrays.c_str());
   }
 }

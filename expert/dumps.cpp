@@ -24,7 +24,7 @@ namespace {
 
 template <typename F>
 void print_units(F per_loop) {
-  for (const Routine& u : routines) {
+  for (const Routine& u : routines()) {
     print_unit_header(u);
     if (u.root) per_loop(u.root, 0);
     std::printf("\n");
@@ -44,8 +44,8 @@ const char* var_name_of(const Depend& d) { return d.var ? d.var->name.c_str() : 
 
 void print_vars() {
   int counts[10] = {0};
-  for (size_t i = 0; i < vars.size(); ++i) {
-    const Var& v = vars[i];
+  for (size_t i = 0; i < vars().size(); ++i) {
+    const Var& v = vars()[i];
     if (v.rank >= 0 && v.rank < 10) ++counts[v.rank];
     std::printf("%d addr=%d var %d.%s ", static_cast<int>(i), v.assoc_group, v.routine, v.name.c_str());
     for (int d = 0; d < v.rank; ++d) {
@@ -225,7 +225,7 @@ void print_loop_calls(const Loop* loop, int depth, bool associations_built) {
   for (int line : loop->oper_lines) std::printf("%d ", line);
   std::printf("\n");
   if (!associations_built) {
-    for (const Call& c : calls) {
+    for (const Call& c : calls()) {
       if (!c.callee || !c.callee->root) continue;
       for (size_t k = 0; k < loop->oper_ids.size(); ++k)
         if (loop->oper_ids[k] == c.oper) {
@@ -242,7 +242,7 @@ void print_loop_calls(const Loop* loop, int depth, bool associations_built) {
 
 void print_call_tree(bool associations_built) {
   std::printf("\nCALL TREE\n");
-  for (const Routine& u : routines) {
+  for (const Routine& u : routines()) {
     print_unit_header(u);
     if (u.root) print_loop_calls(u.root, 0, associations_built);
     std::printf("\n");
@@ -251,7 +251,7 @@ void print_call_tree(bool associations_built) {
 }
 
 void print_loop_copies() {
-  for (const Loop& l : loops)
+  for (const Loop& l : loops())
     for (const Loop* c : l.copies) print_loop_tree(c, -1);
 }
 

@@ -38,13 +38,13 @@ size_t opers_indexed = 0;
 
 size_t oper_count() {
   size_t n = 0;
-  for (const Loop& l : loops) n += l.oper_ids.size();
+  for (const Loop& l : loops()) n += l.oper_ids.size();
   return n;
 }
 
 void index_opers() {
   oper_at.clear();
-  for (Loop& l : loops)
+  for (Loop& l : loops())
     for (size_t k = 0; k < l.oper_ids.size(); ++k) oper_at.emplace(l.oper_ids[k], std::make_pair(&l, k));
   opers_indexed = oper_count();
 }
@@ -96,14 +96,14 @@ void load_vars() {
 
   // The template variable; it repeats the last id, so it is found by name only.
   Var t;
-  t.id = vars.empty() ? 0 : vars.back().id;
+  t.id = vars().empty() ? 0 : vars().back().id;
   t.name = "TXM_XP_TEMP";
   t.type = "TEMPLATE";
   t.routine = -1;
   t.elem_size = 0;
   t.rank = 0;
-  t.assoc_group = static_cast<int>(vars.size()) + 1;
-  vars.push_back(t);
+  t.assoc_group = static_cast<int>(vars().size()) + 1;
+  vars().push_back(t);
 }
 
 void load_expressions() {
@@ -118,7 +118,7 @@ void load_user_dirs() {
   QueryResult r;
   read_table_cols("userdir", 3, r);
   std::unordered_map<int, Loop*> by_header;
-  for (Loop& c : loops) by_header.emplace(c.header_oper, &c);
+  for (Loop& c : loops()) by_header.emplace(c.header_oper, &c);
   for (int row = 0; row < r.rows; ++row) {
     auto found = by_header.find(icell(r, row, 0));
     Loop* l = found == by_header.end() ? nullptr : found->second;

@@ -37,7 +37,7 @@ void load_usages(const LoadState& st) {
   TableRows ix = read_rows_cols("indexes", 3);
   std::unordered_map<int, std::vector<Expression*>> index_of = index_lists(src, ix);
   std::vector<int> call_opers;
-  for (const Call& c : calls) call_opers.push_back(c.oper);
+  for (const Call& c : calls()) call_opers.push_back(c.oper);
 
   bool no_loop_reported = false;
   for (int row = 0; row < usage.rows; ++row) {
@@ -76,7 +76,7 @@ void load_usages(const LoadState& st) {
     ++removals[use_up];
   }
   if (!removals.empty())
-    for (Loop& l : loops) {
+    for (Loop& l : loops()) {
       std::unordered_map<int, int> taken;
       std::deque<VarAccess> kept;
       for (VarAccess& a : l.var_access) {
@@ -90,7 +90,7 @@ void load_usages(const LoadState& st) {
       l.var_access.swap(kept);
     }
 
-  for (Loop& l : loops)
+  for (Loop& l : loops())
     for (const VarAccess& a : l.var_access)
       for (const Expression* e : a.index) {
         if (!e || !e->monoms.empty()) continue;
@@ -165,7 +165,7 @@ void load_depends() {
   // REG rows mark the flow and anti dependences of their var as regular;
   // those of each loop and variable are gathered once.
   std::unordered_map<const Loop*, std::unordered_map<const Var*, std::vector<Depend*>>> flow_anti;
-  for (Loop& l : loops)
+  for (Loop& l : loops())
     for (Depend& d : l.depends)
       if (d.kind == DEP_FLOW || d.kind == DEP_ANTI) flow_anti[&l][d.var].push_back(&d);
   bool var_reported = false;
@@ -235,7 +235,7 @@ void write_in_loop(const Loop& l, const VarAccess& a, Same same) {
 }
 
 void derive_write_flags() {
-  for (Loop& l : loops) {
+  for (Loop& l : loops()) {
     if (!l.parent) continue;
     for (const VarAccess& a : l.var_access) write_in_loop(l, a, [](const Var* d, const Var* v) { return d == v; });
   }
@@ -256,7 +256,7 @@ void load_user_depends() {
   // The loops holding a record of each id, in load order; records are only
   // taken away below, so the first of them that still holds it is the one.
   std::unordered_map<int, std::vector<Loop*>> holders;
-  for (Loop& c : loops)
+  for (Loop& c : loops())
     for (const Depend& k : c.depends) {
       std::vector<Loop*>& h = holders[k.id];
       if (h.empty() || h.back() != &c) h.push_back(&c);
@@ -293,7 +293,7 @@ void load_user_depends() {
     }
   }
 
-  for (Loop& l : loops)
+  for (Loop& l : loops())
     for (const Depend& d : l.depends) {
       if (d.kind != DEP_RED || !d.var) continue;
       d.var->reduction = 1;

@@ -53,30 +53,30 @@ int run_expert(model::RunState& run, int argc, char** argv, const ExpertSettings
   reset_assoc_state();
   reset_usages_up_state();
   std::printf("DADed works only with DB version 4.4, 29.03.2011\n");
-  user_group = -1;
-  default_task = -1;
-  associations.clear();
+  user_group() = -1;
+  default_task() = -1;
+  associations().clear();
 
   if (!enter_program(argc, argv, settings.text_dump_mode)) return 1;  // callers take 0 for success
   db_single_thread();  // one thread reaches the database: SQLite takes no locks of its own
   // The run's one hold on the database, which every step uses; from a text
   // dump without a database, a new one takes the rows, committed at the end.
-  if (!settings.text_dump_mode || file_readable(prog_name + ".db")) {
+  if (!settings.text_dump_mode || file_readable(prog_name() + ".db")) {
     if (!begin_program_run()) return 1;
   } else if (!open_without_run()) {
     return 1;
   }
   print_project_line();
 
-  text_dump_mode = settings.text_dump_mode;
+  text_dump_mode() = settings.text_dump_mode;
   bool dump_written = false;
-  if (text_dump_mode && !file_readable(dump_file_name)) {
+  if (text_dump_mode() && !file_readable(dump_file_name)) {
     dump_db_to_text();
     dump_written = true;
   }
 
   get_tables();
-  const size_t first_file_task = task_variants.size();
+  const size_t first_file_task = task_variants().size();
   read_task_files();
   read_machine_files();
   init_proc_sets();
@@ -87,30 +87,30 @@ int run_expert(model::RunState& run, int argc, char** argv, const ExpertSettings
   const Machine& m = machines()[static_cast<size_t>(current_machine())];
   std::printf("MACHINE %s  tstart=%f  tbyte=%f   proc_perf=%d\n", m.name.c_str(), m.TStart, m.TByte, m.proc_perf);
 
-  schemes::size_versions(static_cast<int>(routines.size()));
-  var_stack.clear();
+  schemes::size_versions(static_cast<int>(routines().size()));
+  var_stack().clear();
   select_main_and_task();
   report_unset_size_constants(first_file_task);
   set_routine_ids();
   build_associations();
 
   std::printf("\nLOOP TREE from root\n");
-  print_loop_tree(routines[static_cast<size_t>(main_routine)].root, 0);
+  print_loop_tree(routines()[static_cast<size_t>(main_routine())].root, 0);
 
   if (settings.use_graphs) {
     loops::build_control_graph();
     loops::print_control_graph();
   }
-  if (settings.use_graphs && !schemes::array_graph_step(text_dump_mode, dump_written)) return 1;
+  if (settings.use_graphs && !schemes::array_graph_step(text_dump_mode(), dump_written)) return 1;
 
   all_usages_up();
-  derive_merged_write_flags(routines[static_cast<size_t>(main_routine)].root);
+  derive_merged_write_flags(routines()[static_cast<size_t>(main_routine())].root);
   print_vars();
   print_depend_info();
   print_array_write_info();
 
   if (settings.use_data_distr_expert) {
-    schemes::versions()[static_cast<size_t>(main_routine)].clear();
+    schemes::versions()[static_cast<size_t>(main_routine())].clear();
     if (!schemes::find_data_distr()) return 1;
     loops::make_loop_graph();
     schemes::print_graph_arcs();
@@ -126,7 +126,7 @@ int run_expert(model::RunState& run, int argc, char** argv, const ExpertSettings
     openmp::omp_expert();
   }
   if (settings.push_omp_directives) {
-    versions::directive_store().push_scheme_results(main_routine);
+    versions::directive_store().push_scheme_results(main_routine());
     if (settings.use_omp_expert) std::printf("OpenMP-expert END\n");
   }
   if (settings.use_gpu_expert) {

@@ -23,7 +23,7 @@ std::deque<Expression> section_exprs;
 
 Expression* whole_range() {
   Expression* colon = nullptr;
-  for (Expression& e : expressions)
+  for (Expression& e : expressions())
     if (e.text == ":") colon = &e;
   return colon;
 }
@@ -152,27 +152,27 @@ void propagate_io_links(Loop* loop, const std::vector<Var*>& seen) {
 }
 
 void print_io_info() {
-  for (Routine& u : routines) build_array_sections(u.root);
+  for (Routine& u : routines()) build_array_sections(u.root);
   std::vector<Var*> seen;
-  for (Var& v : vars)
+  for (Var& v : vars())
     if (v.io_restrict) seen.push_back(&v);
   std::printf("IO_INFO\nseen=");
   for (const Var* v : seen) std::printf(" %d.%s", v->routine, v->name.c_str());
   std::printf("\n");
-  for (Routine& u : routines) propagate_io_links(u.root, seen);
+  for (Routine& u : routines()) propagate_io_links(u.root, seen);
   size_t previous = seen.size();
   for (;;) {
     seen.clear();
-    for (Var& v : vars)
+    for (Var& v : vars())
       if (!v.io_links.empty()) seen.push_back(&v);
     std::printf("seen=");
     for (const Var* v : seen) std::printf(" %d.%s ", v->routine, v->name.c_str());
     std::printf("\n");
     if (seen.size() == previous) break;
     previous = seen.size();
-    for (Routine& u : routines) propagate_io_links(u.root, seen);
+    for (Routine& u : routines()) propagate_io_links(u.root, seen);
   }
-  for (const Var& v : vars) {
+  for (const Var& v : vars()) {
     if (v.rank == 0) continue;
     std::printf("%d.%s ", v.routine, v.name.c_str());
     std::printf(v.io_restrict ? "io_restrict " : "            ");

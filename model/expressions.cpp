@@ -13,8 +13,8 @@ namespace txm::model {
 namespace {
 
 const TaskVariant* current_variant() {
-  if (default_task < 0 || static_cast<size_t>(default_task) >= task_variants.size()) return nullptr;
-  return &task_variants[static_cast<size_t>(default_task)];
+  if (default_task() < 0 || static_cast<size_t>(default_task()) >= task_variants().size()) return nullptr;
+  return &task_variants()[static_cast<size_t>(default_task())];
 }
 
 bool is_operator(const std::string& token) {
@@ -173,7 +173,7 @@ bool terms_within(const Expression* a, const Expression* b) {
 Expression* find_expr_by_id(int id) { return indexed_expr(id); }
 
 Var* find_var_by_name(const std::string& name) {
-  for (Var& v : vars)
+  for (Var& v : vars())
     if (v.name == name) return &v;
   return nullptr;
 }

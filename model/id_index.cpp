@@ -14,13 +14,15 @@ namespace {
 template <typename T>
 class IdIndex {
  public:
-  explicit IdIndex(std::deque<T>& items) : items_(items) {}
+  // The list of the current run's model.
+  explicit IdIndex(std::deque<T> ModelState::*list) : list_(list) {}
   int find(int id) {
-    if (items_.size() < seen_) forget();
-    for (; seen_ < items_.size(); ++seen_) at_.emplace(items_[seen_].id, seen_);
+    std::deque<T>& items = current_model->*list_;
+    if (items.size() < seen_) forget();
+    for (; seen_ < items.size(); ++seen_) at_.emplace(items[seen_].id, seen_);
     auto it = at_.find(id);
     if (it == at_.end()) return -1;
-    if (items_[it->second].id != id) {
+    if (items[it->second].id != id) {
       forget();
       return find(id);
     }
@@ -28,7 +30,7 @@ class IdIndex {
   }
   T* get(int id) {
     int pos = find(id);
-    return pos < 0 ? nullptr : &items_[static_cast<size_t>(pos)];
+    return pos < 0 ? nullptr : &(current_model->*list_)[static_cast<size_t>(pos)];
   }
   void forget() {
     at_.clear();
@@ -36,25 +38,27 @@ class IdIndex {
   }
 
  private:
-  std::deque<T>& items_;
+  std::deque<T> ModelState::*list_;
   std::unordered_map<int, size_t> at_;
   size_t seen_ = 0;
 };
 
+// The indexes live as long as the process: a run state ending at exit
+// forgets them.
 IdIndex<Var>& var_ids() {
-  static IdIndex<Var> i(vars);
+  static IdIndex<Var>& i = *new IdIndex<Var>(&ModelState::vars);
   return i;
 }
 IdIndex<Loop>& loop_index() {
-  static IdIndex<Loop> i(loops);
+  static IdIndex<Loop>& i = *new IdIndex<Loop>(&ModelState::loops);
   return i;
 }
 IdIndex<Routine>& routine_index() {
-  static IdIndex<Routine> i(routines);
+  static IdIndex<Routine>& i = *new IdIndex<Routine>(&ModelState::routines);
   return i;
 }
 IdIndex<Expression>& expr_index() {
-  static IdIndex<Expression> i(expressions);
+  static IdIndex<Expression>& i = *new IdIndex<Expression>(&ModelState::expressions);
   return i;
 }
 
@@ -63,12 +67,12 @@ IdIndex<Expression>& expr_index() {
 class OperIndex {
  public:
   int find(int oper) {
-    if (loops.size() < seen_) forget();
-    for (; seen_ < loops.size(); ++seen_)
-      for (int o : loops[seen_].oper_ids) at_.emplace(o, seen_);
+    if (loops().size() < seen_) forget();
+    for (; seen_ < loops().size(); ++seen_)
+      for (int o : loops()[seen_].oper_ids) at_.emplace(o, seen_);
     auto it = at_.find(oper);
     if (it != at_.end() && holds(it->second, oper)) return static_cast<int>(it->second);
-    for (size_t i = 0; i < loops.size(); ++i)
+    for (size_t i = 0; i < loops().size(); ++i)
       if (holds(i, oper)) {
         forget();
         return find(oper);
@@ -82,8 +86,8 @@ class OperIndex {
 
  private:
   static bool holds(size_t pos, int oper) {
-    if (pos >= loops.size()) return false;
-    for (int o : loops[pos].oper_ids)
+    if (pos >= loops().size()) return false;
+    for (int o : loops()[pos].oper_ids)
       if (o == oper) return true;
     return false;
   }
@@ -92,7 +96,7 @@ class OperIndex {
 };
 
 OperIndex& oper_index() {
-  static OperIndex i;
+  static OperIndex& i = *new OperIndex;
   return i;
 }
 
@@ -100,7 +104,7 @@ OperIndex& oper_index() {
 // against the list, and a miss indexes the list anew (it grew or was made
 // anew since).
 std::unordered_map<const Var*, size_t>& var_places() {
-  static std::unordered_map<const Var*, size_t> at;
+  static std::unordered_map<const Var*, size_t>& at = *new std::unordered_map<const Var*, size_t>;
   return at;
 }
 
@@ -110,12 +114,12 @@ int var_index(const Var* v) {
   if (!v) return -1;
   std::unordered_map<const Var*, size_t>& at = var_places();
   auto held = [&](std::unordered_map<const Var*, size_t>::const_iterator it) {
-    return it != at.end() && it->second < vars.size() && &vars[it->second] == v;
+    return it != at.end() && it->second < vars().size() && &vars()[it->second] == v;
   };
   auto it = at.find(v);
   if (held(it)) return static_cast<int>(it->second);
   at.clear();
-  for (size_t i = 0; i < vars.size(); ++i) at.emplace(&vars[i], i);
+  for (size_t i = 0; i < vars().size(); ++i) at.emplace(&vars()[i], i);
   it = at.find(v);
   return held(it) ? static_cast<int>(it->second) : -1;
 }

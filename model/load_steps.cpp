@@ -73,7 +73,7 @@ bool rank_usable(const Var& v, const std::unordered_map<int, int>& dims_rows) {
 // later walk up or down the trees relies on there being none.
 void stop_at_loop_tree_cycle() {
   std::unordered_map<const Loop*, char> state;  // 1 on the path climbed now, 2 known to reach a root
-  for (const Loop& start : loops) {
+  for (const Loop& start : loops()) {
     std::vector<const Loop*> path;
     for (const Loop* l = &start; l; l = l->parent) {
       char& st = state[l];
@@ -92,7 +92,7 @@ void read_task_values(const LoadSource& src) {
   TableRows t = src.read("classizes", 3);
   for (int row = 0; row < t.rows; ++row) {
     TaskVariant* tv = nullptr;
-    for (TaskVariant& c : task_variants)
+    for (TaskVariant& c : task_variants())
       if (c.id == t.as_int(row, 0)) {
         tv = &c;
         break;
@@ -115,12 +115,12 @@ void read_task_values(const LoadSource& src) {
 void clear_model_lists() {
   forget_id_indexes();
   reported_columns.clear();
-  task_variants.clear();
-  loops.clear();
-  expressions.clear();
-  routines.clear();
-  vars.clear();
-  calls.clear();
+  task_variants().clear();
+  loops().clear();
+  expressions().clear();
+  routines().clear();
+  vars().clear();
+  calls().clear();
 }
 
 Var* var_of_cell(const LoadSource& src, const TableRows& t, int row, int col, bool& reported, const char* what) {
@@ -155,13 +155,13 @@ void read_vars(const LoadSource& src) {
       continue;
     }
     v.elem_size = v.type == "REAL*8" ? 8 : 4;
-    v.assoc_group = static_cast<int>(vars.size()) + 1;
+    v.assoc_group = static_cast<int>(vars().size()) + 1;
     if (src.form.clear_priv) v.priv = 0;
     if (src.form.positive_rank_arrays ? v.rank > 0 : v.rank != 0) {
       ++arrays;
       total_dims += v.rank;
     }
-    vars.push_back(v);
+    vars().push_back(v);
   }
   std::printf("in DB %d arrays, vars=%d  total dims=%d\n", arrays, t.rows, total_dims);
 }
@@ -170,8 +170,8 @@ void read_equivalences(const LoadSource& src) {
   std::unordered_map<int, size_t> group_of;
   TableRows eq = src.read("equid", 1);
   for (int row = 0; row < eq.rows; ++row) {
-    group_of.emplace(eq.as_int(row, 0), associations.size());  // the first of an id
-    associations.emplace_back();
+    group_of.emplace(eq.as_int(row, 0), associations().size());  // the first of an id
+    associations().emplace_back();
   }
   TableRows ev = src.read("equvars", 2);
   for (int row = 0; row < ev.rows; ++row) {
@@ -179,15 +179,15 @@ void read_equivalences(const LoadSource& src) {
     Var* v = src.var(ev.as_int(row, 1));
     if (!v && skipped_var_ids.count(ev.as_int(row, 1))) continue;
     if (g == group_of.end() || !v) fatal_error("smth wrong\n");
-    if (g->second >= associations.size()) {
+    if (g->second >= associations().size()) {
       std::printf("should not to be\n");
       continue;
     }
-    associations[g->second].push_back(v);
+    associations()[g->second].push_back(v);
   }
   for (const auto& g : group_of)
-    if (associations[g.second].size() > 1)
-      for (Var* v : associations[g.second]) v->overlaid = 1;
+    if (associations()[g.second].size() > 1)
+      for (Var* v : associations()[g.second]) v->overlaid = 1;
 }
 
 void read_task_variants(const LoadSource& src) {
@@ -198,17 +198,17 @@ void read_task_variants(const LoadSource& src) {
     tv.id = t.as_int(row, 0);
     tv.name = t.cell(row, 1) ? t.cell(row, 1) : "";
     tv.comment = t.cell(row, 2) ? t.cell(row, 2) : "";
-    if (tv.name == "default") default_task = static_cast<int>(task_variants.size());
-    task_variants.push_back(tv);
+    if (tv.name == "default") default_task() = static_cast<int>(task_variants().size());
+    task_variants().push_back(tv);
   }
   read_task_values(src);
-  if (default_task < 0) {
+  if (default_task() < 0) {
     std::printf("ERROR: No default task\n");
     TaskVariant empty;
     empty.id = 0;
     empty.name = "empty";
-    task_variants.push_back(empty);
-    default_task = src.form.default_is_added ? static_cast<int>(task_variants.size()) - 1 : 0;
+    task_variants().push_back(empty);
+    default_task() = src.form.default_is_added ? static_cast<int>(task_variants().size()) - 1 : 0;
   }
 }
 
@@ -220,17 +220,17 @@ void read_expressions(const LoadSource& src) {
     e.id = t.as_int(row, 0);
     e.text = t.cell(row, 1) ? t.cell(row, 1) : "";
     if (e.text == ":") has_colon = true;
-    expressions.push_back(e);
+    expressions().push_back(e);
   }
   if (!has_colon) {
     Expression e;
     e.id = src.new_expr_id();
     e.text = ":";
     e.calculated = 0;
-    expressions.push_back(e);
+    expressions().push_back(e);
     db_insert("expressions", sql_int(e.id) + ", " + sql_text(e.text));
   }
-  std::printf("in DB %d expr\n", static_cast<int>(expressions.size()));
+  std::printf("in DB %d expr\n", static_cast<int>(expressions().size()));
 }
 
 std::vector<Monom> read_monoms(const LoadSource& src) {
@@ -260,7 +260,7 @@ void read_postfix(const LoadSource& src) {
 
 void read_linear_terms(const LoadSource& src, const std::vector<Monom>& monoms) {
   std::unordered_map<const Expression*, size_t> position;
-  for (size_t i = 0; i < expressions.size(); ++i) position.emplace(&expressions[i], i);
+  for (size_t i = 0; i < expressions().size(); ++i) position.emplace(&expressions()[i], i);
   std::unordered_map<int, const Monom*> monom_by_id;
   for (const Monom& m : monoms) monom_by_id.emplace(m.id, &m);  // the first of an id
   TableRows t = src.read("linexpr", 2);
@@ -315,7 +315,7 @@ void read_loops(const LoadSource& src) {
     } else if (!t.is_null(row, 5) || !t.is_null(row, 6) || !t.is_null(row, 7)) {
       std::printf("err in DB - smth wrong\n");
     }
-    loops.push_back(l);
+    loops().push_back(l);
   }
   std::printf("in DB %d loops\n", t.rows);
 }
@@ -366,7 +366,7 @@ void read_routines(const LoadSource& src) {
       u.root = src.loop(t.as_int(row, 5));
       if (u.root || src.form.print_unknown_root) std::printf("Routine[%d] %s\n", u.id, u.name.c_str());
     }
-    routines.push_back(u);
+    routines().push_back(u);
   }
   std::printf("in DB %d routines\n", t.rows);
 
@@ -474,7 +474,7 @@ void read_commons(const LoadSource& src) {
     Var* v = src.var(cv.as_int(row, 1));
     if (!v || v->rank == 0) continue;
     std::vector<Var*>* group = nullptr;
-    for (auto& g : associations) {
+    for (auto& g : associations()) {
       for (Var* m : g)
         if (m && m->name == v->name) group = &g;
       if (group) break;
@@ -485,16 +485,16 @@ void read_commons(const LoadSource& src) {
       // b is shared, so every declaration of it is among the bad ones.
       bool bad = false;
       for (int d : bad_defs) bad = bad || d == def;
-      if (bad) associations.push_back({v});
+      if (bad) associations().push_back({v});
     }
   }
 
-  for (auto& g : associations)
+  for (auto& g : associations())
     if (!g.empty() && g[0])
       for (Var* m : g)
         if (m) m->assoc_group = g[0]->assoc_group;
   std::printf("associates\n");
-  for (const auto& g : associations) {
+  for (const auto& g : associations()) {
     for (const Var* m : g) {
       if (m)
         std::printf("%d.%s  ", m->routine, m->name.c_str());
@@ -570,7 +570,7 @@ void read_operators(const LoadSource& src) {
     }
   }
   if (f.print_first_opers)
-    for (const Routine& u : routines)
+    for (const Routine& u : routines())
       std::printf("routine %s   %d %d %d\n", u.name.c_str(), u.line, u.first_oper_line, u.first_oper);
   std::printf("in DB %d operators\n", t.rows);
 }
@@ -606,7 +606,7 @@ void read_calls(const LoadSource& src) {
     c.id = t.as_int(row, 0);
     c.oper = t.as_int(row, 1);
     c.callee = t.is_null(row, 2) ? nullptr : src.routine(t.as_int(row, 2));
-    calls.push_back(c);
+    calls().push_back(c);
   }
   std::printf("in DB %d calls\n", t.rows);
 }
@@ -614,9 +614,9 @@ void read_calls(const LoadSource& src) {
 void link_call_branches(const LoadSource& src) {
   TableRows t = src.read("branches", 3);
   std::unordered_map<int, std::vector<Call*>> calls_on;
-  for (Call& c : calls) calls_on[c.oper].push_back(&c);
+  for (Call& c : calls()) calls_on[c.oper].push_back(&c);
   std::unordered_set<int> loop_starts;
-  for (const Loop& l : loops)
+  for (const Loop& l : loops())
     if (!l.oper_ids.empty()) loop_starts.insert(l.oper_ids[0]);
   int chain = 1;
   for (int row = 0; row < t.rows; ++row) {
@@ -632,7 +632,7 @@ void link_call_branches(const LoadSource& src) {
 void read_arguments(const LoadSource& src) {
   TableRows t = src.read("arguments", 3);
   std::unordered_map<int, Call*> by_id;
-  for (Call& k : calls) by_id.emplace(k.id, &k);
+  for (Call& k : calls()) by_id.emplace(k.id, &k);
   for (int row = 0; row < t.rows; ++row) {
     auto found = by_id.find(t.as_int(row, 0));
     if (found == by_id.end()) continue;
@@ -645,7 +645,7 @@ void read_arguments(const LoadSource& src) {
 
   TableRows eu = src.read("expr_usage", 2);
   std::unordered_map<int, Call*> holding;  // expression id -> first call with it among its arguments
-  for (Call& k : calls)
+  for (Call& k : calls())
     for (const Expression* e : k.args)
       if (e) holding.emplace(e->id, &k);
   for (int row = 0; row < eu.rows; ++row) {
@@ -714,7 +714,7 @@ void read_reduction_ops(const LoadSource& src) {
 }
 
 DependsById::DependsById() {
-  for (Loop& l : loops)
+  for (Loop& l : loops())
     for (Depend& d : l.depends) at_[d.id].push_back(&d);
 }
 

@@ -9,7 +9,7 @@ namespace txm::model {
 using namespace progdb;
 
 int read_table(const std::string& table, QueryResult& result) {
-  if (text_dump_mode) return read_dump_table(table, result);
+  if (text_dump_mode()) return read_dump_table(table, result);
   return db_select_all(table, result);
 }
 

@@ -9,7 +9,7 @@ namespace txm::model {
 // The next free id of the table; the first look reads the open database.
 int next_row_id(const std::string& table);
 
-// Forgets every counter (reset_globals() does this).
+// Forgets every counter (a new run state does this).
 void reset_row_ids();
 
 }  // namespace txm::model

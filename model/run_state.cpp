@@ -1,29 +1,54 @@
 #include "model/run_state.h"
 
 #include "model/globals.h"
+#include "model/id_index.h"
+#include "model/row_ids.h"
 #include "model/text_dump.h"
 
 namespace txm::model {
 
 namespace {
 
+// The process's own model, for steps used outside a run.
+ModelState process_model;
 RunState* current = nullptr;
+
+void make_current_model(ModelState* m) {
+  if (current_model == m) return;
+  current_model = m;
+  forget_id_indexes();
+}
 
 }  // namespace
 
+ModelState* current_model = &process_model;
+
 RunState::RunState(Model model) : previous_(current) {
-  if (model == Model::emptied) {
-    reset_globals();
+  if (model == Model::kept) {
+    model_ = current ? current->model_ : run_state().model_;
+  } else {
+    model_ = std::make_shared<ModelState>();
+    reset_row_ids();
     reset_text_dump_state();
   }
   current = this;
+  make_current_model(model_.get());
 }
 
-// The process's own: the model as it stands, never current.
-RunState::RunState(Process) : previous_(nullptr) {}
+// The process's own: never current; its model lives with the process.
+RunState::RunState(Process) : model_(&process_model, [](ModelState*) {}), previous_(nullptr) {}
 
 RunState::~RunState() {
-  if (current == this) current = previous_;
+  if (current == this) {
+    current = previous_;
+    make_current_model(current ? current->model_.get() : &process_model);
+    return;
+  }
+  for (RunState* s = current; s; s = s->previous_)
+    if (s->previous_ == this) {
+      s->previous_ = previous_;
+      break;
+    }
 }
 
 size_t RunState::next_slot() {

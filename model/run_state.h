@@ -10,14 +10,18 @@
 
 namespace txm::model {
 
+struct ModelState;
+
 class RunState {
  public:
-  // The process-wide model goes with the run's state: emptied for a run;
-  // kept where a test built it for the steps that follow.
+  // The model is the run's own, empty when the run starts; kept: shared
+  // with the state current before (a test built it for the steps that
+  // follow).
   enum class Model { emptied, kept };
   // Becomes the current run's state.
   explicit RunState(Model model = Model::emptied);
-  // The state current before this one is current again.
+  // The state current before this one is current again (a state may end
+  // before the ones made after it).
   ~RunState();
   RunState(const RunState&) = delete;
   RunState& operator=(const RunState&) = delete;
@@ -42,6 +46,7 @@ class RunState {
     return s;
   }
 
+  std::shared_ptr<ModelState> model_;  // before the parts: they may point into it
   std::vector<std::shared_ptr<void>> parts_;
   RunState* previous_;
 };

@@ -47,7 +47,7 @@ namespace {
 
 // A table read from the database takes the layer's storage over; one read
 // from the text dump is copied.
-TableRows owned(const QueryResult& q) { return text_dump_mode ? TableRows(q) : TableRows::taken_from_layer(q); }
+TableRows owned(const QueryResult& q) { return text_dump_mode() ? TableRows(q) : TableRows::taken_from_layer(q); }
 
 }  // namespace
 

@@ -12,8 +12,6 @@ namespace txm::model {
 
 using namespace progdb;
 
-bool text_dump_mode = false;
-
 namespace {
 
 const char* const dump_tables[] = {"comid",     "vars",      "classes", "classizes", "monoms",     "expressions",

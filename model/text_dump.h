@@ -8,13 +8,15 @@
 
 #include <string>
 
+#include "model/globals.h"
 #include "progdb/access.h"
 
 namespace txm::model {
 
 // Read the model from the dump instead of the database. Off in the
-// delivered program; the main sequence sets it from its settings.
-extern bool text_dump_mode;
+// delivered program; the main sequence sets it from its settings, for its
+// run.
+inline bool& text_dump_mode() { return current_model->text_dump_mode; }
 
 // Writes the dump file from the database prog_name.
 void dump_db_to_text();

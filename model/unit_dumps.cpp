@@ -57,10 +57,10 @@ void print_loop_bounds(const Loop* loop, const BoundForm& form) {
 }
 
 void print_task_variants() {
-  if (default_task < 0 || static_cast<size_t>(default_task) >= task_variants.size()) return;
-  const TaskVariant& t = task_variants[static_cast<size_t>(default_task)];
-  std::printf("task %d '%s' '%s'  total=%d\n", default_task, t.name.c_str(), t.comment.c_str(),
-              static_cast<int>(task_variants.size()));
+  if (default_task() < 0 || static_cast<size_t>(default_task()) >= task_variants().size()) return;
+  const TaskVariant& t = task_variants()[static_cast<size_t>(default_task())];
+  std::printf("task %d '%s' '%s'  total=%d\n", default_task(), t.name.c_str(), t.comment.c_str(),
+              static_cast<int>(task_variants().size()));
   for (const TaskValue& v : t.values)
     std::printf("task var %d.%s = %d\n", v.var ? v.var->routine : -1, v.var_name.c_str(), v.value);
 }

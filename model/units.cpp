@@ -13,13 +13,13 @@ int find_routine_pos(int id) { return indexed_routine_pos(id); }
 
 Routine* find_routine(int id) {
   int k = find_routine_pos(id);
-  return k < 0 ? nullptr : &routines[static_cast<size_t>(k)];
+  return k < 0 ? nullptr : &routines()[static_cast<size_t>(k)];
 }
 
 Routine* routine_of_tree(Loop* loop) {
-  for (size_t up = 0; loop && loop->parent && up <= loops.size(); ++up) loop = loop->parent;
+  for (size_t up = 0; loop && loop->parent && up <= loops().size(); ++up) loop = loop->parent;
   if (!loop) return nullptr;
-  for (Routine& u : routines)
+  for (Routine& u : routines())
     if (u.root == loop) return &u;
   return nullptr;
 }
@@ -42,7 +42,7 @@ const Loop* loaded_loop(const Loop* loop) {
 }
 
 const Loop* find_loop_at(int file, int line) {
-  for (const Loop& l : loops)
+  for (const Loop& l : loops())
     if (l.line == line && file_of_loop(l) == file) return &l;
   return nullptr;
 }
@@ -83,7 +83,7 @@ Loop* find_oper_line_in_tree(Loop* root, int line) {
 
 const Loop* loop_of_operator(int oper) {
   const int pos = indexed_oper_loop_pos(oper);
-  return pos < 0 ? nullptr : &loops[static_cast<size_t>(pos)];
+  return pos < 0 ? nullptr : &loops()[static_cast<size_t>(pos)];
 }
 
 int file_of_operator(int oper) {

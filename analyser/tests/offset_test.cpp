@@ -20,7 +20,7 @@ class SorvikOffset : public txm::model::tests::ModelTest {
     a_ = &txm::model::tests::add_var(3, "A", 1, 1);
   }
   Expression* lin(std::initializer_list<std::pair<int, Var*>> terms) {
-    return &txm::model::tests::add_linear(static_cast<int>(expressions.size()) + 1, terms);
+    return &txm::model::tests::add_linear(static_cast<int>(expressions().size()) + 1, terms);
   }
   VarAccess access(char mode, std::vector<Expression*> index) {
     VarAccess x;

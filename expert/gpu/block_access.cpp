@@ -16,7 +16,7 @@ using model::VarAccess;
 
 std::vector<const VarAccess*> oper_accesses(int oper_line, int oper_id) {
   std::vector<const VarAccess*> out;
-  const Loop* l = model::find_oper_line_in_tree(model::routines[static_cast<size_t>(model::main_routine)].root, oper_line);
+  const Loop* l = model::find_oper_line_in_tree(model::routines()[static_cast<size_t>(model::main_routine())].root, oper_line);
   if (!l) return out;
   for (const VarAccess& a : l->var_access)
     if (a.oper == oper_id && a.var) out.push_back(&a);

@@ -26,7 +26,7 @@ namespace {
 
 const ControlBlock& block(int b) { return control_graph().blocks[static_cast<size_t>(b)]; }
 int first_line(int b) { return block(b).oper_lines.front(); }
-Loop* main_body() { return model::routines[static_cast<size_t>(model::main_routine)].root; }
+Loop* main_body() { return model::routines()[static_cast<size_t>(model::main_routine())].root; }
 
 bool region_loop(const std::vector<GpuRegion>& regions, const Loop* l) {
   for (const GpuRegion& r : regions)

@@ -9,7 +9,7 @@
 namespace txm::expert::gpu {
 
 void gpu_expert(std::vector<versions::DirLine>& dir_lines, std::vector<GpuRegion>& regions) {
-  make_gpu_regions(regions, model::routines[static_cast<size_t>(model::main_routine)].root);
+  make_gpu_regions(regions, model::routines()[static_cast<size_t>(model::main_routine())].root);
   unite_gpu_regions(regions);
   set_region_locals(regions);
   print_gpu_regions(regions);

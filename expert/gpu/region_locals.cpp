@@ -52,7 +52,7 @@ std::vector<int> first_blocks(const std::vector<int>& blocks) {
 }
 
 void print_write_sections(int b, Var* v) {
-  Loop* l = model::find_oper_line_in_tree(model::routines[static_cast<size_t>(model::main_routine)].root,
+  Loop* l = model::find_oper_line_in_tree(model::routines()[static_cast<size_t>(model::main_routine())].root,
                                           block(b).oper_lines.back());
   int count = 0;
   std::printf("Write sect\n");

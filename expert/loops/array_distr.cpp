@@ -71,8 +71,8 @@ void index_version() {
     auto [it, fresh] = x.nodes.try_emplace(n.var, &n, &n);
     if (!fresh) it->second.second = &n;
   }
-  for (size_t g = 0; g < associations.size(); ++g)
-    for (const Var* m : associations[g]) x.group.try_emplace(m, g);
+  for (size_t g = 0; g < associations().size(); ++g)
+    for (const Var* m : associations()[g]) x.group.try_emplace(m, g);
 }
 
 Expression* identity(int d) {
@@ -118,7 +118,7 @@ void inherit_arcs(Var& v) {
   GraphNode* a = array_node(&v, false);
   auto held = version_index.group.find(&v);
   if (held == version_index.group.end()) return;
-  for (Var* c : associations[held->second]) {
+  for (Var* c : associations()[held->second]) {
     if (!c || c == &v) continue;
     GraphNode* b = array_node(c, false);
     if (!a || !b) continue;
@@ -150,8 +150,8 @@ std::string term_text(int a, const std::string& name, int b) {
 
 void align_arcs(Var& v, const BinDir& code, int code_pos) {
   const std::vector<int>& c = code.data;
-  if (c.size() < 4 || c[2] < 0 || static_cast<size_t>(c[2]) + 1 >= vars.size() + 1) return;
-  Var& t = vars[static_cast<size_t>(c[2])];
+  if (c.size() < 4 || c[2] < 0 || static_cast<size_t>(c[2]) + 1 >= vars().size() + 1) return;
+  Var& t = vars()[static_cast<size_t>(c[2])];
   const int g = c[3];
   auto triple = [&](int m, int k) -> int {
     const size_t at = 4 + 3 * static_cast<size_t>(m) + static_cast<size_t>(k);
@@ -207,10 +207,10 @@ void reset_version_arcs() {
 
 void array_distribution(const schemes::ParVersion& version, int position) {
   index_version();
-  const size_t n = vars.empty() ? 0 : vars.size() - 1;  // the template variable stays out
+  const size_t n = vars().empty() ? 0 : vars().size() - 1;  // the template variable stays out
   std::vector<const BinDir*> codes(n, nullptr);
   for (size_t i = 0; i < n; ++i) {
-    Var& v = vars[i];
+    Var& v = vars()[i];
     if (v.rank == 0) continue;
     v.dim_local.clear();
     codes[i] = code_of(version, static_cast<int>(i));
@@ -227,37 +227,37 @@ void array_distribution(const schemes::ParVersion& version, int position) {
   for (size_t i = 0; i < n; ++i) {
     const BinDir* c = codes[i];
     if (!c) continue;
-    if (c->data[0] == schemes::DIR_INHERIT) inherit_arcs(vars[i]);
+    if (c->data[0] == schemes::DIR_INHERIT) inherit_arcs(vars()[i]);
     if (c->data[0] == schemes::DIR_ALIGN)
-      align_arcs(vars[i], *c, static_cast<int>(c - version.v_dir_bin.data()));
+      align_arcs(vars()[i], *c, static_cast<int>(c - version.v_dir_bin.data()));
   }
   for (const GraphArc* a : schemes::scheme_arcs()) {
     schemes::print_arc(a->a, a->b, "variant_data_distr_all    ", a->type, a);
   }
   set_version_roots(version);
   for (size_t i = 0; i < n; ++i) {
-    Var& v = vars[i];
+    Var& v = vars()[i];
     if (!v.dim_local.empty())
       std::printf("NotDistr.size()==%d rank=%d %d.%s\n", static_cast<int>(v.dim_local.size()), v.rank, v.routine,
                   v.name.c_str());
     if (v.dim_local.size() < static_cast<size_t>(v.rank)) v.dim_local.assign(static_cast<size_t>(v.rank), 0);
   }
   std::unordered_map<int, std::vector<size_t>> sharing;  // the variables of each storage group, in order
-  for (size_t j = 0; j < n; ++j) sharing[vars[j].assoc_group].push_back(j);
+  for (size_t j = 0; j < n; ++j) sharing[vars()[j].assoc_group].push_back(j);
   for (size_t i = 0; i < n; ++i) {
-    const Var& v = vars[i];
+    const Var& v = vars()[i];
     bool distributed = false;
     for (int d = 0; d < v.rank && static_cast<size_t>(d) < v.dim_local.size(); ++d)
       distributed = distributed || v.dim_local[static_cast<size_t>(d)] == 0;
     if (!distributed || !v.assoc_group) continue;
     for (size_t j : sharing[v.assoc_group]) {
-      Var& o = vars[j];
+      Var& o = vars()[j];
       for (size_t d = 0; d < v.dim_local.size() && d < o.dim_local.size(); ++d) o.dim_local[d] = v.dim_local[d];
     }
   }
   std::printf("Sch=%d Print Data distr\n", position);
   for (size_t i = 0; i < n; ++i) {
-    const Var& v = vars[i];
+    const Var& v = vars()[i];
     if (v.rank == 0) {
       if (v.priv == 0) std::printf("Var %s - no private\n", v.name.c_str());
       continue;

@@ -16,7 +16,7 @@ const GroupIndex* current = nullptr;
 
 const std::vector<Var*>* group_of(const Var* v) {
   if (current) return current->group_of(v);
-  for (const std::vector<Var*>& g : model::associations)
+  for (const std::vector<Var*>& g : model::associations())
     if (std::find(g.begin(), g.end(), v) != g.end()) return &g;
   return nullptr;
 }
@@ -28,9 +28,9 @@ bool in_group_of(const Var* a, const Var* b) {
 }
 
 GroupIndex::GroupIndex() : outer_(current) {
-  members_.resize(model::associations.size());
-  for (size_t g = 0; g < model::associations.size(); ++g)
-    for (const Var* m : model::associations[g]) {
+  members_.resize(model::associations().size());
+  for (size_t g = 0; g < model::associations().size(); ++g)
+    for (const Var* m : model::associations()[g]) {
       first_.emplace(m, g);
       members_[g].insert(m);
     }
@@ -41,7 +41,7 @@ GroupIndex::~GroupIndex() { current = outer_; }
 
 const std::vector<Var*>* GroupIndex::group_of(const Var* v) const {
   auto it = first_.find(v);
-  return it == first_.end() ? nullptr : &model::associations[it->second];
+  return it == first_.end() ? nullptr : &model::associations()[it->second];
 }
 
 bool GroupIndex::in_group_of(const Var* a, const Var* b) const {

@@ -87,8 +87,8 @@ std::string head_name(const std::string& t) {
 void CallJudge::index_model() {
   if (indexed_) return;
   indexed_ = true;
-  for (const Call& c : model::calls) calls_by_oper_[c.oper].push_back(&c);
-  for (const Loop& l : model::loops)
+  for (const Call& c : model::calls()) calls_by_oper_[c.oper].push_back(&c);
+  for (const Loop& l : model::loops())
     for (int o : l.oper_ids) unit_of_oper_.emplace(o, l.routine);
 }
 
@@ -102,7 +102,7 @@ const Var* CallJudge::caller_var(const Call& call, const std::string& name) {
   index_model();
   auto u = unit_of_oper_.find(call.oper);
   if (u == unit_of_oper_.end()) return nullptr;
-  for (const Var& v : model::vars)
+  for (const Var& v : model::vars())
     if (v.routine == u->second && v.name == name) return &v;
   return nullptr;
 }

@@ -189,7 +189,7 @@ void print_control_graph(const ControlGraph& graph) {
 void build_control_graph() {
   std::vector<int> from, to;
   read_branches(from, to);
-  const auto& main_unit = model::routines[static_cast<size_t>(model::main_routine)];
+  const auto& main_unit = model::routines()[static_cast<size_t>(model::main_routine())];
   build_control_graph(control_graph(), main_unit.root, from, to);
 }
 

@@ -18,7 +18,7 @@ bool distribution_code(const BinDir& c) {
 // The variable a distribution code names; null for a position outside vars.
 const model::Var* named_var(const BinDir& c) {
   const int i = c.data[1];
-  return i >= 0 && static_cast<size_t>(i) < model::vars.size() ? &model::vars[static_cast<size_t>(i)] : nullptr;
+  return i >= 0 && static_cast<size_t>(i) < model::vars().size() ? &model::vars()[static_cast<size_t>(i)] : nullptr;
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ constexpr int kDepth = 16;
 int at(const std::vector<int>& d, size_t i) { return i < d.size() ? d[i] : 0; }
 
 const Var* var_at(int index) {
-  return index >= 0 && static_cast<size_t>(index) < vars.size() ? &vars[static_cast<size_t>(index)] : nullptr;
+  return index >= 0 && static_cast<size_t>(index) < vars().size() ? &vars()[static_cast<size_t>(index)] : nullptr;
 }
 
 RootIndex any_index() {
@@ -193,7 +193,7 @@ std::unordered_map<const Var*, const Var*> roots_under_work;
 void set_version_roots(const schemes::ParVersion& v) {
   roots_under_work.clear();
   const VersionMapping m(v);
-  for (const Var& var : vars)
+  for (const Var& var : vars())
     if (const Var* r = m.root(&var)) roots_under_work.emplace(&var, r);
 }
 

@@ -56,18 +56,19 @@ struct InsertionsPart {
   int count = 0;
 };
 int& insertions() { return run_state().part<InsertionsPart>().count; }
-// The nest values of the version under work, parallel to nest_lines:
-// n > 0 parallel with n loops, 0 sequential, -1 inside a parallel nest,
-// -2 undecided; filled anew for every version.
-std::vector<int> nest_lines;
-std::vector<int> nest_values;
-// The verdict of every nest of the version under work, in node order.
-std::vector<NestResult> nest_results;
+// The nests of the version under work, in node order, made anew for every
+// version: each head's line, its value (n > 0 parallel with n loops, 0
+// sequential, -1 inside a parallel nest, -2 undecided) and its verdict.
+struct VersionNests {
+  std::vector<int> nest_lines;
+  std::vector<int> nest_values;
+  std::vector<NestResult> nest_results;
+};
 // Per version of the main unit: its reason records, written once the
 // versions that stay have their ids.
 std::vector<std::vector<ReasonRecord>> version_reasons;
 
-std::vector<ParVersion>& main_versions() { return schemes::versions()[static_cast<size_t>(main_routine)]; }
+std::vector<ParVersion>& main_versions() { return schemes::versions()[static_cast<size_t>(main_routine())]; }
 
 // The loops of the loaded model that loops of the merged tree stand for,
 // filled once per run of the step.
@@ -87,7 +88,7 @@ struct ForcedSequential {
 void map_originals() {
   originals.clear();
   loop_positions.clear();
-  for (Loop& o : model::loops) {
+  for (Loop& o : model::loops()) {
     loop_positions[&o] = static_cast<int>(loop_positions.size());
     originals[&o] = &o;
     for (const Loop* c : o.copies) originals.emplace(c, &o);
@@ -126,10 +127,10 @@ int oper_on_line(const Loop* l, int line) {
 }
 
 // "before loop L : V" (or after) for every nest.
-void print_nest_values(const char* when) {
+void print_nest_values(const VersionNests& nests, const char* when) {
   TextLine line;
-  for (size_t k = 0; k < nest_lines.size(); ++k)
-    line.parts(when, " loop ", nest_lines[k], " : ", nest_values[k], "\n").write();
+  for (size_t k = 0; k < nests.nest_lines.size(); ++k)
+    line.parts(when, " loop ", nests.nest_lines[k], " : ", nests.nest_values[k], "\n").write();
 }
 
 void print_remote_codes() {
@@ -151,6 +152,7 @@ struct SequentialNest {
   const Loop* g;
   const std::vector<Loop*>* nest_loops;
   CallJudge* calls;
+  const VersionNests* nests;
 
   void open_marker(schemes::LoopSpan& span) {
     const double est = nest_iterations(*nest_loops);
@@ -162,7 +164,7 @@ struct SequentialNest {
     code.data = {schemes::DIR_LOOP_MARKER, outer->line, 0, static_cast<int>(est)};
     code.time = static_cast<float>(1000.0 / machines()[static_cast<size_t>(current_machine())].proc_perf * g->time);
     original_of(outer)->parallelised = 0;
-    insert_directive(outer, main_routine, s, "SEQ BEG", code);
+    insert_directive(outer, main_routine(), s, "SEQ BEG", code);
   }
 
   bool covered(const Var* v) const {
@@ -226,7 +228,7 @@ struct SequentialNest {
       if (const Loop* stmt = chain_head(find_oper_in_tree(outer, p.oper))) {
         std::printf("SEQ LOOP:usage is in loop %d\n", stmt->line);
         const int pos = nest_position_of_head(stmt);
-        if (pos >= 0 && nest_values[static_cast<size_t>(pos)] > 0) {
+        if (pos >= 0 && nests->nest_values[static_cast<size_t>(pos)] > 0) {
           std::printf("IT IS PAR LOOP\n");
           continue;
         }
@@ -279,10 +281,10 @@ struct SequentialNest {
       const std::string text = remote_text(parts);
       TextLine()
           .parts("DIR<", s, "> ", text.c_str(), "\n")
-          .parts("tmp_v_int_id.size()=", static_cast<int>(nest_lines.size()), "   k=", k, "\n")
+          .parts("tmp_v_int_id.size()=", static_cast<int>(nests->nest_lines.size()), "   k=", k, "\n")
           .parts("tmp_bin_2.data.size()=", static_cast<int>(code.data.size()), "\n")
           .write();
-      insert_directive(outer, main_routine, s, text, code, parts);
+      insert_directive(outer, main_routine(), s, text, code, parts);
     }
   }
 
@@ -293,7 +295,7 @@ struct SequentialNest {
     if (k > 0) {
       BinDir code;
       code.data = {schemes::DIR_LOOP_MARKER, outer->line, 1};
-      insert_directive(outer, main_routine, s, "SEQ END", code);
+      insert_directive(outer, main_routine(), s, "SEQ END", code);
       main_versions()[static_cast<size_t>(s)].loop_spans.push_back(span);
     }
     (void)node;
@@ -303,7 +305,7 @@ struct SequentialNest {
 // Keeps row 0 of the nest values in step with the verdict. A nest whose
 // loop is among the forced ones stays sequential whatever its verdict.
 void record_verdict(size_t k, const LoopNode& node, const NestResult& r, const std::vector<LoopNode*>& nodes,
-                    const ForcedSequential& forced) {
+                    const ForcedSequential& forced, std::vector<int>& nest_values) {
   int value = 0;
   if (r.reason != REASON_NONE) {
     TextLine().parts(" bad case ", r.reason, "\n").write();
@@ -468,7 +470,7 @@ void record_spans() {
 // Without a version no loop runs in parallel: the count names none.
 void no_parallel_loop_without_versions() {
   if (!main_versions().empty()) return;
-  for (Loop& l : model::loops) l.parallelised = 0;
+  for (Loop& l : model::loops()) l.parallelised = 0;
 }
 
 void count_parallelised() {
@@ -479,7 +481,7 @@ void count_parallelised() {
     for (const BinDir& c : main_versions()[s].v_dir_bin)
       if (kind_of(c) == schemes::DIR_LOOP_MARKER && c.loop) marked[s].insert(original_of(c.loop));
   }
-  for (Loop& l : model::loops) {
+  for (Loop& l : model::loops()) {
     if (l.parallelised == 1) continue;
     for (const auto& m : marked)
       if (!m.count(&l)) {
@@ -487,10 +489,10 @@ void count_parallelised() {
         break;
       }
   }
-  for (Loop& l : model::loops)
+  for (Loop& l : model::loops())
     if (!l.parent) l.parallelised = 0;
   int j = 0, k = 0;
-  for (const Loop& l : model::loops) {
+  for (const Loop& l : model::loops()) {
     if (l.parent) ++k;
     if (l.parallelised != 1) continue;
     ++j;
@@ -501,7 +503,7 @@ void count_parallelised() {
   }
   std::printf("Paralellized loops=%d    Total %d loops\n", j, k);
   std::printf("Paralellized ( ");
-  for (const Loop& l : model::loops)
+  for (const Loop& l : model::loops())
     if (l.parallelised == 1) std::printf("%d ", l.line);
   std::printf(") \n");
 }
@@ -563,7 +565,7 @@ Var* get_var_of_routine(Var* v, const Loop& loop) {
   // A variable of the loop's own unit is the one: a group that a dummy
   // passed two actuals united holds two of them.
   if (v && v->routine == loop.routine) return v;
-  for (const auto& group : associations) {
+  for (const auto& group : associations()) {
     if (std::find(group.begin(), group.end(), v) == group.end()) continue;
     for (Var* m : group)
       if (m && m->routine == loop.routine) return m;
@@ -580,8 +582,8 @@ int oper_id_of_line(const Loop& nest) {
   if (own < 0) {
     const Routine* unit = model::find_routine(nest.routine);
     const Loop* root = unit && unit->root ? unit->root : nullptr;
-    if (!root && main_routine >= 0 && static_cast<size_t>(main_routine) < routines.size())
-      root = routines[static_cast<size_t>(main_routine)].root;
+    if (!root && main_routine() >= 0 && static_cast<size_t>(main_routine()) < routines().size())
+      root = routines()[static_cast<size_t>(main_routine())].root;
     own = oper_on_line(find_oper_line_in_tree(root, nest.line), nest.line);
   }
   if (own < 0) fatal_error("no oper id");
@@ -624,25 +626,26 @@ void distribute_version(size_t s, const ForcedSequential& forced) {
   ClosingMarkers marked(vs[s]);
   directive_parts()[s].assign(vs[s].v_dir_bin.size(), DirectiveParts());
   version_reasons[s].clear();
-  nest_lines.clear();
-  nest_values.clear();
-  nest_results.clear();
+  VersionNests nests;
+  std::vector<int>& nest_lines = nests.nest_lines;
+  std::vector<int>& nest_values = nests.nest_values;
+  std::vector<NestResult>& nest_results = nests.nest_results;
   for (LoopNode* n : nodes) {
     for (Loop* l : n->loops) l->remote_vars.clear();
     nest_lines.push_back(n->loops.front()->line);
     nest_values.push_back(n->loops.front()->parent ? -2 : 0);
   }
-  print_nest_values("before");
+  print_nest_values(nests, "before");
   NestContext ctx;
   ctx.calls = call_judge;
   for (size_t k = 0; k < nodes.size(); ++k) {
     NestResult r = test_nest(*nodes[k], ctx);
-    record_verdict(k, *nodes[k], r, nodes, forced);
+    record_verdict(k, *nodes[k], r, nodes, forced, nest_values);
     reasons_of_nest(*nodes[k], r, version_reasons[s]);
     nest_results.push_back(std::move(r));
   }
   std::printf("\n");
-  print_nest_values("after");
+  print_nest_values(nests, "after");
   ParLoopContext par_ctx;
   par_ctx.calls = call_judge.get();
   const DistributionCodes codes(vs[s]);
@@ -659,9 +662,9 @@ void distribute_version(size_t s, const ForcedSequential& forced) {
     }
     if (nest_values[k] != 0) continue;
     SequentialNest seq{static_cast<int>(k), static_cast<int>(s), nodes[k]->loops.front(), nodes[k]->loops.back(),
-                       &nodes[k]->loops, call_judge.get()};
+                       &nodes[k]->loops, call_judge.get(), &nests};
     if (k == 0 || !nodes[k]->loops.front()->parent) {
-      seq.outer = seq.g = routines[static_cast<size_t>(main_routine)].root;
+      seq.outer = seq.g = routines()[static_cast<size_t>(main_routine())].root;
       seq.k = 0;
     }
     seq.run(nodes[k]);
@@ -703,7 +706,7 @@ void find_loop_distr() {
     for (const Loop* l : nest_nodes[k]->loops) node_of_loop.emplace(l, k);
     node_of_head.emplace(nest_nodes[k]->loops.front(), k);
   }
-  const TreeCopies copies = tree_copies(routines[static_cast<size_t>(main_routine)].root);
+  const TreeCopies copies = tree_copies(routines()[static_cast<size_t>(main_routine())].root);
   for (size_t s = 0; s < count; ++s) {
     // The source holds a called unit's loop once: when its copies get
     // different directives, the version is distributed again with that

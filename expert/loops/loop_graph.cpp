@@ -12,10 +12,10 @@ using model::Loop;
 void make_loop_nodes(LoopNodes& nodes, Loop* loop, const Loop* body) {
   if (loop == body) {
     // The template variable the loader appends last gets no node.
-    for (size_t i = 0; i + 1 < model::vars.size(); ++i) {
-      if (model::vars[i].rank == 0) continue;
+    for (size_t i = 0; i + 1 < model::vars().size(); ++i) {
+      if (model::vars()[i].rank == 0) continue;
       LoopNode n;
-      n.var = &model::vars[i];
+      n.var = &model::vars()[i];
       nodes.push_back(n);
     }
   }
@@ -44,7 +44,7 @@ LoopNodes& make_loop_graph() {
   g.arc_lists.clear();
   schemes::scheme_arcs().clear();
   g.nodes.clear();
-  Loop* body = model::routines[static_cast<size_t>(model::main_routine)].root;
+  Loop* body = model::routines()[static_cast<size_t>(model::main_routine())].root;
   if (body) make_loop_nodes(g.nodes, body, body);
   for (size_t i = 0; i < g.nodes.size(); ++i) g.nodes[i].id = static_cast<int>(i);
   g.arc_lists.resize(g.nodes.size());

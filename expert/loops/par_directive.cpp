@@ -129,7 +129,7 @@ ParDirective parallel_loop_directive(const LoopNode& nest, const NestResult& ver
   ParDirective out;
   const Loop& head = *nest.loops.front();
   const Loop& g = *nest.loops.back();
-  ParVersion& v = schemes::versions()[static_cast<size_t>(main_routine)][static_cast<size_t>(s)];
+  ParVersion& v = schemes::versions()[static_cast<size_t>(main_routine())][static_cast<size_t>(s)];
 
   const VarAccess* par = find_par_access(g, head.line, ctx.offset);
   if (!par) fatal_error("ERROR during analyzing loops, loop " + std::to_string(g.line) + " cannot be parallel\n");
@@ -237,12 +237,12 @@ bool parallel_nest(const LoopNode& nest, const NestResult& verdict, int s, std::
   for (const RemoteDirective& r : d.remote) {
     std::printf("ss_fl=%d\n", ++ss_fl);
     std::printf("DIR<%d> %s\n", s, r.text.c_str());
-    insert_directive(nest.loops.front(), main_routine, s, r.text, r.code, r.parts);
+    insert_directive(nest.loops.front(), main_routine(), s, r.text, r.code, r.parts);
   }
   std::printf("ss_fl2=%d\n", ++ss_fl2);
   DirectiveParts parts;
   parts.mapped = d.mapped;
-  insert_directive(nest.loops.front(), main_routine, s, d.text, d.code, parts);
+  insert_directive(nest.loops.front(), main_routine(), s, d.text, d.code, parts);
   return true;
 }
 

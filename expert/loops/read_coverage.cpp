@@ -28,7 +28,7 @@ namespace {
 int at(const std::vector<int>& d, size_t i) { return i < d.size() ? d[i] : 0; }
 
 const Var* var_at(int index) {
-  return index >= 0 && static_cast<size_t>(index) < vars.size() ? &vars[static_cast<size_t>(index)] : nullptr;
+  return index >= 0 && static_cast<size_t>(index) < vars().size() ? &vars()[static_cast<size_t>(index)] : nullptr;
 }
 
 // The widths a read needs in its own dimensions: low and high per dimension.
@@ -187,8 +187,8 @@ bool read_served(const VersionMapping& m, const ParVersion& v, size_t pos, const
 
 void check_read_coverage() {
   const GroupIndex groups;
-  if (static_cast<size_t>(main_routine) >= schemes::versions().size()) return;
-  const std::vector<ParVersion>& vs = schemes::versions()[static_cast<size_t>(main_routine)];
+  if (static_cast<size_t>(main_routine()) >= schemes::versions().size()) return;
+  const std::vector<ParVersion>& vs = schemes::versions()[static_cast<size_t>(main_routine())];
   CallJudge calls;
   const std::unordered_map<const Loop*, const LoopNode*> heads = nodes_by_head();
   for (size_t s = 0; s < vs.size(); ++s) {

@@ -76,7 +76,7 @@ size_t shadow_entry(const BinDir& c, const Var& v, Flag* corner) {
   const int idx = var_index(&v);
   for (int e = 0; e < at(c.data, 2) && pos + 2 < c.data.size(); ++e) {
     const int has_widths = c.data[pos], arr = c.data[pos + 2];
-    const Var* a = arr >= 0 && static_cast<size_t>(arr) < vars.size() ? &vars[static_cast<size_t>(arr)] : nullptr;
+    const Var* a = arr >= 0 && static_cast<size_t>(arr) < vars().size() ? &vars()[static_cast<size_t>(arr)] : nullptr;
     std::printf("cmp is_wid=%d  var_id=%d   %s %s \n", has_widths, arr, v.name.c_str(), a ? a->name.c_str() : "");
     if (arr == idx) {
       if (corner) *corner = static_cast<Flag>(c.data[pos + 1]);

@@ -35,7 +35,7 @@ const Var* scalar_actual(int unit, const Expression* a) {
   if (!a) return nullptr;
   std::string t = a->text;
   t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
-  for (const Var& v : vars)
+  for (const Var& v : vars())
     if (v.routine == unit && v.rank == 0 && same_name(v.name, t)) return &v;
   return nullptr;
 }
@@ -50,7 +50,7 @@ std::vector<const Call*> calls_below(const Loop& holder) {
   };
   walk(walk, &holder);
   std::vector<const Call*> out;
-  for (const Call& c : calls)
+  for (const Call& c : calls())
     if (opers.count(c.oper)) out.push_back(&c);
   return out;
 }
@@ -124,7 +124,7 @@ const Var* member_in_unit(const Var* v, int unit) {
   if (!v) return nullptr;
   if (v->routine == unit) return v;
   const Var* found = nullptr;
-  for (const std::vector<Var*>& g : associations) {
+  for (const std::vector<Var*>& g : associations()) {
     if (std::find(g.begin(), g.end(), v) == g.end()) continue;
     for (const Var* m : g) {
       if (!m || m->routine != unit || m == found) continue;

@@ -95,7 +95,7 @@ void omp_parallel_loop(Loop* loop) {
 void omp_expert() {
   std::printf("my OMP start\n");
   omp_loop_dirs().clear();
-  const Loop* body = model::routines[static_cast<size_t>(model::main_routine)].root;
+  const Loop* body = model::routines()[static_cast<size_t>(model::main_routine())].root;
   if (!body) return;
   for (Loop* c : body->children) omp_parallel_loop(c);
 }

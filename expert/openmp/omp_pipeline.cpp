@@ -23,7 +23,7 @@ bool made = false;
 PipelineVars pvars{};
 
 bool name_taken(const std::string& name) {
-  for (const Var& v : model::vars)
+  for (const Var& v : model::vars())
     if (v.name == name) return true;
   for (const Var& v : made_vars)
     if (v.name == name) return true;
@@ -101,7 +101,7 @@ int nest_end_line(const Loop& p, const Loop& q) {
 const PipelineVars& pipeline_vars() {
   if (!made) {
     int id = 0;
-    for (const Var& v : model::vars) id = v.id > id ? v.id : id;
+    for (const Var& v : model::vars()) id = v.id > id ? v.id : id;
     pvars.iam = make_var("OMPEXP_IAM", id + 1);
     pvars.numt = make_var("OMPEXP_NUMT", id + 2);
     pvars.isync = make_var("OMPEXP_ISYNC", id + 3);
@@ -128,7 +128,7 @@ void push_pipeline(versions::LineDirectives& map, const versions::SchemeDir& sd,
     // In the loop's own unit, whose file the directive names: a called
     // unit's loop shares no lines with the main unit's.
     const model::Routine* owner = model::find_routine(p.routine);
-    const int first = owner ? owner->first_oper_line : model::routines[static_cast<size_t>(unit)].first_oper_line;
+    const int first = owner ? owner->first_oper_line : model::routines()[static_cast<size_t>(unit)].first_oper_line;
     f.raw("INTEGER OMP_GET_NUM_THREADS, OMP_GET_THREAD_NUM", first, 1);
     f.raw(fmt("INTEGER %s, %s, %s, %s (0:%d)", {iam, ilimit, numt, isync, "32"}), first, 1);
   }

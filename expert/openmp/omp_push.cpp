@@ -35,7 +35,7 @@ void add_reductions(OmpReduction& red, const Loop& loop) {
 
 const Loop* find_loop_by_line(int file, int line) {
   // A unit's root is no loop: the search starts below it.
-  for (const model::Routine& r : model::routines)
+  for (const model::Routine& r : model::routines())
     if (r.root)
       for (const Loop* c : r.root->children)
         if (const Loop* l = model::find_loop_in_tree(c, file, line)) return l;
@@ -65,7 +65,7 @@ void push_into_loops(versions::OmpDirectives& store, int unit) {
   std::vector<versions::LineDirectives>& list = store.dirs_vector[static_cast<size_t>(unit)];
   for (size_t s = 0; s < list.size(); ++s) {
     std::printf("Variant %d\n", static_cast<int>(s));
-    std::printf("routine name=%s\n", model::routines[static_cast<size_t>(unit)].name.c_str());
+    std::printf("routine name=%s\n", model::routines()[static_cast<size_t>(unit)].name.c_str());
     // Made first and filed afterwards: the lists are not changed while read.
     std::vector<std::unique_ptr<OmpDir>> made;
     std::vector<const versions::SchemeDir*> pipelined;

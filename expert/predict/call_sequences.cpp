@@ -126,8 +126,8 @@ int own_slot(const model::Var& v) {
 int array_slot(const model::Var& v) {
   const int own = own_slot(v);
   if (FindArray(kArrayBase + own)) return own;
-  for (size_t i = 0; i < model::vars.size(); ++i)
-    if (model::vars[i].assoc_group == v.assoc_group && FindArray(kArrayBase + static_cast<int>(i)))
+  for (size_t i = 0; i < model::vars().size(); ++i)
+    if (model::vars()[i].assoc_group == v.assoc_group && FindArray(kArrayBase + static_cast<int>(i)))
       return static_cast<int>(i);
   return own;
 }

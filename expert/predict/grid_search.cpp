@@ -76,8 +76,8 @@ int at(const std::vector<int>& d, size_t i) { return i < d.size() ? d[i] : 0; }
 
 model::Var* var_of(const BinDir& code) {
   const int i = at(code.data, 1);
-  if (i < 0 || static_cast<size_t>(i) >= model::vars.size()) return nullptr;
-  return &model::vars[static_cast<size_t>(i)];
+  if (i < 0 || static_cast<size_t>(i) >= model::vars().size()) return nullptr;
+  return &model::vars()[static_cast<size_t>(i)];
 }
 
 int flags_before(const std::vector<int>& d, int first, int count) {
@@ -265,7 +265,7 @@ void print_joined(const std::vector<int>& sizes) {
 
 void predict_candidate(int s, int n_predicted, const GridCandidate& c, SchemeBest& best,
                        std::vector<GridClass>& classes) {
-  ParVersion& V = schemes::versions()[static_cast<size_t>(model::main_routine)][static_cast<size_t>(s)];
+  ParVersion& V = schemes::versions()[static_cast<size_t>(model::main_routine())][static_cast<size_t>(s)];
   predlib::CurrAMID = 0;
   std::printf("iter=%d best: ", n_predicted + 1);
   for (int x : best.proc_set) std::printf("%d ", x);
@@ -277,13 +277,13 @@ void predict_candidate(int s, int n_predicted, const GridCandidate& c, SchemeBes
   for (int x : c.sizes) std::printf("%d ", x);
 
   build_machine(c);
-  for (model::Var& v : model::vars) {
+  for (model::Var& v : model::vars()) {
     v.extent.resize(static_cast<size_t>(std::max(v.rank, 0)));
     for (size_t d = 0; d < v.extent.size(); ++d) v.extent[d] = var_extent(v, d);
   }
   V.pred_models.clear();
   V.pred_flags.clear();
-  std::printf("Start Model rout %d  sch %d\n", model::main_routine, s);
+  std::printf("Start Model rout %d  sch %d\n", model::main_routine(), s);
   Inter& root = new_interval_root(V);
   model_scheme(s, 0, static_cast<int>(V.v_dir_bin.size()) - 1);
 
@@ -311,7 +311,7 @@ void predict_candidate(int s, int n_predicted, const GridCandidate& c, SchemeBes
   r.seq = static_cast<float>(root.interval->GetTimeChecked(predlib::Productive_CPU_time));
   r.par = static_cast<float>(root.interval->GetExecTime());
   r.comm = static_cast<float>(root.interval->GetTotal(predlib::Communication));
-  r.loop = model::routines[static_cast<size_t>(model::main_routine)].root;
+  r.loop = model::routines()[static_cast<size_t>(model::main_routine())].root;
   for (const auto& child : root.children) collect_interval_times(r.times, *child);
   proc_set_results().push_back(std::move(r));
   predlib::ProcClocks.clear();
@@ -358,7 +358,7 @@ bool predict_or_drop(int s, int n_predicted, const GridCandidate& c, SchemeBest&
     predict_candidate(s, n_predicted, c, best, classes);
     return true;
   } catch (const predlib::PredictorError& e) {
-    ParVersion& V = schemes::versions()[static_cast<size_t>(model::main_routine)][static_cast<size_t>(s)];
+    ParVersion& V = schemes::versions()[static_cast<size_t>(model::main_routine())][static_cast<size_t>(s)];
     V.pred_models.clear();
     V.pred_flags.clear();
     new_interval_root(V);
@@ -421,7 +421,7 @@ bool unpredictable(const ParVersion& V) {
 }
 
 void search_scheme(int s) {
-  ParVersion& V = schemes::versions()[static_cast<size_t>(model::main_routine)][static_cast<size_t>(s)];
+  ParVersion& V = schemes::versions()[static_cast<size_t>(model::main_routine())][static_cast<size_t>(s)];
   max_dim_array.clear();
   predlib::LimitConfigurationSize.clear();
   largest_extents(V, s);
@@ -455,9 +455,9 @@ void search_scheme(int s) {
 
 void search_best_proc_sets() {
   if (machines().empty() || current_machine() < 0 ||
-      static_cast<size_t>(model::main_routine) >= schemes::versions().size())
+      static_cast<size_t>(model::main_routine()) >= schemes::versions().size())
     return;
-  const int n = static_cast<int>(schemes::versions()[static_cast<size_t>(model::main_routine)].size());
+  const int n = static_cast<int>(schemes::versions()[static_cast<size_t>(model::main_routine())].size());
   std::printf("SJ total %d \n", n);
   for (int s = 0; s < n; ++s) search_scheme(s);
 }

@@ -221,7 +221,7 @@ const model::Loop* find_loop_by_line(const model::Loop* root, int file, int line
 }
 
 const model::Loop* find_loop_by_line_in_all(int file, int line) {
-  for (const model::Routine& r : model::routines)
+  for (const model::Routine& r : model::routines())
     if (const model::Loop* l = find_loop_by_line(r.root, file, line)) return l;
   return nullptr;
 }

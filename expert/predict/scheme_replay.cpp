@@ -61,15 +61,15 @@ struct CodeReader {
 // code without one, the loop on its line in the main unit's file.
 const model::Loop* code_loop(const BinDir& code, int line) {
   if (code.loop) return code.loop;
-  const int file = model::main_routine >= 0 && static_cast<size_t>(model::main_routine) < model::routines.size()
-                       ? model::routines[static_cast<size_t>(model::main_routine)].file
+  const int file = model::main_routine() >= 0 && static_cast<size_t>(model::main_routine()) < model::routines().size()
+                       ? model::routines()[static_cast<size_t>(model::main_routine())].file
                        : -1;
   return find_loop_by_line_in_all(file, line);
 }
 
 model::Var* var_at(int index) {
-  if (index < 0 || static_cast<size_t>(index) >= model::vars.size()) return nullptr;
-  return &model::vars[static_cast<size_t>(index)];
+  if (index < 0 || static_cast<size_t>(index) >= model::vars().size()) return nullptr;
+  return &model::vars()[static_cast<size_t>(index)];
 }
 
 ModelPath new_path(double weight, int position) {
@@ -306,7 +306,7 @@ void reset_replay() {
 }
 
 int model_scheme(int scheme, int first, int last) {
-  ParVersion& V = schemes::versions()[static_cast<size_t>(model::main_routine)][static_cast<size_t>(scheme)];
+  ParVersion& V = schemes::versions()[static_cast<size_t>(model::main_routine())][static_cast<size_t>(scheme)];
   if (!V.interval_root) new_interval_root(V);
   model::TextLine().parts("Model ", first, "..", last, "\n").write();
   if (last == -1) {

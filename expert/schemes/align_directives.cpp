@@ -66,7 +66,7 @@ const Var* align_target(const Reaches& reaches, const Var* x) {
     }
   }
   if (!winner) return nullptr;
-  for (const Var& v : vars)
+  for (const Var& v : vars())
     if (v.assoc_group == winner->var->assoc_group && v.routine == x->routine) return &v;
   return nullptr;
 }
@@ -136,7 +136,7 @@ void append_triples(BinDir& code, const Reaches& reaches, const Var* x) {
 // Appends the directive to every version whose DISTRIBUTE of the target
 // distributes a dimension that a triple aligns.
 void add_to_versions(const std::string& text, const BinDir& code, int target) {
-  for (ParVersion& v : versions()[static_cast<size_t>(main_routine)]) {
+  for (ParVersion& v : versions()[static_cast<size_t>(main_routine())]) {
     const BinDir* dist = nullptr;
     for (const BinDir& b : v.v_dir_bin)
       if (b.data.size() >= 3 && b.data[0] == DIR_DISTRIBUTE && b.data[1] == target) {
@@ -238,7 +238,7 @@ void align_array(const DistrSchemes& schemes, const Reaches& reaches, const Var&
 }  // namespace
 
 void add_align_directives(const DistrSchemes& schemes, const Reaches& reaches) {
-  for (const Var& x : vars)
+  for (const Var& x : vars())
     if (x.rank != 0) align_array(schemes, reaches, x);
 }
 

@@ -161,7 +161,7 @@ Cover cover_reaches(const Reaches& reaches) {
 
 void print_cover(const Reaches& reaches, const Cover& cover) {
   std::printf("associates\n");
-  for (const std::vector<Var*>& group : associations) {
+  for (const std::vector<Var*>& group : associations()) {
     for (const Var* v : group)
       if (v)
         std::printf("%d.%s  ", v->routine, v->name.c_str());
@@ -173,7 +173,7 @@ void print_cover(const Reaches& reaches, const Cover& cover) {
   print_reaches(reaches);
   std::printf("\nxp-distributed arrays ");
   std::unordered_map<int, std::vector<const Var*>> with_id;
-  for (const Var& v : vars) with_id[v.id].push_back(&v);
+  for (const Var& v : vars()) with_id[v.id].push_back(&v);
   for (int id : cover.distributed_arrays)
     for (const Var* v : with_id[id])
       if (v->routine != -1) std::printf("%d.%s ", v->routine, v->name.c_str());
@@ -230,8 +230,8 @@ bool build_user_ways(Reaches& reaches) {
   for (Reach& r : reaches) {
     if (!r.main) continue;
     Expression* chosen = nullptr;
-    for (; x < expressions.size(); ++x) {
-      Expression* e = &expressions[x];
+    for (; x < expressions().size(); ++x) {
+      Expression* e = &expressions()[x];
       const char* name = expr_first_var_name(e);
       if (e->monoms.size() != 1 || !name) continue;
       if (taken.count(name)) continue;

@@ -99,11 +99,11 @@ void print_assignment(const Vector& v, const std::vector<ArrayDims>& arrays, int
   print_vector(v);
   std::printf("DISTR = ");
   for (const DimChoice& c : distributed) {
-    const Var& x = vars[static_cast<size_t>(c.var)];
+    const Var& x = vars()[static_cast<size_t>(c.var)];
     std::printf("%d.%s ", x.routine, x.name.c_str());
   }
   std::printf("= MAIN = ");
-  if (main) std::printf("%d.%s ", vars[static_cast<size_t>(main->var)].routine, vars[static_cast<size_t>(main->var)].name.c_str());
+  if (main) std::printf("%d.%s ", vars()[static_cast<size_t>(main->var)].routine, vars()[static_cast<size_t>(main->var)].name.c_str());
   std::printf("    max_proc_set= ");
   for (int s : sizes) std::printf("%d ", s);
   std::printf("=\n");
@@ -121,8 +121,8 @@ bool enum_distr_dims(size_t max_vectors) {
   std::vector<ArrayDims> arrays;
   size_t D = 0;
   int max_rank = 0;
-  for (size_t p = 0; p < vars.size(); ++p) {
-    const Var& v = vars[p];
+  for (size_t p = 0; p < vars().size(); ++p) {
+    const Var& v = vars()[p];
     if (v.rank <= 0) continue;
     ArrayDims a;
     a.var = static_cast<int>(p);

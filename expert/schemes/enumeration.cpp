@@ -77,7 +77,7 @@ int scheme_array(const DistrScheme& scheme, const Var* var) {
 bool count_down_schemes(const std::vector<int>& distributed_arrays, DistrSchemes& schemes) {
   DistrScheme base;
   for (int id : distributed_arrays)
-    for (Var& v : vars) {
+    for (Var& v : vars()) {
       // The template variable repeats the last variable's id; it is no array.
       if (v.id != id || v.routine == -1) continue;
       base.array.push_back(&v);
@@ -143,7 +143,7 @@ bool deal_schemes(DistrSchemes& schemes, std::vector<std::vector<int>>& schemes_
 void add_associated_arrays(DistrSchemes& schemes) {
   for (DistrScheme& s : schemes)
     for (size_t a = 0; a < s.array.size(); ++a)
-      for (const std::vector<Var*>& group : associations) {
+      for (const std::vector<Var*>& group : associations()) {
         if (group.empty() || group.front() != s.array[a]) continue;
         for (size_t k = 1; k < group.size(); ++k) {
           Var* member = group[k];
@@ -157,12 +157,12 @@ void add_associated_arrays(DistrSchemes& schemes) {
 }
 
 void add_formal_arguments(DistrSchemes& schemes, const Reaches& reaches) {
-  for (const Routine& unit : routines)
+  for (const Routine& unit : routines())
     for (Var* x : unit.dummies) {
       if (!x || x->rank == 0) continue;
       std::printf("try routine var %d.%s\n", x->routine, x->name.c_str());
       const Var* leader = nullptr;
-      for (const std::vector<Var*>& group : associations) {
+      for (const std::vector<Var*>& group : associations()) {
         bool holds = false;
         for (size_t k = 1; k < group.size() && !holds; ++k) holds = group[k] == x;
         if (!holds) continue;

@@ -21,8 +21,8 @@ using namespace model;
 namespace {
 
 Reaches grouping_reaches() {
-  user_group = read_grouping_request();
-  if (user_group != -1) return user_reaches(user_group);
+  user_group() = read_grouping_request();
+  if (user_group() != -1) return user_reaches(user_group());
   Reaches reaches = first_reaches();
   print_reaches(reaches);
   print_array_graph();
@@ -43,7 +43,7 @@ bool find_data_distr() {
   print_cover(reaches, cover);
   choose_mains(reaches, cover.distributed_arrays);
   apply_size_rule(reaches);
-  if (user_group == -1)
+  if (user_group() == -1)
     build_self_ways(reaches);
   else if (!build_user_ways(reaches))
     return false;
@@ -53,7 +53,7 @@ bool find_data_distr() {
 
   DistrSchemes schemes;
   if (!count_down_schemes(cover.distributed_arrays, schemes)) return false;
-  if (user_group != -1) correct_by_user_group(schemes, reaches, user_group);
+  if (user_group() != -1) correct_by_user_group(schemes, reaches, user_group());
   std::vector<std::vector<int>> schemes_of_proc;
   if (!deal_schemes(schemes, schemes_of_proc)) return false;
   print_reaches(reaches);
@@ -69,10 +69,10 @@ bool find_data_distr() {
   print_first_scheme_arrays(schemes);
   if (schemes.size() < static_cast<size_t>(max_schemes)) print_schemes_detailed(schemes);
 
-  make_scheme_versions(schemes, schemes_of_proc, user_group);
+  make_scheme_versions(schemes, schemes_of_proc, user_group());
   add_align_directives(schemes, reaches);
   print_version_directives();
-  last_grouping() = record_grouping(reaches, schemes, user_group);
+  last_grouping() = record_grouping(reaches, schemes, user_group());
   return true;
 }
 

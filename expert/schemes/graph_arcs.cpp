@@ -275,7 +275,7 @@ bool ArcPasses::pass(bool stage) {
   stage_ = stage;
   deleted_ = false;
   index_nodes();
-  for (Loop& loop : loops)
+  for (Loop& loop : loops())
     for (const Loop* c : loop.copies) body(c);
   return deleted_;
 }

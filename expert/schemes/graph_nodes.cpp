@@ -18,7 +18,7 @@ bool restricted(const Var* v) { return v && (v->io_restrict || v->call_restrict 
 
 // Only the first group holding the variable counts.
 bool group_restricted(const Var* var) {
-  for (const std::vector<Var*>& group : associations) {
+  for (const std::vector<Var*>& group : associations()) {
     bool holds = false;
     for (const Var* m : group)
       if (m == var) holds = true;
@@ -68,11 +68,11 @@ bool dim_used_in_loops(const Loop* loop, const Var* var, int dim, const Loop* ro
 bool association_restricted(const Var* var) { return group_restricted(var); }
 
 void make_array_graph_nodes(Loop* root) {
-  if (vars.empty() || !root) return;
+  if (vars().empty() || !root) return;
   std::unordered_map<const Var*, std::vector<bool>> used;
   collect_used_dims(root, root, used);
-  auto end = std::prev(vars.end());  // the template variable gets no node
-  for (auto it = vars.begin(); it != end; ++it) {
+  auto end = std::prev(vars().end());  // the template variable gets no node
+  for (auto it = vars().begin(); it != end; ++it) {
     Var& v = *it;
     if (v.rank <= 0) continue;
     if (v.io_restrict) {

@@ -34,7 +34,7 @@ bool to_float(const std::string& word, float& value) {
 }
 
 Var* var_by_id(int id) {
-  for (Var& v : vars)
+  for (Var& v : vars())
     if (v.id == id) return &v;
   return nullptr;
 }

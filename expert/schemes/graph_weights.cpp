@@ -78,7 +78,7 @@ void print_loop_weights() {
   };
   std::vector<Body> bodies;
   std::unordered_map<const Var*, std::vector<size_t>> bodies_of_var;
-  for (const Loop& entry : loops)
+  for (const Loop& entry : loops())
     for (const Loop* copy : entry.copies) {
       const Loop* l = copy;
       while (l->children.size() == 1 && l->children[0]->tightly) l = l->children[0];
@@ -90,10 +90,10 @@ void print_loop_weights() {
       }
     }
   int max_rank = 0;
-  for (const Var& v : vars)
+  for (const Var& v : vars())
     if (v.rank > max_rank) max_rank = v.rank;
   for (int rank = max_rank; rank >= 0; --rank) {
-    for (const Var& v : vars) {
+    for (const Var& v : vars()) {
       if (v.rank != rank) continue;
       auto users = bodies_of_var.find(&v);
       if (users == bodies_of_var.end()) continue;

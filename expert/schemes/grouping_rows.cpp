@@ -59,7 +59,7 @@ GroupingRecord record_grouping(const Reaches& reaches, const DistrSchemes& schem
 }
 
 void write_grouping_rows() {
-  std::vector<ParVersion>& list = versions()[static_cast<size_t>(main_routine)];
+  std::vector<ParVersion>& list = versions()[static_cast<size_t>(main_routine())];
   const GroupingRecord& g = last_grouping();
   int s0 = next_id("var_gr_set");
   if (g.user_group == -1) {

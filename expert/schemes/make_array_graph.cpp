@@ -16,8 +16,8 @@ void make_array_graph() {
   array_graph().arc_lists.clear();
   array_graph().nodes.clear();
   Loop* root = nullptr;
-  if (main_routine >= 0 && static_cast<size_t>(main_routine) < routines.size())
-    root = routines[static_cast<size_t>(main_routine)].root;
+  if (main_routine() >= 0 && static_cast<size_t>(main_routine()) < routines().size())
+    root = routines()[static_cast<size_t>(main_routine())].root;
   make_array_graph_nodes(root);
   array_graph().arc_lists.assign(array_graph().nodes.size(), ArcList{});
   make_array_graph_arcs();

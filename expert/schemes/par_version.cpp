@@ -22,7 +22,7 @@ void size_versions(int routine_count) {
 }
 
 void append_directive(const std::string& text, const BinDir& code) {
-  int m = model::main_routine;
+  int m = model::main_routine();
   if (m < 0 || static_cast<size_t>(m) >= versions().size() || versions()[static_cast<size_t>(m)].empty()) return;
   ParVersion& v = versions()[static_cast<size_t>(m)].back();
   v.lines.push_back(text);

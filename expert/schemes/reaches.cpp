@@ -125,7 +125,7 @@ namespace {
 // Joins the node to a reach that holds the same dimension of another
 // member of its association; false when there is none.
 bool join_through_association(Reaches& reaches, GraphNode* node) {
-  for (const std::vector<Var*>& group : associations) {
+  for (const std::vector<Var*>& group : associations()) {
     size_t b = 0;
     while (b < group.size() && group[b] != node->var) ++b;
     if (b == group.size()) continue;
@@ -237,9 +237,9 @@ void drop_private_arrays(Reaches& reaches) {
 
 void drop_storage_sharing_arrays(Reaches& reaches) {
   std::unordered_set<int> shared;
-  for (const Var& v : vars)
+  for (const Var& v : vars())
     if (v.overlaid) shared.insert(v.assoc_group);
-  for (const Var& v : vars)
+  for (const Var& v : vars())
     if (v.rank > 0 && shared.count(v.assoc_group))
       std::printf("Array %d.%s shares storage with an array laid out otherwise (EQUIVALENCE or COMMON) - "
                   "not distributed, so we make it replicated\n",

@@ -11,13 +11,13 @@ namespace txm::expert::schemes {
 using namespace model;
 
 int var_position(const Var* var) {
-  for (size_t p = 0; p < vars.size(); ++p)
-    if (&vars[p] == var) return static_cast<int>(p);
+  for (size_t p = 0; p < vars().size(); ++p)
+    if (&vars()[p] == var) return static_cast<int>(p);
   return -1;
 }
 
 bool is_formal_argument(const Var* var) {
-  for (const Routine& r : routines)
+  for (const Routine& r : routines())
     for (const Var* d : r.dummies)
       if (d == var) return true;
   return false;
@@ -48,7 +48,7 @@ BinDir inherit_code(int position) {
 
 void make_scheme_versions(const DistrSchemes& schemes, std::vector<std::vector<int>>& schemes_of_proc,
                           int user_group) {
-  std::vector<ParVersion>& list = versions()[static_cast<size_t>(main_routine)];
+  std::vector<ParVersion>& list = versions()[static_cast<size_t>(main_routine())];
   for (size_t c = 0; c < schemes.size(); ++c) {
     ParVersion record;
     record.id = -1;
@@ -99,7 +99,7 @@ void print_version(const ParVersion& v, int c) {
 }
 
 void print_version_directives() {
-  const std::vector<ParVersion>& list = versions()[static_cast<size_t>(main_routine)];
+  const std::vector<ParVersion>& list = versions()[static_cast<size_t>(main_routine())];
   for (size_t c = 0; c < list.size(); ++c) print_version(list[c], static_cast<int>(c));
 }
 

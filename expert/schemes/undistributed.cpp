@@ -43,7 +43,7 @@ bool has_node(const Var* v) {
 }
 
 bool storage_overlaid(const Var& v) {
-  for (const Var& u : vars)
+  for (const Var& u : vars())
     if (u.overlaid && u.assoc_group == v.assoc_group) return true;
   return false;
 }
@@ -76,9 +76,9 @@ std::string cause(const Reaches& reaches, const Var& v, const Loop* root) {
 
 std::vector<std::string> undistributed_causes(const Reaches& reaches) {
   std::vector<std::string> out;
-  if (main_routine < 0 || static_cast<size_t>(main_routine) >= routines.size()) return out;
-  const Routine& unit = routines[static_cast<size_t>(main_routine)];
-  for (const Var& v : vars) {
+  if (main_routine() < 0 || static_cast<size_t>(main_routine()) >= routines().size()) return out;
+  const Routine& unit = routines()[static_cast<size_t>(main_routine())];
+  for (const Var& v : vars()) {
     if (v.rank <= 0 || v.routine != unit.id || distributed_by(reaches, &v)) continue;
     out.push_back("  array " + std::to_string(v.routine) + "." + v.name + ": " + cause(reaches, v, unit.root));
   }
@@ -86,7 +86,7 @@ std::vector<std::string> undistributed_causes(const Reaches& reaches) {
 }
 
 void print_no_version_lines() {
-  if (static_cast<size_t>(main_routine) < versions().size() && !versions()[static_cast<size_t>(main_routine)].empty())
+  if (static_cast<size_t>(main_routine()) < versions().size() && !versions()[static_cast<size_t>(main_routine())].empty())
     return;
   std::printf("No version was written: no array of the main unit is distributed\n");
   if (last_undistributed().empty()) std::printf("  the main unit has no array\n");

@@ -30,8 +30,8 @@ class ConfigFiles : public ModelTest {
     add_var(4, "K", 1);
     TaskVariant t;
     t.name = "default";
-    t.values.push_back({"N", &vars[0], 5});
-    task_variants.push_back(t);
+    t.values.push_back({"N", &vars()[0], 5});
+    task_variants().push_back(t);
   }
   void TearDown() override {
     ModelTest::TearDown();
@@ -60,14 +60,14 @@ TEST_F(ConfigFiles, TaskWordStreams) {
       {"", {}, {}, {}, ""},
   };
   for (const TaskCase& c : cases) {
-    task_variants.resize(1);
+    task_variants().resize(1);
     testing::internal::CaptureStdout();
     read_tasks(split_words(c.text));
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, c.trace) << c.text;
-    ASSERT_EQ(task_variants.size(), 1 + c.names.size()) << c.text;
+    ASSERT_EQ(task_variants().size(), 1 + c.names.size()) << c.text;
     for (size_t k = 0; k < c.names.size(); ++k) {
-      const TaskVariant& t = task_variants[1 + k];
+      const TaskVariant& t = task_variants()[1 + k];
       EXPECT_EQ(t.name, c.names[k]) << c.text;
       EXPECT_EQ(t.id, static_cast<int>(1 + k));
       EXPECT_EQ(t.comment, "no comment");
@@ -78,17 +78,17 @@ TEST_F(ConfigFiles, TaskWordStreams) {
     }
   }
   // Every variable of the name gets the value, in any program unit.
-  task_variants.resize(1);
+  task_variants().resize(1);
   testing::internal::CaptureStdout();
   read_tasks(split_words("big N=100"));
   testing::internal::GetCapturedStdout();
-  ASSERT_EQ(task_variants[1].values.size(), 2u);
-  EXPECT_EQ(task_variants[1].values[0].var, &vars[0]);
-  EXPECT_EQ(task_variants[1].values[1].var, &vars[1]);
+  ASSERT_EQ(task_variants()[1].values.size(), 2u);
+  EXPECT_EQ(task_variants()[1].values[0].var, &vars()[0]);
+  EXPECT_EQ(task_variants()[1].values[1].var, &vars()[1]);
   // Without any variant the words are passed over.
-  task_variants.clear();
+  task_variants().clear();
   read_tasks(split_words("big N=100"));
-  EXPECT_TRUE(task_variants.empty());
+  EXPECT_TRUE(task_variants().empty());
 }
 
 TEST_F(ConfigFiles, MachineWordStreams) {
@@ -219,9 +219,9 @@ TEST_F(ConfigFiles, FilesOfTheDirectory) {
   testing::internal::CaptureStdout();
   read_task_files();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Task 1 1 \nTask 1 1 \n");
-  ASSERT_EQ(task_variants.size(), 3u);
-  EXPECT_EQ(task_variants[1].name, "first");
-  EXPECT_EQ(task_variants[2].name, "second");
+  ASSERT_EQ(task_variants().size(), 3u);
+  EXPECT_EQ(task_variants()[1].name, "first");
+  EXPECT_EQ(task_variants()[2].name, "second");
 
   init_proc_sets();
   EXPECT_EQ(proc_sets(), (std::vector<std::vector<int>>{{1, 1, 1, 1}}));

@@ -38,7 +38,7 @@ class Dumps : public FixtureTest {
     return testing::internal::GetCapturedStdout();
   }
   static Loop* loop(int id) {
-    for (Loop& l : loops)
+    for (Loop& l : loops())
       if (l.id == id) return &l;
     return nullptr;
   }
@@ -65,12 +65,12 @@ TEST_F(Dumps, Vars) {
 }
 
 TEST_F(Dumps, TaskVariants) {
-  default_task = 0;
+  default_task() = 0;
   EXPECT_EQ(output(print_task_variants), "task 0 'default' 'N's base size'  total=1\ntask var 1.N = 100\n");
 }
 
 TEST_F(Dumps, LoopTree) {
-  std::string out = output([] { print_loop_tree(routines[0].root, 0); });
+  std::string out = output([] { print_loop_tree(routines()[0].root, 0); });
   const char* expected =
       "loop (no_var, iter=10)  Line=1   Time=0   oper_inside=2 11 15    usage:x>1:A x>1:B \n"
       "  loop (1 100)  Line=6   Time=0   oper_inside=6    dep:red:('S' 0) OUT:('S') \n"
@@ -79,7 +79,7 @@ TEST_F(Dumps, LoopTree) {
       "  loop (1 10)  Line=12   Time=4   oper_inside=12 13 14    usage:W>1:X(I) x>1:X(I) x>1:B(I) \n";
   EXPECT_EQ(out, expected);
   // A bound without a value, and no children at a negative depth.
-  out = output([] { print_loop_tree(routines[1].root, -1); });
+  out = output([] { print_loop_tree(routines()[1].root, -1); });
   EXPECT_EQ(out, "loop (no_var, iter=10)  Line=20   Time=0   oper_inside=21 \n");
   out = output([] { print_loop_tree(loop(6), 0); });
   EXPECT_EQ(out, "loop (1 #CBC#)  Line=24   Time=1   oper_inside=24 25    usage:W>2:P(L) R>2:A(L) R>2:K \n");
@@ -142,11 +142,11 @@ TEST_F(Dumps, ReductionNamesAndLists) {
 
 TEST_F(Dumps, Usage) {
   VarAccess a;
-  a.var = &vars[1];
+  a.var = &vars()[1];
   a.mode = 'R';
   a.var->routine = 3;
   EXPECT_EQ(output([&] { print_usage(a); }), "R>3:A");
-  a.index = {&expressions[2], nullptr};
+  a.index = {&expressions()[2], nullptr};
   EXPECT_EQ(output([&] { print_usage(a); }), "R>3:A(I, #)");
 }
 
@@ -157,7 +157,7 @@ TEST_F(DumpsDeath, LoopOutsideAnyUnit) {
   EXPECT_EXIT(
       {
         std::freopen("stop.txt", "w", stdout);
-        print_loop_tree(routines[0].root, 0);
+        print_loop_tree(routines()[0].root, 0);
         std::exit(0);
       },
       testing::ExitedWithCode(1), "");
@@ -188,7 +188,7 @@ TEST_F(Dumps, CallTreeAndSectors) {
   EXPECT_EQ(out.rfind("\nLOOP TREE\nroutine::MAIN()\nloop (no_var, iter=10)  Line=1", 0), 0u) << out;
 
   out = output([] {
-    for (Routine& u : routines) build_array_sections(u.root);
+    for (Routine& u : routines()) build_array_sections(u.root);
     print_array_write_sectors();
   });
   EXPECT_NE(out.find("\nARRAY_WRITE_INFO_SECTOR\nroutine::MAIN()\nloop    Line=1   \n\n  loop    Line=6   var=I \n\n min=-1\n"), std::string::npos) << out;

@@ -21,14 +21,14 @@ class FixtureTest : public model::tests::ModelTest {
   void SetUp() override {
     ModelTest::SetUp();
     ASSERT_TRUE(make_db("fix", fixture_sql()));
-    model::prog_name = "fix";
+    model::prog_name() = "fix";
   }
 
   // The tables loaded; their trace.
   static std::string load() {
     testing::internal::CaptureStdout();
     {
-      txm::progdb::DbSession db(txm::model::prog_name);
+      txm::progdb::DbSession db(txm::model::prog_name());
       get_tables();
     }
     return testing::internal::GetCapturedStdout();

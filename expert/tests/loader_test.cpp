@@ -32,12 +32,12 @@ namespace {
 class Loader : public FixtureTest {
  protected:
   static Var* var(int id) {
-    for (Var& v : vars)
+    for (Var& v : vars())
       if (v.id == id) return &v;
     return nullptr;
   }
   static Loop* loop(int id) {
-    for (Loop& l : loops)
+    for (Loop& l : loops())
       if (l.id == id) return &l;
     return nullptr;
   }
@@ -77,8 +77,8 @@ TEST_F(Loader, TraceLines) {
 
 TEST_F(Loader, Structure) {
   load();
-  ASSERT_EQ(vars.size(), 12u);
-  const Var& tmpl = vars.back();
+  ASSERT_EQ(vars().size(), 12u);
+  const Var& tmpl = vars().back();
   EXPECT_EQ(tmpl.name, "TXM_XP_TEMP");
   EXPECT_EQ(tmpl.id, 11);
   EXPECT_EQ(tmpl.routine, -1);
@@ -87,24 +87,24 @@ TEST_F(Loader, Structure) {
   EXPECT_EQ(var(2)->elem_size, 4);
 
   // Association groups: EQUIVALENCE first, then the COMMON array.
-  ASSERT_EQ(associations.size(), 2u);
-  ASSERT_EQ(associations[0].size(), 2u);
-  EXPECT_EQ(associations[0][0], var(3));
-  EXPECT_EQ(associations[0][1], var(4));
-  ASSERT_EQ(associations[1].size(), 2u);
-  EXPECT_EQ(associations[1][0], var(2));
-  EXPECT_EQ(associations[1][1], var(7));
+  ASSERT_EQ(associations().size(), 2u);
+  ASSERT_EQ(associations()[0].size(), 2u);
+  EXPECT_EQ(associations()[0][0], var(3));
+  EXPECT_EQ(associations()[0][1], var(4));
+  ASSERT_EQ(associations()[1].size(), 2u);
+  EXPECT_EQ(associations()[1][0], var(2));
+  EXPECT_EQ(associations()[1][1], var(7));
   EXPECT_EQ(var(4)->assoc_group, var(3)->assoc_group);
   EXPECT_EQ(var(7)->assoc_group, var(2)->assoc_group);
   EXPECT_EQ(var(2)->assoc_group, 2);
   EXPECT_EQ(var(10)->assoc_group, 10);
 
   // Task variant.
-  ASSERT_EQ(task_variants.size(), 1u);
-  EXPECT_EQ(default_task, 0);
-  EXPECT_EQ(task_variants[0].comment, "N's base size");
-  ASSERT_EQ(task_variants[0].values.size(), 1u);
-  EXPECT_EQ(task_variants[0].values[0].var, var(1));
+  ASSERT_EQ(task_variants().size(), 1u);
+  EXPECT_EQ(default_task(), 0);
+  EXPECT_EQ(task_variants()[0].comment, "N's base size");
+  ASSERT_EQ(task_variants()[0].values.size(), 1u);
+  EXPECT_EQ(task_variants()[0].values[0].var, var(1));
 
   // Loops and their tree.
   Loop* body = loop(1);
@@ -126,18 +126,18 @@ TEST_F(Loader, Structure) {
   EXPECT_EQ(loop(3)->oper_lines, (std::vector<int>{7, 8, 9}));
 
   // Program units.
-  ASSERT_EQ(routines.size(), 3u);
-  EXPECT_EQ(routines[0].root, body);
-  EXPECT_EQ(routines[0].first_oper, 1);
-  EXPECT_EQ(routines[0].first_oper_line, 2);
-  EXPECT_EQ(routines[1].first_oper_line, 21);
-  ASSERT_EQ(routines[1].dummies.size(), 2u);
-  EXPECT_EQ(routines[1].dummies[0], var(8));
-  EXPECT_EQ(routines[1].dummies[1], var(9));
-  EXPECT_EQ(routines[2].file, -1);
-  EXPECT_EQ(routines[2].line, -1);
-  EXPECT_EQ(routines[2].last_var_line, -1);
-  EXPECT_EQ(routines[2].root, nullptr);
+  ASSERT_EQ(routines().size(), 3u);
+  EXPECT_EQ(routines()[0].root, body);
+  EXPECT_EQ(routines()[0].first_oper, 1);
+  EXPECT_EQ(routines()[0].first_oper_line, 2);
+  EXPECT_EQ(routines()[1].first_oper_line, 21);
+  ASSERT_EQ(routines()[1].dummies.size(), 2u);
+  EXPECT_EQ(routines()[1].dummies[0], var(8));
+  EXPECT_EQ(routines()[1].dummies[1], var(9));
+  EXPECT_EQ(routines()[2].file, -1);
+  EXPECT_EQ(routines()[2].line, -1);
+  EXPECT_EQ(routines()[2].last_var_line, -1);
+  EXPECT_EQ(routines()[2].root, nullptr);
 
   // Bounds; P's NULL row gives null bounds.
   ASSERT_EQ(var(8)->low.size(), 1u);
@@ -146,12 +146,12 @@ TEST_F(Loader, Structure) {
   EXPECT_EQ(var(2)->extent, (std::vector<int>{-1}));
 
   // Calls.
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0].callee, &routines[1]);
-  EXPECT_EQ(calls[1].callee, nullptr);
-  EXPECT_EQ(calls[0].branch_link, 3);
-  ASSERT_EQ(calls[0].args.size(), 2u);
-  EXPECT_EQ(calls[0].args[1]->text, "N");
+  ASSERT_EQ(calls().size(), 2u);
+  EXPECT_EQ(calls()[0].callee, &routines()[1]);
+  EXPECT_EQ(calls()[1].callee, nullptr);
+  EXPECT_EQ(calls()[0].branch_link, 3);
+  ASSERT_EQ(calls()[0].args.size(), 2u);
+  EXPECT_EQ(calls()[0].args[1]->text, "N");
 
   // Postfix and linear forms.
   Expression* ij = find_expr_by_id(9);
@@ -208,16 +208,16 @@ TEST_F(Loader, UsesDependencesAndFlags) {
 
 TEST_F(Loader, WholeRangeExpressionIsWrittenOnce) {
   load();
-  const Expression& colon = expressions.back();
+  const Expression& colon = expressions().back();
   EXPECT_EQ(colon.text, ":");
   EXPECT_EQ(colon.id, 13);
   EXPECT_EQ(colon.calculated, 0);
   txm::model::tests::fresh_run_state();
-  prog_name = "fix";
+  prog_name() = "fix";
   std::string out = load();
   EXPECT_TRUE(contains(out, "in DB 13 expr\n")) << out;
   int colons = 0;
-  for (const Expression& e : expressions) colons += e.text == ":";
+  for (const Expression& e : expressions()) colons += e.text == ":";
   EXPECT_EQ(colons, 1);
   db_open("fix");
   QueryResult r;
@@ -308,9 +308,9 @@ TEST_F(Loader, NoDefaultTask) {
   db_close();
   std::string out = load();
   EXPECT_TRUE(contains(out, "ERROR: No default task\n"));
-  ASSERT_EQ(task_variants.size(), 2u);
-  EXPECT_EQ(task_variants[1].name, "empty");
-  EXPECT_EQ(default_task, 0);
+  ASSERT_EQ(task_variants().size(), 2u);
+  EXPECT_EQ(task_variants()[1].name, "empty");
+  EXPECT_EQ(default_task(), 0);
 }
 
 TEST_F(Loader, EmptyDatabaseLoadsEmpty) {
@@ -319,10 +319,10 @@ TEST_F(Loader, EmptyDatabaseLoadsEmpty) {
   std::string out = load();
   EXPECT_TRUE(contains(out, "no task variants (classes) in such DB\n"));
   EXPECT_TRUE(contains(out, "in DB 0 loops\n"));
-  EXPECT_EQ(vars.size(), 1u);
-  EXPECT_EQ(vars[0].id, 0);
-  EXPECT_EQ(expressions.size(), 1u);
-  EXPECT_EQ(expressions[0].id, 0);
+  EXPECT_EQ(vars().size(), 1u);
+  EXPECT_EQ(vars()[0].id, 0);
+  EXPECT_EQ(expressions().size(), 1u);
+  EXPECT_EQ(expressions()[0].id, 0);
 }
 
 using LoaderDeath = Loader;
@@ -346,7 +346,7 @@ TEST_F(LoaderDeath, StopsEndWithOne) {
         {
           std::freopen("stop.txt", "w", stdout);
           {
-            txm::progdb::DbSession db(txm::model::prog_name);
+            txm::progdb::DbSession db(txm::model::prog_name());
             get_tables();
           }
           std::exit(0);
@@ -430,7 +430,7 @@ TEST_F(Loader, ReadBranches) {
   std::vector<int> from, to;
   testing::internal::CaptureStdout();
   {
-    txm::progdb::DbSession db(txm::model::prog_name);
+    txm::progdb::DbSession db(txm::model::prog_name());
     read_branches(from, to);
   }
   std::string out = testing::internal::GetCapturedStdout();
@@ -460,7 +460,7 @@ class LoaderTwoFiles : public ModelTest {
         "INSERT INTO operators VALUES(31, 8, 13);\n"
         "INSERT INTO userdir VALUES(30, 11, 'cprg loop(40)');\n";
     ASSERT_TRUE(make_db("two", fixture_sql() + more));
-    prog_name = "two";
+    prog_name() = "two";
   }
   ScratchDir dir{ScratchDir::enter};
 };
@@ -468,13 +468,13 @@ class LoaderTwoFiles : public ModelTest {
 TEST_F(LoaderTwoFiles, LoopsOfOneLineInTwoFilesKeepTheirHeaders) {
   testing::internal::CaptureStdout();
   {
-    txm::progdb::DbSession db(txm::model::prog_name);
+    txm::progdb::DbSession db(txm::model::prog_name());
     get_tables();
   }
   testing::internal::GetCapturedStdout();
   Loop* main_loop = nullptr;
   Loop* other = nullptr;
-  for (Loop& l : loops) {
+  for (Loop& l : loops()) {
     if (l.id == 4) main_loop = &l;
     if (l.id == 8) other = &l;
   }

@@ -137,7 +137,7 @@ TEST_F(Sections, IoLinksFollowTheWrites) {
   Routine u;
   u.id = 1;
   u.root = &body;
-  routines.push_back(u);
+  routines().push_back(u);
   testing::internal::CaptureStdout();
   print_io_info();
   std::string out = testing::internal::GetCapturedStdout();

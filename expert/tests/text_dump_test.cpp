@@ -27,7 +27,7 @@ class TextDump : public ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
-    prog_name = "t";
+    prog_name() = "t";
   }
   ScratchDir dir{ScratchDir::enter};
 };
@@ -38,7 +38,7 @@ TEST_F(TextDump, WritesAndReadsBack) {
                       "INSERT INTO vars VALUES(2, 'two words', 1, 'it''s', 1);"
                       "INSERT INTO userdir VALUES(3, 4, 'cprg loop(25)');"));
   {
-    txm::progdb::DbSession db(txm::model::prog_name);
+    txm::progdb::DbSession db(txm::model::prog_name());
     dump_db_to_text();
   }
   std::string text = read_file(dump_file_name);
@@ -47,7 +47,7 @@ TEST_F(TextDump, WritesAndReadsBack) {
       << text;
   EXPECT_NE(text.find("\nuserdir\n'3' '4' 'cprg loop(25)' \n\n"), std::string::npos) << text;
 
-  text_dump_mode = true;
+  text_dump_mode() = true;
   QueryResult r;
   testing::internal::CaptureStdout();
   EXPECT_EQ(read_table("vars", r), 0);
@@ -79,7 +79,7 @@ TEST_F(TextDump, MalformedCells) {
     std::fputs("x\n'1' NULX 'b'\n\ny\n'5' \n'6' \n", f);
     std::fclose(f);
   }
-  text_dump_mode = true;
+  text_dump_mode() = true;
   QueryResult r;
   testing::internal::CaptureStdout();
   read_table("x", r);
@@ -97,23 +97,23 @@ TEST_F(TextDump, MalformedCells) {
 TEST_F(TextDump, LoaderReadsTheDump) {
   ASSERT_TRUE(make_db("t", fixture_sql()));
   {
-    txm::progdb::DbSession db(txm::model::prog_name);
+    txm::progdb::DbSession db(txm::model::prog_name());
     dump_db_to_text();
   }
-  text_dump_mode = true;
+  text_dump_mode() = true;
   testing::internal::CaptureStdout();
   {
-    txm::progdb::DbSession db(txm::model::prog_name);
+    txm::progdb::DbSession db(txm::model::prog_name());
     get_tables();
   }
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out.rfind("INPUT data from file\nin DB 1 comm blocks\n", 0), 0u) << out;
   EXPECT_NE(out.find("ERROR No table equid in file\n"), std::string::npos);
   EXPECT_NE(out.find("ERROR No table usage_up in file\n"), std::string::npos);
-  EXPECT_EQ(vars.size(), 12u);
-  EXPECT_EQ(loops.size(), 6u);
-  EXPECT_EQ(task_variants[0].comment, "N's base size");
-  EXPECT_EQ(loops[3].iter, 25);
+  EXPECT_EQ(vars().size(), 12u);
+  EXPECT_EQ(loops().size(), 6u);
+  EXPECT_EQ(task_variants()[0].comment, "N's base size");
+  EXPECT_EQ(loops()[3].iter, 25);
 }
 
 }  // namespace

@@ -52,15 +52,15 @@ int code_at(const BinDir& c, size_t i) { return i < c.data.size() ? c.data[i] : 
 // name the source they go into; the given unit when the loop has none.
 int file_of_loop(const Loop& l, int unit) {
   const int f = model::file_of_loop(l);
-  return f >= 0 ? f : model::routines[static_cast<size_t>(unit)].file;
+  return f >= 0 ? f : model::routines()[static_cast<size_t>(unit)].file;
 }
 
 }  // namespace
 
 const Loop* parallel_code_loop(const BinDir& code, int unit) {
   if (code.loop) return code.loop;
-  const int file = unit >= 0 && static_cast<size_t>(unit) < model::routines.size()
-                       ? model::routines[static_cast<size_t>(unit)].file
+  const int file = unit >= 0 && static_cast<size_t>(unit) < model::routines().size()
+                       ? model::routines()[static_cast<size_t>(unit)].file
                        : -1;
   return model::find_loop_at(file, code_at(code, 4));
 }
@@ -77,7 +77,7 @@ std::string SchemeDir::text() const { return version_at(unit_, version_).lines[s
 bool SchemeDir::bind_to_loop() {
   ParVersion& v = version_at(unit_, version_);
   const BinDir& c = code();
-  const Routine& u = model::routines[static_cast<size_t>(unit_)];
+  const Routine& u = model::routines()[static_cast<size_t>(unit_)];
   pver = v.id;
   switch (kind) {
     case SD_MARKER:
@@ -121,9 +121,9 @@ bool SchemeDir::bind_to_loop() {
     case SD_INHERIT: {
       const int vi = code_at(c, 1);
       const model::Var* a =
-          vi >= 0 && static_cast<size_t>(vi) < model::vars.size() ? &model::vars[static_cast<size_t>(vi)] : nullptr;
+          vi >= 0 && static_cast<size_t>(vi) < model::vars().size() ? &model::vars()[static_cast<size_t>(vi)] : nullptr;
       const int m = a ? model::find_routine_pos(a->routine) : -1;
-      const Routine* r = m >= 0 ? &model::routines[static_cast<size_t>(m)] : nullptr;
+      const Routine* r = m >= 0 ? &model::routines()[static_cast<size_t>(m)] : nullptr;
       std::printf("var id=%d   %d.%s have   rout_index(m=%d)  line=%d   oper_num=%d\n", vi, a ? a->routine : -1,
                   a ? a->name.c_str() : "", m, r ? r->first_oper_line : -1, r ? r->first_oper : -1);
       if (!r) {

@@ -71,8 +71,8 @@ void write_grids() {
 
 void write_parperf() {
   int task = 0;
-  if (model::default_task >= 0 && static_cast<size_t>(model::default_task) < model::task_variants.size())
-    task = model::task_variants[static_cast<size_t>(model::default_task)].id;
+  if (model::default_task() >= 0 && static_cast<size_t>(model::default_task()) < model::task_variants().size())
+    task = model::task_variants()[static_cast<size_t>(model::default_task())].id;
   int mach = 0;
   if (current_machine() >= 0 && static_cast<size_t>(current_machine()) < machines().size())
     mach = machines()[static_cast<size_t>(current_machine())].id;

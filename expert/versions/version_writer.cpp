@@ -44,7 +44,7 @@ std::vector<std::string> existing_names() {
 // Every version when all_schemes, else the best one (every one when none is best).
 void write_versions(bool all_schemes) {
   std::vector<std::string> taken = existing_names();
-  for (size_t u = 0; u < model::routines.size() && u < schemes::versions().size(); ++u) {
+  for (size_t u = 0; u < model::routines().size() && u < schemes::versions().size(); ++u) {
     std::vector<schemes::ParVersion>& list = schemes::versions()[u];
     for (size_t j = 0; j < list.size(); ++j) {
       if (!(all_schemes || best_par_id() == -1 || static_cast<int>(j) == best_par_id())) continue;
@@ -101,7 +101,7 @@ void put_all_schemes_into_db() {
 void put_schemes_into_db() { write_all_rows(false); }
 
 void put_dir_lines_into_pdir(int unit, int version) {
-  const model::Routine& u = model::routines[static_cast<size_t>(unit)];
+  const model::Routine& u = model::routines()[static_cast<size_t>(unit)];
   const int pver = schemes::versions()[static_cast<size_t>(unit)][static_cast<size_t>(version)].id;
   for (const DirLine& d : dir_lines())
     progdb::db_insert("pdir", sql_int(d.file >= 0 ? d.file : u.file) + ", " + sql_int(d.line) + ", " + sql_int(d.oper) + ", " +

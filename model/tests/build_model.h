@@ -15,9 +15,9 @@ inline Var& add_var(int id, const std::string& name, int routine = 1, int rank =
   v.name = name;
   v.routine = routine;
   v.rank = rank;
-  v.assoc_group = static_cast<int>(vars.size()) + 1;
-  vars.push_back(v);
-  return vars.back();
+  v.assoc_group = static_cast<int>(vars().size()) + 1;
+  vars().push_back(v);
+  return vars().back();
 }
 
 // A linear expression from (coefficient, variable or null) terms.
@@ -33,8 +33,8 @@ inline Expression& add_linear(int id, std::initializer_list<std::pair<int, Var*>
     e.monoms.push_back(m);
   }
   e.text = text;
-  expressions.push_back(e);
-  return expressions.back();
+  expressions().push_back(e);
+  return expressions().back();
 }
 
 inline Expression& add_postfix(int id, const std::string& postfix, const std::string& text = "") {
@@ -43,8 +43,8 @@ inline Expression& add_postfix(int id, const std::string& postfix, const std::st
   e.has_postfix = true;
   e.postfix = postfix;
   e.text = text;
-  expressions.push_back(e);
-  return expressions.back();
+  expressions().push_back(e);
+  return expressions().back();
 }
 
 // The default task variant with the given values.
@@ -58,8 +58,8 @@ inline void set_default_task(std::initializer_list<std::pair<const char*, int>> 
     tv.value = v.second;
     t.values.push_back(tv);
   }
-  task_variants.push_back(t);
-  default_task = static_cast<int>(task_variants.size()) - 1;
+  task_variants().push_back(t);
+  default_task() = static_cast<int>(task_variants().size()) - 1;
 }
 
 }  // namespace txm::model::tests

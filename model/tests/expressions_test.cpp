@@ -45,7 +45,7 @@ TEST_F(Expressions, ValuesInTheDefaultTask) {
   EXPECT_EQ(no_value.calculated, 0);
   EXPECT_EQ(no_value.monoms[0].ok, 0);
   // Once failed, the default is given without evaluating again.
-  task_variants[0].values.push_back({"K", k, 3});
+  task_variants()[0].values.push_back({"K", k, 3});
   EXPECT_FLOAT_EQ(calc_expr_or(&no_value, 10.0f), 10.0f);
   EXPECT_EQ(no_value.calculated, 0);
 
@@ -91,7 +91,7 @@ TEST_F(Expressions, PostfixIsReversePolish) {
   }
   // A long operand is not cut.
   std::string name(200, 'Q');
-  task_variants[0].values.push_back({name, nullptr, 5});
+  task_variants()[0].values.push_back({name, nullptr, 5});
   Expression& e = add_postfix(99, name + ";1;+");
   EXPECT_FLOAT_EQ(calc_expr(&e), 6.0f);
 }

@@ -10,10 +10,11 @@ namespace txm::model::tests {
 
 // Ends the run state the test made before, if any, and makes a fresh one
 // (the model emptied unless kept) that stays current until the next call.
+// The new one is made first, so that a kept model is the one built before.
 inline void fresh_run_state(RunState::Model model = RunState::Model::emptied) {
   static std::unique_ptr<RunState> run;
-  run.reset();
-  run = std::make_unique<RunState>(model);
+  std::unique_ptr<RunState> next = std::make_unique<RunState>(model);
+  run = std::move(next);
 }
 
 }  // namespace txm::model::tests

@@ -19,7 +19,7 @@ class TreeSearch : public ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
-    Routine& u = routines.emplace_back();
+    Routine& u = routines().emplace_back();
     u.id = 1, u.file = 7;
     root = loop(0, {1, 2}, {1, 2}, nullptr);
     outer = loop(10, {100, 101}, {10, 11}, root);
@@ -28,8 +28,8 @@ class TreeSearch : public ModelTest {
     u.root = root;
   }
   Loop* loop(int line, std::vector<int> opers, std::vector<int> lines, Loop* parent) {
-    Loop& l = loops.emplace_back();
-    l.id = static_cast<int>(loops.size());
+    Loop& l = loops().emplace_back();
+    l.id = static_cast<int>(loops().size());
     l.line = line, l.routine = 1, l.parent = parent;
     l.oper_ids = std::move(opers), l.oper_lines = std::move(lines);
     if (parent) parent->children.push_back(&l);
@@ -60,23 +60,23 @@ TEST_F(TreeSearch, AParentBeforeItsChildrenTheFirstChildFirst) {
   EXPECT_EQ(find_loop_in_tree(r, 7, 12), inner);  // by the header's line and file
   EXPECT_EQ(find_loop_in_tree(r, 7, 11), second);
   EXPECT_EQ(find_loop_in_tree(r, 8, 12), nullptr);
-  EXPECT_EQ(routine_of_tree(inner), &routines[0]);
+  EXPECT_EQ(routine_of_tree(inner), &routines()[0]);
 }
 
 using VarPositions = ModelTest;
 
 TEST_F(VarPositions, FoundAgainAfterTheListIsRefilled) {
-  for (int id : {1, 2, 3}) vars.emplace_back(id);
-  EXPECT_EQ(var_index(&vars[2]), 2);
-  EXPECT_EQ(var_index(&vars[0]), 0);
+  for (int id : {1, 2, 3}) vars().emplace_back(id);
+  EXPECT_EQ(var_index(&vars()[2]), 2);
+  EXPECT_EQ(var_index(&vars()[0]), 0);
   Var outside(9);
   EXPECT_EQ(var_index(&outside), -1);
   EXPECT_EQ(var_index(nullptr), -1);
-  vars.clear();
-  for (int id : {4, 5, 6, 7}) vars.emplace_back(id);
-  for (size_t i = 0; i < vars.size(); ++i) EXPECT_EQ(var_index(&vars[i]), static_cast<int>(i));
-  vars.emplace_back(8);
-  EXPECT_EQ(var_index(&vars.back()), 4);
+  vars().clear();
+  for (int id : {4, 5, 6, 7}) vars().emplace_back(id);
+  for (size_t i = 0; i < vars().size(); ++i) EXPECT_EQ(var_index(&vars()[i]), static_cast<int>(i));
+  vars().emplace_back(8);
+  EXPECT_EQ(var_index(&vars().back()), 4);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ class ModelTest : public ::testing::Test {
   static void reset_model() {
     txm::model::tests::fresh_run_state();
     reset_text_dump_state();
-    text_dump_mode = false;
+    text_dump_mode() = false;
   }
 };
 

@@ -24,7 +24,7 @@ TEST(TableRows, TakenFromTheLayerAsCopied) {
   QueryResult q;
   ASSERT_EQ(txm::progdb::db_select_all("loops", q), 0);
   TableRows copied(q);
-  ASSERT_FALSE(txm::model::text_dump_mode);
+  ASSERT_FALSE(txm::model::text_dump_mode());
   TableRows taken = txm::model::read_rows("loops");
   ASSERT_EQ(taken.rows, 2);
   ASSERT_EQ(taken.columns, 8);

@@ -40,7 +40,7 @@ Call* first_call_on(int oper) {
     auto it = first_calls.find(oper);
     return it == first_calls.end() ? nullptr : it->second;
   }
-  for (Call& c : calls)
+  for (Call& c : calls())
     if (c.oper == oper) return &c;
   return nullptr;
 }
@@ -54,7 +54,7 @@ std::vector<Var*> vars_of(int routine_id) {
     return it == unit_vars.end() ? std::vector<Var*>() : it->second;
   }
   std::vector<Var*> out;
-  for (Var& v : vars)
+  for (Var& v : vars())
     if (v.routine == routine_id) out.push_back(&v);
   return out;
 }
@@ -160,8 +160,8 @@ const VarAccess* associate_argument(Loop* L, Var* f, Expression* a) {
   }
   if (!simple) return nullptr;
 
-  for (size_t i = var_stack.size(); i-- > 0;) {
-    Var* s = var_stack[i];
+  for (size_t i = var_stack().size(); i-- > 0;) {
+    Var* s = var_stack()[i];
     assoc_line("cmp ", s->routine, ".", s->name.c_str(), "   main_arg_txt=", name.c_str(), "\n");
     if (s->name == name) {
       f->assoc_group = s->assoc_group;
@@ -174,17 +174,17 @@ const VarAccess* associate_argument(Loop* L, Var* f, Expression* a) {
   if (!s || s == f) return nullptr;
   assoc_line("match ", s->routine, ".", s->name.c_str(), "  ", f->routine, ".", f->name.c_str(), "\n");
   VarAccess* actual = main_arg_ptr >= 0 ? &L->var_access[static_cast<size_t>(main_arg_ptr)] : nullptr;
-  for (size_t g = 0; g < associations.size(); ++g) {
-    if (associations[g].empty() || associations[g][0] != s) continue;
-    if (std::find(associations[g].begin(), associations[g].end(), f) == associations[g].end()) {
-      associations[g].push_back(f);
-      association_offsets[g].push_back(actual);
+  for (size_t g = 0; g < associations().size(); ++g) {
+    if (associations()[g].empty() || associations()[g][0] != s) continue;
+    if (std::find(associations()[g].begin(), associations()[g].end(), f) == associations()[g].end()) {
+      associations()[g].push_back(f);
+      association_offsets()[g].push_back(actual);
       assoc_trace("associate_offset_push\n");
     }
     return actual;
   }
-  associations.push_back({s, f});
-  association_offsets.push_back({nullptr, actual});
+  associations().push_back({s, f});
+  association_offsets().push_back({nullptr, actual});
   assoc_trace("main_arg_ptr=%d\n", main_arg_ptr);
   assoc_trace("associate_offset_new_line\n");
   return actual;
@@ -233,8 +233,8 @@ void merge_call(Loop* L, Loop* R, Call* call, int line) {
     if (!bound[f]) note_unbound_actual(call, static_cast<int>(p) + 1);
   }
   std::vector<Var*> callee_vars = vars_of(callee->id);
-  size_t pushed_at = var_stack.size();
-  var_stack.insert(var_stack.end(), callee_vars.begin(), callee_vars.end());
+  size_t pushed_at = var_stack().size();
+  var_stack().insert(var_stack().end(), callee_vars.begin(), callee_vars.end());
   stack_index_pushed(pushed_at);
   call_path.push_back(callee);
   // The merged body itself is not kept, only what it holds: a record of
@@ -262,17 +262,17 @@ void merge_call(Loop* L, Loop* R, Call* call, int line) {
   carry_callee_effects(R, C);
   for (size_t i = 0; i < callee->root->children.size(); ++i) widen_callee_bounds(callee_vars);
   assoc_line("remove from stack vars of ", callee->id, " routine\n");
-  var_stack.resize(var_stack.size() >= callee_vars.size() ? var_stack.size() - callee_vars.size() : 0);
-  stack_index_popped(var_stack.size());
+  var_stack().resize(var_stack().size() >= callee_vars.size() ? var_stack().size() - callee_vars.size() : 0);
+  stack_index_popped(var_stack().size());
 }
 
 void unite_groups() {
-  for (size_t g = 0; g < associations.size(); ++g) {
-    for (size_t m = 0; m < associations[g].size(); ++m) {
-      Var* member = associations[g][m];
+  for (size_t g = 0; g < associations().size(); ++g) {
+    for (size_t m = 0; m < associations()[g].size(); ++m) {
+      Var* member = associations()[g][m];
       if (!member) continue;
-      for (size_t h = g + 1; h < associations.size();) {
-        std::vector<Var*>& other = associations[h];
+      for (size_t h = g + 1; h < associations().size();) {
+        std::vector<Var*>& other = associations()[h];
         auto at = std::find(other.begin(), other.end(), member);
         if (at == other.end()) {
           ++h;
@@ -281,11 +281,11 @@ void unite_groups() {
         size_t k = static_cast<size_t>(at - other.begin());
         for (size_t i = 0; i < other.size(); ++i) {
           if (i == k) continue;
-          associations[g].push_back(other[i]);
-          association_offsets[g].push_back(i < association_offsets[h].size() ? association_offsets[h][i] : nullptr);
+          associations()[g].push_back(other[i]);
+          association_offsets()[g].push_back(i < association_offsets()[h].size() ? association_offsets()[h][i] : nullptr);
         }
-        associations.erase(associations.begin() + static_cast<long>(h));
-        association_offsets.erase(association_offsets.begin() + static_cast<long>(h));
+        associations().erase(associations().begin() + static_cast<long>(h));
+        association_offsets().erase(association_offsets().begin() + static_cast<long>(h));
       }
     }
   }
@@ -294,11 +294,11 @@ void unite_groups() {
 void print_groups() {
   if (!assoc_options().trace) return;
   std::printf("associates\n");
-  for (size_t g = 0; g < associations.size(); ++g) {
-    for (size_t m = 0; m < associations[g].size(); ++m) {
-      print_member(associations[g][m]);
-      const VarAccess* off = m < association_offsets[g].size() ? association_offsets[g][m] : nullptr;
-      if (associations[g][m] && off) {
+  for (size_t g = 0; g < associations().size(); ++g) {
+    for (size_t m = 0; m < associations()[g].size(); ++m) {
+      print_member(associations()[g][m]);
+      const VarAccess* off = m < association_offsets()[g].size() ? association_offsets()[g][m] : nullptr;
+      if (associations()[g][m] && off) {
         std::printf("[");
         print_usage(*off);
         std::printf("]");
@@ -308,11 +308,11 @@ void print_groups() {
   }
   std::printf("\n");
   std::printf("associates_offset\n");
-  for (size_t g = 0; g < association_offsets.size(); ++g) {
-    for (size_t m = 0; m < association_offsets[g].size(); ++m) {
-      if (association_offsets[g][m]) {
+  for (size_t g = 0; g < association_offsets().size(); ++g) {
+    for (size_t m = 0; m < association_offsets()[g].size(); ++m) {
+      if (association_offsets()[g][m]) {
         std::printf("[");
-        print_usage(*association_offsets[g][m]);
+        print_usage(*association_offsets()[g][m]);
         std::printf("] ");
       } else {
         std::printf("-%d- ", static_cast<int>(m));
@@ -361,7 +361,7 @@ void set_loop_routine(Loop* loop, int routine_id) {
 }
 
 void set_routine_ids() {
-  for (Routine& r : routines)
+  for (Routine& r : routines())
     if (r.root) set_loop_routine(r.root, r.id);
 }
 
@@ -423,7 +423,7 @@ Loop* find_loop_copy_in_tree(Loop* loop, int id, int& counter) {
 
 Loop* find_loop_copy(int id, int k) {
   int counter = k;
-  for (Routine& r : routines) {
+  for (Routine& r : routines()) {
     if (!r.root) continue;
     if (Loop* found = find_loop_copy_in_tree(r.root, id, counter)) return found;
   }
@@ -432,16 +432,16 @@ Loop* find_loop_copy(int id, int k) {
 
 void build_associations() {
   reset_call_effects();
-  association_offsets.clear();
-  for (const auto& g : associations) association_offsets.emplace_back(g.size(), nullptr);
+  association_offsets().clear();
+  for (const auto& g : associations()) association_offsets().emplace_back(g.size(), nullptr);
   Routine* main_unit = find_routine(1);
   if (!main_unit) fatal_error("No main with id==1\n");
   first_calls.clear();
   call_accesses_made.clear();
-  for (Call& c : calls) first_calls.emplace(c.oper, &c);
+  for (Call& c : calls()) first_calls.emplace(c.oper, &c);
   unit_vars.clear();
-  for (Var& v : vars) unit_vars[v.routine].push_back(&v);
-  var_stack = vars_of(main_unit->id);
+  for (Var& v : vars()) unit_vars[v.routine].push_back(&v);
+  var_stack() = vars_of(main_unit->id);
   if (main_unit->root) {
     call_path.assign(1, main_unit);
     bindings_only() = true;
@@ -463,9 +463,9 @@ void build_associations() {
   // The k-th occurrence of an id in the walk find_loop_copy makes, for every
   // k, in one walk.
   std::unordered_map<int, std::vector<Loop*>> seen;
-  for (Routine& r : routines)
+  for (Routine& r : routines())
     if (r.root) collect_occurrences(r.root, seen, 0);
-  for (Loop& loop : loops) {
+  for (Loop& loop : loops()) {
     auto it = seen.find(loop.id);
     if (it == seen.end()) continue;
     loop.copies.insert(loop.copies.end(), it->second.begin(), it->second.end());

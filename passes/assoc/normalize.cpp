@@ -131,10 +131,10 @@ const VarAccess* actual_of(const Var* formal) {
   auto b = actual_bindings().find(formal);
   if (b != actual_bindings().end()) return b->second;
   if (bindings_only()) return nullptr;
-  for (size_t g = 0; g < associations.size(); ++g)
-    for (size_t j = 0; j < associations[g].size(); ++j)
-      if (associations[g][j] == formal)
-        return g < association_offsets.size() && j < association_offsets[g].size() ? association_offsets[g][j] : nullptr;
+  for (size_t g = 0; g < associations().size(); ++g)
+    for (size_t j = 0; j < associations()[g].size(); ++j)
+      if (associations()[g][j] == formal)
+        return g < association_offsets().size() && j < association_offsets()[g].size() ? association_offsets()[g][j] : nullptr;
   return nullptr;
 }
 

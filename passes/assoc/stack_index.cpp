@@ -34,7 +34,7 @@ Index& index() {
 // The index answers only for the stack it was kept for.
 bool usable() {
   const Index& i = index();
-  return i.active && i.entries.size() == var_stack.size();
+  return i.active && i.entries.size() == var_stack().size();
 }
 
 void drop(Positions& positions, size_t pos) {
@@ -56,8 +56,8 @@ void stack_index_pushed(size_t from) {
     stack_index_stop();
     return;
   }
-  for (size_t pos = from; pos < var_stack.size(); ++pos) {
-    const Var* v = var_stack[pos];
+  for (size_t pos = from; pos < var_stack().size(); ++pos) {
+    const Var* v = var_stack()[pos];
     i.entries.push_back({v, v ? v->assoc_group : 0});
     if (!v) continue;
     i.by_name[v->name].push_back(pos);
@@ -91,10 +91,10 @@ void stack_index_stop() {
 Var* top_stacked_by_name(const std::string& name) {
   if (usable()) {
     auto it = index().by_name.find(name);
-    return it == index().by_name.end() || it->second.empty() ? nullptr : var_stack[it->second.back()];
+    return it == index().by_name.end() || it->second.empty() ? nullptr : var_stack()[it->second.back()];
   }
-  for (size_t i = var_stack.size(); i-- > 0;)
-    if (var_stack[i] && var_stack[i]->name == name) return var_stack[i];
+  for (size_t i = var_stack().size(); i-- > 0;)
+    if (var_stack()[i] && var_stack()[i]->name == name) return var_stack()[i];
   return nullptr;
 }
 
@@ -103,8 +103,8 @@ bool is_stacked(const Var* v) {
     auto it = index().by_var.find(v);
     return it != index().by_var.end() && !it->second.empty();
   }
-  for (size_t i = var_stack.size(); i-- > 0;)
-    if (var_stack[i] == v) return true;
+  for (size_t i = var_stack().size(); i-- > 0;)
+    if (var_stack()[i] == v) return true;
   return false;
 }
 
@@ -112,11 +112,11 @@ Var* first_stacked_of_group(int group) {
   if (usable()) {
     auto it = index().by_group.find(group);
     if (it == index().by_group.end() || it->second.empty()) return nullptr;
-    Var* v = var_stack[it->second.front()];
+    Var* v = var_stack()[it->second.front()];
     // A group changed since the entry was indexed: the stack decides.
     if (v && v->assoc_group == group) return v;
   }
-  for (Var* s : var_stack)
+  for (Var* s : var_stack())
     if (s && s->assoc_group == group) return s;
   return nullptr;
 }

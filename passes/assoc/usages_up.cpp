@@ -53,8 +53,8 @@ bool mentions(const Expression* e, const std::string& name) {
 }  // namespace
 
 Expression* whole_range_expression() {
-  for (size_t i = expressions.size(); i-- > 0;)
-    if (expressions[i].text == ":") return &expressions[i];
+  for (size_t i = expressions().size(); i-- > 0;)
+    if (expressions()[i].text == ":") return &expressions()[i];
   return nullptr;
 }
 
@@ -98,7 +98,7 @@ void usages_up(Loop* P) {
 }
 
 void all_usages_up() {
-  for (Routine& r : routines) {
+  for (Routine& r : routines()) {
     if (!r.root) continue;
     for (Loop* c : r.root->children) usages_up(c);
   }

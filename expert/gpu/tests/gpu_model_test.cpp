@@ -26,8 +26,8 @@ class GpuModel : public testing::Test {
     main.id = 1;
     main.name = "MAIN";
     main.file = 7;
-    routines.push_back(main);
-    main_routine = 0;
+    routines().push_back(main);
+    main_routine() = 0;
   }
   void TearDown() override {
     txm::model::tests::fresh_run_state();
@@ -36,19 +36,19 @@ class GpuModel : public testing::Test {
 
   Var* var(const std::string& name, int rank = 0) {
     Var v;
-    v.id = static_cast<int>(vars.size()) + 1;
+    v.id = static_cast<int>(vars().size()) + 1;
     v.name = name;
     v.routine = 1;
     v.rank = rank;
     v.assoc_group = v.id;
-    vars.push_back(v);
-    return &vars.back();
+    vars().push_back(v);
+    return &vars().back();
   }
   // Operator ids are the lines; accesses (variable, mode) per operator line.
   Loop* loop(int line, int last, Loop* parent, std::vector<int> lines, Var* index = nullptr,
              std::initializer_list<std::pair<int, std::pair<Var*, char>>> uses = {}) {
     Loop l;
-    l.id = static_cast<int>(loops.size()) + 1;
+    l.id = static_cast<int>(loops().size()) + 1;
     l.line = line;
     l.last_line = last;
     l.header_oper = line;
@@ -64,14 +64,14 @@ class GpuModel : public testing::Test {
       a.oper = u.first;
       l.var_access.push_back(a);
     }
-    loops.push_back(l);
-    Loop* p = &loops.back();
+    loops().push_back(l);
+    Loop* p = &loops().back();
     if (parent) parent->children.push_back(p);
     return p;
   }
   std::vector<std::string> run(const std::vector<int>& from, const std::vector<int>& to) {
     testing::internal::CaptureStdout();
-    txm::expert::loops::build_control_graph(txm::expert::loops::control_graph(), routines[0].root, from, to);
+    txm::expert::loops::build_control_graph(txm::expert::loops::control_graph(), routines()[0].root, from, to);
     std::vector<DirLine> dirs;
     std::vector<GpuRegion> regions;
     txm::expert::gpu::gpu_expert(dirs, regions);
@@ -81,7 +81,7 @@ class GpuModel : public testing::Test {
     for (const DirLine& d : dirs) {
       out.push_back(std::to_string(d.line) + "/" + std::to_string(d.oper) + " " + d.text);
       // Every line names its operator's file: the main unit's here.
-      EXPECT_EQ(d.file, routines[0].file) << out.back();
+      EXPECT_EQ(d.file, routines()[0].file) << out.back();
     }
     return out;
   }
@@ -100,7 +100,7 @@ using Texts = std::vector<std::string>;
 TEST_F(GpuModel, SearchesEndOnCyclesOfTheControlGraph) {
   Var *i = var("I"), *a = var("A", 1), *s = var("S");
   Loop* body = loop(1, 70, nullptr, {2, 60, 61, 70});
-  routines[0].root = body;
+  routines()[0].root = body;
   body->var_access.push_back(VarAccess{0, s, nullptr, nullptr, 'W', 60, {}});
   body->var_access.push_back(VarAccess{0, a, nullptr, nullptr, 'R', 61, {}});
   loop(10, 14, body, {10, 11, 14}, i, {{11, {a, 'W'}}});
@@ -129,7 +129,7 @@ TEST_F(GpuModel, RegionAtTheEndOfABodyGetsADefinedEndLine) {
     SetUp();
     Var *i = var("I"), *k = var("K"), *x = var("X"), *b = var("B", 1);
     Loop* body = loop(1, 30, nullptr, c.body_lines);
-    routines[0].root = body;
+    routines()[0].root = body;
     Loop* outer = loop(10, 20, body, {10, 11}, k, {{11, {x, 'W'}}});
     loop(12, 20, outer, {12, 13, 20}, i, {{13, {b, 'W'}}});
     const Texts dirs = run({}, {});

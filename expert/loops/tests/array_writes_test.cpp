@@ -18,7 +18,7 @@ TEST(ArrayWrites, AnyAccessButAReadOfTheArrayOrItsGroup) {
   txm::model::tests::fresh_run_state();
   std::deque<Var> held(3);
   Var *a = &held[0], *b = &held[1], *c = &held[2];
-  associations.push_back({b, a});
+  associations().push_back({b, a});
   Loop l;
   for (auto [var, mode] : {std::pair<Var*, char>{a, 'W'}, {a, 'R'}, {b, 'C'}, {c, 'W'}, {nullptr, 'W'}, {b, 'W'}}) {
     VarAccess& x = l.var_access.emplace_back();

@@ -21,16 +21,16 @@ class AssocGroups : public testing::Test {
     txm::model::tests::fresh_run_state();
     for (int i = 0; i < 4; ++i) held.emplace_back();
     a = &held[0], b = &held[1], c = &held[2], d = &held[3];
-    associations.push_back({a, b});
-    associations.push_back({c, a, nullptr});
+    associations().push_back({a, b});
+    associations().push_back({c, a, nullptr});
   }
   void TearDown() override { txm::model::tests::fresh_run_state(); }
 
   // What the walk of the list answers, checked with and without an index.
   void expect_groups() const {
-    EXPECT_EQ(el::group_of(a), &associations[0]);
-    EXPECT_EQ(el::group_of(b), &associations[0]);
-    EXPECT_EQ(el::group_of(c), &associations[1]);
+    EXPECT_EQ(el::group_of(a), &associations()[0]);
+    EXPECT_EQ(el::group_of(b), &associations()[0]);
+    EXPECT_EQ(el::group_of(c), &associations()[1]);
     EXPECT_EQ(el::group_of(d), nullptr);
     EXPECT_TRUE(el::in_group_of(a, b));
     EXPECT_FALSE(el::in_group_of(a, c));  // only A's first group counts
@@ -55,8 +55,8 @@ TEST_F(AssocGroups, TheIndexAnswersAsTheWalk) {
     expect_groups();
   }
   // Gone with the index: the walk sees groups added since.
-  associations.push_back({d, b});
-  EXPECT_EQ(el::group_of(d), &associations[2]);
+  associations().push_back({d, b});
+  EXPECT_EQ(el::group_of(d), &associations()[2]);
 }
 
 }  // namespace

@@ -115,19 +115,19 @@ TEST(CopyVerdicts, CopiesCompareWithTheirRemoteAccesses) {
 // MAIN's two calls of A and A's call, the other directly from MAIN.
 TEST(CopyVerdicts, TheReasonNamesTheChainOfCallsOfEachCopy) {
   txm::model::tests::fresh_run_state();
-  m::Routine& main = m::routines.emplace_back();
+  m::Routine& main = m::routines().emplace_back();
   main.id = 1, main.name = "MAIN";
-  m::Routine& a = m::routines.emplace_back();
+  m::Routine& a = m::routines().emplace_back();
   a.id = 2, a.name = "A";
-  m::Loop& main_body = m::loops.emplace_back();
+  m::Loop& main_body = m::loops().emplace_back();
   main_body.id = 1, main_body.routine = 1, main_body.oper_ids = {100, 101}, main_body.oper_lines = {10, 11};
-  m::Loop& a_loop = m::loops.emplace_back();
+  m::Loop& a_loop = m::loops().emplace_back();
   a_loop.id = 2, a_loop.routine = 2, a_loop.oper_ids = {200, 201}, a_loop.oper_lines = {3, 4};
-  m::Call& to_a = m::calls.emplace_back();
+  m::Call& to_a = m::calls().emplace_back();
   to_a.oper = 100;
-  m::Call& to_sub = m::calls.emplace_back();
+  m::Call& to_sub = m::calls().emplace_back();
   to_sub.oper = 101;
-  m::Call& from_a = m::calls.emplace_back();
+  m::Call& from_a = m::calls().emplace_back();
   from_a.oper = 201;
 
   NestModel nm;

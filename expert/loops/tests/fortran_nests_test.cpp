@@ -52,19 +52,19 @@ class FortranNests : public testing::Test {
   void load(const std::string& base, const std::string& source) {
     std::string log;
     ASSERT_TRUE(txm::expert::schemes::tests::build_program(base, {source}, log)) << log;
-    prog_name = base;
+    prog_name() = base;
     testing::internal::CaptureStdout();
     {
-      txm::progdb::DbSession db(prog_name);
+      txm::progdb::DbSession db(prog_name());
       txm::expert::get_tables();
     }
     select_main_and_task();
     txm::passes::assoc::set_routine_ids();
     txm::passes::assoc::build_associations();
     txm::passes::assoc::all_usages_up();
-    txm::expert::derive_merged_write_flags(routines[static_cast<size_t>(main_routine)].root);
+    txm::expert::derive_merged_write_flags(routines()[static_cast<size_t>(main_routine())].root);
     testing::internal::GetCapturedStdout();
-    for (Var& v : vars) v.dim_local.assign(static_cast<size_t>(v.rank), 0);
+    for (Var& v : vars()) v.dim_local.assign(static_cast<size_t>(v.rank), 0);
   }
 
   // Per nest line (the main unit's body left out): 1 when the nest runs in

@@ -46,7 +46,7 @@ Placed place(bool with_markers) {
   v.v_dir_bin.push_back(distribute);
   v.lines.push_back("DISTRIBUTE");
   el::directive_parts().assign(1, {});
-  main_routine = 0;
+  main_routine() = 0;
   std::unique_ptr<el::ClosingMarkers> marked;
   if (with_markers) marked = std::make_unique<el::ClosingMarkers>(v);
   const auto insert = [](const Loop* nest, const std::string& text, std::vector<int> data) {

@@ -126,7 +126,7 @@ TEST(GetVarOfRoutineDeath, NoMemberInTheLoopsUnitStops) {
   NestModel m;
   Var* a = m.var("A", 1);
   a->routine = 1;
-  associations.push_back({a});
+  associations().push_back({a});
   Loop* l = m.loop(10, "I");
   l->routine = 2;
   // "get_var_of_routine will return NULL" on standard output.
@@ -165,16 +165,16 @@ std::string distribute(const std::vector<std::vector<std::vector<int>>>& codes) 
   a.name = "A";
   a.rank = 1;
   a.routine = 1;
-  vars.push_back(a);
-  vars.push_back(Var(2));  // the loader's template variable
+  vars().push_back(a);
+  vars().push_back(Var(2));  // the loader's template variable
   Loop body;
   body.id = 1;
-  loops.push_back(body);
+  loops().push_back(body);
   Routine r;
   r.id = 1;
-  r.root = &loops.back();
-  routines.push_back(r);
-  main_routine = 0;
+  r.root = &loops().back();
+  routines().push_back(r);
+  main_routine() = 0;
   txm::expert::schemes::size_versions(1);
   for (const auto& version : codes) {
     ParVersion v;

@@ -16,10 +16,10 @@ using txm::model::Loop;
 
 void add_global_var(const char* name, int rank) {
   txm::model::Var v;
-  v.id = static_cast<int>(txm::model::vars.size()) + 1;
+  v.id = static_cast<int>(txm::model::vars().size()) + 1;
   v.name = name;
   v.rank = rank;
-  txm::model::vars.push_back(v);
+  txm::model::vars().push_back(v);
 }
 
 TEST(LoopGraph, ArraysThenOneNodePerNestBodyFirst) {
@@ -58,8 +58,8 @@ TEST(LoopGraph, ReplacesTheArrayGraphWithNoArcLeft) {
   m.loop(10, "I", body);
   txm::model::Routine r;
   r.root = body;
-  txm::model::routines.push_back(r);
-  txm::model::main_routine = 0;
+  txm::model::routines().push_back(r);
+  txm::model::main_routine() = 0;
   // What the array graph left: nodes with arcs in their lists.
   for (int k = 0; k < 5; ++k) sch::array_graph().nodes.emplace_back();
   sch::array_graph().arc_lists.assign(5, sch::ArcList(1));

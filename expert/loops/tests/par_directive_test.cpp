@@ -85,7 +85,7 @@ class ParDirectiveTest : public testing::Test {
   }
   Var* scalar_for_table(const std::string& name) { return scalar(name); }
   Var* scalar(const std::string& name) {
-    Var& v = vars.emplace_back(static_cast<int>(vars.size()) + 1);
+    Var& v = vars().emplace_back(static_cast<int>(vars().size()) + 1);
     v.name = name, v.routine = 1, v.priv = 0;
     return &v;
   }

@@ -79,10 +79,10 @@ class ParallelReads : public testing::Test {
     std::vector<int> dims;
     for (int d = 0; distributed && d < rank; ++d) dims.push_back(d);
     if (!with) return txm::expert::loops::tests::distributed_array(name, rank, dims);
-    Var& v = vars.emplace_back(static_cast<int>(vars.size()) + 1);
+    Var& v = vars().emplace_back(static_cast<int>(vars().size()) + 1);
     v.name = name, v.routine = 1, v.rank = rank, v.priv = 0;
     v.dim_local.assign(static_cast<size_t>(rank), 0);
-    std::vector<int> code = {es::DIR_ALIGN, static_cast<int>(vars.size()) - 1, var_index(with), rank};
+    std::vector<int> code = {es::DIR_ALIGN, static_cast<int>(vars().size()) - 1, var_index(with), rank};
     for (int d = rank - 1; d >= 0; --d) code.insert(code.end(), {rank - d, 1, 0});
     for (int d = 0; d < 2 * rank; ++d) code.push_back(1);
     es::versions()[0][0].v_dir_bin.push_back(es::BinDir{code, 0.0f});
@@ -92,7 +92,7 @@ class ParallelReads : public testing::Test {
     return &v;
   }
   Var* scalar(const std::string& name) {
-    Var& v = vars.emplace_back(static_cast<int>(vars.size()) + 1);
+    Var& v = vars().emplace_back(static_cast<int>(vars().size()) + 1);
     v.name = name, v.routine = 1, v.priv = 0;
     return &v;
   }
@@ -320,7 +320,7 @@ TEST_F(ParallelReads, OnArrayIsTheLoopsOwnWhenOneDummyTakesTwoArrays) {
   Var* x = array("X", 1);
   Var* v = array("V", 1, false);
   v->routine = 2;
-  associations.push_back({dum, v, x});
+  associations().push_back({dum, v, x});
   Loop* l = loop(10, "I", body);
   m.access(l, x, 'W', {m.i()});
   EXPECT_EQ(distribute(NestModel::nest({l})), "PARALLEL (I) ON X(I)") << trace;

@@ -37,7 +37,7 @@ class Coverage : public testing::Test {
  public:
   void SetUp() override {
     txm::model::tests::fresh_run_state();
-    main_routine = 0;
+    main_routine() = 0;
     es::size_versions(1);
     es::versions()[0].emplace_back();
     es::versions()[0][0].id = 7;
@@ -54,7 +54,7 @@ class Coverage : public testing::Test {
   es::ParVersion& v() { return es::versions()[0][0]; }
 
   Var* array(const std::string& name, int rank) {
-    Var& x = vars.emplace_back(static_cast<int>(vars.size()) + 1);
+    Var& x = vars().emplace_back(static_cast<int>(vars().size()) + 1);
     x.name = name, x.routine = 1, x.rank = rank, x.priv = 0;
     return &x;
   }
@@ -142,9 +142,9 @@ TEST_F(Coverage, RootsThroughAlignmentsAndInheritance) {
   code({es::DIR_INHERIT, var_index(v1)});
   code({es::DIR_INHERIT, var_index(w)});
   code({es::DIR_INHERIT, var_index(u)});
-  associations.push_back({dum, v1, x});  // one dummy, two actuals apart
-  associations.push_back({x, w});
-  associations.push_back({b, u});
+  associations().push_back({dum, v1, x});  // one dummy, two actuals apart
+  associations().push_back({x, w});
+  associations().push_back({b, u});
   const VersionMapping map(v());
   EXPECT_EQ(map.root(a), a);
   EXPECT_EQ(map.root(b), a);

@@ -44,7 +44,7 @@ class ReasonRows : public testing::Test {
     std::string sql;
     for (int i = 1; i <= 10; ++i) sql += "INSERT INTO loop_info_type VALUES (" + std::to_string(i) + ", 'fixed');\n";
     txm::testsupport::TestDb("rr.db", txm::progdb::schema_statements).sql(sql).write();
-    prog_name = "rr";
+    prog_name() = "rr";
   }
   void TearDown() override { txm::model::tests::fresh_run_state(); }
 
@@ -59,7 +59,7 @@ class ReasonRows : public testing::Test {
   }
   // The rows go in while the database is open, as in a run.
   static void write_rows(const std::vector<ReasonRecord>& records, int version_id) {
-    txm::progdb::DbSession db(prog_name);
+    txm::progdb::DbSession db(prog_name());
     txm::expert::loops::write_reason_rows(records, version_id);
   }
   std::vector<std::string> rows(const std::string& sql) { return query_lines("rr.db", sql); }

@@ -25,8 +25,8 @@ class UnitNames : public testing::Test {
     x = var("X", 1, 2);
     c = var("C", 2, 1);
     k = var("K", 2, 0);
-    associations.push_back({x, c});
-    Loop& loaded = loops.emplace_back();
+    associations().push_back({x, c});
+    Loop& loaded = loops().emplace_back();
     loaded.id = 5, loaded.routine = 2, loaded.line = 10, loaded.var_name = "I";
     loaded.oper_ids = {70};
     VarAccess own;
@@ -42,7 +42,7 @@ class UnitNames : public testing::Test {
   void TearDown() override { txm::model::tests::fresh_run_state(); }
 
   Var* var(const std::string& name, int routine, int rank) {
-    Var& v = vars.emplace_back(static_cast<int>(vars.size()) + 1);
+    Var& v = vars().emplace_back(static_cast<int>(vars().size()) + 1);
     v.name = name, v.routine = routine, v.rank = rank;
     return &v;
   }
@@ -94,11 +94,11 @@ class CalleeDummies : public UnitNames {
     main_j = var("J", 1, 0);
     main_k = var("K", 1, 0);
     sub_j = var("J", 2, 0);
-    Routine& main_unit = routines.emplace_back();
+    Routine& main_unit = routines().emplace_back();
     main_unit.id = 1, main_unit.name = "MAIN";
-    Routine& sub = routines.emplace_back();
+    Routine& sub = routines().emplace_back();
     sub.id = 2, sub.name = "SUB", sub.dummies = {c, sub_j};
-    Loop& caller = loops.emplace_back();
+    Loop& caller = loops().emplace_back();
     caller.id = 6, caller.routine = 1, caller.line = 20, caller.var_name = "J";
     caller.oper_ids = {60, 61};
     outer = m.loop(20, "J");
@@ -114,8 +114,8 @@ class CalleeDummies : public UnitNames {
     up.index[1]->monoms[0].var = sub_j;
   }
   void call(int oper, const char* actual) {
-    Call& k = calls.emplace_back();
-    k.oper = oper, k.callee = &routines.back();
+    Call& k = calls().emplace_back();
+    k.oper = oper, k.callee = &routines().back();
     k.args = {m.lin({{1, "X"}}), m.lin({{1, actual}})};
   }
   std::string text() { return el::unit_access_text(el::access_in_unit(up, outer, 1), ":"); }
@@ -135,7 +135,7 @@ TEST_F(CalleeDummies, ADummyTheCallBindsToTheCallersVariableOfItsName) {
 TEST_F(CalleeDummies, ADummyGivenAnotherVariableOrAnExpressionIsWhole) {
   call(60, "K");
   EXPECT_EQ(text(), "X(:,:)");  // J would name MAIN's J, not the K passed
-  calls.clear();
+  calls().clear();
   call(60, "J+1");
   EXPECT_EQ(text(), "X(:,:)");
 }
@@ -152,7 +152,7 @@ TEST_F(CalleeDummies, CallsBelowTheHolderThatDisagreeLeaveItWhole) {
 
 TEST_F(CalleeDummies, ALocalOfTheCalleeNamedLikeTheCallersIsNoName) {
   call(60, "J");
-  routines.back().dummies = {c};  // SUB's J is its own
+  routines().back().dummies = {c};  // SUB's J is its own
   EXPECT_EQ(text(), "X(:,:)");
 }
 
@@ -160,7 +160,7 @@ TEST_F(UnitNames, IndexesOverLoopsBelowTheHolderAreWhole) {
   // The statement lies in a loop over K inside the holder's loop.
   Loop* inner = m.loop(12, "K", merged);
   inner->routine = 2;
-  loops.front().var_access.front().index = {m.lin({{1, "K"}})};
+  loops().front().var_access.front().index = {m.lin({{1, "K"}})};
   VarAccess up = *read;
   up.that = read;
   up.that_loop = inner;
@@ -174,11 +174,11 @@ TEST_F(UnitNames, IndexesOverLoopsBelowTheHolderAreWhole) {
 
 TEST_F(UnitNames, ADummyBoundToTwoArraysOrTwoDummiesOfOneArray) {
   Var* d = var("D", 2, 1);
-  associations[0].push_back(d);  // SUB's C and D both stand for X somewhere
+  associations()[0].push_back(d);  // SUB's C and D both stand for X somewhere
   EXPECT_EQ(el::member_in_unit(x, 2), nullptr);
   EXPECT_EQ(el::member_in_unit(x, 1), x);
   Var* y = var("Y", 1, 1);
-  associations.push_back({y, var("E", 3, 1)});
+  associations().push_back({y, var("E", 3, 1)});
   EXPECT_EQ(el::member_in_unit(y, 3)->name, "E");
   EXPECT_EQ(el::member_in_unit(y, 4), nullptr);
 }

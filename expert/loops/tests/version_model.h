@@ -24,7 +24,7 @@ inline void start_one_version() {
   mach.proc_perf = 100;
   txm::expert::machines().push_back(mach);
   txm::expert::current_machine() = 0;
-  txm::model::main_routine = 0;
+  txm::model::main_routine() = 0;
   txm::expert::schemes::size_versions(1);
   txm::expert::schemes::versions()[0].emplace_back();
   txm::expert::loops::directive_parts().assign(1, {});
@@ -40,11 +40,11 @@ inline void end_one_version() {
 // An array of vars in unit 1, distributed (BLOCK) in the dimensions listed by
 // its DISTRIBUTE code and text in version 0; undistributed dimensions "*".
 inline txm::model::Var* distributed_array(const std::string& name, int rank, const std::vector<int>& distributed) {
-  txm::model::Var& v = txm::model::vars.emplace_back(static_cast<int>(txm::model::vars.size()) + 1);
+  txm::model::Var& v = txm::model::vars().emplace_back(static_cast<int>(txm::model::vars().size()) + 1);
   v.name = name, v.routine = 1, v.rank = rank, v.priv = 0;
   v.dim_local.assign(static_cast<size_t>(rank), 1);
   for (int d : distributed) v.dim_local[static_cast<size_t>(d)] = 0;
-  std::vector<int> code = {1, static_cast<int>(txm::model::vars.size()) - 1, rank};
+  std::vector<int> code = {1, static_cast<int>(txm::model::vars().size()) - 1, rank};
   std::string dims;
   for (int d = 0; d < rank; ++d) {
     code.push_back(v.dim_local[static_cast<size_t>(d)] ? 0 : 1);

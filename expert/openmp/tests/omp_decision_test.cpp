@@ -26,14 +26,14 @@ class OmpDecision : public testing::Test {
     main.id = 1;
     main.name = "MAIN";
     main.file = 7;
-    routines.push_back(main);
+    routines().push_back(main);
     Routine other;
     other.id = 2;
     other.name = "SUB";
-    routines.push_back(other);
-    main_routine = 0;
+    routines().push_back(other);
+    main_routine() = 0;
     body_ = add_loop(0, nullptr);
-    routines[0].root = body_;
+    routines()[0].root = body_;
   }
   void TearDown() override { txm::model::tests::fresh_run_state(); }
 

@@ -34,9 +34,9 @@ class OmpStore : public testing::Test {
     main.id = 1;
     main.name = "MAIN";
     main.file = 3;
-    routines.push_back(main);
-    main_routine = 0;
-    routines[0].root = loop(0, nullptr);
+    routines().push_back(main);
+    main_routine() = 0;
+    routines()[0].root = loop(0, nullptr);
     txm::expert::schemes::size_versions(1);
   }
   void TearDown() override {
@@ -68,7 +68,7 @@ class OmpStore : public testing::Test {
 // gets no OpenMP form. Mode 1 writes the OpenMP rows alone.
 TEST_F(OmpStore, ParallelLoopsGetOpenMpDirectivesWithTheirClauses) {
   Var *t = var("T"), *x = var("X"), *y = var("Y"), *s = var("S"), *m = var("M"), *p = var("P"), *q = var("Q");
-  Loop* l = loop(10, routines[0].root);
+  Loop* l = loop(10, routines()[0].root);
   dep(l, DEP_PRIV, t);
   dep(l, DEP_F_PRIV, x);
   dep(l, DEP_L_PRIV, y);
@@ -78,7 +78,7 @@ TEST_F(OmpStore, ParallelLoopsGetOpenMpDirectivesWithTheirClauses) {
   dep(l, DEP_RED, p, RED_SUM);
   Loop* inner = loop(11, l, true);
   dep(inner, DEP_RED, q, RED_PROD);
-  loop(20, routines[0].root);
+  loop(20, routines()[0].root);
   txm::expert::schemes::ParVersion v;
   v.id = 5;
   v.v_dir_bin.push_back({{DIR_PARALLEL, 0, 0, 0, 10}});
@@ -126,15 +126,15 @@ namespace {
 TEST_F(OmpStore, PipelinedLoopBecomesARegionWithWaits) {
   Var* i = var("I");
   var("OMPEXP_IAM");
-  routines[0].first_oper_line = 4;
-  Loop* p = loop(10, routines[0].root);
+  routines()[0].first_oper_line = 4;
+  Loop* p = loop(10, routines()[0].root);
   p->oper_lines = {10};
   Loop* q = loop(11, p, true);
   q->oper_lines = {11, 12, 13};
   q->var = i;
-  q->first = &expressions.emplace_back();
+  q->first = &expressions().emplace_back();
   q->first->text = "2";
-  q->last = &expressions.emplace_back();
+  q->last = &expressions().emplace_back();
   q->last->text = "N";
   txm::expert::schemes::ParVersion v;
   v.id = 2;
@@ -183,17 +183,17 @@ TEST_F(OmpStore, LoopsOfOneLineInTwoFilesKeepTheirOwnFiles) {
   Var* i = var("I");
   Routine sub;
   sub.id = 2, sub.name = "SUB", sub.file = 4, sub.first_oper_line = 30;
-  routines.push_back(sub);
-  routines[0].first_oper_line = 4;
-  Loop* plain = loop(10, routines[0].root);
-  routines[1].root = loop(0, nullptr);
-  Loop* p = loop(10, routines[1].root);
+  routines().push_back(sub);
+  routines()[0].first_oper_line = 4;
+  Loop* plain = loop(10, routines()[0].root);
+  routines()[1].root = loop(0, nullptr);
+  Loop* p = loop(10, routines()[1].root);
   p->header_oper = 101;
   p->oper_lines = {10};
   Loop* q = loop(11, p, true);
   q->oper_lines = {11, 12, 13};
   q->var = i;
-  for (Loop* l : {routines[1].root, p, q}) l->routine = 2;
+  for (Loop* l : {routines()[1].root, p, q}) l->routine = 2;
   txm::expert::schemes::ParVersion v;
   v.id = 2;
   v.v_dir_bin.push_back({{DIR_PARALLEL, 0, 0, 0, 10}, 0.0f, plain});

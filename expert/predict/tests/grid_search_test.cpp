@@ -126,7 +126,7 @@ TEST_F(GridSearch, EqualSchemesKeepTheEarlierBest) {
 // A bound without a value: the version gets no grid, the run goes on.
 TEST_F(GridSearch, ArrayWithoutASizeIsNotPredicted) {
   const int a = model.array("A", {100});
-  txm::model::vars[static_cast<size_t>(a)].hi[0] = model.unknown();
+  txm::model::vars()[static_cast<size_t>(a)].hi[0] = model.unknown();
   model.version({{distribute(a, 1), 0.0f}});
   const int b = model.array("B", {100});
   model.version({{distribute(b, 1), 0.0f}});

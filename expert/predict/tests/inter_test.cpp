@@ -121,8 +121,8 @@ TEST_F(InterTree, TheSameLoopTwiceAddsItsTimes) {
 TEST_F(InterTree, LoopsFoundByFileAndLine) {
   // The main unit in file 1 and a second unit in file 2, each with a loop
   // on line 10.
-  txm::model::routines[0].file = 1;
-  txm::model::Routine& sub = txm::model::routines.emplace_back();
+  txm::model::routines()[0].file = 1;
+  txm::model::Routine& sub = txm::model::routines().emplace_back();
   sub.id = 2, sub.file = 2;
   auto* a = model.loop(10, model.body);
   auto* b = model.loop(11, a);

@@ -30,10 +30,10 @@ class PredictModel {
     reset();
     m::Routine r;
     r.id = 1;
-    m::routines.push_back(r);
-    m::main_routine = 0;
+    m::routines().push_back(r);
+    m::main_routine() = 0;
     body = loop(1, nullptr);
-    m::routines.back().root = body;
+    m::routines().back().root = body;
     s::size_versions(1);
     machine(8);
   }
@@ -41,32 +41,32 @@ class PredictModel {
 
   m::Expression* constant(int value) {
     m::Expression e;
-    e.id = static_cast<int>(m::expressions.size()) + 1;
+    e.id = static_cast<int>(m::expressions().size()) + 1;
     e.linear = 1;
     m::Monom mo;
     mo.coeff = value;
     e.monoms.push_back(mo);
     m::expr_to_text(e);
-    m::expressions.push_back(e);
-    return &m::expressions.back();
+    m::expressions().push_back(e);
+    return &m::expressions().back();
   }
   // An expression of a variable that no task variant gives a value.
   m::Expression* unknown() {
     m::Expression e;
-    e.id = static_cast<int>(m::expressions.size()) + 1;
+    e.id = static_cast<int>(m::expressions().size()) + 1;
     e.linear = 1;
     m::Monom mo;
     mo.coeff = 1;
     mo.var_name = "N";
     e.monoms.push_back(mo);
     m::expr_to_text(e);
-    m::expressions.push_back(e);
-    return &m::expressions.back();
+    m::expressions().push_back(e);
+    return &m::expressions().back();
   }
   // An array with bounds 1:extent per dimension; its index in vars.
   int array(const std::string& name, std::vector<int> extents, int elem = 8) {
     m::Var v;
-    v.id = static_cast<int>(m::vars.size()) + 1;
+    v.id = static_cast<int>(m::vars().size()) + 1;
     v.assoc_group = v.id;
     v.name = name;
     v.routine = 1;
@@ -76,17 +76,17 @@ class PredictModel {
       v.low.push_back(constant(1));
       v.hi.push_back(constant(e));
     }
-    m::vars.push_back(v);
-    return static_cast<int>(m::vars.size()) - 1;
+    m::vars().push_back(v);
+    return static_cast<int>(m::vars().size()) - 1;
   }
   m::Loop* loop(int line, m::Loop* parent) {
     m::Loop l;
-    l.id = static_cast<int>(m::loops.size()) + 1;
+    l.id = static_cast<int>(m::loops().size()) + 1;
     l.line = line;
     l.parent = parent;
     l.routine = 0;
-    m::loops.push_back(l);
-    m::Loop* p = &m::loops.back();
+    m::loops().push_back(l);
+    m::Loop* p = &m::loops().back();
     if (parent) parent->children.push_back(p);
     return p;
   }

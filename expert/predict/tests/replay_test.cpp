@@ -79,7 +79,7 @@ TEST_F(Replay, ArraysSharingStorageAreDistinctObjects) {
   const int w = model.array("W", {100});
   const int a = model.array("A", {100});
   const int x = model.array("X", {100});
-  auto& vars = txm::model::vars;
+  auto& vars = txm::model::vars();
   vars[static_cast<size_t>(a)].assoc_group = vars[static_cast<size_t>(x)].assoc_group =
       vars[static_cast<size_t>(w)].assoc_group;
   model.loop(10, model.body);

@@ -43,7 +43,7 @@ class RandomProgram {
         v.low.push_back(constant(1));
         v.hi.push_back(constant(10 + 5 * static_cast<int>(pick(20))));
       }
-      txm::model::vars.push_back(v);
+      txm::model::vars().push_back(v);
     }
     Var temp;
     temp.id = 7;
@@ -51,7 +51,7 @@ class RandomProgram {
     temp.rank = 1;
     temp.low.push_back(constant(1));
     temp.hi.push_back(constant(1));
-    txm::model::vars.push_back(temp);
+    txm::model::vars().push_back(temp);
 
     pool_ = {lin({{1, "I"}}), lin({{1, "J"}}), lin({{1, "I"}, {1, ""}}), lin({{1, "J"}, {-1, ""}}),
              lin({{2, "I"}}), lin({{1, "I"}, {1, "J"}}), lin({{3, ""}}), lin({}), nullptr, lin({{1, "K"}}),
@@ -66,9 +66,9 @@ class RandomProgram {
       entry.last = constant(1 + static_cast<int>(pick(100)));
       entry.step = constant(pick(9) ? 1 : -1);
       entry.parent = &root_;
-      txm::model::loops.push_back(entry);
+      txm::model::loops().push_back(entry);
     }
-    for (Loop& entry : txm::model::loops) {
+    for (Loop& entry : txm::model::loops()) {
       const int n = 1 + static_cast<int>(pick(2));
       for (int c = 0; c < n; ++c) {
         copies_.push_back(entry);
@@ -83,7 +83,7 @@ class RandomProgram {
   // The graph's nodes: most dimensions of every array but the template.
   void nodes() {
     std::mt19937 r(7);
-    for (Var& v : txm::model::vars) {
+    for (Var& v : txm::model::vars()) {
       if (v.name == "TXM_XP_TEMP") continue;
       for (int d = 0; d < v.rank; ++d) {
         if (r() % 5 == 0) continue;
@@ -108,7 +108,7 @@ class RandomProgram {
     const int n = static_cast<int>(pick(24));
     for (int k = 0; k < n; ++k) {
       txm::model::VarAccess x;
-      x.var = pick(30) ? &txm::model::vars[pick(6)] : nullptr;
+      x.var = pick(30) ? &txm::model::vars()[pick(6)] : nullptr;
       x.mode = "RWWx"[pick(4)];
       int rank = x.var ? x.var->rank : 0;
       if (pick(12) == 0) rank += pick(2) ? 1 : -1;

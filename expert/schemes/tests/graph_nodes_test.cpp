@@ -19,12 +19,12 @@ TEST(GraphNodes, DimensionsIndexedByAnEnclosingLoopsVariable) {
   txm::expert::schemes::tests::GraphModel m;
   auto add_var = [](const char* name, int rank) {
     txm::model::Var v;
-    v.id = static_cast<int>(txm::model::vars.size()) + 1;
+    v.id = static_cast<int>(txm::model::vars().size()) + 1;
     v.name = name;
     v.routine = 1;
     v.rank = rank;
-    txm::model::vars.push_back(v);
-    return &txm::model::vars.back();
+    txm::model::vars().push_back(v);
+    return &txm::model::vars().back();
   };
   txm::model::Var* A = add_var("A", 2);
   txm::model::Var* B = add_var("B", 1);

@@ -155,7 +155,7 @@ inline void make_array_graph_arcs() {
   print_loop_weights();
   for (;;) {
     bool deleted = false;
-    for (Loop& loop : loops)
+    for (Loop& loop : loops())
       for (const Loop* c : loop.copies) loop_body_arcs(c, deleted, warned);
     if (!deleted) break;
     for (ArcList& list : array_graph().arc_lists) list.clear();

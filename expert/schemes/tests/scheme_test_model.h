@@ -20,14 +20,14 @@ class SchemeModel {
   ~SchemeModel() { reset(); }
 
   txm::model::Expression* lin(Terms terms) {
-    txm::model::expressions.push_back(
-        linear_expression(static_cast<int>(txm::model::expressions.size()) + 1, terms));
-    return &txm::model::expressions.back();
+    txm::model::expressions().push_back(
+        linear_expression(static_cast<int>(txm::model::expressions().size()) + 1, terms));
+    return &txm::model::expressions().back();
   }
   // An array of the main unit with bounds 1:extent in every dimension.
   txm::model::Var* array(const std::string& name, int rank, int extent = 100) {
     txm::model::Var v;
-    v.id = static_cast<int>(txm::model::vars.size()) + 1;
+    v.id = static_cast<int>(txm::model::vars().size()) + 1;
     v.assoc_group = v.id;
     v.name = name;
     v.routine = 1;
@@ -36,8 +36,8 @@ class SchemeModel {
       v.low.push_back(lin({{1, ""}}));
       v.hi.push_back(lin({{extent, ""}}));
     }
-    txm::model::vars.push_back(v);
-    return &txm::model::vars.back();
+    txm::model::vars().push_back(v);
+    return &txm::model::vars().back();
   }
   txm::expert::schemes::GraphNode* node(txm::model::Var* v, int dim) {
     txm::expert::schemes::GraphNode n;
@@ -64,8 +64,8 @@ class SchemeModel {
   void main_unit() {
     txm::model::Routine r;
     r.id = 1;
-    txm::model::routines.push_back(r);
-    txm::model::main_routine = 0;
+    txm::model::routines().push_back(r);
+    txm::model::main_routine() = 0;
     txm::expert::schemes::size_versions(1);
   }
 

@@ -129,7 +129,7 @@ TEST(SchemeCountdown, CountsDownFromEveryCandidateDistributed) {
     t.name = "TXM_XP_TEMP";
     t.routine = -1;
     t.rank = 1;
-    txm::model::vars.push_back(t);
+    txm::model::vars().push_back(t);
     m.node(A, 0);
     m.node(B, 0);
     DistrSchemes s;
@@ -185,7 +185,7 @@ TEST(AssociatedArrays, FollowTheirLeaderOnceEach) {
   Var* C = m.array("C", 3);
   Var* D = m.array("D", 1);
   // A united group may name a member twice; C leads a group not in the scheme.
-  txm::model::associations = {{A, B, nullptr, B, C}, {D, A}};
+  txm::model::associations() = {{A, B, nullptr, B, C}, {D, A}};
   DistrScheme s;
   s.array = {A};
   s.dims = {{1, 0}};
@@ -260,7 +260,7 @@ TEST(GroupingRows, NameOnlyTheVersionsLeft) {
   txm::testsupport::ScratchDir dir{txm::testsupport::ScratchDir::enter};
   SchemeModel m;
   m.main_unit();
-  txm::model::prog_name = "g";
+  txm::model::prog_name() = "g";
   ASSERT_EQ(txm::progdb::db_open("g"), 0);
   txm::progdb::db_exec_raw("CREATE TABLE expert_out(id, any_scheme)");
   txm::progdb::db_exec_raw("CREATE TABLE expert_out_info(run, pver, gr_set)");
@@ -279,7 +279,7 @@ TEST(GroupingRows, NameOnlyTheVersionsLeft) {
   last_grouping().groups = {g, GroupRows{}};
   last_grouping().distr = {{-1, -2}, {-2, -2}, {-1, -2}};
   {
-    txm::progdb::DbSession db(txm::model::prog_name);
+    txm::progdb::DbSession db(txm::model::prog_name());
     write_grouping_rows();
   }
   EXPECT_EQ(versions()[0][0].id, 5);
@@ -382,7 +382,7 @@ TEST(Reaches, AssociatedArraysJoinAndTheRecalculationFloodsThroughThem) {
   Var* B = m.array("B", 1);
   Var* C = m.array("C", 1);
   B->assoc_group = A->assoc_group;
-  txm::model::associations = {{A, B}};
+  txm::model::associations() = {{A, B}};
   GraphNode* a = m.node(A, 0);
   GraphNode* b = m.node(B, 0);
   GraphNode* c = m.node(C, 0);

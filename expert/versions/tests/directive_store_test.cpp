@@ -35,22 +35,22 @@ class DirectiveStore : public testing::Test {
   void SetUp() override {
     txm::model::tests::fresh_run_state();
     ev::directive_store().clear();
-    Routine& main = routines.emplace_back();
+    Routine& main = routines().emplace_back();
     main.id = 1, main.name = "MAIN", main.file = 1, main.first_oper_line = 3, main.first_oper = 10;
-    Routine& sub = routines.emplace_back();
+    Routine& sub = routines().emplace_back();
     sub.id = 2, sub.name = "SUB", sub.file = 2, sub.first_oper_line = 21, sub.first_oper = 30;
-    main_routine = 0;
-    Loop& l1 = loops.emplace_back();
+    main_routine() = 0;
+    Loop& l1 = loops().emplace_back();
     l1.id = 1, l1.line = 5, l1.routine = 1, l1.header_oper = 11, l1.oper_ids = {11, 12}, l1.oper_lines = {5, 6};
-    Loop& l2 = loops.emplace_back();
+    Loop& l2 = loops().emplace_back();
     l2.id = 2, l2.line = 25, l2.routine = 2, l2.header_oper = 31, l2.oper_ids = {31, 32}, l2.oper_lines = {25, 26};
-    Var& a = vars.emplace_back(1);
+    Var& a = vars().emplace_back(1);
     a.name = "A", a.routine = 1, a.rank = 1;
-    Var& b = vars.emplace_back(2);
+    Var& b = vars().emplace_back(2);
     b.name = "B", b.routine = 2, b.rank = 1;
     es::size_versions(2);
     txm::testsupport::TestDb("vw.db", txm::progdb::schema_statements).sql("").write();
-    prog_name = "vw";
+    prog_name() = "vw";
   }
   void TearDown() override {
     es::versions().clear();
@@ -71,7 +71,7 @@ class DirectiveStore : public testing::Test {
     testing::internal::CaptureStdout();
     ev::directive_store().push_scheme_results(0);
     {
-      txm::progdb::DbSession db(txm::model::prog_name);
+      txm::progdb::DbSession db(txm::model::prog_name());
       ev::put_all_schemes_into_db();
     }
     return testing::internal::GetCapturedStdout();
@@ -87,7 +87,7 @@ TEST_F(DirectiveStore, RowsOfAVersionByLineWithTheirFilesAndSentinels) {
   add(v, {es::DIR_ALIGN, 1, 0, 0}, " ALIGN B(I) WITH A(I)");  // continues the next text
   add(v, {es::DIR_INHERIT, 0}, "INHERIT A");
   add(v, {es::DIR_LOOP_MARKER, 5, 0, 10}, "SEQ BEG");                          // markers are not stored
-  add(v, {es::DIR_PARALLEL, 0, 0, 0, 25}, "PARALLEL (I) ON B(I)", &loops[1]);  // a loop of the called unit
+  add(v, {es::DIR_PARALLEL, 0, 0, 0, 25}, "PARALLEL (I) ON B(I)", &loops()[1]);  // a loop of the called unit
   add(v, {es::DIR_PARALLEL, 0, 0, 0, 5}, "PARALLEL (I) ON A(I)");
   add(v, {es::DIR_PARALLEL, 0, 0, 0, 5}, "PARALLEL (I) ON A(I)");  // the same text again: one row
   add(v, {es::DIR_REMOTE, 32}, "REMOTE_ACCESS (B(1))");            // an operator of the called unit
@@ -127,10 +127,10 @@ class DirectiveStoreOneLine : public DirectiveStore {
  protected:
   void SetUp() override {
     DirectiveStore::SetUp();
-    loops[1].line = 5, loops[1].oper_lines = {5, 6};
-    std::swap(loops[0], loops[1]);
-    sub_loop = &loops[0];
-    main_loop = &loops[1];
+    loops()[1].line = 5, loops()[1].oper_lines = {5, 6};
+    std::swap(loops()[0], loops()[1]);
+    sub_loop = &loops()[0];
+    main_loop = &loops()[1];
   }
   const Loop* sub_loop = nullptr;
   const Loop* main_loop = nullptr;
@@ -186,7 +186,7 @@ TEST_F(DirectiveStoreOneLine, ASecondParallelDirectiveOnOneHeaderStopsTheRun) {
       {
         std::fflush(stdout);
         dup2(2, 1);
-        txm::progdb::DbSession db(txm::model::prog_name);  // the message names the file
+        txm::progdb::DbSession db(txm::model::prog_name());  // the message names the file
         ev::directive_store().push_scheme_results(0);
       },
       testing::ExitedWithCode(1),

@@ -30,16 +30,16 @@ class PredictionRows : public testing::Test {
  protected:
   void SetUp() override {
     txm::model::tests::fresh_run_state();
-    Routine& main = routines.emplace_back();
+    Routine& main = routines().emplace_back();
     main.id = 1, main.name = "MAIN", main.file = 1;
-    main_routine = 0;
-    Loop& body = loops.emplace_back();
+    main_routine() = 0;
+    Loop& body = loops().emplace_back();
     body.id = 1, body.line = 1;
-    Loop& l = loops.emplace_back();
+    Loop& l = loops().emplace_back();
     l.id = 2, l.line = 5;
-    TaskVariant& t = task_variants.emplace_back();
+    TaskVariant& t = task_variants().emplace_back();
     t.id = 1, t.name = "default";
-    default_task = 0;
+    default_task() = 0;
     txm::expert::Machine& m = txm::expert::machines().emplace_back();
     m.name = "eth", m.proc_num = 8, m.proc_perf = 1;
     es::size_versions(1);
@@ -48,7 +48,7 @@ class PredictionRows : public testing::Test {
       v.id = 11 + i, v.template_name = "txm_xp_" + std::to_string(i);
     }
     txm::testsupport::TestDb("pr.db", txm::progdb::schema_statements).sql("").write();
-    prog_name = "pr";
+    prog_name() = "pr";
     predict(0, {4, 2});
     predict(0, {2, 4});
     predict(1, {4, 2});
@@ -65,14 +65,14 @@ class PredictionRows : public testing::Test {
     r.proc_count = 8;
     r.proc_set = std::move(grid);
     r.seq = 1.0f, r.par = 0.25f, r.comm = 0.125f;
-    r.loop = &loops[0];
-    r.times.push_back({0.5f, 0.125f, 0.0625f, &loops[1]});
+    r.loop = &loops()[0];
+    r.times.push_back({0.5f, 0.125f, 0.0625f, &loops()[1]});
     ep::proc_set_results().push_back(r);
   }
   std::string write() {
     testing::internal::CaptureStdout();
     {
-      txm::progdb::DbSession db(txm::model::prog_name);
+      txm::progdb::DbSession db(txm::model::prog_name());
       ev::put_all_schemes_into_db();
     }
     return testing::internal::GetCapturedStdout();

@@ -33,28 +33,28 @@ class AssocMerge : public ModelTest {
     l.var = var;
     if (var) l.var_name = var->name;
     l.parent = parent;
-    loops.push_back(l);
-    if (parent) parent->children.push_back(&loops.back());
-    return loops.back();
+    loops().push_back(l);
+    if (parent) parent->children.push_back(&loops().back());
+    return loops().back();
   }
   Routine& add_routine(int id, const std::string& name, Loop* root) {
     Routine r;
     r.id = id;
     r.name = name;
     r.root = root;
-    routines.push_back(r);
-    return routines.back();
+    routines().push_back(r);
+    return routines().back();
   }
   // A call on operator oper of loop l.
   void add_call(Loop& l, int oper, Routine* callee, std::vector<Expression*> args) {
     l.oper_ids.push_back(oper);
     l.oper_lines.push_back(l.line + 1);
     Call c;
-    c.id = static_cast<int>(calls.size()) + 1;
+    c.id = static_cast<int>(calls().size()) + 1;
     c.oper = oper;
     c.callee = callee;
     c.args = std::move(args);
-    calls.push_back(c);
+    calls().push_back(c);
   }
   Expression* arg(int id, const std::string& text) {
     Expression& e = add_postfix(id, text, text);
@@ -75,9 +75,9 @@ TEST_F(AssocMerge, FormalIndexesMappedThroughTheActualElement) {
   actual.var = &a;
   actual.index = {one, ej};
   x.assoc_group = a.assoc_group;
-  associations = {{&a, &x}};
-  association_offsets = {{nullptr, &actual}};
-  var_stack = {&a, &j, &x, &i};
+  associations() = {{&a, &x}};
+  association_offsets() = {{nullptr, &actual}};
+  var_stack() = {&a, &j, &x, &i};
   VarAccess use;
   use.var = &x;
   use.index = {ei};
@@ -105,9 +105,9 @@ TEST_F(AssocMerge, FormalIndexMovedByTheActualElementOrWholeRange) {
   actual.index = {ej};
   x.assoc_group = a.assoc_group;
   y.assoc_group = a.assoc_group;
-  associations = {{&a, &x, &y}};
-  association_offsets = {{nullptr, &actual, &actual}};
-  var_stack = {&a, &j, &x, &y, &i};
+  associations() = {{&a, &x, &y}};
+  association_offsets() = {{nullptr, &actual, &actual}};
+  var_stack() = {&a, &j, &x, &y, &i};
   VarAccess use;
   use.var = &x;
   use.index = {ei};
@@ -128,7 +128,7 @@ TEST_F(AssocMerge, FormalIndexMovedByTheActualElementOrWholeRange) {
 
 TEST_F(AssocMerge, PostfixOperandOfNoStackedVariableIsKept) {
   Var& n = add_var(1, "N", 1);
-  var_stack = {&n};
+  var_stack() = {&n};
   Expression& e = add_postfix(1, "N;Q;+;2;*", "(N+Q)*2");
   Expression* c = copy_expr_normalized(&e);
   EXPECT_EQ(c->postfix, "N;Q;+;2;*;");
@@ -161,7 +161,7 @@ TEST_F(AssocMerge, CalledBodyMergedOncePerCallAndArrayAssociated) {
 
   set_routine_ids();
   build_associations();
-  Loop* merged = routines[0].root->children[0];
+  Loop* merged = routines()[0].root->children[0];
   ASSERT_NE(merged, &outer);
   ASSERT_EQ(merged->children.size(), 2u);
   EXPECT_EQ(merged->children[0]->id, 11);
@@ -170,10 +170,10 @@ TEST_F(AssocMerge, CalledBodyMergedOncePerCallAndArrayAssociated) {
   EXPECT_EQ(merged->children[0]->parent, merged);
   EXPECT_EQ(merged->children[0]->var_access[0].var, &a);
   EXPECT_EQ(merged->children[0]->routine, 2);
-  ASSERT_EQ(associations.size(), 1u);
-  EXPECT_EQ(associations[0], (std::vector<Var*>{&a, &x}));
-  ASSERT_EQ(association_offsets[0].size(), 2u);
-  EXPECT_EQ(association_offsets[0][1], &outer.var_access[0]);
+  ASSERT_EQ(associations().size(), 1u);
+  EXPECT_EQ(associations()[0], (std::vector<Var*>{&a, &x}));
+  ASSERT_EQ(association_offsets()[0].size(), 2u);
+  EXPECT_EQ(association_offsets()[0][1], &outer.var_access[0]);
   // Both merged records and the loop in its own unit's tree.
   EXPECT_EQ(sub_loop.copies.size(), 3u);
   EXPECT_EQ(sub_loop.copies[2], &sub_loop);
@@ -182,8 +182,8 @@ TEST_F(AssocMerge, CalledBodyMergedOncePerCallAndArrayAssociated) {
   // units' own trees came by none.
   ASSERT_EQ(merged->children[0]->via_calls.size(), 1u);
   ASSERT_EQ(merged->children[1]->via_calls.size(), 1u);
-  EXPECT_EQ(merged->children[0]->via_calls[0]->oper, calls[0].oper);
-  EXPECT_EQ(merged->children[1]->via_calls[0]->oper, calls[1].oper);
+  EXPECT_EQ(merged->children[0]->via_calls[0]->oper, calls()[0].oper);
+  EXPECT_EQ(merged->children[1]->via_calls[0]->oper, calls()[1].oper);
   EXPECT_TRUE(merged->via_calls.empty());
   EXPECT_TRUE(sub_loop.via_calls.empty());
 }
@@ -201,9 +201,9 @@ TEST_F(AssocMerge, RecursionAndMissingArgumentsEnd) {
   add_call(main_body, 5, &sub, {});
   add_call(sub_body, 15, &sub, {nullptr});
   build_associations();
-  ASSERT_EQ(routines[0].root->children.size(), 1u);
-  EXPECT_EQ(routines[0].root->children[0]->id, 11);
-  EXPECT_TRUE(associations.empty());
+  ASSERT_EQ(routines()[0].root->children.size(), 1u);
+  EXPECT_EQ(routines()[0].root->children[0]->id, 11);
+  EXPECT_TRUE(associations().empty());
 }
 
 TEST_F(AssocMerge, CallOfUnitWithoutBodyLeavesTheLoop) {
@@ -214,7 +214,7 @@ TEST_F(AssocMerge, CallOfUnitWithoutBodyLeavesTheLoop) {
   add_call(main_body, 5, &lib, {});
   add_call(main_body, 6, nullptr, {});
   build_associations();
-  EXPECT_EQ(routines[0].root->children.size(), 1u);
+  EXPECT_EQ(routines()[0].root->children.size(), 1u);
 }
 
 // A unit called along many call paths: each path gets a loop record of its
@@ -247,7 +247,7 @@ TEST_F(AssocMerge, CopiesAlongCallPathsShareTheirEqualExpressions) {
   sub_loop.var_access.push_back(w);
 
   build_associations();
-  const Loop* body = routines[0].root;
+  const Loop* body = routines()[0].root;
   ASSERT_EQ(body->children.size(), 5u);
   for (const Loop* c : body->children) {
     EXPECT_EQ(c->id, 11);
@@ -271,7 +271,7 @@ TEST_F(AssocMerge, CopiesAlongCallPathsShareTheirEqualExpressions) {
 // is written as a row of its own.
 TEST_F(AssocMerge, MadeExpressionsAreNotShared) {
   Var& n = add_var(1, "N", 1);
-  var_stack = {&n};
+  var_stack() = {&n};
   Expression& made = add_linear(1, {{1, &n}, {1, nullptr}}, "N+1");
   made.unsaved = 1;
   Expression& loaded = add_linear(2, {{1, &n}}, "N");
@@ -311,7 +311,7 @@ class CallEffects : public AssocMerge {
     w.index = {&add_linear(1, {{1, &i}}, "I")};
     sub_loop->var_access.push_back(w);
   }
-  Loop* merged_outer() const { return routines[0].root->children[0]; }
+  Loop* merged_outer() const { return routines()[0].root->children[0]; }
 
   Var* a = nullptr;
   Var* x = nullptr;
@@ -335,18 +335,18 @@ TEST(NamesVariable, PlainReferencesOnly) {
 TEST_F(CallEffects, TheOnlyArrayPassedIsTheActualWhenTheArgumentNamesIt) {
   build("A(1,J)");
   build_associations();
-  ASSERT_EQ(associations.size(), 1u);
-  EXPECT_EQ(associations[0], (std::vector<Var*>{a, x}));
+  ASSERT_EQ(associations().size(), 1u);
+  EXPECT_EQ(associations()[0], (std::vector<Var*>{a, x}));
   EXPECT_EQ(merged_outer()->children[0]->var_access[0].var, a);
-  EXPECT_EQ(unbound_actual(&calls[0]), 0);
+  EXPECT_EQ(unbound_actual(&calls()[0]), 0);
 }
 
 TEST_F(CallEffects, AConstantForAnArrayDummyStaysUnbound) {
   build("1.5");
   build_associations();
-  EXPECT_TRUE(associations.empty());
+  EXPECT_TRUE(associations().empty());
   EXPECT_EQ(merged_outer()->children[0]->var_access[0].var, x);
-  EXPECT_EQ(unbound_actual(&calls[0]), 1);
+  EXPECT_EQ(unbound_actual(&calls()[0]), 1);
 }
 
 TEST_F(CallEffects, InputOutputOfTheCalleeReachesTheCallingLoopAndUp) {
@@ -354,7 +354,7 @@ TEST_F(CallEffects, InputOutputOfTheCalleeReachesTheCallingLoopAndUp) {
   sub_body->is_io = 1;
   build_associations();
   EXPECT_EQ(merged_outer()->is_io, 1);
-  EXPECT_EQ(routines[0].root->is_io, 1);
+  EXPECT_EQ(routines()[0].root->is_io, 1);
   EXPECT_EQ(merged_outer()->children[0]->is_io, 0);
 }
 
@@ -368,7 +368,7 @@ TEST_F(CallEffects, AStopOfTheCalleeBecomesAnExitOfEveryLoopAroundTheCall) {
   ASSERT_EQ(merged_outer()->depends.size(), 1u);
   EXPECT_EQ(merged_outer()->depends[0].kind, DEP_EXIT);
   EXPECT_EQ(merged_outer()->depends[0].id, 7);
-  EXPECT_EQ(routines[0].root->depends.size(), 1u);
+  EXPECT_EQ(routines()[0].root->depends.size(), 1u);
   EXPECT_TRUE(merged_outer()->children[0]->depends.empty());
 }
 
@@ -377,10 +377,10 @@ TEST_F(CallEffects, AnExitOfALoopOfItsOwnStaysWithIt) {
   Depend jump;
   jump.id = 8;
   jump.kind = DEP_EXIT;
-  loops[1].depends.push_back(jump);  // MAIN's DO J, left by a jump to the body
+  loops()[1].depends.push_back(jump);  // MAIN's DO J, left by a jump to the body
   build_associations();
   EXPECT_EQ(merged_outer()->depends.size(), 1u);
-  EXPECT_TRUE(routines[0].root->depends.empty());
+  EXPECT_TRUE(routines()[0].root->depends.empty());
 }
 
 }  // namespace

@@ -30,25 +30,25 @@ TEST_F(StackIndexTest, AnswersAsTheStackStands) {
   Var& y = add_var(5, "Y", 3, 1);
   x.assoc_group = a.assoc_group;
   y.assoc_group = a.assoc_group;
-  var_stack = {&a, &n};
+  var_stack() = {&a, &n};
   stack_index_start();
   EXPECT_EQ(top_stacked_by_name("N"), &n);
   EXPECT_EQ(first_stacked_of_group(a.assoc_group), &a);
   EXPECT_FALSE(is_stacked(&x));
 
-  var_stack.insert(var_stack.end(), {&x, &n2});
+  var_stack().insert(var_stack().end(), {&x, &n2});
   stack_index_pushed(2);
   EXPECT_EQ(top_stacked_by_name("N"), &n2);
   EXPECT_TRUE(is_stacked(&x));
   EXPECT_EQ(first_stacked_of_group(x.assoc_group), &a);
 
-  var_stack.resize(2);
+  var_stack().resize(2);
   stack_index_popped(2);
   EXPECT_EQ(top_stacked_by_name("N"), &n);
   EXPECT_FALSE(is_stacked(&x));
   EXPECT_EQ(top_stacked_by_name("X"), nullptr);
 
-  var_stack.push_back(&y);  // behind the index's back
+  var_stack().push_back(&y);  // behind the index's back
   EXPECT_TRUE(is_stacked(&y));
   EXPECT_EQ(top_stacked_by_name("Y"), &y);
   stack_index_stop();

@@ -39,7 +39,7 @@ class AssocUsagesUp : public ModelTest {
     Routine r;
     r.id = 1;
     r.root = body_;
-    routines.push_back(r);
+    routines().push_back(r);
   }
   Loop* add_loop(int id, Loop* parent, Var* v) {
     Loop l;
@@ -48,9 +48,9 @@ class AssocUsagesUp : public ModelTest {
     l.parent = parent;
     l.var = v;
     if (v) l.var_name = v->name;
-    loops.push_back(l);
-    if (parent) parent->children.push_back(&loops.back());
-    return &loops.back();
+    loops().push_back(l);
+    if (parent) parent->children.push_back(&loops().back());
+    return &loops().back();
   }
   void add_access(Loop* l, int id, std::vector<Expression*> index) {
     VarAccess x;

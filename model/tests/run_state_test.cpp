@@ -1,0 +1,71 @@
+// The model a run works on: its own, or the one before it kept.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "model/globals.h"
+#include "model/id_index.h"
+#include "model/run_state.h"
+
+namespace txm::model::tests {
+namespace {
+
+Var& add_var(int id) {
+  Var& v = vars().emplace_back();
+  v.id = id;
+  return v;
+}
+
+TEST(RunStateModel, ARunStartsEmptyAndTheOneBeforeIsCurrentAfterIt) {
+  RunState outer;
+  add_var(1);
+  main_routine() = 3;
+  prog_name() = "outer";
+  ASSERT_NE(indexed_var(1), nullptr);
+  {
+    RunState inner;
+    EXPECT_TRUE(vars().empty());
+    EXPECT_EQ(main_routine(), 0);
+    EXPECT_EQ(default_task(), -1);
+    EXPECT_EQ(user_group(), -1);
+    EXPECT_EQ(prog_name(), "");
+    EXPECT_EQ(indexed_var(1), nullptr);  // the outer run's index is not this run's
+    add_var(2);
+    EXPECT_EQ(indexed_var(2), &vars()[0]);
+  }
+  ASSERT_EQ(vars().size(), 1u);
+  EXPECT_EQ(vars()[0].id, 1);
+  EXPECT_EQ(main_routine(), 3);
+  EXPECT_EQ(prog_name(), "outer");
+  EXPECT_EQ(indexed_var(1), &vars()[0]);
+  EXPECT_EQ(indexed_var(2), nullptr);
+}
+
+TEST(RunStateModel, AKeptModelIsTheOneBuiltBefore) {
+  RunState built;
+  add_var(7);
+  {
+    RunState steps(RunState::Model::kept);
+    ASSERT_EQ(vars().size(), 1u);
+    EXPECT_EQ(indexed_var(7), &vars()[0]);
+    add_var(8);
+  }
+  EXPECT_EQ(vars().size(), 2u);  // one model: what the steps added stays
+}
+
+TEST(RunStateModel, AStateMayEndBeforeTheOneMadeAfterIt) {
+  RunState outer;
+  add_var(1);
+  auto first = std::make_unique<RunState>();
+  add_var(2);
+  auto second = std::make_unique<RunState>(RunState::Model::kept);
+  first.reset();  // the kept model lives on with the second
+  ASSERT_EQ(vars().size(), 1u);
+  EXPECT_EQ(vars()[0].id, 2);
+  second.reset();
+  ASSERT_EQ(vars().size(), 1u);
+  EXPECT_EQ(vars()[0].id, 1);  // the outer's again
+}
+
+}  // namespace
+}  // namespace txm::model::tests
