@@ -45,9 +45,6 @@ int run_sorvik(int argc, char** argv) {
   reset_assoc_state();
   reset_usages_up_state();
   reset_analyser_files();
-  associations().clear();
-  var_stack().clear();
-  default_task() = -1;
 
   text_dump_mode() = kAnalyserTextDumpMode;
   if (!enter_program(argc, argv, text_dump_mode())) return 1;  // callers take 0 for success

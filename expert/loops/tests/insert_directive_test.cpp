@@ -70,7 +70,7 @@ Placed place(bool with_markers) {
   insert(b, "REMOTE B", {sc::DIR_REMOTE, 20, 0});
   insert(nullptr, "NOWHERE", {sc::DIR_PARALLEL, 0});  // a marker last: no nest, no place
   Placed r;
-  // The lines but the counted ones: the count runs on across runs.
+  // The lines but the counted ones: the count is the whole run's, not this nest's.
   std::istringstream trace(testing::internal::GetCapturedStdout());
   for (std::string line; std::getline(trace, line);)
     if (line.rfind("ss=", 0) != 0) r.trace += line + "\n";
