@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when any is missing.
 set -euo pipefail
-pkgs=(cmake make g++ gfortran pkg-config libsqlite3-dev sqlite3 libgtest-dev libgmock-dev clang libclang-rt-14-dev
+pkgs=(cmake make g++ gfortran pkg-config libsqlite3-dev sqlite3 libgoogle-perftools-dev libgtest-dev libgmock-dev clang libclang-rt-14-dev
   libwxgtk3.2-dev xvfb xauth imagemagick)
 missing=()
 for p in "${pkgs[@]}"; do
