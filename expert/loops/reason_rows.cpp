@@ -12,13 +12,10 @@
 #include "model/globals.h"
 #include "model/usage_print.h"
 #include "progdb/access.h"
-#include "progdb/quote.h"
 
 namespace txm::expert::loops {
 
 using namespace model;
-using progdb::sql_int;
-using progdb::sql_text;
 
 void usage_text(std::string& text, const VarAccess& access) {
   text += access.var ? access.var->name : "";
@@ -329,7 +326,7 @@ struct NestReasons {
 };
 
 void insert_schemes_row(long info_id, int version_id) {
-  progdb::db_insert("loop_info_schemes", sql_int(info_id) + ", " + sql_int(version_id));
+  progdb::db_insert_values("loop_info_schemes", {info_id, version_id});
 }
 
 }  // namespace
@@ -356,8 +353,10 @@ void write_reason_rows(const std::vector<ReasonRecord>& records, int version_id)
     if (it == largest.end()) it = largest.emplace(table, progdb::db_max_id(table)).first;
     return it->second + 1;
   };
-  const auto insert_id_row = [&largest](const std::string& table, long id, const std::string& rest) {
-    if (progdb::db_insert(table, sql_int(id) + ", " + rest) == -1) return;
+  // Rows go through each table's insert prepared once: a program of many
+  // loops writes them by the ten thousand.
+  const auto note_id_row = [&largest](const std::string& table, long id, long long inserted) {
+    if (inserted == -1) return;
     auto it = largest.find(table);
     if (it != largest.end() && id > it->second) it->second = id;
   };
@@ -376,20 +375,20 @@ void write_reason_rows(const std::vector<ReasonRecord>& records, int version_id)
     if (!rec.fixed_type) {
       if (!rec.same_type_as_previous || type_id < 0) {
         type_id = next_id("loop_info_type");
-        insert_id_row("loop_info_type", type_id, sql_text(rec.text));
+        note_id_row("loop_info_type", type_id, progdb::db_insert_values("loop_info_type", {type_id, rec.text}));
         std::printf("BD>loop_info_type.id=%ld\n", type_id);
       }
       type = type_id;
     }
     const long info = next_id("loop_info");
-    insert_id_row("loop_info", info, sql_int(rec.loop->id) + ", " + sql_int(type));
+    note_id_row("loop_info", info, progdb::db_insert_values("loop_info", {info, rec.loop->id, type}));
     if (!rec.fixed_type) std::printf("BD>loop_info.id=%ld  loop.id==%d\n", info, rec.loop->id);
     if (rec.usage) {
-      progdb::db_insert("loop_info_usages", sql_int(info) + ", " + sql_int(rec.usage->id));
+      progdb::db_insert_values("loop_info_usages", {info, rec.usage->id});
       std::printf("put usage in loop %d\n", rec.usage_loop ? rec.usage_loop->line : rec.loop->line);
       db_write_var_access(*rec.usage, rec.usage_loop ? *rec.usage_loop : *rec.loop);
     }
-    if (rec.depend_id >= 0) progdb::db_insert("loop_info_depends", sql_int(info) + ", " + sql_int(rec.depend_id));
+    if (rec.depend_id >= 0) progdb::db_insert_values("loop_info_depends", {info, rec.depend_id});
     insert_schemes_row(info, version_id);
   }
 }

@@ -103,9 +103,9 @@ void put_schemes_into_db() { write_all_rows(false); }
 void put_dir_lines_into_pdir(int unit, int version) {
   const model::Routine& u = model::routines()[static_cast<size_t>(unit)];
   const int pver = schemes::versions()[static_cast<size_t>(unit)][static_cast<size_t>(version)].id;
+  // One prepared insert for every line: a large program writes thousands.
   for (const DirLine& d : dir_lines())
-    progdb::db_insert("pdir", sql_int(d.file >= 0 ? d.file : u.file) + ", " + sql_int(d.line) + ", " + sql_int(d.oper) + ", " +
-                                  sql_int(pver) + ", " + sql_text(cut_dir_line_text(d.text)));
+    progdb::db_insert_values("pdir", {d.file >= 0 ? d.file : u.file, d.line, d.oper, pver, cut_dir_line_text(d.text)});
 }
 
 void print_pvers() {
