@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -38,6 +39,7 @@ struct LayerState {
     std::string table;
     size_t width = 0;
     size_t rows = 0;
+    std::string reals;  // 'r' where a value is a real, else ' '; empty when none is
     sqlite3_stmt* statement = nullptr;
   };
   std::vector<PreparedInsert> inserts;
@@ -422,19 +424,36 @@ std::string values_text(const DbValue* values, size_t count) {
       case DbValue::Kind::text:
         out += sql_text(std::string(v.text));
         break;
+      case DbValue::Kind::real:
+        out += sql_real(v.real);
+        break;
     }
   }
+  return out;
+}
+
+// Where the row's reals stand ('r', else ' '); empty when it holds none.
+std::string real_positions(const DbValue* values, size_t count) {
+  std::string out;
+  for (size_t i = 0; i < count; ++i)
+    if (values[i].kind == DbValue::Kind::real) {
+      out.assign(count, ' ');
+      for (size_t k = i; k < count; ++k)
+        if (values[k].kind == DbValue::Kind::real) out[k] = 'r';
+      break;
+    }
   return out;
 }
 
 // The insert of `rows` rows of `width` values into `table`, prepared on
 // first use; null when the database does not take it (error_text then
 // says why).
-sqlite3_stmt* prepared_insert(const std::string& table, size_t width, size_t rows, int& rc) {
+sqlite3_stmt* prepared_insert(const std::string& table, size_t width, size_t rows, int& rc,
+                              const std::string& reals = std::string()) {
   LayerState& s = state();
   rc = SQLITE_OK;
   auto fits = [&](const LayerState::PreparedInsert& p) {
-    return p.width == width && p.rows == rows && p.table == table;
+    return p.width == width && p.rows == rows && p.table == table && p.reals == reals;
   };
   if (s.last_insert < s.inserts.size() && fits(s.inserts[s.last_insert])) return s.inserts[s.last_insert].statement;
   for (size_t i = 0; i < s.inserts.size(); ++i) {
@@ -446,7 +465,12 @@ sqlite3_stmt* prepared_insert(const std::string& table, size_t width, size_t row
   std::string sql = "INSERT INTO " + table + "\tVALUES ";
   for (size_t r = 0; r < rows; ++r) {
     sql += r ? ", ( " : "( ";
-    for (size_t i = 0; i < width; ++i) sql += i ? ", ?" : "?";
+    // A real is bound as its text and read by SQLite's own conversion, as
+    // the literal of the text statement would be.
+    for (size_t i = 0; i < width; ++i) {
+      if (i) sql += ", ";
+      sql += i < reals.size() && reals[i] == 'r' ? "CAST(? AS REAL)" : "?";
+    }
     sql += " )";
   }
   sql += " ;";
@@ -458,12 +482,16 @@ sqlite3_stmt* prepared_insert(const std::string& table, size_t width, size_t row
     return nullptr;
   }
   s.last_insert = s.inserts.size();
-  s.inserts.push_back({table, width, rows, st});
+  s.inserts.push_back({table, width, rows, reals, st});
   return st;
 }
 
 int bind_value(sqlite3_stmt* st, int column, const DbValue& v) {
   switch (v.kind) {
+    case DbValue::Kind::real: {
+      const std::string text = sql_real(v.real);
+      return sqlite3_bind_text64(st, column, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
     case DbValue::Kind::null:
       return sqlite3_bind_null(st, column);
     case DbValue::Kind::integer:
@@ -487,6 +515,11 @@ int step_insert(sqlite3_stmt* st) {
 
 long long insert_one(const std::string& table, const DbValue* values, size_t count) {
   LayerState& s = state();
+  const std::string reals = real_positions(values, count);
+  // A real with no finite text (inf, nan) is no literal either: the text
+  // statement goes, and fails, as it would.
+  for (size_t i = 0; i < reals.size(); ++i)
+    if (reals[i] == 'r' && !std::isfinite(values[i].real)) return db_insert(table, values_text(values, count));
   if (s.log || s.observer) {
     std::string sql = "INSERT INTO " + table + "\tVALUES ( " + values_text(values, count) + " ) ;";
     log_line(sql);
@@ -498,7 +531,7 @@ long long insert_one(const std::string& table, const DbValue* values, size_t cou
     return -1;
   }
   int rc = SQLITE_OK;
-  sqlite3_stmt* st = prepared_insert(table, count, 1, rc);
+  sqlite3_stmt* st = prepared_insert(table, count, 1, rc, reals);
   for (size_t i = 0; st && rc == SQLITE_OK && i < count; ++i) rc = bind_value(st, static_cast<int>(i) + 1, values[i]);
   if (st && rc == SQLITE_OK) rc = step_insert(st);
   if (rc != SQLITE_OK) {
@@ -529,7 +562,9 @@ void DbRowBatch::add(std::initializer_list<DbValue> values) {
   LayerState& s = state();
   // With the SQL log or an observer every row is its own statement, so that
   // they see the texts db_insert sends; a row of another width goes alone.
-  if (s.log || s.observer || values.size() != width_) {
+  const bool real = std::any_of(values.begin(), values.end(),
+                                [](const DbValue& v) { return v.kind == DbValue::Kind::real; });
+  if (s.log || s.observer || values.size() != width_ || real) {
     flush();
     insert_one(table_, values.begin(), values.size());
     return;
@@ -556,6 +591,7 @@ DbValue DbRowBatch::value(size_t i) const {
     case DbValue::Kind::text:
       return DbValue(std::string_view(texts_).substr(c.offset, c.size));
     case DbValue::Kind::null:
+    case DbValue::Kind::real:  // never held: such a row goes alone
       break;
   }
   return DbValue();

@@ -99,10 +99,13 @@ long long db_insert_rows(const std::string& table, const std::vector<std::string
 // One value of a row handed over as it is, not as SQL text: NULL, an
 // integer or a text (which must outlive the call).
 struct DbValue {
-  enum class Kind { null, integer, text };
+  enum class Kind { null, integer, text, real };
   Kind kind = Kind::null;
   long long integer = 0;
   std::string_view text;
+  // Stored as SQLite reads the "%f" text db_insert would send: the same
+  // value, to the last bit, as the statement's literal.
+  double real = 0;
 
   // Implicit, so that a row reads like its values: {id, name, DbValue()}.
   DbValue() = default;
@@ -112,6 +115,7 @@ struct DbValue {
   DbValue(std::string_view t) : kind(Kind::text), text(t) {}
   DbValue(const std::string& t) : kind(Kind::text), text(t) {}
   DbValue(const char* t) : kind(Kind::text), text(t) {}
+  DbValue(double v) : kind(Kind::real), real(v) {}
 };
 
 // db_insert of one row given by its values: the table's insert is prepared
@@ -137,7 +141,8 @@ class DbRowBatch {
   DbRowBatch& operator=(DbRowBatch&&) = default;
 
   const std::string& table() const { return table_; }
-  // A row of another width than the batch's goes alone, after the rest.
+  // A row of another width than the batch's, or one holding a real, goes
+  // alone, after the rest.
   void add(std::initializer_list<DbValue> values);
   void flush();
 

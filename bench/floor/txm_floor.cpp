@@ -74,6 +74,17 @@ bool word(const char*& p, const char* w) {
 
 bool literal(const char*& p, Literal& out) {
   skip_blanks(p);
+  // A real sent by its text: CAST('0.500000' AS REAL).
+  if (strncasecmp(p, "CAST", 4) == 0) {
+    p += 4;
+    Literal text;
+    if (!word(p, "(") || !literal(p, text) || text.kind != Literal::Kind::text || !word(p, "AS") ||
+        !word(p, "REAL") || !word(p, ")"))
+      return false;
+    out.kind = Literal::Kind::real;
+    out.real = std::strtod(text.text.c_str(), nullptr);
+    return true;
+  }
   if (*p == '\'') {
     out.kind = Literal::Kind::text;
     for (++p;; ++p) {

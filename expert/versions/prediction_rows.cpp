@@ -15,7 +15,6 @@ using predict::IntervalTimes;
 using predict::ProcSetResult;
 using predict::proc_set_results;
 using progdb::sql_int;
-using progdb::sql_real;
 
 namespace {
 
@@ -35,10 +34,12 @@ const GridVariant* grid_of(const ProcSetResult& r) {
 
 int loop_id(const model::Loop* l) { return l ? l->id : -1; }
 
-std::string times_row(int pver, int grid, int task, int mach, const model::Loop* loop, float seq, float par,
+// One times row through the table's prepared insert: a large program's
+// predictions are rows by the ten thousand.
+void insert_times_row(int pver, int grid, int task, int mach, const model::Loop* loop, float seq, float par,
                       float comm) {
-  return sql_int(pver) + ", " + sql_int(grid) + ", " + sql_int(task) + ", " + sql_int(mach) + ", " +
-         sql_int(loop_id(loop)) + ", " + sql_real(seq) + ", " + sql_real(par) + ", " + sql_real(comm) + ", NULL";
+  progdb::db_insert_values("parperf", {pver, grid, task, mach, loop_id(loop), static_cast<double>(seq),
+                                       static_cast<double>(par), static_cast<double>(comm), progdb::DbValue()});
 }
 
 }  // namespace
@@ -82,9 +83,8 @@ void write_parperf() {
     for (const std::vector<schemes::ParVersion>& list : schemes::versions()) {
       if (list.empty() || r.scheme < 0 || static_cast<size_t>(r.scheme) >= list.size()) continue;
       const int pver = list[static_cast<size_t>(r.scheme)].id;
-      progdb::db_insert("parperf", times_row(pver, g->id, task, mach, r.loop, r.seq, r.par, r.comm));
-      for (const IntervalTimes& t : r.times)
-        progdb::db_insert("parperf", times_row(pver, g->id, task, mach, t.loop, t.seq, t.par, t.comm));
+      insert_times_row(pver, g->id, task, mach, r.loop, r.seq, r.par, r.comm);
+      for (const IntervalTimes& t : r.times) insert_times_row(pver, g->id, task, mach, t.loop, t.seq, t.par, t.comm);
     }
   }
 }

@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -304,6 +306,41 @@ TEST_F(AccessTest, RowByValuesStoresWhatTheTextInsertStores) {
   EXPECT_EQ(txm::testsupport::query_lines("prog.db", cells + "a ORDER BY rowid"),
             txm::testsupport::query_lines("prog.db", cells + "b ORDER BY rowid"));
   EXPECT_EQ(count_rows("prog.db", "b"), 4);
+}
+
+// Reals by values: the value SQLite reads from the "%f" text, to the last
+// bit, and the same statement text; one with no finite text (inf, nan)
+// fails as its text statement does.
+TEST_F(AccessTest, RealsByValuesStoreWhatTheTextInsertStores) {
+  ASSERT_EQ(db_open("prog"), 0);
+  ASSERT_EQ(db_exec_raw("CREATE TABLE a(id, x, y, note);"), 0);
+  ASSERT_EQ(db_exec_raw("CREATE TABLE b(id, x, y, note);"), 0);
+  std::vector<double> values = {0.0, -0.0, 1e-7, -1e-7, 0.1, 1.0 / 3, 2.5, -2.0000005, 123456789.1234567,
+                                1e15 + 0.3, 4.9e-324, 1.7976931348623157e308};
+  unsigned seed = 12345;
+  const auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) / static_cast<double>(1u << 24);
+  };
+  for (int i = 0; i < 3000; ++i) values.push_back((next() - 0.5) * std::pow(10.0, static_cast<int>(next() * 16) - 6));
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<double> odd = {inf, -inf, std::numeric_limits<double>::quiet_NaN()};
+  int id = 0;
+  for (const std::vector<double>* list : {static_cast<const std::vector<double>*>(&values), &odd})
+    for (double v : *list) {
+      ++id;
+      const long long by_text = db_insert("a", sql_int(id) + ", " + sql_real(v) + ", " + sql_real(-v) + ", 'n'");
+      const std::string text_sent = sent.back();
+      EXPECT_EQ(db_insert_values("b", {id, v, -v, "n"}) > 0, by_text > 0) << v;
+      EXPECT_EQ(sent.back(), "INSERT INTO b" + text_sent.substr(13)) << v;
+    }
+  db_close();
+  EXPECT_EQ(count_rows("prog.db", "b"), static_cast<int>(values.size()));
+  const std::string cells = "SELECT id, typeof(x), printf('%!.20e', x), typeof(y), printf('%!.20e', y), note FROM ";
+  EXPECT_EQ(txm::testsupport::query_lines("prog.db", cells + "a ORDER BY rowid"),
+            txm::testsupport::query_lines("prog.db", cells + "b ORDER BY rowid"));
+  EXPECT_EQ(txm::testsupport::query_lines("prog.db", "SELECT count(*) FROM a JOIN b USING (id) WHERE a.x IS b.x AND a.y IS b.y"),
+            (std::vector<std::string>{std::to_string(values.size())}));
 }
 
 // Like db_insert: a row the schema refuses is skipped without a failure,
