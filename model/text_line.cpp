@@ -1,6 +1,8 @@
 #include "model/text_line.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <system_error>
 #include <utility>
@@ -57,8 +59,25 @@ TextLine& TextLine::number(int v) {
 }
 
 TextLine& TextLine::fixed(double v, int digits) {
-  append_converted(out_,
-                   [v, digits](char* b, char* e) { return std::to_chars(b, e, v, std::chars_format::fixed, digits); });
+  // Traces print the same few values (weights, times) millions of times:
+  // the last text made is kept by the value's bits and its digits.
+  struct Last {
+    std::uint64_t bits = 0;
+    int digits = -1;
+    std::string text;
+  };
+  thread_local Last last;
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  if (bits != last.bits || digits != last.digits) {
+    last.text.clear();
+    append_converted(last.text, [v, digits](char* b, char* e) {
+      return std::to_chars(b, e, v, std::chars_format::fixed, digits);
+    });
+    last.bits = bits;
+    last.digits = digits;
+  }
+  out_ += last.text;
   return *this;
 }
 

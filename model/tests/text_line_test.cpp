@@ -51,6 +51,19 @@ TEST(TextLine, NumbersAsPrintf) {
   }
 }
 
+// A value printed again, by the same or other digits, or a value of the
+// same magnitude and another sign, reads as printf has it.
+TEST(TextLine, RepeatedRealsAsPrintf) {
+  const std::pair<double, int> seq[] = {{0.5, 10}, {0.5, 10}, {-0.0, 10}, {0.0, 10}, {0.0, 10}, {1.0 / 3, 10},
+                                        {1.0 / 3, 6}, {1.0 / 3, 10}, {-1.0 / 3, 10}, {1.0 / 3, 10}};
+  for (const auto& [v, digits] : seq) {
+    TextLine line;
+    line.text("w=").fixed(v, digits).fixed(v, digits);
+    const std::string one = printed(digits == 10 ? "%.10f" : "%f", v, false);
+    EXPECT_EQ(line.str(), "w=" + one + one) << v << " " << digits;
+  }
+}
+
 TEST(TextLine, PiecesInOrderAndWrittenWhole) {
   TextLine line;
   line.parts("i=", 3, "  size=", -12, ' ', 'x', "\n").blanks(2).ch('+').blanks(-1);
