@@ -1,7 +1,9 @@
 #include "predlib/interval.h"
 
 #include <cfloat>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iomanip>
 #include <sstream>
 #include <string>
@@ -90,8 +92,28 @@ double& Clock(int proc) {
 
 }  // namespace
 
+namespace {
+
+// The user-time line is printed for every processor of every step, mostly
+// with the same delta: the delta's text is made once per value.
+const char* delta_text(double d) {
+  thread_local std::uint64_t bits = 0;
+  thread_local std::string text;
+  std::uint64_t b;
+  std::memcpy(&b, &d, sizeof b);
+  if (text.empty() || b != bits) {
+    const int n = std::snprintf(nullptr, 0, "%.10f", d);
+    text.assign(static_cast<size_t>(n), '\0');
+    std::snprintf(&text[0], text.size() + 1, "%.10f", d);
+    bits = b;
+  }
+  return text.c_str();
+}
+
+}  // namespace
+
 void Interval::AddTime(int type, int p, double d) {
-  if (type == kTimeUser) std::printf("Predictor: add CPU_usr[%d] timeDelta=%.10f\n", p, d);
+  if (type == kTimeUser) std::printf("Predictor: add CPU_usr[%d] timeDelta=%s\n", p, delta_text(d));
   GroupFields g{};
   switch (type) {
     case kTimeIO: {
