@@ -1,0 +1,43 @@
+// The nest tests of a called unit's loop done once per version for all its
+// copies in the merged tree that hold alike what the tests read: a later
+// copy gets the first one's verdict, its records taken at the same places
+// in its own loops, and the first one's trace lines again.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "expert/loops/nest_tests.h"
+
+namespace txm::expert::loops {
+
+class NestTestReuse {
+ public:
+  // test_nest(nest, ctx); `copied` when other copies of the nest's head may
+  // follow (only then is the analysis kept). One context for every call.
+  NestResult test(const LoopNode& nest, const NestContext& ctx, bool copied);
+
+  // Copies bigger than this (the head and all loops below it) are analysed
+  // in full.
+  static constexpr size_t kLoopLimit = 64;
+  // The copies that got a kept analysis.
+  size_t reused() const { return reused_; }
+
+ private:
+  struct Done {
+    std::vector<const model::Loop*> subtree;
+    std::vector<size_t> nest_places;  // of the nest's loops in subtree
+    std::string trace;
+    NestResult result;
+  };
+  std::unordered_map<std::uint64_t, std::vector<Done>> done_;
+  size_t reused_ = 0;
+};
+
+// The nest's loops by their places in its head's subtree.
+bool nest_places(const std::vector<model::Loop*>& loops, const std::vector<const model::Loop*>& subtree,
+                 std::vector<size_t>& out);
+
+}  // namespace txm::expert::loops
