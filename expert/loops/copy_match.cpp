@@ -13,13 +13,14 @@ using Loops = std::vector<const Loop*>;
 bool same_expr(const Expression* a, const Expression* b) {
   if (a == b) return true;
   if (!a || !b) return false;
+  // The marks an evaluation leaves are compared apart (expression_marks).
   if (a->text != b->text || a->has_postfix != b->has_postfix || a->postfix != b->postfix || a->linear != b->linear ||
-      a->calculated != b->calculated || a->unsaved != b->unsaved || a->monoms.size() != b->monoms.size())
+      a->unsaved != b->unsaved || a->monoms.size() != b->monoms.size())
     return false;
   for (size_t k = 0; k < a->monoms.size(); ++k) {
     const Monom& m = a->monoms[k];
     const Monom& n = b->monoms[k];
-    if (m.coeff != n.coeff || m.var_name != n.var_name || m.var != n.var || m.ok != n.ok) return false;
+    if (m.coeff != n.coeff || m.var_name != n.var_name || m.var != n.var) return false;
   }
   return true;
 }
@@ -117,6 +118,36 @@ bool same_subtrees(const Loops& a, const Loops& b) {
       if (!same_depend(x.depends[i], y.depends[i])) return false;
   }
   return true;
+}
+
+namespace {
+
+void marks_of(const Expression* e, std::vector<Flag>& out) {
+  if (!e) return;
+  out.push_back(e->calculated);
+  for (const Monom& m : e->monoms) out.push_back(m.ok);
+}
+
+void marks_of(const std::vector<Expression*>& list, std::vector<Flag>& out) {
+  for (const Expression* e : list) marks_of(e, out);
+}
+
+}  // namespace
+
+void expression_marks(const Loops& loops, std::vector<Flag>& out) {
+  out.clear();
+  for (const Loop* l : loops) {
+    marks_of(l->first, out);
+    marks_of(l->last, out);
+    marks_of(l->step, out);
+    for (const VarAccess& a : l->var_access) marks_of(a.index, out);
+    for (const std::vector<ArraySection>* list : {&l->writes, &l->reads})
+      for (const ArraySection& x : *list) {
+        marks_of(x.low, out);
+        marks_of(x.high, out);
+        marks_of(x.extra, out);
+      }
+  }
 }
 
 namespace {

@@ -16,8 +16,15 @@ namespace txm::expert::loops {
 // than `limit` (such a copy is analysed in full).
 bool subtree_loops(const model::Loop* root, size_t limit, std::vector<const model::Loop*>& out);
 
-// a and b from subtree_loops: alike loop by loop, in shape and content.
+// a and b from subtree_loops: alike loop by loop, in shape and content,
+// but for the marks an evaluation of their expressions leaves.
 bool same_subtrees(const std::vector<const model::Loop*>& a, const std::vector<const model::Loop*>& b);
+
+// Those marks (whether each expression could be computed, each term of it),
+// in one order for alike subtrees: an analysis that evaluates expressions
+// changes them, so a copy is matched to the marks its first copy had when
+// analysed.
+void expression_marks(const std::vector<const model::Loop*>& loops, std::vector<model::Flag>& out);
 
 // The place of a record of one copy's loops (`loops[i]`, and within it
 // the position of the dependence or access) found in the other's.

@@ -85,10 +85,13 @@ NestResult NestTestReuse::test(const LoopNode& nest, const NestContext& ctx, boo
   if (!copied || nest.loops.empty() || !TraceCapture::available() ||
       !subtree_loops(nest.loops.front(), kLoopLimit, subtree) || !nest_places(nest.loops, subtree, places))
     return test_nest(nest, ctx);
+  std::vector<Flag> marks;
+  expression_marks(subtree, marks);
   std::vector<Done>& kept = done_[key_of(nest)];
   for (const Done& d : kept) {
     NestResult out;
-    if (d.nest_places != places || !same_subtrees(d.subtree, subtree) || !translate(d.result, d.subtree, subtree, out))
+    if (d.nest_places != places || d.marks != marks || !same_subtrees(d.subtree, subtree) ||
+        !translate(d.result, d.subtree, subtree, out))
       continue;
     write_trace(d.trace);
     ++reused_;
@@ -106,6 +109,7 @@ NestResult NestTestReuse::test(const LoopNode& nest, const NestContext& ctx, boo
   if (!translate(r, subtree, subtree, check)) return r;
   d.subtree = std::move(subtree);
   d.nest_places = std::move(places);
+  d.marks = std::move(marks);
   d.result = r;
   kept.push_back(std::move(d));
   return r;

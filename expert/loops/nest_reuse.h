@@ -29,6 +29,7 @@ class NestTestReuse {
   struct Done {
     std::vector<const model::Loop*> subtree;
     std::vector<size_t> nest_places;  // of the nest's loops in subtree
+    std::vector<model::Flag> marks;   // expression_marks when analysed
     std::string trace;
     NestResult result;
   };

@@ -86,7 +86,9 @@ struct SequentialNest {
     // to fetch before: its reads are fetched before their own statements.
     const int head_oper = outer->parent ? oper_id_of_line(*outer) : -1;
     const VarAccess* last_write = nullptr;
+    size_t next = 0;
     for (const VarAccess& p : outer->var_access) {
+      const size_t here = next++;
       // An argument of a merged call: the callee's own accesses stand for it.
       if (p.mode == 'W' || !p.var || (run->calls && run->calls->merged_argument(p))) continue;
       bool before_loop = head_oper >= 0, self = true, in_nest = true;
@@ -188,6 +190,7 @@ struct SequentialNest {
       RemoteMade made;
       made.before_loop = before_loop;
       made.var = v;
+      made.access = here;
       made.text = remote_text(parts);
       made.code = std::move(code);
       made.parts = std::move(parts);
@@ -214,6 +217,9 @@ struct SequentialNest {
       write_trace(step.trace);
       if (!step.made) continue;
       if (step.remote.before_loop) const_cast<Loop*>(outer)->remote_vars.push_back(const_cast<Var*>(step.remote.var));
+      // The read's fixed indexes are evaluated as the scan evaluates them.
+      for (const Expression* e : outer->var_access[step.remote.access].index)
+        if (!runs_over(e, {outer->var_name})) fixed_index_value(e);
       insert_remote(step.remote);
     }
   }
@@ -261,12 +267,14 @@ void SequentialNest::scan(SequentialScans& scans, bool copied) {
     const int pos = run->nest_of_head(l);
     now.heads.push_back(pos < 0 ? -1 : run->nests->nest_values[static_cast<size_t>(pos)] > 0 ? 1 : 0);
   }
+  expression_marks(now.subtree, now.marks);
   std::vector<SequentialScans::Kept>& kept = scans.kept[scan_key(outer, nest_loops->size())];
   for (const SequentialScans::Kept& d : kept) {
-    if (d.nest_places != now.nest_places || d.covered != now.covered || d.heads != now.heads ||
+    if (d.nest_places != now.nest_places || d.covered != now.covered || d.heads != now.heads || d.marks != now.marks ||
         !same_subtrees(d.subtree, now.subtree))
       continue;
     replay(d.steps);
+    ++scans.reused;
     return;
   }
   if (kept.size() >= kKeptPerHead) {

@@ -41,6 +41,7 @@ struct SequentialRun {
 struct RemoteMade {
   bool before_loop = false;  // the nest's head then lists the array as fetched
   const model::Var* var = nullptr;
+  size_t access = 0;  // the read's place among the head's accesses
   std::string text;
   schemes::BinDir code;
   DirectiveParts parts;
@@ -58,11 +59,13 @@ class SequentialScans {
   struct Kept {
     std::vector<const model::Loop*> subtree;
     std::vector<size_t> nest_places;
+    std::vector<model::Flag> marks;          // expression_marks before the scan
     std::vector<const model::Var*> covered;  // fetched before the head or a loop around it
     std::vector<std::int8_t> heads;          // per loop of subtree: -1 heads no nest, else 1 when parallel
     std::vector<Step> steps;
   };
   std::unordered_map<std::uint64_t, std::vector<Kept>> kept;
+  size_t reused = 0;  // the copies that got a kept scan
 };
 
 // Nest k of the version (0, or a head without a parent: the unit's body),
