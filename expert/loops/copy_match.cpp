@@ -89,18 +89,21 @@ bool same_fields(const Loop& a, const Loop& b) {
 
 }  // namespace
 
+namespace {
+
+bool add_subtree(const Loop* l, size_t limit, Loops& out) {
+  if (out.size() >= limit) return false;
+  out.push_back(l);
+  for (const Loop* c : l->children)
+    if (!add_subtree(c, limit, out)) return false;
+  return true;
+}
+
+}  // namespace
+
 bool subtree_loops(const Loop* root, size_t limit, Loops& out) {
   out.clear();
-  if (!root) return false;
-  std::vector<const Loop*> stack{root};
-  while (!stack.empty()) {
-    const Loop* l = stack.back();
-    stack.pop_back();
-    if (out.size() >= limit) return false;
-    out.push_back(l);
-    for (size_t c = l->children.size(); c-- > 0;) stack.push_back(l->children[c]);
-  }
-  return true;
+  return root && add_subtree(root, limit, out);
 }
 
 bool same_subtrees(const Loops& a, const Loops& b) {

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <cstdio>
@@ -94,10 +95,9 @@ Loop* original_of(const Loop* l) {
   return it != originals.end() ? it->second : const_cast<Loop*>(l);
 }
 
-// A nest whose head the merged tree holds more than once.
-bool has_copies(const LoopNode& node) { return original_of(node.loops.front())->copies.size() > 1; }
-
 std::vector<LoopNode*> nest_nodes;
+// Per nest: whether the merged tree holds its head more than once.
+std::vector<char> nest_copied;
 // What the model's calls do, judged once for every version.
 std::shared_ptr<CallJudge> call_judge;
 
@@ -472,8 +472,10 @@ void distribute_version(size_t s, const ForcedSequential& forced) {
   NestContext ctx;
   ctx.calls = call_judge;
   NestTestReuse tests;
+  // Per nest: the kept copy its loops matched in the tests.
+  std::vector<const Loop*> alike(nodes.size(), nullptr);
   for (size_t k = 0; k < nodes.size(); ++k) {
-    NestResult r = tests.test(*nodes[k], ctx, has_copies(*nodes[k]));
+    NestResult r = tests.test(*nodes[k], ctx, nest_copied[k] != 0, &alike[k]);
     record_verdict(k, *nodes[k], r, nodes, forced, nest_values);
     reasons_of_nest(*nodes[k], r, version_reasons[s]);
     nest_results.push_back(std::move(r));
@@ -502,7 +504,8 @@ void distribute_version(size_t s, const ForcedSequential& forced) {
       }
     }
     if (nest_values[k] != 0) continue;
-    run_sequential_nest(static_cast<int>(k), nodes[k]->loops.front(), nodes[k]->loops, seq_run, scans, has_copies(*nodes[k]));
+    run_sequential_nest(static_cast<int>(k), nodes[k]->loops.front(), nodes[k]->loops, seq_run, scans,
+                        nest_copied[k] != 0 ? std::optional<const Loop*>(alike[k]) : std::nullopt);
   }
 }
 
@@ -535,6 +538,8 @@ void find_loop_distr() {
   nest_nodes.clear();
   for (LoopNode& n : schemes::array_graph().nodes)
     if (n.is_loop && !n.loops.empty()) nest_nodes.push_back(&n);
+  nest_copied.clear();
+  for (const LoopNode* n : nest_nodes) nest_copied.push_back(original_of(n->loops.front())->copies.size() > 1 ? 1 : 0);
   node_of_loop.clear();
   node_of_head.clear();
   for (size_t k = 0; k < nest_nodes.size(); ++k) {

@@ -21,52 +21,86 @@ std::uint64_t key_of(const LoopNode& nest) {
          static_cast<std::uint32_t>(nest.loops.size());
 }
 
-bool loop_at(const Loops& from, const Loops& to, const Loop* l, const Loop*& out) {
-  if (!l) {
-    out = nullptr;
-    return true;
-  }
+// A record the result names, by its place in the copy's loops: the loop,
+// and the position in the loop's list; -1 for none.
+struct Place {
+  long loop = -1;
+  long pos = -1;
+};
+
+bool loop_place(const Loops& from, const Loop* l, Place& out) {
+  out = Place();
+  if (!l) return true;
   for (size_t k = 0; k < from.size(); ++k)
     if (from[k] == l) {
-      out = to[k];
+      out.loop = static_cast<long>(k);
       return true;
     }
   return false;
 }
 
-bool depend_at(const Loops& from, const Loops& to, const Depend* d, const Depend*& out) {
+template <typename Record>
+bool record_place(const Loops& from, const Record* r, Place& out,
+                  bool (*find)(const Loops&, const Record*, size_t&, size_t&)) {
+  out = Place();
+  if (!r) return true;
   size_t l = 0, p = 0;
-  if (!d) {
-    out = nullptr;
-    return true;
-  }
-  if (!place_of_depend(from, d, l, p)) return false;
-  out = &to[l]->depends[p];
+  if (!find(from, r, l, p)) return false;
+  out.loop = static_cast<long>(l);
+  out.pos = static_cast<long>(p);
   return true;
 }
 
-// The result of one copy (whose loops are `from`) for the copy whose loops
-// are `to`: every record it names taken at the same place.
-bool translate(const NestResult& r, const Loops& from, const Loops& to, NestResult& out) {
-  out = r;
-  if (!depend_at(from, to, r.dep, out.dep)) return false;
-  if (r.unreadable) {
-    size_t l = 0, p = 0;
-    if (!place_of_access(from, r.unreadable, l, p)) return false;
-    out.unreadable = &to[l]->var_access[p];
-  }
-  for (size_t k = 0; k < r.read_notes.size(); ++k)
-    if (!loop_at(from, to, r.read_notes[k].loop, out.read_notes[k].loop)) return false;
-  for (size_t k = 0; k < r.excused.size(); ++k) {
-    ExcusedDepend& e = out.excused[k];
-    if (!loop_at(from, to, r.excused[k].loop, e.loop) || !depend_at(from, to, r.excused[k].dep, e.dep) ||
-        !depend_at(from, to, r.excused[k].verdict.reduction, e.verdict.reduction))
-      return false;
-  }
-  return true;
+const Loop* loop_at(const Loops& to, const Place& p) { return p.loop < 0 ? nullptr : to[static_cast<size_t>(p.loop)]; }
+const Depend* depend_at(const Loops& to, const Place& p) {
+  return p.loop < 0 ? nullptr : &to[static_cast<size_t>(p.loop)]->depends[static_cast<size_t>(p.pos)];
 }
 
 }  // namespace
+
+// The places of every record the result names: the dependence, the
+// unreadable access, per excused dependence its loop, row and reduction,
+// per read note its loop.
+struct NestTestReuse::Places {
+  Place dep, unreadable;
+  std::vector<Place> excused;  // three per excused dependence
+  std::vector<Place> notes;
+};
+
+bool NestTestReuse::places_of(const NestResult& r, const Loops& from, Places& out) {
+  if (!record_place(from, r.dep, out.dep, place_of_depend) ||
+      !record_place(from, r.unreadable, out.unreadable, place_of_access))
+    return false;
+  for (const ExcusedDepend& e : r.excused) {
+    Place l, d, red;
+    if (!loop_place(from, e.loop, l) || !record_place(from, e.dep, d, place_of_depend) ||
+        !record_place(from, e.verdict.reduction, red, place_of_depend))
+      return false;
+    out.excused.insert(out.excused.end(), {l, d, red});
+  }
+  for (const LoopNote& n : r.read_notes) {
+    Place l;
+    if (!loop_place(from, n.loop, l)) return false;
+    out.notes.push_back(l);
+  }
+  return true;
+}
+
+// The result of the first copy for the copy whose loops are `to`.
+NestResult NestTestReuse::at_places(const NestResult& r, const Places& places, const Loops& to) {
+  NestResult out = r;
+  out.dep = depend_at(to, places.dep);
+  out.unreadable = places.unreadable.loop < 0 ? nullptr
+                                              : &to[static_cast<size_t>(places.unreadable.loop)]
+                                                     ->var_access[static_cast<size_t>(places.unreadable.pos)];
+  for (size_t k = 0; k < out.excused.size(); ++k) {
+    out.excused[k].loop = loop_at(to, places.excused[3 * k]);
+    out.excused[k].dep = depend_at(to, places.excused[3 * k + 1]);
+    out.excused[k].verdict.reduction = depend_at(to, places.excused[3 * k + 2]);
+  }
+  for (size_t k = 0; k < out.read_notes.size(); ++k) out.read_notes[k].loop = loop_at(to, places.notes[k]);
+  return out;
+}
 
 bool nest_places(const std::vector<Loop*>& loops, const Loops& subtree, std::vector<size_t>& out) {
   out.clear();
@@ -79,23 +113,22 @@ bool nest_places(const std::vector<Loop*>& loops, const Loops& subtree, std::vec
   return true;
 }
 
-NestResult NestTestReuse::test(const LoopNode& nest, const NestContext& ctx, bool copied) {
-  Loops subtree;
-  std::vector<size_t> places;
+NestResult NestTestReuse::test(const LoopNode& nest, const NestContext& ctx, bool copied, const Loop** alike) {
+  if (alike) *alike = nullptr;
+  Loops& subtree = subtree_;
+  std::vector<size_t>& places = places_;
+  std::vector<Flag>& marks = marks_;
   if (!copied || nest.loops.empty() || !TraceCapture::available() ||
       !subtree_loops(nest.loops.front(), kLoopLimit, subtree) || !nest_places(nest.loops, subtree, places))
     return test_nest(nest, ctx);
-  std::vector<Flag> marks;
   expression_marks(subtree, marks);
   std::vector<Done>& kept = done_[key_of(nest)];
   for (const Done& d : kept) {
-    NestResult out;
-    if (d.nest_places != places || d.marks != marks || !same_subtrees(d.subtree, subtree) ||
-        !translate(d.result, d.subtree, subtree, out))
-      continue;
+    if (d.nest_places != places || d.marks != marks || !same_subtrees(d.subtree, subtree)) continue;
     write_trace(d.trace);
     ++reused_;
-    return out;
+    if (alike) *alike = d.subtree.front();
+    return at_places(d.result, *d.places, subtree);
   }
   if (kept.size() >= kKeptPerHead) return test_nest(nest, ctx);
   TraceCapture capture;
@@ -105,11 +138,12 @@ NestResult NestTestReuse::test(const LoopNode& nest, const NestContext& ctx, boo
   Done d;
   d.trace = capture.take();
   write_trace(d.trace);
-  NestResult check;
-  if (!translate(r, subtree, subtree, check)) return r;
-  d.subtree = std::move(subtree);
-  d.nest_places = std::move(places);
-  d.marks = std::move(marks);
+  d.places = std::make_shared<Places>();
+  if (!places_of(r, subtree, *d.places)) return r;
+  if (alike) *alike = nest.loops.front();
+  d.subtree = subtree;
+  d.nest_places = places;
+  d.marks = marks;
   d.result = r;
   kept.push_back(std::move(d));
   return r;

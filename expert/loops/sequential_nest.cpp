@@ -226,9 +226,9 @@ struct SequentialNest {
 
   // The scan itself, or a kept one's again for a copy that holds alike all
   // it reads.
-  void scan(SequentialScans& scans, bool copied);
+  void scan(SequentialScans& scans, std::optional<const Loop*> copied);
 
-  void run_all(SequentialScans& scans, bool copied) {
+  void run_all(SequentialScans& scans, std::optional<const Loop*> copied) {
     schemes::LoopSpan span;
     if (k > 0) open_marker(span);
     scan(scans, copied);
@@ -248,9 +248,12 @@ std::uint64_t scan_key(const Loop* outer, size_t loops) {
 // Kept scans of one head that differ; past them a copy is scanned in full.
 constexpr size_t kKeptPerHead = 4;
 
-void SequentialNest::scan(SequentialScans& scans, bool copied) {
+void SequentialNest::scan(SequentialScans& scans, std::optional<const Loop*> copied) {
   // The unit's body, a head on a chain above it, or a copy too big: in full.
-  SequentialScans::Kept now;
+  SequentialScans::Kept& now = scans.scratch;
+  now.covered.clear();
+  now.heads.clear();
+  now.steps.clear();
   if (!copied || k == 0 || !outer->parent || outer->tightly || !TraceCapture::available() ||
       !subtree_loops(outer, NestTestReuse::kLoopLimit, now.subtree)) {
     remote_accesses();
@@ -270,8 +273,9 @@ void SequentialNest::scan(SequentialScans& scans, bool copied) {
   expression_marks(now.subtree, now.marks);
   std::vector<SequentialScans::Kept>& kept = scans.kept[scan_key(outer, nest_loops->size())];
   for (const SequentialScans::Kept& d : kept) {
+    // Loops the tests found alike a kept copy's are not compared again.
     if (d.nest_places != now.nest_places || d.covered != now.covered || d.heads != now.heads || d.marks != now.marks ||
-        !same_subtrees(d.subtree, now.subtree))
+        (d.subtree.front() != *copied && !same_subtrees(d.subtree, now.subtree)))
       continue;
     replay(d.steps);
     ++scans.reused;
@@ -292,13 +296,13 @@ void SequentialNest::scan(SequentialScans& scans, bool copied) {
   rec = nullptr;
   if (!recording.ok) return;
   now.steps = std::move(recording.steps);
-  kept.push_back(std::move(now));
+  kept.push_back(now);
 }
 
 }  // namespace
 
 void run_sequential_nest(int k, const Loop* outer, const std::vector<Loop*>& loops, const SequentialRun& run,
-                         SequentialScans& scans, bool copied) {
+                         SequentialScans& scans, std::optional<const Loop*> copied) {
   SequentialNest seq{k, run.version, outer, loops.back(), &loops, &run};
   if (k == 0 || !outer->parent) {
     seq.outer = seq.g = routines()[static_cast<size_t>(main_routine())].root;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -66,12 +67,15 @@ class SequentialScans {
   };
   std::unordered_map<std::uint64_t, std::vector<Kept>> kept;
   size_t reused = 0;  // the copies that got a kept scan
+  Kept scratch;       // the copy under scan, its room kept from one to the next
 };
 
 // Nest k of the version (0, or a head without a parent: the unit's body),
-// sequential: `outer` its head, `loops` its loops. `copied` when other
-// copies of the head may follow.
+// sequential: `outer` its head, `loops` its loops. `copied` is set when
+// other copies of the head may follow, to the head of the kept copy whose
+// loops the nest tests found alike this one's, if any.
 void run_sequential_nest(int k, const model::Loop* outer, const std::vector<model::Loop*>& loops,
-                         const SequentialRun& run, SequentialScans& scans, bool copied);
+                         const SequentialRun& run, SequentialScans& scans,
+                         std::optional<const model::Loop*> copied);
 
 }  // namespace txm::expert::loops

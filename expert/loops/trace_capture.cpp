@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 
-#include "model/text_line.h"
-
 namespace txm::expert::loops {
 
 namespace {
@@ -16,8 +14,7 @@ void flush_open_capture() {
   if (!open_capture) return;
   TraceCapture* c = open_capture;
   open_capture = nullptr;
-  const std::string taken = c->take();
-  std::fwrite(taken.data(), 1, taken.size(), stdout);
+  write_trace(c->take());
 }
 
 }  // namespace
@@ -68,6 +65,6 @@ TraceCapture::~TraceCapture() {
 #endif
 }
 
-void write_trace(const std::string& bytes) { model::TextLine().text(bytes).write(); }
+void write_trace(const std::string& bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
 
 }  // namespace txm::expert::loops

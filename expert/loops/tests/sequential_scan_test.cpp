@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,8 @@ Outcome scan(const Change& change, bool copied) {
   testing::internal::CaptureStdout();
   for (size_t k = 0; k < s.heads.size(); ++k) {
     const std::vector<Loop*> loops{s.heads[k]};
-    el::run_sequential_nest(static_cast<int>(k) + 1, s.heads[k], loops, run, scans, copied);
+    el::run_sequential_nest(static_cast<int>(k) + 1, s.heads[k], loops, run, scans,
+                            copied ? std::optional<const Loop*>(nullptr) : std::nullopt);
   }
   Outcome o;
   o.trace = testing::internal::GetCapturedStdout();
