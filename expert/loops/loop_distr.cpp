@@ -217,14 +217,17 @@ void merge_remote_accesses_of(ParVersion& v, const std::vector<DirectiveParts>& 
   std::string o;
   int h = 0, c = 0;
   bool p = false;
+  // A code past the parts (inserted by another step) has none of its own.
+  const DirectiveParts none;
   for (size_t i = 0; i < v.v_dir_bin.size(); ++i) {
     const BinDir& code = v.v_dir_bin[i];
-    if (kind_of(code) == schemes::DIR_REMOTE && parts[i].is_remote) {
-      p = parts[i].lead_blank;
+    const DirectiveParts& own = i < parts.size() ? parts[i] : none;
+    if (kind_of(code) == schemes::DIR_REMOTE && own.is_remote) {
+      p = own.lead_blank;
       const int op = at(code, 1);
       if (op != h) o.clear();
       o += o.empty() ? "REMOTE_ACCESS (" : ",";
-      o += access_text(parts[i]);
+      o += access_text(own);
       if (op == h) {
         if (++c > 1) {
           if (i > 0) v.lines[i - 1].clear();
@@ -389,9 +392,7 @@ void unite_remote_accesses(ParVersion& version, std::vector<DirectiveParts>& par
 }
 
 void merge_remote_accesses(ParVersion& version, const std::vector<DirectiveParts>& parts) {
-  std::vector<DirectiveParts> p = parts;
-  p.resize(version.v_dir_bin.size());
-  merge_remote_accesses_of(version, p);
+  merge_remote_accesses_of(version, parts);
 }
 
 Var* get_var_of_routine(Var* v, const Loop& loop) {
