@@ -62,7 +62,7 @@ class SequentialScans {
     std::vector<size_t> nest_places;
     std::vector<model::Flag> marks;          // expression_marks before the scan
     std::vector<const model::Var*> covered;  // fetched before the head or a loop around it
-    std::vector<std::int8_t> heads;          // per loop of subtree: -1 heads no nest, else 1 when parallel
+    std::vector<std::int8_t> heads;          // per loop of subtree: 1 heads a parallel nest, 0 another, -1 none
     std::vector<Step> steps;
   };
   std::unordered_map<std::uint64_t, std::vector<Kept>> kept;
