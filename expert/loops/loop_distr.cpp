@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <cstdio>
@@ -15,10 +16,12 @@
 #include "expert/loops/closing_markers.h"
 #include "expert/loops/copy_verdicts.h"
 #include "expert/loops/loop_graph.h"
+#include "expert/loops/nest_reuse.h"
 #include "expert/loops/nested_directives.h"
 #include "expert/loops/oper_lines.h"
 #include "expert/loops/par_directive.h"
 #include "expert/loops/remote_access.h"
+#include "expert/loops/sequential_nest.h"
 #include "expert/loops/unit_names.h"
 #include "expert/loops/version_offset.h"
 #include "expert/schemes/scheme_directives.h"
@@ -56,14 +59,6 @@ struct InsertionsPart {
   int count = 0;
 };
 int& insertions() { return run_state().part<InsertionsPart>().count; }
-// The nests of the version under work, in node order, made anew for every
-// version: each head's line, its value (n > 0 parallel with n loops, 0
-// sequential, -1 inside a parallel nest, -2 undecided) and its verdict.
-struct VersionNests {
-  std::vector<int> nest_lines;
-  std::vector<int> nest_values;
-  std::vector<NestResult> nest_results;
-};
 // Per version of the main unit: its reason records, written once the
 // versions that stay have their ids.
 std::vector<std::vector<ReasonRecord>> version_reasons;
@@ -101,18 +96,13 @@ Loop* original_of(const Loop* l) {
 }
 
 std::vector<LoopNode*> nest_nodes;
+// Per nest: whether the merged tree holds its head more than once.
+std::vector<char> nest_copied;
 // What the model's calls do, judged once for every version.
 std::shared_ptr<CallJudge> call_judge;
 
 int kind_of(const BinDir& c) { return c.data.empty() ? 0 : c.data[0]; }
 int at(const BinDir& c, size_t i) { return i < c.data.size() ? c.data[i] : 0; }
-
-Flag local_dim(const Var* v, size_t d) { return v && d < v->dim_local.size() ? v->dim_local[d] : 1; }
-
-const Loop* chain_head(const Loop* l) {
-  while (l && l->tightly && l->parent) l = l->parent;
-  return l;
-}
 
 int nest_position_of_head(const Loop* head) {
   auto found = node_of_head.find(head);
@@ -144,163 +134,6 @@ void print_remote_codes() {
     }
   std::printf("TEST END\n");
 }
-
-struct SequentialNest {
-  int k;
-  int s;
-  const Loop* outer;
-  const Loop* g;
-  const std::vector<Loop*>* nest_loops;
-  CallJudge* calls;
-  const VersionNests* nests;
-
-  void open_marker(schemes::LoopSpan& span) {
-    const double est = nest_iterations(*nest_loops);
-    span.line = outer->line;
-    span.loop = outer;
-    span.iterations = est;
-    span.time = g->time;
-    BinDir code;
-    code.data = {schemes::DIR_LOOP_MARKER, outer->line, 0, static_cast<int>(est)};
-    code.time = static_cast<float>(1000.0 / machines()[static_cast<size_t>(current_machine())].proc_perf * g->time);
-    original_of(outer)->parallelised = 0;
-    insert_directive(outer, main_routine(), s, "SEQ BEG", code);
-  }
-
-  bool covered(const Var* v) const {
-    for (const Loop* l = outer; l; l = l->parent)
-      if (std::find(l->remote_vars.begin(), l->remote_vars.end(), v) != l->remote_vars.end()) return true;
-    return false;
-  }
-
-  void remote_accesses() {
-    TextLine().parts("SEQ LOOP: line=", outer->line, "   curr_loop=", g->line, "\n").write();
-    // The unit's body, like a nest whose line holds no statement, has nothing
-    // to fetch before: its reads are fetched before their own statements.
-    const int head_oper = outer->parent ? oper_id_of_line(*outer) : -1;
-    const VarAccess* last_write = nullptr;
-    for (const VarAccess& p : outer->var_access) {
-      // An argument of a merged call: the callee's own accesses stand for it.
-      if (p.mode == 'W' || !p.var || (calls && calls->merged_argument(p))) continue;
-      bool before_loop = head_oper >= 0, self = true, in_nest = true;
-      if (p.that_loop) {
-        TextLine().parts("that_loop=", p.that_loop->line, "\n").write();
-        if (p.that_loop->id != outer->id) self = false;
-      } else {
-        TextLine().parts("curr_loop=", outer->line, "   usage_that_loop=NULL  var=", p.var->name.c_str(), "\n").write();
-      }
-      const Loop* h = chain_head(p.that_loop);
-      if (h && h->id != outer->id) in_nest = false;
-      const Var* v = p.var;
-      if (v->dim_local.empty()) continue;
-      if (static_cast<int>(v->dim_local.size()) != v->rank)
-        std::printf("Xp err - wrong fill NotDistr  arr=%s  %d %d\n", v->name.c_str(), v->rank,
-                    static_cast<int>(v->dim_local.size()));
-      bool distributed = false;
-      for (Flag f : v->dim_local) distributed = distributed || f == 0;
-      if (!distributed) continue;
-      for (const VarAccess& w : outer->var_access)
-        if (w.mode == 'W' && w.var == v) before_loop = false;
-      if (!before_loop && !in_nest) continue;
-      if (covered(v)) continue;
-      const VarAccess* w = last_write && last_write->mode == 'W' && last_write->oper == p.oper ? last_write : nullptr;
-      if (!w)
-        for (const VarAccess& a : outer->var_access)
-          if (a.mode == 'W' && a.var && a.var->rank >= 1 && a.oper == p.oper) {
-            w = &a;
-            break;
-          }
-      if (w) {
-        last_write = w;
-        bool local = true;
-        for (size_t L = 0; L < p.index.size() && local; ++L) {
-          if (local_dim(v, L) == 1) continue;
-          bool ok = false;
-          int off = version_offset(p, *w, static_cast<int>(L), ok);
-          local = ok && off == 0;
-        }
-        if (local) continue;
-      } else {
-        bool any = false;
-        for (size_t L = 0; L < p.index.size(); ++L) any = any || local_dim(v, L) == 0;
-        if (!any) continue;
-      }
-      if (const Loop* stmt = chain_head(find_oper_in_tree(outer, p.oper))) {
-        std::printf("SEQ LOOP:usage is in loop %d\n", stmt->line);
-        const int pos = nest_position_of_head(stmt);
-        if (pos >= 0 && nests->nest_values[static_cast<size_t>(pos)] > 0) {
-          std::printf("IT IS PAR LOOP\n");
-          continue;
-        }
-      }
-      // Named in the unit the directive goes into: before the nest, the
-      // nest's unit; before the statement, the statement's. A nest whose
-      // unit has no name for the array fetches before the statement.
-      UnitAccess named;
-      if (before_loop) {
-        named = access_in_unit(p, outer, outer->routine);
-        if (!named.var) before_loop = false;
-      }
-      if (!before_loop) named = access_in_unit(p, nullptr, unit_of_operator(p.oper));
-      TextLine()
-          .parts("SEQ LOOP: Will use REMOTE ACCESS, loop=", outer->line, "  before_loop=", static_cast<int>(before_loop))
-          .parts("  self=", static_cast<int>(self), "  nest=", static_cast<int>(in_nest), "   var=", v->name.c_str(), "\n")
-          .write();
-      BinDir code;
-      code.data.push_back(schemes::DIR_REMOTE);
-      if (before_loop) {
-        code.data.push_back(head_oper);
-        const_cast<Loop*>(outer)->remote_vars.push_back(const_cast<Var*>(v));
-      } else {
-        code.data.push_back(p.oper);
-        std::printf("before oper %d\n", p.oper);
-      }
-      code.data.push_back(var_index(v));
-      DirectiveParts parts;
-      parts.is_remote = true;
-      TextLine usage;
-      usage.text(p.that ? "usage_that not null\n" : "usage_that=NULL\n").text("usage ");
-      usage_text(usage, p);
-      usage.ch('\n').write();
-      for (size_t L = 0; L < p.index.size(); ++L) remote_triple(code, p.index[L], L, {outer->var_name});
-      if (named.var) {
-        parts.array = named.var->name;
-        for (const Expression* e : named.index) {
-          const bool whole = !e || e->text == ":" || (before_loop && expr_first_var_name(e));
-          parts.indexes.push_back(whole ? ":" : e->text);
-        }
-      } else {
-        // The loaded model holds no record of the statement: the merged
-        // access, as the whole array.
-        parts.array = get_var_of_routine(const_cast<Var*>(v), *outer)->name;
-        parts.indexes.assign(p.index.size(), ":");
-      }
-      // The index list of the text may be longer than the array's (a
-      // dummy of higher rank): those dimensions' triples are the whole one.
-      while (code.data.size() < 3 + 3 * parts.indexes.size()) code.data.insert(code.data.end(), {-1, 0, 0});
-      const std::string text = remote_text(parts);
-      TextLine()
-          .parts("DIR<", s, "> ", text.c_str(), "\n")
-          .parts("tmp_v_int_id.size()=", static_cast<int>(nests->nest_lines.size()), "   k=", k, "\n")
-          .parts("tmp_bin_2.data.size()=", static_cast<int>(code.data.size()), "\n")
-          .write();
-      insert_directive(outer, main_routine(), s, text, code, parts);
-    }
-  }
-
-  void run(const LoopNode* node) {
-    schemes::LoopSpan span;
-    if (k > 0) open_marker(span);
-    remote_accesses();
-    if (k > 0) {
-      BinDir code;
-      code.data = {schemes::DIR_LOOP_MARKER, outer->line, 1};
-      insert_directive(outer, main_routine(), s, "SEQ END", code);
-      main_versions()[static_cast<size_t>(s)].loop_spans.push_back(span);
-    }
-    (void)node;
-  }
-};
 
 // Keeps row 0 of the nest values in step with the verdict. A nest whose
 // loop is among the forced ones stays sequential whatever its verdict.
@@ -384,14 +217,17 @@ void merge_remote_accesses_of(ParVersion& v, const std::vector<DirectiveParts>& 
   std::string o;
   int h = 0, c = 0;
   bool p = false;
+  // A code past the parts (inserted by another step) has none of its own.
+  const DirectiveParts none;
   for (size_t i = 0; i < v.v_dir_bin.size(); ++i) {
     const BinDir& code = v.v_dir_bin[i];
-    if (kind_of(code) == schemes::DIR_REMOTE && parts[i].is_remote) {
-      p = parts[i].lead_blank;
+    const DirectiveParts& own = i < parts.size() ? parts[i] : none;
+    if (kind_of(code) == schemes::DIR_REMOTE && own.is_remote) {
+      p = own.lead_blank;
       const int op = at(code, 1);
       if (op != h) o.clear();
       o += o.empty() ? "REMOTE_ACCESS (" : ",";
-      o += access_text(parts[i]);
+      o += access_text(own);
       if (op == h) {
         if (++c > 1) {
           if (i > 0) v.lines[i - 1].clear();
@@ -556,9 +392,7 @@ void unite_remote_accesses(ParVersion& version, std::vector<DirectiveParts>& par
 }
 
 void merge_remote_accesses(ParVersion& version, const std::vector<DirectiveParts>& parts) {
-  std::vector<DirectiveParts> p = parts;
-  p.resize(version.v_dir_bin.size());
-  merge_remote_accesses_of(version, p);
+  merge_remote_accesses_of(version, parts);
 }
 
 Var* get_var_of_routine(Var* v, const Loop& loop) {
@@ -638,8 +472,11 @@ void distribute_version(size_t s, const ForcedSequential& forced) {
   print_nest_values(nests, "before");
   NestContext ctx;
   ctx.calls = call_judge;
+  NestTestReuse tests;
+  // Per nest: the kept copy its loops matched in the tests.
+  std::vector<const Loop*> alike(nodes.size(), nullptr);
   for (size_t k = 0; k < nodes.size(); ++k) {
-    NestResult r = test_nest(*nodes[k], ctx);
+    NestResult r = tests.test(*nodes[k], ctx, nest_copied[k] != 0, &alike[k]);
     record_verdict(k, *nodes[k], r, nodes, forced, nest_values);
     reasons_of_nest(*nodes[k], r, version_reasons[s]);
     nest_results.push_back(std::move(r));
@@ -650,6 +487,13 @@ void distribute_version(size_t s, const ForcedSequential& forced) {
   par_ctx.calls = call_judge.get();
   const DistributionCodes codes(vs[s]);
   par_ctx.codes = &codes;
+  SequentialRun seq_run;
+  seq_run.version = static_cast<int>(s);
+  seq_run.calls = call_judge.get();
+  seq_run.nests = &nests;
+  seq_run.nest_of_head = nest_position_of_head;
+  seq_run.original = original_of;
+  SequentialScans scans;
   for (size_t k = 0; k < nodes.size(); ++k) {
     if (nest_values[k] > 0) {
       // A directive that cannot be written gives its own reason; any other
@@ -661,13 +505,8 @@ void distribute_version(size_t s, const ForcedSequential& forced) {
       }
     }
     if (nest_values[k] != 0) continue;
-    SequentialNest seq{static_cast<int>(k), static_cast<int>(s), nodes[k]->loops.front(), nodes[k]->loops.back(),
-                       &nodes[k]->loops, call_judge.get(), &nests};
-    if (k == 0 || !nodes[k]->loops.front()->parent) {
-      seq.outer = seq.g = routines()[static_cast<size_t>(main_routine())].root;
-      seq.k = 0;
-    }
-    seq.run(nodes[k]);
+    run_sequential_nest(static_cast<int>(k), nodes[k]->loops.front(), nodes[k]->loops, seq_run, scans,
+                        nest_copied[k] != 0 ? std::optional<const Loop*>(alike[k]) : std::nullopt);
   }
 }
 
@@ -700,6 +539,8 @@ void find_loop_distr() {
   nest_nodes.clear();
   for (LoopNode& n : schemes::array_graph().nodes)
     if (n.is_loop && !n.loops.empty()) nest_nodes.push_back(&n);
+  nest_copied.clear();
+  for (const LoopNode* n : nest_nodes) nest_copied.push_back(original_of(n->loops.front())->copies.size() > 1 ? 1 : 0);
   node_of_loop.clear();
   node_of_head.clear();
   for (size_t k = 0; k < nest_nodes.size(); ++k) {

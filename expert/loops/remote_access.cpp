@@ -24,9 +24,15 @@ std::string remote_text(const DirectiveParts& p) {
   return std::string(p.lead_blank ? " " : "") + "REMOTE_ACCESS (" + access_text(p) + ")";
 }
 
-void remote_triple(BinDir& code, const Expression* e, size_t d, const std::vector<std::string>& loop_vars) {
+bool runs_over(const Expression* e, const std::vector<std::string>& loop_vars) {
   const char* v = expr_first_var_name(e);
-  if (v && std::find(loop_vars.begin(), loop_vars.end(), v) != loop_vars.end()) {
+  return v && std::find(loop_vars.begin(), loop_vars.end(), v) != loop_vars.end();
+}
+
+int fixed_index_value(const Expression* e) { return static_cast<int>(calc_expr_or(const_cast<Expression*>(e), 1.0f)); }
+
+void remote_triple(BinDir& code, const Expression* e, size_t d, const std::vector<std::string>& loop_vars) {
+  if (runs_over(e, loop_vars)) {
     int coeff = 0, constant = 0, vars_seen = 0, consts_seen = 0;
     for (const Monom& m : e->monoms) {
       if (!m.var_name.empty()) {
@@ -38,7 +44,7 @@ void remote_triple(BinDir& code, const Expression* e, size_t d, const std::vecto
     if (vars_seen > 1 || consts_seen > 1) std::printf("ERROR: not canonic REMOTE ACCESS\n");
     code.data.insert(code.data.end(), {static_cast<int>(d), coeff, constant});
   } else {
-    code.data.insert(code.data.end(), {-1, -1, static_cast<int>(calc_expr_or(const_cast<Expression*>(e), 1.0f))});
+    code.data.insert(code.data.end(), {-1, -1, fixed_index_value(e)});
   }
 }
 

@@ -23,6 +23,11 @@ std::string access_text(const DirectiveParts& p);
 // over one of the loop variables, else (-1, -1, value).
 void remote_triple(schemes::BinDir& code, const model::Expression* e, size_t d,
                    const std::vector<std::string>& loop_vars);
+// Whether the index's first variable is one of the loop variables.
+bool runs_over(const model::Expression* e, const std::vector<std::string>& loop_vars);
+// The value of an index that runs over none (1 when it cannot be computed,
+// which the expression is then marked with).
+int fixed_index_value(const model::Expression* e);
 
 struct RemoteDirective {
   std::string text;
