@@ -256,6 +256,8 @@ void build_machine(const GridCandidate& c) {
   predlib::CurrInterval = directive_interval().get();
   loop_overhead_interval()->AddTimeAll(predlib::kTimeUser, 1e-6);
   loop_overhead_interval()->AddTimeAll(predlib::kTimeInsuffUser, static_cast<double>(P - 1) / P * 1e-6);
+  // After the overhead is written: the paths' reset drops the replay's
+  // overhead times made from the former one.
   reset_paths();
 }
 

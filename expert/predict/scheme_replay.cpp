@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "expert/predict/call_records.h"
 #include "expert/predict/call_sequences.h"
@@ -21,6 +22,16 @@ using schemes::ParVersion;
 
 namespace {
 
+// The overhead times made for the last loop closed and what they were made
+// from: the closings of a called unit's loop's copies repeat them.
+struct KeptOverhead {
+  std::unique_ptr<Interval> times;
+  const Interval* per_iteration = nullptr;
+  float time = 0.0f;
+  int procs = 0;
+  int grid = 0;
+};
+
 struct ReplayPart {
   std::vector<ModelPath> paths;
   // The path the replay extends: the one furthest behind.
@@ -30,6 +41,7 @@ struct ReplayPart {
   std::unique_ptr<Interval> directive_interval;
   std::vector<std::unique_ptr<Inter>> trees;
   std::vector<std::unique_ptr<Interval>> kept;
+  KeptOverhead overhead;
 };
 
 ReplayPart& replay() { return model::run_state().part<ReplayPart>(); }
@@ -253,8 +265,35 @@ void model_remote(const BinDir& code) {
   CodeReader r{code.data, 2};
   info.var = var_at(r.next());
   const int rank = info.var ? info.var->rank : 0;
+  info.values.reserve(static_cast<size_t>(std::max(3 * rank, 0)));
   for (int l = 0; l < 3 * rank; ++l) info.values.push_back(r.next());
   model_remote_access(info);
+}
+
+// The overhead times of a loop of the given time: a fresh interval,
+// integrated empty, holding the per-iteration overhead times the time. Those
+// of the last loop closed serve again where what they were made from is as
+// it was: the same time, processors and per-iteration interval, which is
+// written only where a grid is set up, before reset_paths drops them. The
+// interval they stand for takes its number all the same.
+const Interval& loop_overhead(float time) {
+  KeptOverhead& o = replay().overhead;
+  const Interval& per_iteration = *loop_overhead_interval();
+  const int procs = predlib::GetCurrentProcCount();
+  if (o.times && o.per_iteration == &per_iteration && std::memcmp(&o.time, &time, sizeof time) == 0 &&
+      o.procs == procs && o.grid == predlib::GlobalProcCount) {
+    ++predlib::IntervalCounter;
+    return *o.times;
+  }
+  auto m = std::make_unique<Interval>(0);
+  m->Integrate();
+  m->Combine(per_iteration, 0.0, static_cast<double>(time));
+  o.times = std::move(m);
+  o.per_iteration = &per_iteration;
+  o.time = time;
+  o.procs = procs;
+  o.grid = predlib::GlobalProcCount;
+  return *o.times;
 }
 
 }  // namespace
@@ -268,6 +307,7 @@ double fractional_trip_count(int first, int last, int step) {
 }
 
 void reset_paths() {
+  replay().overhead = KeptOverhead{};
   paths().clear();
   paths().push_back(new_path(1.0, 0));
   current_path() = 0;
@@ -298,6 +338,7 @@ void reset_replay() {
   trees().clear();
   kept().clear();
   paths().clear();
+  replay().overhead = KeptOverhead{};
   predlib::CurrInterval = nullptr;
   directive_interval().reset();
   empty_interval().reset();
@@ -364,9 +405,7 @@ int model_scheme(int scheme, int first, int last) {
         const model::Loop* L = code_loop(code, line);
         if (V.interval_root) V.interval_root->add_loop(L, nullptr, kLoopNode, iterations);
         model_scheme(scheme, c + 1, c + 100000);
-        Interval m(0);
-        m.Integrate();
-        m.Combine(*loop_overhead_interval(), 0.0, static_cast<double>(code.time));
+        const Interval& m = loop_overhead(code.time);
         if (V.interval_root) V.interval_root->add_loop(L, &m, kOverheadNode, -1.0);
         predlib::CurrInterval = directive_interval().get();
         break;
