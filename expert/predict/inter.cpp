@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "expert/predict/nodes_by_loop.h"
 #include "model/globals.h"
 #include "model/id_index.h"
 #include "model/text_line.h"
@@ -130,7 +131,7 @@ struct InterIndex {
   const Inter* root = nullptr;  // the node it was made for
   std::unordered_map<const Inter*, Place> place;
   // The nodes standing for a loop, each once.
-  std::unordered_map<const model::Loop*, std::vector<Inter*>> standing;
+  NodesByLoop standing;
   // The first child of a node with a loop id and type.
   std::unordered_map<ChildKey, Inter*, ChildKeyHash> first_child;
 
@@ -145,14 +146,8 @@ struct InterIndex {
       enter_subtree(*n.children[i]);
     }
   }
-  void join(const model::Loop* l, Inter* n) {
-    std::vector<Inter*>& at = standing[l];
-    if (std::find(at.begin(), at.end(), n) == at.end()) at.push_back(n);
-  }
-  bool stands(const Inter* n, const model::Loop* l) const {
-    auto it = standing.find(l);
-    return it != standing.end() && std::find(it->second.begin(), it->second.end(), n) != it->second.end();
-  }
+  // False when n stands for l already.
+  bool join(const model::Loop* l, Inter* n) { return standing.join(l, n); }
   // Child positions from the indexed tree's root down to n.
   std::vector<size_t> path(const Inter* n) const {
     std::vector<size_t> p;
@@ -163,15 +158,15 @@ struct InterIndex {
   // The first node, depth first, standing for the loop: a node before its
   // subtree, an earlier child before a later one.
   Inter* first(const model::Loop* l) const {
-    auto it = standing.find(l);
-    if (it == standing.end() || it->second.empty()) return nullptr;
-    Inter* best = it->second.front();
-    if (it->second.size() == 1) return best;
+    const NodesByLoop::Nodes* at = standing.find(l);
+    if (!at || at->size() == 0) return nullptr;
+    Inter* best = (*at)[0];
+    if (at->size() == 1) return best;
     std::vector<size_t> best_path = path(best);
-    for (size_t k = 1; k < it->second.size(); ++k) {
-      std::vector<size_t> p = path(it->second[k]);
+    for (size_t k = 1; k < at->size(); ++k) {
+      std::vector<size_t> p = path((*at)[k]);
       if (p < best_path) {
-        best = it->second[k];
+        best = (*at)[k];
         best_path = std::move(p);
       }
     }
@@ -198,10 +193,7 @@ void add_below(InterIndex& x, Inter& n, const model::Loop* L, const Interval* iv
   auto found = x.first_child.find(InterIndex::ChildKey{&n, L->id, node_type});
   if (found != x.first_child.end()) {
     Inter* c = found->second;
-    if (!x.stands(c, L)) {
-      c->loops.push_back(L);
-      x.join(L, c);
-    }
+    if (x.join(L, c)) c->loops.push_back(L);
     if (iv) c->add_times(*iv);
   } else {
     auto c = std::make_unique<Inter>();
