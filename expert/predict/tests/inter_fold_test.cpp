@@ -118,42 +118,33 @@ class NodeTimes : public testing::Test {
   Grids grids;
 };
 
-TEST_F(NodeTimes, ManyAddsAsFreshCopies) {
+// Many adds; adds under a grid that is not the whole machine in its order,
+// which combines and rates idle times on other processors (the adds under
+// it and those after it); the node's times read between adds.
+TEST_F(NodeTimes, AsFreshCopies) {
+  struct Case {
+    const char* name;
+    unsigned seed;
+    int rounds, most_adds;
+    unsigned part_grid_one_in, read_one_in;  // 0: never
+  } cases[] = {
+      {"many adds", 7, 40, 60, 0, 0},
+      {"part of the machine", 11, 40, 20, 3, 0},
+      {"read between adds", 13, 20, 20, 0, 4},
+      {"all of these", 19, 40, 30, 4, 5},
+  };
   Quiet quiet;
-  std::mt19937 rng(7);
-  for (int round = 0; round < 40; ++round) {
-    std::vector<Step> steps(1 + rng() % 60);
-    for (Step& s : steps) s.times = random_times(rng);
-    run(steps, "round " + std::to_string(round));
-  }
-}
-
-// A grid that is not the whole machine in its order combines and rates idle
-// times on other processors: the adds under it, and those after it, keep the
-// copies' bits.
-TEST_F(NodeTimes, AddsUnderAPartOfTheMachine) {
-  Quiet quiet;
-  std::mt19937 rng(11);
-  for (int round = 0; round < 40; ++round) {
-    std::vector<Step> steps(2 + rng() % 20);
-    for (Step& s : steps) {
-      s.times = random_times(rng);
-      s.part_grid = rng() % 3 == 0;
+  for (const Case& c : cases) {
+    std::mt19937 rng(c.seed);
+    for (int round = 0; round < c.rounds; ++round) {
+      std::vector<Step> steps(1 + rng() % static_cast<unsigned>(c.most_adds));
+      for (Step& s : steps) {
+        s.times = random_times(rng);
+        s.part_grid = c.part_grid_one_in && rng() % c.part_grid_one_in == 0;
+        s.read_before = c.read_one_in && rng() % c.read_one_in == 0;
+      }
+      run(steps, std::string(c.name) + ", round " + std::to_string(round));
     }
-    run(steps, "round " + std::to_string(round));
-  }
-}
-
-TEST_F(NodeTimes, TimesReadBetweenAdds) {
-  Quiet quiet;
-  std::mt19937 rng(13);
-  for (int round = 0; round < 20; ++round) {
-    std::vector<Step> steps(2 + rng() % 20);
-    for (Step& s : steps) {
-      s.times = random_times(rng);
-      s.read_before = rng() % 4 == 0;
-    }
-    run(steps, "round " + std::to_string(round));
   }
 }
 
