@@ -354,41 +354,49 @@ int model_scheme(int scheme, int first, int last) {
     std::printf("Not set end of seq loop\n");
     return 0;
   }
-  for (ModelPath& p : paths()) p.position = first;
+  ReplayPart& part = replay();
+  std::vector<ModelPath>& ps = part.paths;
+  int& cur = part.current_path;
+  for (ModelPath& p : ps) p.position = first;
 
   for (;;) {
     merge_paths(last);
-    for (const ModelPath& p : paths())
-      model::TextLine()
-          .parts("res = ", p.position, " exec[0]=")
+    // The paths, the path taken and its directive: one line, written
+    // before anything else prints.
+    model::TextLine out;
+    for (const ModelPath& p : ps)
+      out.parts("res = ", p.position, " exec[0]=")
           .fixed(p.mean_interval->GetProcTime(0, predlib::Execution_time), 6)
           .text("  cpu_usr[0]=")
           .fixed(p.mean_interval->GetProcTime(0, predlib::CPU_time_usr), 6)
-          .ch('\n')
-          .write();
-    current_path() = 0;
-    for (size_t j = 1; j < paths().size(); ++j) {
-      std::printf("j=%d res_line=%d\n", static_cast<int>(j), paths()[j].position);
-      if (paths()[j].position < paths()[static_cast<size_t>(current_path())].position) current_path() = static_cast<int>(j);
+          .ch('\n');
+    cur = 0;
+    if (ps.size() > 1) out.write();
+    for (size_t j = 1; j < ps.size(); ++j) {
+      std::printf("j=%d res_line=%d\n", static_cast<int>(j), ps[j].position);
+      if (ps[j].position < ps[static_cast<size_t>(cur)].position) cur = static_cast<int>(j);
     }
-    const int c = paths()[static_cast<size_t>(current_path())].position;
-    if (c > last) return 0;
-    model::TextLine().parts("\ncur_res=", current_path(), "\n").write();
+    const int c = ps[static_cast<size_t>(cur)].position;
+    if (c > last) {
+      out.write();
+      return 0;
+    }
+    out.parts("\ncur_res=", cur, "\n");
     if (c < 0 || static_cast<size_t>(c) >= V.v_dir_bin.size()) {
+      out.write();
       std::printf("ERROR in MODEL: No dir %d\n", c);
       return 0;
     }
 
-    predlib::CurrInterval = directive_interval().get();
-    directive_interval()->CopyTimes(*empty_interval());
+    predlib::CurrInterval = part.directive_interval.get();
+    part.directive_interval->CopyTimes(*part.empty_interval);
     const BinDir& code = V.v_dir_bin[static_cast<size_t>(c)];
     const int k = code.data.empty() ? 0 : code.data[0];
-    model::TextLine line;
-    line.parts("scheme=", scheme, " directive=", k, " i=", c, " \n")
+    out.parts("scheme=", scheme, " directive=", k, " i=", c, " \n")
         .parts("str dir=", static_cast<size_t>(c) < V.lines.size() ? V.lines[static_cast<size_t>(c)].c_str() : "", "\n")
         .text("bin dir=");
-    for (int x : code.data) line.number(x).ch(' ');
-    line.ch('\n').write();
+    for (int x : code.data) out.number(x).ch(' ');
+    out.ch('\n').write();
 
     switch (k) {
       case schemes::DIR_DISTRIBUTE: model_distribute(code); break;
@@ -407,7 +415,7 @@ int model_scheme(int scheme, int first, int last) {
         model_scheme(scheme, c + 1, c + 100000);
         const Interval& m = loop_overhead(code.time);
         if (V.interval_root) V.interval_root->add_loop(L, &m, kOverheadNode, -1.0);
-        predlib::CurrInterval = directive_interval().get();
+        predlib::CurrInterval = part.directive_interval.get();
         break;
       }
       case schemes::DIR_KIND_10: std::printf("END"); break;
@@ -415,11 +423,11 @@ int model_scheme(int scheme, int first, int last) {
     }
 
     std::printf("\n");
-    ModelPath& p = paths()[static_cast<size_t>(current_path())];
+    ModelPath& p = ps[static_cast<size_t>(cur)];
     ++p.position;
     if (k <= schemes::DIR_PARALLEL)
       for (Interval* iv : {p.mean_interval.get(), p.min_interval.get(), p.max_interval.get()})
-        iv->Combine(*directive_interval(), 1.0, 1.0);
+        iv->Combine(*part.directive_interval, 1.0, 1.0);
   }
 }
 
