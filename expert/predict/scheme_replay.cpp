@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "expert/predict/call_records.h"
 #include "expert/predict/call_sequences.h"
@@ -32,6 +33,14 @@ struct KeptOverhead {
   int grid = 0;
 };
 
+// A code's description lines ("str dir=", "bin dir="), by its data and
+// directive text.
+struct CodeText {
+  std::vector<int> data;
+  std::string line;
+  std::string text;
+};
+
 struct ReplayPart {
   std::vector<ModelPath> paths;
   // The path the replay extends: the one furthest behind.
@@ -42,6 +51,9 @@ struct ReplayPart {
   std::vector<std::unique_ptr<Inter>> trees;
   std::vector<std::unique_ptr<Interval>> kept;
   KeptOverhead overhead;
+  // The descriptions of the codes lately replayed, the next to replace.
+  std::vector<CodeText> code_texts;
+  size_t next_code_text = 0;
 };
 
 ReplayPart& replay() { return model::run_state().part<ReplayPart>(); }
@@ -100,25 +112,25 @@ double exec_sum(const Interval& iv) {
   return s;
 }
 
-void merge_paths(int last) {
-  for (size_t c = 0; c < paths().size(); ++c)
-    for (size_t idx = c + 1; idx < paths().size();) {
-      ModelPath& a = paths()[c];
-      ModelPath& b = paths()[idx];
+void merge_paths(std::vector<ModelPath>& ps, int last) {
+  for (size_t c = 0; c < ps.size(); ++c)
+    for (size_t idx = c + 1; idx < ps.size();) {
+      ModelPath& a = ps[c];
+      ModelPath& b = ps[idx];
       if (a.position != b.position || a.position > last) {
         ++idx;
         continue;
       }
       std::printf("svertka %d << %d << %d   ", static_cast<int>(c), static_cast<int>(idx),
-                  static_cast<int>(paths().size()) - 1);
+                  static_cast<int>(ps.size()) - 1);
       const double e = a.weight + b.weight;
       a.mean_interval->Combine(*b.mean_interval, a.weight / e, b.weight / e);
       std::printf("exec %f\n", a.mean_interval->GetProcTime(0, predlib::Execution_time));
       a.weight = e;
       if (exec_sum(*a.min_interval) > exec_sum(*b.min_interval)) a.min_interval->CopyTimes(*b.min_interval);
       if (exec_sum(*a.max_interval) < exec_sum(*b.max_interval)) a.max_interval->CopyTimes(*b.max_interval);
-      if (idx + 1 != paths().size()) paths()[idx] = std::move(paths().back());
-      paths().pop_back();
+      if (idx + 1 != ps.size()) ps[idx] = std::move(ps.back());
+      ps.pop_back();
     }
 }
 
@@ -270,6 +282,28 @@ void model_remote(const BinDir& code) {
   model_remote_access(info);
 }
 
+// The copies of a called unit's codes repeat the same few codes in turn.
+constexpr size_t kCodeTexts = 8;
+const std::string kNoLine;
+
+// The description lines of a code: made again only for a code whose data or
+// directive text no code lately replayed had.
+const std::string& code_text(ReplayPart& part, const BinDir& code, const std::string& line) {
+  for (const CodeText& t : part.code_texts)
+    if (t.data == code.data && t.line == line) return t.text;
+  if (part.code_texts.size() < kCodeTexts) part.code_texts.emplace_back();
+  CodeText& t = part.code_texts[part.next_code_text];
+  part.next_code_text = (part.next_code_text + 1) % kCodeTexts;
+  model::TextLine text;
+  text.parts("str dir=", line.c_str(), "\n").text("bin dir=");
+  for (int x : code.data) text.number(x).ch(' ');
+  text.ch('\n');
+  t.data = code.data;
+  t.line = line;
+  t.text = text.str();
+  return t.text;
+}
+
 // The overhead times of a loop of the given time: a fresh interval,
 // integrated empty, holding the per-iteration overhead times the time. Those
 // of the last loop closed serve again where what they were made from is as
@@ -339,6 +373,8 @@ void reset_replay() {
   kept().clear();
   paths().clear();
   replay().overhead = KeptOverhead{};
+  replay().code_texts.clear();
+  replay().next_code_text = 0;
   predlib::CurrInterval = nullptr;
   directive_interval().reset();
   empty_interval().reset();
@@ -360,7 +396,7 @@ int model_scheme(int scheme, int first, int last) {
   for (ModelPath& p : ps) p.position = first;
 
   for (;;) {
-    merge_paths(last);
+    merge_paths(ps, last);
     // The paths, the path taken and its directive: one line, written
     // before anything else prints.
     model::TextLine out;
@@ -393,10 +429,8 @@ int model_scheme(int scheme, int first, int last) {
     const BinDir& code = V.v_dir_bin[static_cast<size_t>(c)];
     const int k = code.data.empty() ? 0 : code.data[0];
     out.parts("scheme=", scheme, " directive=", k, " i=", c, " \n")
-        .parts("str dir=", static_cast<size_t>(c) < V.lines.size() ? V.lines[static_cast<size_t>(c)].c_str() : "", "\n")
-        .text("bin dir=");
-    for (int x : code.data) out.number(x).ch(' ');
-    out.ch('\n').write();
+        .text(code_text(part, code, static_cast<size_t>(c) < V.lines.size() ? V.lines[static_cast<size_t>(c)] : kNoLine))
+        .write();
 
     switch (k) {
       case schemes::DIR_DISTRIBUTE: model_distribute(code); break;

@@ -239,6 +239,42 @@ TEST_F(Replay, AJumpBackIsIgnored) {
   EXPECT_FALSE(has_line(out, "j=1 "));
 }
 
+// Codes of one data with other directive texts and of one text with other
+// data, more of them than the replay keeps descriptions of, in turn: each
+// directive's trace describes its own code.
+TEST_F(Replay, EachDirectiveIsDescribedByItsOwnCode) {
+  const int a = model.array("A", {100});
+  const int b = model.array("B", {100});
+  const std::vector<std::pair<std::vector<int>, std::string>> kinds = {
+      {{es::DIR_INHERIT, a}, "INHERIT A"},    {{es::DIR_INHERIT, a}, "INHERIT B"},
+      {{es::DIR_INHERIT, b}, "INHERIT A"},    {{es::DIR_INHERIT, b}, "INHERIT B"},
+      {{es::DIR_INHERIT, a, 0}, "INHERIT A"}, {{es::DIR_INHERIT, a}, "INHERIT A "},
+      {{es::DIR_INHERIT}, "INHERIT"},         {{es::DIR_INHERIT}, ""},
+      {{es::DIR_KIND_10, a}, "INHERIT A"},    {{es::DIR_INHERIT, b, 1}, "INHERIT B"},
+      {{es::DIR_INHERIT, 1, b}, "INHERIT B"},
+  };
+  auto& v = model.version({{distribute(a, 1), 0.0f}});
+  std::vector<std::string> described;
+  for (int round = 0; round < 3; ++round)
+    for (size_t k = 0; k < kinds.size(); ++k) {
+      const auto& kind = kinds[(k * 5 + static_cast<size_t>(round)) % kinds.size()];
+      es::BinDir code;
+      code.data = kind.first;
+      v.v_dir_bin.push_back(code);
+      v.lines.push_back(kind.second);
+      std::string d = "i=" + std::to_string(v.v_dir_bin.size() - 1) + " \nstr dir=" + kind.second + "\nbin dir=";
+      for (int x : kind.first) d += std::to_string(x) + " ";
+      described.push_back(d + "\n");
+    }
+  const std::string out = search();
+  size_t at = 0;
+  for (const std::string& d : described) {
+    const size_t found = out.find(d, at);
+    ASSERT_NE(found, std::string::npos) << d;
+    at = found + d.size();
+  }
+}
+
 // Loops closing in turn with other times, then again with the first: each
 // loop's overhead is its own time's.
 TEST_F(Replay, EachLoopsOverheadIsOfItsOwnTime) {
