@@ -160,13 +160,13 @@ struct InterIndex {
   Inter* first(const model::Loop* l) const {
     const NodesByLoop::Nodes* at = standing.find(l);
     if (!at || at->size() == 0) return nullptr;
-    Inter* best = (*at)[0];
+    Inter* best = standing.node(*at, 0);
     if (at->size() == 1) return best;
     std::vector<size_t> best_path = path(best);
     for (size_t k = 1; k < at->size(); ++k) {
-      std::vector<size_t> p = path((*at)[k]);
+      std::vector<size_t> p = path(standing.node(*at, k));
       if (p < best_path) {
-        best = (*at)[k];
+        best = standing.node(*at, k);
         best_path = std::move(p);
       }
     }

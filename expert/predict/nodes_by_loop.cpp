@@ -4,18 +4,10 @@
 
 namespace txm::expert::predict {
 
-bool NodesByLoop::Nodes::has(const Inter* n) const {
-  for (size_t i = 0; i < count_; ++i)
-    if ((*this)[i] == n) return true;
+bool NodesByLoop::has(const Nodes& at, const Inter* n) const {
+  for (size_t i = 0; i < at.size(); ++i)
+    if (node(at, i) == n) return true;
   return false;
-}
-
-void NodesByLoop::Nodes::add(Inter* n) {
-  if (count_ < kInline)
-    inline_[count_] = n;
-  else
-    more_.push_back(n);
-  ++count_;
 }
 
 // Fibonacci hashing: the high bits of the record's address times 2^64 / phi.
@@ -34,8 +26,8 @@ const NodesByLoop::Nodes* NodesByLoop::find(const model::Loop* l) const {
 
 bool NodesByLoop::join(const model::Loop* l, Inter* n) {
   if (!l) return false;
-  // At most half full, so a probe always meets an empty slot.
-  if (2 * (used_ + 1) > slots_.size()) grow();
+  // At most three quarters full, so a probe always meets an empty slot soon.
+  if (4 * (used_ + 1) > 3 * slots_.size()) grow();
   const size_t mask = slots_.size() - 1;
   size_t i = home(l);
   while (slots_[i].loop && slots_[i].loop != l) i = (i + 1) & mask;
@@ -43,10 +35,20 @@ bool NodesByLoop::join(const model::Loop* l, Inter* n) {
   if (!s.loop) {
     s.loop = l;
     ++used_;
-  } else if (s.nodes.has(n)) {
+  } else if (has(s.nodes, n)) {
     return false;
   }
-  s.nodes.add(n);
+  Nodes& at = s.nodes;
+  if (at.count < 2) {
+    at.first[at.count] = n;
+  } else {
+    if (!at.rest) {
+      rests_.emplace_back();
+      at.rest = static_cast<std::uint32_t>(rests_.size());
+    }
+    rests_[at.rest - 1].push_back(n);
+  }
+  ++at.count;
   return true;
 }
 
@@ -57,11 +59,11 @@ void NodesByLoop::grow() {
   shift_ = 64;
   for (size_t k = n; k > 1; k >>= 1) --shift_;
   const size_t mask = n - 1;
-  for (Slot& s : old) {
+  for (const Slot& s : old) {
     if (!s.loop) continue;
     size_t i = home(s.loop);
     while (slots_[i].loop) i = (i + 1) & mask;
-    slots_[i] = std::move(s);
+    slots_[i] = s;
   }
 }
 

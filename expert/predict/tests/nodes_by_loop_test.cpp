@@ -43,10 +43,7 @@ TEST(NodesByLoop, AsAMapOfLists) {
     }
     ASSERT_NE(at, nullptr);
     ASSERT_EQ(at->size(), it->second.size());
-    for (size_t i = 0; i < at->size(); ++i) {
-      EXPECT_EQ((*at)[i], it->second[i]);
-      EXPECT_TRUE(at->has(it->second[i]));
-    }
+    for (size_t i = 0; i < at->size(); ++i) EXPECT_EQ(table.node(*at, i), it->second[i]);
   }
   EXPECT_EQ(table.find(nullptr), nullptr);
   EXPECT_EQ(NodesByLoop().find(&loops[0]), nullptr);
