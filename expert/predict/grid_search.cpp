@@ -256,6 +256,8 @@ void build_machine(const GridCandidate& c) {
   predlib::CurrInterval = directive_interval().get();
   loop_overhead_interval()->AddTimeAll(predlib::kTimeUser, 1e-6);
   loop_overhead_interval()->AddTimeAll(predlib::kTimeInsuffUser, static_cast<double>(P - 1) / P * 1e-6);
+  // After the overhead is written: the paths' reset drops the replay's
+  // overhead times made from the former one.
   reset_paths();
 }
 
@@ -308,15 +310,15 @@ void predict_candidate(int s, int n_predicted, const GridCandidate& c, SchemeBes
   r.scheme = s;
   r.proc_count = c.proc_count;
   r.proc_set = c.sizes;
-  r.seq = static_cast<float>(root.interval->GetTimeChecked(predlib::Productive_CPU_time));
-  r.par = static_cast<float>(root.interval->GetExecTime());
-  r.comm = static_cast<float>(root.interval->GetTotal(predlib::Communication));
+  r.seq = static_cast<float>(root.interval()->GetTimeChecked(predlib::Productive_CPU_time));
+  r.par = static_cast<float>(root.interval()->GetExecTime());
+  r.comm = static_cast<float>(root.interval()->GetTotal(predlib::Communication));
   r.loop = model::routines()[static_cast<size_t>(model::main_routine())].root;
   for (const auto& child : root.children) collect_interval_times(r.times, *child);
   proc_set_results().push_back(std::move(r));
   predlib::ProcClocks.clear();
 
-  const double t = root.interval->GetExecTime();
+  const double t = root.interval()->GetExecTime();
   std::printf("- %f\n", t);
 
   const int m = static_cast<int>(c.sizes.size());

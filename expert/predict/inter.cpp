@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "expert/predict/nodes_by_loop.h"
 #include "model/globals.h"
 #include "model/id_index.h"
 #include "model/text_line.h"
@@ -32,7 +33,82 @@ std::unique_ptr<Interval> integrated_copy(const Interval* former, const Interval
   return r;
 }
 
+// Whether the current grid is the whole machine in its own order. Then a
+// combination rewrites every processor's record of an interval and the
+// idle-time pass every processor's idle and imbalance times, so folding an
+// add into a record in place leaves what a fresh copy of it would hold:
+// the copy's 0 * 0 + 1 * x is x for every x but -0, and no sum of records
+// that start at +0 is -0.
+bool whole_grid() {
+  const predlib::VM* vm = predlib::currentVM;
+  if (!vm || vm->GetProcCount() != predlib::GlobalProcCount) return false;
+  for (int i = 0; i < vm->GetProcCount(); ++i)
+    if (vm->GetProcNumber(i) != i) return false;
+  return true;
+}
+
+// Whether Integrate of an interval made fresh with these records passes its
+// check of the productive times (sums in the same order).
+bool integrates(const Interval& iv, int procs) {
+  double usr = 0.0, insuff_usr = 0.0, sys = 0.0, insuff_sys = 0.0;
+  for (int p = 0; p < procs; ++p) {
+    usr += iv.GetProcTime(p, predlib::CPU_time_usr);
+    insuff_usr += iv.GetProcTime(p, predlib::Insuff_parallelism_usr);
+    sys += iv.GetProcTime(p, predlib::CPU_time_sys);
+    insuff_sys += iv.GetProcTime(p, predlib::Insuff_parallelism_sys);
+  }
+  return !(usr - insuff_usr < 0) && !(sys - insuff_sys < 0);
+}
+
+// Puts the processor count back on leaving.
+struct GridCountKept {
+  int kept = predlib::GlobalProcCount;
+  ~GridCountKept() { predlib::GlobalProcCount = kept; }
+};
+
 }  // namespace
+
+Interval* Inter::interval() const {
+  settle();
+  return interval_.get();
+}
+
+// A copy made and integrated per add would cost a whole interval each: the
+// copies of a called unit's loop add to one node once per call path. The
+// adds after the first fold into pending_ instead, which is made and left
+// unintegrated as the copy of the first of them; its integration waits for
+// a reader, or comes at once where the copy's would stop the predictor. Each
+// folded add takes the interval number its copy would have taken.
+void Inter::add_times(const Interval& iv) {
+  if (!interval_ && !pending_) {
+    interval_ = integrated_copy(nullptr, iv, 1.0);
+    return;
+  }
+  if (!whole_grid() || (pending_ && pending_grid_ != predlib::GlobalProcCount)) {
+    settle();
+    interval_ = integrated_copy(interval_.get(), iv, 1.0);
+    return;
+  }
+  if (!pending_) {
+    pending_ = std::make_unique<Interval>(0);
+    pending_->CopyTimes(*interval_);
+    pending_grid_ = predlib::GlobalProcCount;
+  } else {
+    ++predlib::IntervalCounter;
+  }
+  pending_->Combine(iv, 1.0, 1.0);
+  pending_->CalcIdleAndImbalance();
+  if (!integrates(*pending_, pending_grid_)) settle();
+}
+
+// Integrates the pending copy, on the processor count it was made for.
+void Inter::settle() const {
+  if (!pending_) return;
+  GridCountKept kept;
+  predlib::GlobalProcCount = pending_grid_;
+  pending_->Integrate();
+  interval_ = std::move(pending_);
+}
 
 struct InterIndex {
   struct Place {
@@ -55,7 +131,7 @@ struct InterIndex {
   const Inter* root = nullptr;  // the node it was made for
   std::unordered_map<const Inter*, Place> place;
   // The nodes standing for a loop, each once.
-  std::unordered_map<const model::Loop*, std::vector<Inter*>> standing;
+  NodesByLoop standing;
   // The first child of a node with a loop id and type.
   std::unordered_map<ChildKey, Inter*, ChildKeyHash> first_child;
 
@@ -70,14 +146,8 @@ struct InterIndex {
       enter_subtree(*n.children[i]);
     }
   }
-  void join(const model::Loop* l, Inter* n) {
-    std::vector<Inter*>& at = standing[l];
-    if (std::find(at.begin(), at.end(), n) == at.end()) at.push_back(n);
-  }
-  bool stands(const Inter* n, const model::Loop* l) const {
-    auto it = standing.find(l);
-    return it != standing.end() && std::find(it->second.begin(), it->second.end(), n) != it->second.end();
-  }
+  // False when n stands for l already.
+  bool join(const model::Loop* l, Inter* n) { return standing.join(l, n); }
   // Child positions from the indexed tree's root down to n.
   std::vector<size_t> path(const Inter* n) const {
     std::vector<size_t> p;
@@ -88,15 +158,15 @@ struct InterIndex {
   // The first node, depth first, standing for the loop: a node before its
   // subtree, an earlier child before a later one.
   Inter* first(const model::Loop* l) const {
-    auto it = standing.find(l);
-    if (it == standing.end() || it->second.empty()) return nullptr;
-    Inter* best = it->second.front();
-    if (it->second.size() == 1) return best;
+    const NodesByLoop::Nodes* at = standing.find(l);
+    if (!at || at->size() == 0) return nullptr;
+    Inter* best = standing.node(*at, 0);
+    if (at->size() == 1) return best;
     std::vector<size_t> best_path = path(best);
-    for (size_t k = 1; k < it->second.size(); ++k) {
-      std::vector<size_t> p = path(it->second[k]);
+    for (size_t k = 1; k < at->size(); ++k) {
+      std::vector<size_t> p = path(standing.node(*at, k));
       if (p < best_path) {
-        best = it->second[k];
+        best = standing.node(*at, k);
         best_path = std::move(p);
       }
     }
@@ -123,11 +193,8 @@ void add_below(InterIndex& x, Inter& n, const model::Loop* L, const Interval* iv
   auto found = x.first_child.find(InterIndex::ChildKey{&n, L->id, node_type});
   if (found != x.first_child.end()) {
     Inter* c = found->second;
-    if (!x.stands(c, L)) {
-      c->loops.push_back(L);
-      x.join(L, c);
-    }
-    if (iv) c->interval = integrated_copy(c->interval.get(), *iv, 1.0);
+    if (x.join(L, c)) c->loops.push_back(L);
+    if (iv) c->add_times(*iv);
   } else {
     auto c = std::make_unique<Inter>();
     c->line = L->line;
@@ -135,7 +202,7 @@ void add_below(InterIndex& x, Inter& n, const model::Loop* L, const Interval* iv
     c->loops.push_back(L);
     c->type = node_type;
     c->times = node_times;
-    if (iv) c->interval = integrated_copy(nullptr, *iv, 1.0);
+    if (iv) c->add_times(*iv);
     n.children.push_back(std::move(c));
     x.enter(&n, n.children.size() - 1, n.children.back().get());
   }
@@ -180,21 +247,21 @@ void Inter::calc(double a) {
     }
     c->calc(b);
   }
-  if (interval) {
+  if (Interval* own = interval()) {
     auto r = std::make_unique<Interval>(0);
-    r->Combine(*interval, 0.0, a);
-    interval = std::move(r);
-    interval->CalcIdleAndImbalance();
+    r->Combine(*own, 0.0, a);
+    interval_ = std::move(r);
+    interval_->CalcIdleAndImbalance();
     std::printf("try to integrate loop %d  times=%d\n", line, static_cast<int>(a));
-    interval->Integrate();
+    interval_->Integrate();
     return;
   }
   auto q = std::make_unique<Interval>(0);
   for (auto& c : children)
-    if (c->interval) q->Combine(*c->interval, 1.0, 1.0);
-  interval = std::move(q);
-  interval->CalcIdleAndImbalance();
-  interval->Integrate();
+    if (Interval* ci = c->interval()) q->Combine(*ci, 1.0, 1.0);
+  interval_ = std::move(q);
+  interval_->CalcIdleAndImbalance();
+  interval_->Integrate();
   // A lone child gives way to its own children; under the root it stays, so
   // a program of one top-level loop keeps that loop's record.
   if (children.size() == 1 && line != -1) {
@@ -205,6 +272,7 @@ void Inter::calc(double a) {
 
 void Inter::print(int indent) const {
   std::printf("%*s", indent, "");
+  const Interval* interval = this->interval();
   if (!interval)
     std::printf("interval[line=%d] NULL times=%.0f\n", line, times);
   else if (times != -1.0)
@@ -228,10 +296,10 @@ const model::Loop* find_loop_by_line_in_all(int file, int line) {
 
 void collect_interval_times(std::vector<IntervalTimes>& list, const Inter& node) {
   IntervalTimes t;
-  if (node.interval) {
-    t.seq = static_cast<float>(node.interval->GetTimeChecked(predlib::Productive_CPU_time));
-    t.par = static_cast<float>(node.interval->GetExecTime());
-    t.comm = static_cast<float>(node.interval->GetTotal(predlib::Communication));
+  if (const Interval* iv = node.interval()) {
+    t.seq = static_cast<float>(iv->GetTimeChecked(predlib::Productive_CPU_time));
+    t.par = static_cast<float>(iv->GetExecTime());
+    t.comm = static_cast<float>(iv->GetTotal(predlib::Communication));
   }
   // The loaded loop of the node's id: the line may be another file's loop's.
   t.loop = node.loop_id >= 0 ? model::indexed_loop(node.loop_id) : nullptr;

@@ -18,7 +18,6 @@ enum InterType { kLoopNode = 0, kOverheadNode = 1 };
 struct InterIndex;
 
 struct Inter {
-  std::unique_ptr<predlib::Interval> interval;  // null: no times of its own
   int line = -1;        // -1 for the root
   // The node's loop: its id (-1 for the root) and the records that stand
   // for it here. A line may be another file's loop's; copies of a called
@@ -37,9 +36,25 @@ struct Inter {
   void calc(double a);
   void print(int indent) const;
 
+  // The node's times; null for none of its own.
+  predlib::Interval* interval() const;
+  // Adds iv's times to the node's: the node's times become an integrated
+  // copy of its former times and iv's.
+  void add_times(const predlib::Interval& iv);
+
   // The nodes below this one by loop and by (parent, id, type), kept by
   // add_loop; made again from the tree after any other change of a tree.
   std::shared_ptr<InterIndex> index;
+
+ private:
+  void settle() const;
+
+  mutable std::unique_ptr<predlib::Interval> interval_;
+  // The adds since interval_ was made, folded in place: the per-processor
+  // times the copy made by the last of them would hold before its
+  // integration, and nothing integrated yet. Null when none is pending.
+  mutable std::unique_ptr<predlib::Interval> pending_;
+  int pending_grid_ = 0;  // the grid's processors when pending_ was started
 };
 
 // A loop by its header line in a file (files id): lines repeat across files.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "expert/predict/call_records.h"
 #include "expert/predict/call_sequences.h"
@@ -21,6 +23,24 @@ using schemes::ParVersion;
 
 namespace {
 
+// The overhead times made for the last loop closed and what they were made
+// from: the closings of a called unit's loop's copies repeat them.
+struct KeptOverhead {
+  std::unique_ptr<Interval> times;
+  const Interval* per_iteration = nullptr;
+  float time = 0.0f;
+  int procs = 0;
+  int grid = 0;
+};
+
+// A code's description lines ("str dir=", "bin dir="), by its data and
+// directive text.
+struct CodeText {
+  std::vector<int> data;
+  std::string line;
+  std::string text;
+};
+
 struct ReplayPart {
   std::vector<ModelPath> paths;
   // The path the replay extends: the one furthest behind.
@@ -30,6 +50,10 @@ struct ReplayPart {
   std::unique_ptr<Interval> directive_interval;
   std::vector<std::unique_ptr<Inter>> trees;
   std::vector<std::unique_ptr<Interval>> kept;
+  KeptOverhead overhead;
+  // The descriptions of the codes lately replayed, the next to replace.
+  std::vector<CodeText> code_texts;
+  size_t next_code_text = 0;
 };
 
 ReplayPart& replay() { return model::run_state().part<ReplayPart>(); }
@@ -88,25 +112,25 @@ double exec_sum(const Interval& iv) {
   return s;
 }
 
-void merge_paths(int last) {
-  for (size_t c = 0; c < paths().size(); ++c)
-    for (size_t idx = c + 1; idx < paths().size();) {
-      ModelPath& a = paths()[c];
-      ModelPath& b = paths()[idx];
+void merge_paths(std::vector<ModelPath>& ps, int last) {
+  for (size_t c = 0; c < ps.size(); ++c)
+    for (size_t idx = c + 1; idx < ps.size();) {
+      ModelPath& a = ps[c];
+      ModelPath& b = ps[idx];
       if (a.position != b.position || a.position > last) {
         ++idx;
         continue;
       }
       std::printf("svertka %d << %d << %d   ", static_cast<int>(c), static_cast<int>(idx),
-                  static_cast<int>(paths().size()) - 1);
+                  static_cast<int>(ps.size()) - 1);
       const double e = a.weight + b.weight;
       a.mean_interval->Combine(*b.mean_interval, a.weight / e, b.weight / e);
       std::printf("exec %f\n", a.mean_interval->GetProcTime(0, predlib::Execution_time));
       a.weight = e;
       if (exec_sum(*a.min_interval) > exec_sum(*b.min_interval)) a.min_interval->CopyTimes(*b.min_interval);
       if (exec_sum(*a.max_interval) < exec_sum(*b.max_interval)) a.max_interval->CopyTimes(*b.max_interval);
-      if (idx + 1 != paths().size()) paths()[idx] = std::move(paths().back());
-      paths().pop_back();
+      if (idx + 1 != ps.size()) ps[idx] = std::move(ps.back());
+      ps.pop_back();
     }
 }
 
@@ -253,8 +277,57 @@ void model_remote(const BinDir& code) {
   CodeReader r{code.data, 2};
   info.var = var_at(r.next());
   const int rank = info.var ? info.var->rank : 0;
+  info.values.reserve(static_cast<size_t>(std::max(3 * rank, 0)));
   for (int l = 0; l < 3 * rank; ++l) info.values.push_back(r.next());
   model_remote_access(info);
+}
+
+// The copies of a called unit's codes repeat the same few codes in turn.
+constexpr size_t kCodeTexts = 8;
+const std::string kNoLine;
+
+// The description lines of a code: made again only for a code whose data or
+// directive text no code lately replayed had.
+const std::string& code_text(ReplayPart& part, const BinDir& code, const std::string& line) {
+  for (const CodeText& t : part.code_texts)
+    if (t.data == code.data && t.line == line) return t.text;
+  if (part.code_texts.size() < kCodeTexts) part.code_texts.emplace_back();
+  CodeText& t = part.code_texts[part.next_code_text];
+  part.next_code_text = (part.next_code_text + 1) % kCodeTexts;
+  model::TextLine text;
+  text.parts("str dir=", line.c_str(), "\n").text("bin dir=");
+  for (int x : code.data) text.number(x).ch(' ');
+  text.ch('\n');
+  t.data = code.data;
+  t.line = line;
+  t.text = text.str();
+  return t.text;
+}
+
+// The overhead times of a loop of the given time: a fresh interval,
+// integrated empty, holding the per-iteration overhead times the time. Those
+// of the last loop closed serve again where what they were made from is as
+// it was: the same time, processors and per-iteration interval, which is
+// written only where a grid is set up, before reset_paths drops them. The
+// interval they stand for takes its number all the same.
+const Interval& loop_overhead(float time) {
+  KeptOverhead& o = replay().overhead;
+  const Interval& per_iteration = *loop_overhead_interval();
+  const int procs = predlib::GetCurrentProcCount();
+  if (o.times && o.per_iteration == &per_iteration && std::memcmp(&o.time, &time, sizeof time) == 0 &&
+      o.procs == procs && o.grid == predlib::GlobalProcCount) {
+    ++predlib::IntervalCounter;
+    return *o.times;
+  }
+  auto m = std::make_unique<Interval>(0);
+  m->Integrate();
+  m->Combine(per_iteration, 0.0, static_cast<double>(time));
+  o.times = std::move(m);
+  o.per_iteration = &per_iteration;
+  o.time = time;
+  o.procs = procs;
+  o.grid = predlib::GlobalProcCount;
+  return *o.times;
 }
 
 }  // namespace
@@ -268,6 +341,7 @@ double fractional_trip_count(int first, int last, int step) {
 }
 
 void reset_paths() {
+  replay().overhead = KeptOverhead{};
   paths().clear();
   paths().push_back(new_path(1.0, 0));
   current_path() = 0;
@@ -298,6 +372,9 @@ void reset_replay() {
   trees().clear();
   kept().clear();
   paths().clear();
+  replay().overhead = KeptOverhead{};
+  replay().code_texts.clear();
+  replay().next_code_text = 0;
   predlib::CurrInterval = nullptr;
   directive_interval().reset();
   empty_interval().reset();
@@ -313,41 +390,47 @@ int model_scheme(int scheme, int first, int last) {
     std::printf("Not set end of seq loop\n");
     return 0;
   }
-  for (ModelPath& p : paths()) p.position = first;
+  ReplayPart& part = replay();
+  std::vector<ModelPath>& ps = part.paths;
+  int& cur = part.current_path;
+  for (ModelPath& p : ps) p.position = first;
 
   for (;;) {
-    merge_paths(last);
-    for (const ModelPath& p : paths())
-      model::TextLine()
-          .parts("res = ", p.position, " exec[0]=")
+    merge_paths(ps, last);
+    // The paths, the path taken and its directive: one line, written
+    // before anything else prints.
+    model::TextLine out;
+    for (const ModelPath& p : ps)
+      out.parts("res = ", p.position, " exec[0]=")
           .fixed(p.mean_interval->GetProcTime(0, predlib::Execution_time), 6)
           .text("  cpu_usr[0]=")
           .fixed(p.mean_interval->GetProcTime(0, predlib::CPU_time_usr), 6)
-          .ch('\n')
-          .write();
-    current_path() = 0;
-    for (size_t j = 1; j < paths().size(); ++j) {
-      std::printf("j=%d res_line=%d\n", static_cast<int>(j), paths()[j].position);
-      if (paths()[j].position < paths()[static_cast<size_t>(current_path())].position) current_path() = static_cast<int>(j);
+          .ch('\n');
+    cur = 0;
+    if (ps.size() > 1) out.write();
+    for (size_t j = 1; j < ps.size(); ++j) {
+      std::printf("j=%d res_line=%d\n", static_cast<int>(j), ps[j].position);
+      if (ps[j].position < ps[static_cast<size_t>(cur)].position) cur = static_cast<int>(j);
     }
-    const int c = paths()[static_cast<size_t>(current_path())].position;
-    if (c > last) return 0;
-    model::TextLine().parts("\ncur_res=", current_path(), "\n").write();
+    const int c = ps[static_cast<size_t>(cur)].position;
+    if (c > last) {
+      out.write();
+      return 0;
+    }
+    out.parts("\ncur_res=", cur, "\n");
     if (c < 0 || static_cast<size_t>(c) >= V.v_dir_bin.size()) {
+      out.write();
       std::printf("ERROR in MODEL: No dir %d\n", c);
       return 0;
     }
 
-    predlib::CurrInterval = directive_interval().get();
-    directive_interval()->CopyTimes(*empty_interval());
+    predlib::CurrInterval = part.directive_interval.get();
+    part.directive_interval->CopyTimes(*part.empty_interval);
     const BinDir& code = V.v_dir_bin[static_cast<size_t>(c)];
     const int k = code.data.empty() ? 0 : code.data[0];
-    model::TextLine line;
-    line.parts("scheme=", scheme, " directive=", k, " i=", c, " \n")
-        .parts("str dir=", static_cast<size_t>(c) < V.lines.size() ? V.lines[static_cast<size_t>(c)].c_str() : "", "\n")
-        .text("bin dir=");
-    for (int x : code.data) line.number(x).ch(' ');
-    line.ch('\n').write();
+    out.parts("scheme=", scheme, " directive=", k, " i=", c, " \n")
+        .text(code_text(part, code, static_cast<size_t>(c) < V.lines.size() ? V.lines[static_cast<size_t>(c)] : kNoLine))
+        .write();
 
     switch (k) {
       case schemes::DIR_DISTRIBUTE: model_distribute(code); break;
@@ -364,11 +447,9 @@ int model_scheme(int scheme, int first, int last) {
         const model::Loop* L = code_loop(code, line);
         if (V.interval_root) V.interval_root->add_loop(L, nullptr, kLoopNode, iterations);
         model_scheme(scheme, c + 1, c + 100000);
-        Interval m(0);
-        m.Integrate();
-        m.Combine(*loop_overhead_interval(), 0.0, static_cast<double>(code.time));
+        const Interval& m = loop_overhead(code.time);
         if (V.interval_root) V.interval_root->add_loop(L, &m, kOverheadNode, -1.0);
-        predlib::CurrInterval = directive_interval().get();
+        predlib::CurrInterval = part.directive_interval.get();
         break;
       }
       case schemes::DIR_KIND_10: std::printf("END"); break;
@@ -376,11 +457,11 @@ int model_scheme(int scheme, int first, int last) {
     }
 
     std::printf("\n");
-    ModelPath& p = paths()[static_cast<size_t>(current_path())];
+    ModelPath& p = ps[static_cast<size_t>(cur)];
     ++p.position;
     if (k <= schemes::DIR_PARALLEL)
       for (Interval* iv : {p.mean_interval.get(), p.min_interval.get(), p.max_interval.get()})
-        iv->Combine(*directive_interval(), 1.0, 1.0);
+        iv->Combine(*part.directive_interval, 1.0, 1.0);
   }
 }
 

@@ -59,9 +59,9 @@ TEST_F(InterTree, ParallelLoopInsideASequentialLoop) {
   ASSERT_EQ(s.children.size(), 2u);
   EXPECT_EQ(s.children[0]->line, 21);
   EXPECT_EQ(s.children[1]->type, kOverheadNode);
-  EXPECT_NEAR(s.children[0]->interval->GetExecTime(), 0.2, 1e-12);
-  EXPECT_NEAR(s.interval->GetExecTime(), 100 * (2e-3 + 1e-6), 1e-12);
-  EXPECT_NEAR(root.interval->GetExecTime(), s.interval->GetExecTime(), 1e-12);
+  EXPECT_NEAR(s.children[0]->interval()->GetExecTime(), 0.2, 1e-12);
+  EXPECT_NEAR(s.interval()->GetExecTime(), 100 * (2e-3 + 1e-6), 1e-12);
+  EXPECT_NEAR(root.interval()->GetExecTime(), s.interval()->GetExecTime(), 1e-12);
   EXPECT_TRUE(txm::expert::predict::tests::has_line(out, "  call calc for loop 20 child=21\n"));
 
   std::vector<IntervalTimes> times;
@@ -84,8 +84,8 @@ TEST_F(InterTree, SequentialLoopWithOnlyItsOverheadIsFlattened) {
   testing::internal::GetCapturedStdout();
   ASSERT_EQ(root.children.size(), 2u);
   EXPECT_TRUE(root.children[0]->children.empty());
-  EXPECT_NEAR(root.children[0]->interval->GetExecTime(), 1e-4, 1e-12);
-  EXPECT_NEAR(root.interval->GetExecTime(), 1e-4 + 1e-3, 1e-12);
+  EXPECT_NEAR(root.children[0]->interval()->GetExecTime(), 1e-4, 1e-12);
+  EXPECT_NEAR(root.interval()->GetExecTime(), 1e-4 + 1e-3, 1e-12);
 }
 
 TEST_F(InterTree, LoopWhoseParentHasNoNodeKeepsItsTimeUnderTheNearestAncestor) {
@@ -103,7 +103,7 @@ TEST_F(InterTree, LoopWhoseParentHasNoNodeKeepsItsTimeUnderTheNearestAncestor) {
   const Inter& o = *root.children[0];
   ASSERT_EQ(o.children.size(), 2u);
   EXPECT_EQ(o.children[0]->line, 12);
-  EXPECT_NEAR(o.interval->GetExecTime(), 10 * (1e-3 + 1e-6), 1e-12);
+  EXPECT_NEAR(o.interval()->GetExecTime(), 10 * (1e-3 + 1e-6), 1e-12);
 }
 
 TEST_F(InterTree, TheSameLoopTwiceAddsItsTimes) {
@@ -115,7 +115,7 @@ TEST_F(InterTree, TheSameLoopTwiceAddsItsTimes) {
   root.calc(1.0);
   testing::internal::GetCapturedStdout();
   ASSERT_EQ(root.children.size(), 1u);
-  EXPECT_NEAR(root.children[0]->interval->GetExecTime(), 3e-3, 1e-12);
+  EXPECT_NEAR(root.children[0]->interval()->GetExecTime(), 3e-3, 1e-12);
 }
 
 TEST_F(InterTree, LoopsFoundByFileAndLine) {
@@ -188,7 +188,7 @@ TEST_F(InterTree, CopiesOfOneLoopShareTheirNode) {
   testing::internal::GetCapturedStdout();
   ASSERT_EQ(root.children.size(), 1u);
   EXPECT_EQ(root.children[0]->loops.size(), 2u);
-  EXPECT_NEAR(root.children[0]->interval->GetExecTime(), 3e-3, 1e-12);
+  EXPECT_NEAR(root.children[0]->interval()->GetExecTime(), 3e-3, 1e-12);
 }
 
 // The tree made by walking it per added loop: the first node, depth first,
@@ -240,9 +240,9 @@ void expect_same_tree(const Inter& a, const PlainNode& b, const std::string& at)
   ASSERT_EQ(a.type, b.type) << at;
   ASSERT_EQ(a.times, b.times) << at;
   ASSERT_EQ(a.loops, b.loops) << at;
-  ASSERT_EQ(a.interval != nullptr, b.timed) << at;
+  ASSERT_EQ(a.interval() != nullptr, b.timed) << at;
   if (b.timed) {
-    EXPECT_NEAR(a.interval->GetExecTime(), b.seconds, 1e-9) << at;
+    EXPECT_NEAR(a.interval()->GetExecTime(), b.seconds, 1e-9) << at;
   }
   ASSERT_EQ(a.children.size(), b.children.size()) << at;
   for (size_t i = 0; i < a.children.size(); ++i)

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "expert/predict/call_sequences.h"
 #include "expert/predict/proc_set_result.h"
 #include "predict_model.h"
+#include "predlib/state.h"
 
 namespace {
 
@@ -234,6 +237,114 @@ TEST_F(Replay, AJumpBackIsIgnored) {
   const std::string out = search();
   EXPECT_TRUE(has_line(out, "goto error: jump back - cannot make prediction - so ignore goto\n"));
   EXPECT_FALSE(has_line(out, "j=1 "));
+}
+
+// Codes of one data with other directive texts and of one text with other
+// data, more of them than the replay keeps descriptions of, in turn: each
+// directive's trace describes its own code.
+TEST_F(Replay, EachDirectiveIsDescribedByItsOwnCode) {
+  const int a = model.array("A", {100});
+  const int b = model.array("B", {100});
+  const std::vector<std::pair<std::vector<int>, std::string>> kinds = {
+      {{es::DIR_INHERIT, a}, "INHERIT A"},    {{es::DIR_INHERIT, a}, "INHERIT B"},
+      {{es::DIR_INHERIT, b}, "INHERIT A"},    {{es::DIR_INHERIT, b}, "INHERIT B"},
+      {{es::DIR_INHERIT, a, 0}, "INHERIT A"}, {{es::DIR_INHERIT, a}, "INHERIT A "},
+      {{es::DIR_INHERIT}, "INHERIT"},         {{es::DIR_INHERIT}, ""},
+      {{es::DIR_KIND_10, a}, "INHERIT A"},    {{es::DIR_INHERIT, b, 1}, "INHERIT B"},
+      {{es::DIR_INHERIT, 1, b}, "INHERIT B"},
+  };
+  auto& v = model.version({{distribute(a, 1), 0.0f}});
+  std::vector<std::string> described;
+  for (int round = 0; round < 3; ++round)
+    for (size_t k = 0; k < kinds.size(); ++k) {
+      const auto& kind = kinds[(k * 5 + static_cast<size_t>(round)) % kinds.size()];
+      es::BinDir code;
+      code.data = kind.first;
+      v.v_dir_bin.push_back(code);
+      v.lines.push_back(kind.second);
+      std::string d = "i=" + std::to_string(v.v_dir_bin.size() - 1) + " \nstr dir=" + kind.second + "\nbin dir=";
+      for (int x : kind.first) d += std::to_string(x) + " ";
+      described.push_back(d + "\n");
+    }
+  const std::string out = search();
+  size_t at = 0;
+  for (const std::string& d : described) {
+    const size_t found = out.find(d, at);
+    ASSERT_NE(found, std::string::npos) << d;
+    at = found + d.size();
+  }
+}
+
+// Loops closing in turn with other times, then again with the first: each
+// loop's overhead is its own time's.
+TEST_F(Replay, EachLoopsOverheadIsOfItsOwnTime) {
+  const int a = model.array("A", {100});
+  auto& v = model.version({{distribute(a, 1), 0.0f},
+                           {{es::DIR_LOOP_MARKER, 20, 0, 10}, 1.0f},
+                           {{es::DIR_LOOP_MARKER, 20, 1}, 0.0f},
+                           {{es::DIR_LOOP_MARKER, 30, 0, 10}, 3.0f},
+                           {{es::DIR_LOOP_MARKER, 30, 1}, 0.0f},
+                           {{es::DIR_LOOP_MARKER, 40, 0, 10}, 1.0f},
+                           {{es::DIR_LOOP_MARKER, 40, 1}, 0.0f},
+                           {{es::DIR_LOOP_MARKER, 50, 0, 10}, 2.0f},
+                           {{es::DIR_LOOP_MARKER, 50, 1}, 0.0f}});
+  const int lines[] = {0, 20, 20, 30, 30, 40, 40, 50, 50};
+  for (size_t i = 1; i < v.v_dir_bin.size(); i += 2) v.v_dir_bin[i].loop = v.v_dir_bin[i + 1].loop = model.loop(lines[i], model.body);
+  search();
+  ASSERT_FALSE(proc_set_results().empty());
+  for (const ProcSetResult& r : proc_set_results()) {
+    ASSERT_EQ(r.times.size(), 4u);
+    EXPECT_GT(r.times[0].par, 0.0f);
+    EXPECT_NEAR(r.times[1].par / r.times[0].par, 3.0, 1e-5);
+    EXPECT_FLOAT_EQ(r.times[2].par, r.times[0].par);
+    EXPECT_NEAR(r.times[3].par / r.times[0].par, 2.0, 1e-5);
+  }
+}
+
+// The copies of one loop (records of one id, one per call path) close one
+// after another: their node holds each copy's overhead once, and the
+// replay numbers its intervals as it does per copy, two a closing (its
+// overhead and its node's times).
+struct CopiesRun {
+  std::vector<float> par;  // the node's, per candidate grid
+  int numbers = 0;
+};
+
+CopiesRun run_copies(int n) {
+  txm::expert::predict::tests::PredictModel model;
+  const int a = model.array("A", {100});
+  txm::model::Loop* loop = model.loop(20, model.body);
+  std::deque<txm::model::Loop> copies;
+  auto& v = model.version({{distribute(a, 1), 0.0f}});
+  for (int k = 0; k < n; ++k) {
+    const txm::model::Loop* l = k == 0 ? loop : &copies.emplace_back(*loop);
+    v.v_dir_bin.push_back({{es::DIR_LOOP_MARKER, 20, 0, 10}, 2.0f, l});
+    v.v_dir_bin.push_back({{es::DIR_LOOP_MARKER, 20, 1}, 0.0f, l});
+  }
+  v.lines.resize(v.v_dir_bin.size(), "dir 7");
+  txm::expert::predict::tests::capture(search_best_proc_sets);
+  CopiesRun r;
+  for (const ProcSetResult& p : proc_set_results()) {
+    EXPECT_EQ(p.times.size(), 1u);
+    r.par.push_back(p.times.empty() ? 0.0f : p.times[0].par);
+  }
+  r.numbers = txm::predlib::IntervalCounter;
+  return r;
+}
+
+TEST(ReplayCopies, CopiesOfALoopAddTheirOverheadsOnceEach) {
+  const CopiesRun one = run_copies(1), five = run_copies(5), six = run_copies(6);
+  ASSERT_FALSE(one.par.empty());
+  ASSERT_EQ(five.par.size(), one.par.size());
+  ASSERT_EQ(six.par.size(), one.par.size());
+  const int grids = static_cast<int>(one.par.size());
+  for (size_t i = 0; i < one.par.size(); ++i) {
+    EXPECT_GT(one.par[i], 0.0f);
+    EXPECT_NEAR(five.par[i] / one.par[i], 5.0, 1e-5);
+    EXPECT_NEAR(six.par[i] / one.par[i], 6.0, 1e-5);
+  }
+  EXPECT_EQ(five.numbers - one.numbers, 2 * 4 * grids);
+  EXPECT_EQ(six.numbers - five.numbers, 2 * grids);
 }
 
 }  // namespace
