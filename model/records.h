@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "model/stable_seq.h"
+
 namespace txm::model {
 
 struct Var;
@@ -158,9 +160,9 @@ struct Loop {
   Flag tightly = 0;
   std::vector<int> oper_ids;
   std::vector<int> oper_lines;
-  // Deques: accesses and dependences are pointed at by later passes.
-  std::deque<VarAccess> var_access;
-  std::deque<Depend> depends;
+  // Never moved: accesses and dependences are pointed at by later passes.
+  StableSeq<VarAccess> var_access;
+  StableSeq<Depend> depends;
   std::vector<Var*> remote_vars;
   Flag is_io = 0;
   Flag parallelised = 1;
