@@ -125,11 +125,11 @@ struct Depend {
   int dim = 0;
   Var* loc_var = nullptr;
   int loc_dims = 0;
-  std::vector<int> usages;
   // The dependence analyser's own marks: set by a user directive, and a
   // dependence the index test could not rule out.
   Flag user = 0;
   Flag maybe = 0;
+  std::vector<int> usages;
 };
 
 struct ArraySection {

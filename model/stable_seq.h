@@ -112,7 +112,7 @@ class StableSeq {
     return b.items[b.size - 1];
   }
   const T& back() const {
-    const Block& b = more_.empty() ? first_ : more_.back();
+    const Block& b = one_block() ? first_ : more_->back();
     return b.items[b.size - 1];
   }
 
@@ -128,7 +128,13 @@ class StableSeq {
   template <class... Args>
   T& emplace_back(Args&&... args) {
     Block& b = room();
-    T* p = ::new (static_cast<void*>(b.items + b.size)) T(std::forward<Args>(args)...);
+    T* p;
+    try {
+      p = ::new (static_cast<void*>(b.items + b.size)) T(std::forward<Args>(args)...);
+    } catch (...) {
+      drop_empty_last();
+      throw;
+    }
     ++b.size, ++size_;
     return *p;
   }
@@ -141,10 +147,7 @@ class StableSeq {
     Block& b = last();
     b.items[b.size - 1].~T();
     --b.size, --size_;
-    if (b.size == 0 && !more_.empty()) {
-      deallocate(b);
-      more_.pop_back();
-    }
+    drop_empty_last();
     return i < size_ ? iterator_at(i) : end();
   }
 
@@ -166,16 +169,26 @@ class StableSeq {
     b = Block();
   }
   void release() {
-    for (Block& b : more_) deallocate(b);
-    std::vector<Block>().swap(more_);
+    if (more_) {
+      for (Block& b : *more_) deallocate(b);
+      more_.reset();
+    }
     deallocate(first_);
     size_ = 0;
   }
 
-  size_t blocks() const { return first_.items ? 1 + more_.size() : 0; }
-  Block& block(size_t k) { return k == 0 ? first_ : more_[k - 1]; }
-  const Block& block(size_t k) const { return k == 0 ? first_ : more_[k - 1]; }
-  Block& last() { return more_.empty() ? first_ : more_.back(); }
+  bool one_block() const { return !more_ || more_->empty(); }
+  size_t blocks() const { return first_.items ? 1 + (more_ ? more_->size() : 0) : 0; }
+  Block& block(size_t k) { return k == 0 ? first_ : (*more_)[k - 1]; }
+  const Block& block(size_t k) const { return k == 0 ? first_ : (*more_)[k - 1]; }
+  Block& last() { return one_block() ? first_ : more_->back(); }
+
+  // No block but the first is ever empty.
+  void drop_empty_last() {
+    if (one_block() || more_->back().size) return;
+    deallocate(more_->back());
+    more_->pop_back();
+  }
 
   // The block with room for one more element; a new one doubles the room.
   Block& room() {
@@ -188,18 +201,25 @@ class StableSeq {
     if (b.size < b.cap) return b;
     Block fresh;
     fresh.cap = size_ < kFirstBlock ? kFirstBlock : size_;
+    if (!more_) more_ = std::make_unique<std::vector<Block>>();
     fresh.items = allocate(fresh.cap);
-    more_.push_back(fresh);
-    return more_.back();
+    try {
+      more_->push_back(fresh);
+    } catch (...) {
+      std::allocator<T>().deallocate(fresh.items, fresh.cap);
+      throw;
+    }
+    return more_->back();
   }
 
   T* locate(size_t i) const {
     if (i < first_.size) return first_.items + i;
     i -= first_.size;
-    for (const Block& b : more_) {
-      if (i < b.size) return b.items + i;
-      i -= b.size;
-    }
+    if (more_)
+      for (const Block& b : *more_) {
+        if (i < b.size) return b.items + i;
+        i -= b.size;
+      }
     return nullptr;
   }
   iterator iterator_at(size_t i) {
@@ -214,7 +234,7 @@ class StableSeq {
   }
 
   Block first_;
-  std::vector<Block> more_;
+  std::unique_ptr<std::vector<Block>> more_;  // made with the second block
   size_t size_ = 0;
 };
 
