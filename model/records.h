@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/small_vec.h"
 #include "model/stable_seq.h"
 
 namespace txm::model {
@@ -129,7 +130,8 @@ struct Depend {
   // dependence the index test could not rule out.
   Flag user = 0;
   Flag maybe = 0;
-  std::vector<int> usages;
+  // Ids of the accesses it links: two, mostly.
+  SmallVec<int, 2> usages;
 };
 
 struct ArraySection {
