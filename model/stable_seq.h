@@ -87,15 +87,9 @@ class StableSeq {
     }
   }
   StableSeq(StableSeq&& o) noexcept { swap(o); }
-  StableSeq& operator=(const StableSeq& o) {
-    if (this != &o) StableSeq(o).swap(*this);
-    return *this;
-  }
-  StableSeq& operator=(StableSeq&& o) noexcept {
-    if (this != &o) {
-      release();
-      swap(o);
-    }
+  // A copy or the moved one, then exchanged: the old elements go with it.
+  StableSeq& operator=(StableSeq o) noexcept {
+    swap(o);
     return *this;
   }
   ~StableSeq() { release(); }
