@@ -157,7 +157,7 @@ void load_usages(const std::unordered_set<int>& io_opers) {
   for (int r = 0; r < up.rows; ++r) st.usage_up_ids.insert(up.as_int(r, 0));
   if (!st.usage_up_ids.empty()) {
     for (Loop& l : loops()) {
-      std::deque<VarAccess> kept;
+      StableSeq<VarAccess> kept;
       for (VarAccess& a : l.var_access)
         if (!st.usage_up_ids.count(a.id)) kept.push_back(std::move(a));
       l.var_access.swap(kept);

@@ -78,7 +78,7 @@ void load_usages(const LoadState& st) {
   if (!removals.empty())
     for (Loop& l : loops()) {
       std::unordered_map<int, int> taken;
-      std::deque<VarAccess> kept;
+      StableSeq<VarAccess> kept;
       for (VarAccess& a : l.var_access) {
         auto it2 = removals.find(a.id);
         if (it2 != removals.end() && taken[a.id] < it2->second) {

@@ -44,6 +44,7 @@ using namespace progdb;
 
 int run_expert(int argc, char** argv, const ExpertSettings& settings) {
   model::RunState run;  // this run's state, the model empty
+  run.keep_until_process_end();
   return run_expert(run, argc, argv, settings);
 }
 

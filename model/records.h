@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "model/small_vec.h"
+#include "model/stable_seq.h"
+
 namespace txm::model {
 
 struct Var;
@@ -123,11 +126,12 @@ struct Depend {
   int dim = 0;
   Var* loc_var = nullptr;
   int loc_dims = 0;
-  std::vector<int> usages;
   // The dependence analyser's own marks: set by a user directive, and a
   // dependence the index test could not rule out.
   Flag user = 0;
   Flag maybe = 0;
+  // Ids of the accesses it links: two, mostly.
+  SmallVec<int, 2> usages;
 };
 
 struct ArraySection {
@@ -158,9 +162,9 @@ struct Loop {
   Flag tightly = 0;
   std::vector<int> oper_ids;
   std::vector<int> oper_lines;
-  // Deques: accesses and dependences are pointed at by later passes.
-  std::deque<VarAccess> var_access;
-  std::deque<Depend> depends;
+  // Never moved: accesses and dependences are pointed at by later passes.
+  StableSeq<VarAccess> var_access;
+  StableSeq<Depend> depends;
   std::vector<Var*> remote_vars;
   Flag is_io = 0;
   Flag parallelised = 1;

@@ -38,7 +38,28 @@ RunState::RunState(Model model) : previous_(current) {
 // The process's own: never current; its model lives with the process.
 RunState::RunState(Process) : model_(&process_model, [](ModelState*) {}), previous_(nullptr) {}
 
+namespace {
+
+// The last state kept until the process ends: never destroyed itself.
+struct Held {
+  std::shared_ptr<ModelState> model;
+  std::vector<std::shared_ptr<void>> parts;
+};
+Held& held() {
+  static Held* h = new Held;
+  return *h;
+}
+
+}  // namespace
+
 RunState::~RunState() {
+  if (kept_to_end_) {
+    Held& h = held();
+    h.parts.clear();  // the one held before goes, parts before the model they may point into
+    h.model.reset();
+    h.parts.swap(parts_);
+    h.model.swap(model_);
+  }
   if (current == this) {
     current = previous_;
     make_current_model(current ? current->model_.get() : &process_model);

@@ -23,6 +23,11 @@ class RunState {
   // The state current before this one is current again (a state may end
   // before the ones made after it).
   ~RunState();
+  // The run's model and parts are not freed when it ends but held until
+  // another state so marked ends, or else the process does: taking back
+  // millions of small records one by one costs more than a large run's
+  // last steps. Parts hold memory only, so nothing else waits on them.
+  void keep_until_process_end() { kept_to_end_ = true; }
   RunState(const RunState&) = delete;
   RunState& operator=(const RunState&) = delete;
 
@@ -49,6 +54,7 @@ class RunState {
   std::shared_ptr<ModelState> model_;  // before the parts: they may point into it
   std::vector<std::shared_ptr<void>> parts_;
   RunState* previous_;
+  bool kept_to_end_ = false;
 };
 
 // The current run's state: the innermost RunState alive, else the process's

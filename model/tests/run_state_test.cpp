@@ -67,5 +67,41 @@ TEST(RunStateModel, AStateMayEndBeforeTheOneMadeAfterIt) {
   EXPECT_EQ(vars()[0].id, 1);  // the outer's again
 }
 
+// Counts the parts of its kind gone.
+struct CountedPart {
+  static int gone;
+  ~CountedPart() { ++gone; }
+};
+int CountedPart::gone = 0;
+
+TEST(RunStateModel, AStateKeptToTheEndIsFreedOnlyWhenTheNextKeptOneEnds) {
+  RunState outer;
+  add_var(1);
+  CountedPart::gone = 0;
+  const Var* first_var = nullptr;
+  {
+    RunState first;
+    first.keep_until_process_end();
+    first_var = &add_var(2);
+    first.part<CountedPart>();
+  }
+  EXPECT_EQ(CountedPart::gone, 0);
+  EXPECT_EQ(first_var->id, 2);  // its model held too
+  ASSERT_EQ(vars().size(), 1u);
+  EXPECT_EQ(vars()[0].id, 1);  // the outer's current again
+  {
+    RunState second;
+    second.keep_until_process_end();
+    second.part<CountedPart>();
+    EXPECT_TRUE(vars().empty());
+  }
+  EXPECT_EQ(CountedPart::gone, 1);  // the first's, the second's held now
+  {
+    RunState plain;
+    plain.part<CountedPart>();
+  }
+  EXPECT_EQ(CountedPart::gone, 2);  // a state not kept frees its own at once
+}
+
 }  // namespace
 }  // namespace txm::model::tests

@@ -48,15 +48,16 @@ Call* first_call_on(int oper) {
 // Each unit's variables in load order, filled when the pass starts.
 std::unordered_map<int, std::vector<Var*>> unit_vars;
 
-std::vector<Var*> vars_of(int routine_id) {
+// Without the table (the pass not started) they are gathered into found.
+const std::vector<Var*>& vars_of(int routine_id, std::vector<Var*>& found) {
+  found.clear();
   if (!unit_vars.empty()) {
     auto it = unit_vars.find(routine_id);
-    return it == unit_vars.end() ? std::vector<Var*>() : it->second;
+    return it == unit_vars.end() ? found : it->second;
   }
-  std::vector<Var*> out;
   for (Var& v : vars())
-    if (v.routine == routine_id) out.push_back(&v);
-  return out;
+    if (v.routine == routine_id) found.push_back(&v);
+  return found;
 }
 
 void print_member(const Var* v) {
@@ -232,7 +233,8 @@ void merge_call(Loop* L, Loop* R, Call* call, int line) {
     bound[f] = a ? associate_argument(L, f, a) : nullptr;  // fewer actual arguments than formals: none
     if (!bound[f]) note_unbound_actual(call, static_cast<int>(p) + 1);
   }
-  std::vector<Var*> callee_vars = vars_of(callee->id);
+  std::vector<Var*> found;
+  const std::vector<Var*>& callee_vars = vars_of(callee->id, found);
   size_t pushed_at = var_stack().size();
   var_stack().insert(var_stack().end(), callee_vars.begin(), callee_vars.end());
   stack_index_pushed(pushed_at);
@@ -330,10 +332,11 @@ void collect_occurrences(Loop* loop, std::unordered_map<int, std::vector<Loop*>>
 
 }  // namespace
 
-std::deque<Loop>& merged_loops() {
+StableSeq<Loop>& merged_loops() {
   // Held to the end of the process and never destroyed: freeing a copy per
   // call path one by one at exit costs more than the run's own use of them.
-  static std::deque<Loop>* store = new std::deque<Loop>;
+  // Blocks that double: one allocation per doubling, not one per copy.
+  static StableSeq<Loop>* store = new StableSeq<Loop>;
   return *store;
 }
 
@@ -366,8 +369,7 @@ void set_routine_ids() {
 }
 
 Loop* copy_loop(const Loop* loop) {
-  merged_loops().push_back(*loop);
-  Loop* r = &merged_loops().back();
+  Loop* r = &merged_loops().emplace_back(*loop);
   normalize_copy(*r);
   return r;
 }
@@ -441,7 +443,8 @@ void build_associations() {
   for (Call& c : calls()) first_calls.emplace(c.oper, &c);
   unit_vars.clear();
   for (Var& v : vars()) unit_vars[v.routine].push_back(&v);
-  var_stack() = vars_of(main_unit->id);
+  std::vector<Var*> found;
+  var_stack() = vars_of(main_unit->id, found);
   if (main_unit->root) {
     call_path.assign(1, main_unit);
     bindings_only() = true;

@@ -3,8 +3,6 @@
 // share storage through the calls.
 #pragma once
 
-#include <deque>
-
 #include "model/records.h"
 
 namespace txm::passes::assoc {
@@ -34,7 +32,7 @@ model::Loop* find_loop_copy_in_tree(model::Loop* loop, int id, int& counter);
 bool associations_built();
 
 // Owner of the loop records the pass makes.
-std::deque<model::Loop>& merged_loops();
+model::StableSeq<model::Loop>& merged_loops();
 
 // Back to the state before any pass (tests run several models).
 void reset_assoc_state();
