@@ -58,6 +58,7 @@ class SmallVec {
     if (size_ == cap_) grow(2 * cap_);
     data()[size_++] = x;
   }
+  void pop_back() { --size_; }
   void clear() { size_ = 0; }
 
   friend bool operator==(const SmallVec& a, const SmallVec& b) { return a.equal(b.data(), b.size_); }

@@ -156,10 +156,10 @@ void expression_marks(const Loops& loops, std::vector<Flag>& out) {
 namespace {
 
 template <typename Record>
-bool place_of(const Loops& loops, const Record* r, const std::deque<Record> Loop::*records, size_t& loop,
+bool place_of(const Loops& loops, const Record* r, const model::StableSeq<Record> Loop::*records, size_t& loop,
               size_t& pos) {
   for (size_t k = 0; k < loops.size(); ++k) {
-    const std::deque<Record>& list = loops[k]->*records;
+    const model::StableSeq<Record>& list = loops[k]->*records;
     for (size_t i = 0; i < list.size(); ++i)
       if (&list[i] == r) {
         loop = k;

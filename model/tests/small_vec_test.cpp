@@ -22,6 +22,12 @@ TEST(SmallVec, KeepsItsValuesInlineAndBeyond) {
     EXPECT_EQ(values_of(s), want) << n;
     EXPECT_TRUE(s == want);
     for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(s[i], want[i]);
+    if (n > 0) {
+      s.pop_back(), want.pop_back();
+      EXPECT_EQ(values_of(s), want) << n;
+      s.push_back(7), want.push_back(7);
+      EXPECT_EQ(values_of(s), want) << n;
+    }
   }
 }
 
