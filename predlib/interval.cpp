@@ -7,6 +7,7 @@
 #include <iomanip>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "predlib/state.h"
 #include "predlib/stop.h"
@@ -95,25 +96,33 @@ double& Clock(int proc) {
 namespace {
 
 // The user-time line is printed for every processor of every step, mostly
-// with the same delta: the delta's text is made once per value.
-const char* delta_text(double d) {
-  thread_local std::uint64_t bits = 0;
-  thread_local std::string text;
+// with the same delta: each processor's last line is kept by its delta's
+// bits and written again when the delta comes again.
+void print_user_time(int p, double d) {
+  struct Kept {
+    std::uint64_t bits = 0;
+    std::string line;
+  };
+  thread_local std::vector<Kept> kept;
   std::uint64_t b;
   std::memcpy(&b, &d, sizeof b);
-  if (text.empty() || b != bits) {
-    const int n = std::snprintf(nullptr, 0, "%.10f", d);
-    text.assign(static_cast<size_t>(n), '\0');
-    std::snprintf(&text[0], text.size() + 1, "%.10f", d);
-    bits = b;
+  Kept fresh;
+  const bool keep = p >= 0 && p < 4096;
+  if (keep && kept.size() <= static_cast<size_t>(p)) kept.resize(static_cast<size_t>(p) + 1);
+  Kept& k = keep ? kept[static_cast<size_t>(p)] : fresh;  // nothing grows the list while k is used
+  if (k.line.empty() || k.bits != b) {
+    const int n = std::snprintf(nullptr, 0, "Predictor: add CPU_usr[%d] timeDelta=%.10f\n", p, d);
+    k.line.assign(static_cast<size_t>(n), '\0');
+    std::snprintf(&k.line[0], k.line.size() + 1, "Predictor: add CPU_usr[%d] timeDelta=%.10f\n", p, d);
+    k.bits = b;
   }
-  return text.c_str();
+  std::fwrite(k.line.data(), 1, k.line.size(), stdout);
 }
 
 }  // namespace
 
 void Interval::AddTime(int type, int p, double d) {
-  if (type == kTimeUser) std::printf("Predictor: add CPU_usr[%d] timeDelta=%s\n", p, delta_text(d));
+  if (type == kTimeUser) print_user_time(p, d);
   GroupFields g{};
   switch (type) {
     case kTimeIO: {

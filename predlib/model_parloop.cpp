@@ -2,6 +2,7 @@
 #include "predlib/model_parloop.h"
 
 #include <cstdio>
+#include <string>
 
 #include "predlib/comm_cost.h"
 #include "predlib/current_interval.h"
@@ -20,13 +21,15 @@ ParLoopRecord ParLoopInfo;
 
 namespace {
 
+// A line per processor and parallel loop: built whole, written at once.
 void PrintBlocks(const std::vector<LoopBlock>& blocks) {
-  std::printf("start DOPL\n");
+  std::string out = "start DOPL\n";
   for (int i = 0; i < static_cast<int>(blocks.size()); ++i) {
-    std::printf("DOPL proc[%d]= ", i);
-    for (const LoopRange& r : blocks[i].LSDim) std::printf("%d %d  ", r.Lower, r.Upper);
-    std::printf("\n");
+    out += "DOPL proc[" + std::to_string(i) + "]= ";
+    for (const LoopRange& r : blocks[i].LSDim) out += std::to_string(r.Lower) + ' ' + std::to_string(r.Upper) + "  ";
+    out += '\n';
   }
+  std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
 // The analytic estimate of the ACROSS edges: each processor sends one

@@ -1,5 +1,6 @@
 // Handlers of the reduction calls.
 #include <cstdio>
+#include <string>
 
 #include "predlib/current_interval.h"
 #include "predlib/interval.h"
@@ -90,7 +91,8 @@ void RtsCall::WaitReduction() {
   for (int i = 0; i < GetCurrentProcCount(); ++i) {
     const int p = currentVM->GetProcNumber(i);
     const double c = GetProcClock(p);
-    std::printf("red.proc[%d] %f -> %f\n", i, c, end);
+    const std::string line = "red.proc[" + std::to_string(i) + "] " + std::to_string(c) + " -> " + std::to_string(end) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
     AddTimeToCurrent(kTimeReductionOverlap, p, c - start);
     if (c < end) AddTimeToCurrent(kTimeReduction, p, end - c);
   }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <iterator>
 #include <map>
+#include <string>
 
 #include "machine_fixture.h"
 #include "predlib/current_interval.h"
@@ -306,16 +308,16 @@ namespace {
 // The user-time line of each step, repeated deltas and signs included,
 // reads as printf's "%.10f" has it.
 TEST(Interval, UserTimeLineAsPrintf) {
-  Machine m({2});
-  const double deltas[] = {1e-6, 1e-6, 0.0, -0.0, 0.0, 1.0 / 3, 1e-6, 2.5e-11, 1e-6};
+  Machine m({3});
+  const double deltas[] = {1e-6, 1e-6, 0.0, -0.0, 0.0, 1.0 / 3, 1e-6, 2.5e-11, 1e-6, 1e-6, 1e-6, 0.5};
   testing::internal::CaptureStdout();
-  for (double d : deltas) AddTimeToCurrent(kTimeUser, 1, d);
+  for (size_t i = 0; i < std::size(deltas); ++i) AddTimeToCurrent(kTimeUser, static_cast<int>(i % 3), deltas[i]);
   const std::string trace = testing::internal::GetCapturedStdout();
   std::string expected;
-  for (double d : deltas) {
-    std::string line(static_cast<size_t>(std::snprintf(nullptr, 0, "%.10f", d)), '\0');
-    std::snprintf(&line[0], line.size() + 1, "%.10f", d);
-    expected += "Predictor: add CPU_usr[1] timeDelta=" + line + "\n";
+  for (size_t i = 0; i < std::size(deltas); ++i) {
+    std::string line(static_cast<size_t>(std::snprintf(nullptr, 0, "%.10f", deltas[i])), '\0');
+    std::snprintf(&line[0], line.size() + 1, "%.10f", deltas[i]);
+    expected += "Predictor: add CPU_usr[" + std::to_string(i % 3) + "] timeDelta=" + line + "\n";
   }
   EXPECT_EQ(trace, expected);
 }
