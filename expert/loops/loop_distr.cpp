@@ -317,6 +317,7 @@ struct SpanKeyHash {
 void record_spans() {
   for (ParVersion& v : main_versions()) {
     std::unordered_map<SpanKey, size_t, SpanKeyHash> first_span;
+    first_span.reserve(v.loop_spans.size());
     for (size_t i = 0; i < v.loop_spans.size(); ++i)
       first_span.emplace(SpanKey{v.loop_spans[i].line, v.loop_spans[i].loop}, i);
     for (size_t p = 0; p < v.v_dir_bin.size(); ++p) {
