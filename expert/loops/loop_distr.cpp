@@ -7,6 +7,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <cstdio>
 
 #include "expert/globals.h"
@@ -410,8 +411,8 @@ void insert_directive(const Loop* nest, int routine, int version, const std::str
   }
   BinDir placed = code;
   placed.loop = nest;
-  v.v_dir_bin.insert(v.v_dir_bin.begin() + static_cast<long>(pos), placed);
-  if (marked) marked->added(placed);
+  v.v_dir_bin.insert(v.v_dir_bin.begin() + static_cast<long>(pos), std::move(placed));
+  if (marked) marked->added(v.v_dir_bin[pos]);
   v.lines.insert(v.lines.begin() + static_cast<long>(pos), text);
   side.insert(side.begin() + static_cast<long>(pos), parts);
 }
