@@ -26,7 +26,7 @@ ClosingMarkers* ClosingMarkers::of(const schemes::ParVersion& v) {
 }
 
 void ClosingMarkers::added(const schemes::BinDir& c) {
-  if (closing_marker(c)) loops_.insert(c.loop);
+  if (closing_marker(c) && !(c.loop && c.loop->children.empty())) loops_.insert(c.loop);
 }
 
 }  // namespace txm::expert::loops

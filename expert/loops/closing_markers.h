@@ -26,8 +26,10 @@ class ClosingMarkers {
   // The one living for the version; null when none does.
   static ClosingMarkers* of(const schemes::ParVersion& v);
   // False only when no code of the version closes the loop's directives
-  // (codes removed since may leave it true).
-  bool may_close(const model::Loop* l) const { return loops_.count(l) > 0; }
+  // (codes removed since may leave it true). Only a loop with children is
+  // kept: a loop without is no enclosing nest, and the merged tree does not
+  // change while the markers live.
+  bool may_close(const model::Loop* l) const { return l->children.empty() || loops_.count(l) > 0; }
   void added(const schemes::BinDir& c);
 
  private:

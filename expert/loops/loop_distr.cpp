@@ -7,6 +7,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <cstdio>
 
 #include "expert/globals.h"
@@ -80,9 +81,28 @@ struct ForcedSequential {
   std::vector<int> nested;
 };
 
+// The place in model::loops of the loop a merged one stands for (-1 for
+// none); the last one asked is kept, as one nest's directives ask in turn.
+struct LastPosition {
+  const Loop* loop = nullptr;
+  int position = -1;
+};
+LastPosition last_position;
+
+// The head of the nest under work, its original and its place, known
+// before its directives ask for them.
+struct NestUnderWork {
+  const Loop* head = nullptr;
+  Loop* original = nullptr;
+  int position = -1;  // -1: not known, asked of the map
+};
+NestUnderWork under_work;
+
 void map_originals() {
   originals.clear();
   loop_positions.clear();
+  last_position = LastPosition();
+  under_work = NestUnderWork();
   for (Loop& o : model::loops()) {
     loop_positions[&o] = static_cast<int>(loop_positions.size());
     originals[&o] = &o;
@@ -91,13 +111,24 @@ void map_originals() {
 }
 
 Loop* original_of(const Loop* l) {
+  if (l && l == under_work.head) return under_work.original;
   auto it = originals.find(l);
   return it != originals.end() ? it->second : const_cast<Loop*>(l);
 }
 
+int loop_position_of(const Loop* l) {
+  if (l == last_position.loop) return last_position.position;
+  auto known = loop_positions.find(original_of(l));
+  last_position = {l, known != loop_positions.end() ? known->second : -1};
+  return last_position.position;
+}
+
 std::vector<LoopNode*> nest_nodes;
-// Per nest: whether the merged tree holds its head more than once.
+// Per nest: whether the merged tree holds its head more than once; the
+// loaded loop its head stands for; whether it is the first nest of its head.
 std::vector<char> nest_copied;
+std::vector<Loop*> nest_originals;
+std::vector<char> first_of_head;
 // What the model's calls do, judged once for every version.
 std::shared_ptr<CallJudge> call_judge;
 
@@ -105,6 +136,7 @@ int kind_of(const BinDir& c) { return c.data.empty() ? 0 : c.data[0]; }
 int at(const BinDir& c, size_t i) { return i < c.data.size() ? c.data[i] : 0; }
 
 int nest_position_of_head(const Loop* head) {
+  if (head && head == under_work.head && under_work.position >= 0) return under_work.position;
   auto found = node_of_head.find(head);
   return found != node_of_head.end() ? static_cast<int>(found->second) : -1;
 }
@@ -286,6 +318,7 @@ struct SpanKeyHash {
 void record_spans() {
   for (ParVersion& v : main_versions()) {
     std::unordered_map<SpanKey, size_t, SpanKeyHash> first_span;
+    first_span.reserve(v.loop_spans.size());
     for (size_t i = 0; i < v.loop_spans.size(); ++i)
       first_span.emplace(SpanKey{v.loop_spans[i].line, v.loop_spans[i].loop}, i);
     for (size_t p = 0; p < v.v_dir_bin.size(); ++p) {
@@ -373,15 +406,13 @@ void insert_directive(const Loop* nest, int routine, int version, const std::str
         }
       }
     }
-    auto known = loop_positions.find(original_of(reached));
-    const int reached_pos = known != loop_positions.end() ? known->second : -1;
-    TextLine().parts("p=", reached_pos, " loops[p].line=", reached->line, "\n").write();
+    TextLine().parts("p=", loop_position_of(reached), " loops[p].line=", reached->line, "\n").write();
     if (found >= 0) pos = static_cast<size_t>(found);
   }
   BinDir placed = code;
   placed.loop = nest;
-  v.v_dir_bin.insert(v.v_dir_bin.begin() + static_cast<long>(pos), placed);
-  if (marked) marked->added(placed);
+  v.v_dir_bin.insert(v.v_dir_bin.begin() + static_cast<long>(pos), std::move(placed));
+  if (marked) marked->added(v.v_dir_bin[pos]);
   v.lines.insert(v.lines.begin() + static_cast<long>(pos), text);
   side.insert(side.begin() + static_cast<long>(pos), parts);
 }
@@ -464,6 +495,9 @@ void distribute_version(size_t s, const ForcedSequential& forced) {
   std::vector<int>& nest_lines = nests.nest_lines;
   std::vector<int>& nest_values = nests.nest_values;
   std::vector<NestResult>& nest_results = nests.nest_results;
+  nest_lines.reserve(nodes.size());
+  nest_values.reserve(nodes.size());
+  nest_results.reserve(nodes.size());
   for (LoopNode* n : nodes) {
     for (Loop* l : n->loops) l->remote_vars.clear();
     nest_lines.push_back(n->loops.front()->line);
@@ -505,9 +539,11 @@ void distribute_version(size_t s, const ForcedSequential& forced) {
       }
     }
     if (nest_values[k] != 0) continue;
+    under_work = {nodes[k]->loops.front(), nest_originals[k], first_of_head[k] ? static_cast<int>(k) : -1};
     run_sequential_nest(static_cast<int>(k), nodes[k]->loops.front(), nodes[k]->loops, seq_run, scans,
                         nest_copied[k] != 0 ? std::optional<const Loop*>(alike[k]) : std::nullopt);
   }
+  under_work = NestUnderWork();
 }
 
 // One text row on every loop of the head's nest, the head first.
@@ -540,12 +576,17 @@ void find_loop_distr() {
   for (LoopNode& n : schemes::array_graph().nodes)
     if (n.is_loop && !n.loops.empty()) nest_nodes.push_back(&n);
   nest_copied.clear();
-  for (const LoopNode* n : nest_nodes) nest_copied.push_back(original_of(n->loops.front())->copies.size() > 1 ? 1 : 0);
+  nest_originals.clear();
+  for (const LoopNode* n : nest_nodes) {
+    nest_originals.push_back(original_of(n->loops.front()));
+    nest_copied.push_back(nest_originals.back()->copies.size() > 1 ? 1 : 0);
+  }
   node_of_loop.clear();
   node_of_head.clear();
+  first_of_head.clear();
   for (size_t k = 0; k < nest_nodes.size(); ++k) {
     for (const Loop* l : nest_nodes[k]->loops) node_of_loop.emplace(l, k);
-    node_of_head.emplace(nest_nodes[k]->loops.front(), k);
+    first_of_head.push_back(node_of_head.emplace(nest_nodes[k]->loops.front(), k).second ? 1 : 0);
   }
   const TreeCopies copies = tree_copies(routines()[static_cast<size_t>(main_routine())].root);
   for (size_t s = 0; s < count; ++s) {

@@ -16,7 +16,8 @@ sc::BinDir marker(const txm::model::Loop* l, int closes) {
 }
 
 TEST(ClosingMarkers, OnlyLoopsWithAClosingMarkerOfTheirVersion) {
-  txm::model::Loop a, b, c;
+  txm::model::Loop a, b, c, inner;
+  a.children = b.children = c.children = {&inner};  // enclosing loops
   sc::ParVersion v, w;
   v.v_dir_bin = {marker(&a, 0), marker(&a, 1), marker(&b, 0)};
   EXPECT_EQ(el::ClosingMarkers::of(v), nullptr);
@@ -30,6 +31,9 @@ TEST(ClosingMarkers, OnlyLoopsWithAClosingMarkerOfTheirVersion) {
     in_v.added(marker(&c, 0));
     EXPECT_TRUE(in_v.may_close(&b));
     EXPECT_FALSE(in_v.may_close(&c));
+    // A loop without children is not kept: its codes are scanned.
+    in_v.added(marker(&inner, 0));
+    EXPECT_TRUE(in_v.may_close(&inner));
     {
       el::ClosingMarkers in_w(w);
       EXPECT_EQ(el::ClosingMarkers::of(v), &in_v);
