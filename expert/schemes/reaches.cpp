@@ -207,22 +207,25 @@ namespace {
 
 // Removes every array member for which `leaves` holds (it prints why); empty
 // reaches go.
+// Kept members and reaches close up in order, in one pass each: a user
+// grouping brings reaches by the hundred thousand.
 template <class Leaves>
 void drop_arrays(Reaches& reaches, Leaves leaves) {
-  for (size_t r = 0; r < reaches.size();) {
+  size_t kept = 0;
+  for (size_t r = 0; r < reaches.size(); ++r) {
     std::vector<GraphNode*>& nodes = reaches[r].nodes;
-    for (size_t k = 0; k < nodes.size();) {
-      const GraphNode* n = nodes[k];
-      if (!n->is_loop && n->var && leaves(*n->var))
-        nodes.erase(nodes.begin() + static_cast<long>(k));
-      else
-        ++k;
+    size_t stay = 0;
+    for (size_t k = 0; k < nodes.size(); ++k) {
+      GraphNode* n = nodes[k];
+      if (!n->is_loop && n->var && leaves(*n->var)) continue;
+      nodes[stay++] = n;
     }
-    if (nodes.empty())
-      reaches.erase(reaches.begin() + static_cast<long>(r));
-    else
-      ++r;
+    nodes.resize(stay);
+    if (nodes.empty()) continue;
+    if (kept != r) reaches[kept] = std::move(reaches[r]);
+    ++kept;
   }
+  reaches.erase(reaches.begin() + static_cast<long>(kept), reaches.end());
 }
 
 }  // namespace

@@ -374,6 +374,41 @@ TEST(Reaches, PrivateArraysLeaveAndEmptyReachesGo) {
   (void)q;
 }
 
+// Reaches that empty go, the rest keep their order, their members theirs,
+// and each private member's line comes in that order.
+TEST(Reaches, DroppingKeepsTheOrderOfReachesAndMembers) {
+  SchemeModel m;
+  Var* A = m.array("A", 1);
+  Var* B = m.array("B", 1);
+  Var* C = m.array("C", 1);
+  Var* P = m.array("P", 1);
+  Var* Q = m.array("Q", 1);
+  P->has_priv_depend = 1;
+  Q->has_priv_depend = 1;
+  GraphNode* a = m.node(A, 0);
+  GraphNode* b = m.node(B, 0);
+  GraphNode* c = m.node(C, 0);
+  GraphNode* p = m.node(P, 0);
+  GraphNode* q = m.node(Q, 0);
+  Reaches reaches(5);
+  reaches[0].nodes = {p};
+  reaches[1].nodes = {a, q, b, p};
+  reaches[2].nodes = {q, p};
+  reaches[3].nodes = {c};
+  reaches[4].nodes = {p};
+  reaches[3].main = c;
+  testing::internal::CaptureStdout();
+  drop_private_arrays(reaches);
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(reaches.size(), 2u);
+  EXPECT_EQ(reaches[0].nodes, (std::vector<GraphNode*>{a, b}));
+  EXPECT_EQ(reaches[1].nodes, (std::vector<GraphNode*>{c}));
+  EXPECT_EQ(reaches[1].main, c);
+  const std::string line_p = "Array P is private in one loop - so we make it replicated (euristik)\n";
+  const std::string line_q = "Array Q is private in one loop - so we make it replicated (euristik)\n";
+  EXPECT_EQ(out, line_p + line_q + line_p + line_q + line_p + line_p);
+}
+
 // B shares A's storage: B's node joins A's reach without a flood, and the
 // recalculation floods through it to C.
 TEST(Reaches, AssociatedArraysJoinAndTheRecalculationFloodsThroughThem) {
