@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "expert/globals.h"
 #include "expert/loops/copy_match.h"
@@ -86,6 +88,21 @@ struct SequentialNest {
     // to fetch before: its reads are fetched before their own statements.
     const int head_oper = outer->parent ? oper_id_of_line(*outer) : -1;
     const VarAccess* last_write = nullptr;
+    // The nest's writes, by array and by statement, made at the first read
+    // that asks: a loop calling a routine of many kernels holds thousands of
+    // accesses, and the scan asks for every read.
+    std::unordered_set<const Var*> written;
+    std::unordered_map<int, const VarAccess*> first_array_write;
+    bool writes_indexed = false;
+    const auto index_writes = [&]() {
+      if (writes_indexed) return;
+      writes_indexed = true;
+      for (const VarAccess& a : outer->var_access) {
+        if (a.mode != 'W') continue;
+        written.insert(a.var);
+        if (a.var && a.var->rank >= 1) first_array_write.emplace(a.oper, &a);
+      }
+    };
     size_t next = 0;
     for (const VarAccess& p : outer->var_access) {
       const size_t here = next++;
@@ -108,17 +125,15 @@ struct SequentialNest {
       bool distributed = false;
       for (Flag f : v->dim_local) distributed = distributed || f == 0;
       if (!distributed) continue;
-      for (const VarAccess& w : outer->var_access)
-        if (w.mode == 'W' && w.var == v) before_loop = false;
+      index_writes();
+      if (written.count(v)) before_loop = false;
       if (!before_loop && !in_nest) continue;
       if (covered(v)) continue;
       const VarAccess* w = last_write && last_write->mode == 'W' && last_write->oper == p.oper ? last_write : nullptr;
-      if (!w)
-        for (const VarAccess& a : outer->var_access)
-          if (a.mode == 'W' && a.var && a.var->rank >= 1 && a.oper == p.oper) {
-            w = &a;
-            break;
-          }
+      if (!w) {
+        auto found = first_array_write.find(p.oper);
+        if (found != first_array_write.end()) w = found->second;
+      }
       if (w) {
         last_write = w;
         bool local = true;

@@ -100,7 +100,13 @@ class ArcPasses {
 
  private:
   void index_nodes();
-  using DimNodes = std::vector<std::vector<int>>;
+  // A dimension's node positions and the first of them still live: within
+  // a pass nodes are only ever deleted, so that place only moves on.
+  struct DimList {
+    std::vector<int> nodes;
+    mutable size_t first_live = 0;
+  };
+  using DimNodes = std::vector<DimList>;
   int find_node(const DimNodes* dims, int dim) const;
   void delete_node(int p);
   void warn(const Expression* el, const Expression* et);
@@ -130,9 +136,9 @@ void ArcPasses::index_nodes() {
   for (size_t p = 0; p < array_graph().nodes.size(); ++p) {
     const GraphNode& n = array_graph().nodes[p];
     if (n.dim < 0) continue;
-    std::vector<std::vector<int>>& dims = nodes_of_var_[n.var];
+    DimNodes& dims = nodes_of_var_[n.var];
     if (dims.size() <= static_cast<size_t>(n.dim)) dims.resize(static_cast<size_t>(n.dim) + 1);
-    dims[static_cast<size_t>(n.dim)].push_back(static_cast<int>(p));
+    dims[static_cast<size_t>(n.dim)].nodes.push_back(static_cast<int>(p));
   }
 }
 
@@ -140,9 +146,10 @@ void ArcPasses::index_nodes() {
 // nodes; -1 when none.
 int ArcPasses::find_node(const DimNodes* dims, int dim) const {
   if (!dims || dim < 0 || static_cast<size_t>(dim) >= dims->size()) return -1;
-  for (int p : (*dims)[static_cast<size_t>(dim)])
-    if (array_graph().nodes[static_cast<size_t>(p)].id != -1) return p;
-  return -1;
+  const DimList& l = (*dims)[static_cast<size_t>(dim)];
+  while (l.first_live < l.nodes.size() && array_graph().nodes[static_cast<size_t>(l.nodes[l.first_live])].id == -1)
+    ++l.first_live;
+  return l.first_live < l.nodes.size() ? l.nodes[l.first_live] : -1;
 }
 
 void ArcPasses::delete_node(int p) {
