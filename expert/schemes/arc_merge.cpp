@@ -80,10 +80,11 @@ int TextMerge::text_id(const Expression* e) {
   return at->second;
 }
 
-void TextMerge::add(const StagedArc& arc) {
+void TextMerge::add(const StagedArc& arc) { add(arc, text_id(arc.expr_1), text_id(arc.expr_2)); }
+
+void TextMerge::add(const StagedArc& arc, int text_1, int text_2) {
   const bool ab = arc.a <= arc.b;
-  Key key{ab ? arc.a : arc.b, ab ? arc.b : arc.a, text_id(ab ? arc.expr_1 : arc.expr_2),
-          text_id(ab ? arc.expr_2 : arc.expr_1)};
+  Key key{ab ? arc.a : arc.b, ab ? arc.b : arc.a, ab ? text_1 : text_2, ab ? text_2 : text_1};
   auto [at, fresh] = first_.try_emplace(key, arcs_.size());
   if (fresh) {
     arcs_.push_back(arc);

@@ -35,6 +35,10 @@ struct StagedArc {
 class TextMerge {
  public:
   void add(const StagedArc& arc);
+  // The same, with the ids of its index texts already known (text_id).
+  void add(const StagedArc& arc, int text_1, int text_2);
+  // Equal texts, equal ids.
+  int text_id(const model::Expression* e);
   // In the order of their first arcs.
   const std::vector<StagedArc>& arcs() const { return arcs_; }
   // Forgets the index: no arc is added any more.
@@ -50,7 +54,6 @@ class TextMerge {
   struct KeyHash {
     size_t operator()(const Key& k) const;
   };
-  int text_id(const model::Expression* e);
 
   std::vector<StagedArc> arcs_;
   std::unordered_map<Key, size_t, KeyHash> first_;

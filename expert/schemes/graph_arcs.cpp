@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -23,12 +24,10 @@ namespace {
 
 bool empty_expr(const Expression* e) { return !e || e->monoms.empty(); }
 
-bool same_shape(const Expression* p, const Expression* q) {
-  return p->monoms.size() == q->monoms.size() && expr_const_term(p) == expr_const_term(q);
-}
-
 // A position (access, index) in a loop body's access list, in scan order.
 using Slot = std::pair<int, int>;
+// A loop body's accesses, indexed directly.
+using Accesses = std::vector<const VarAccess*>;
 
 // One loop body's accesses grouped by the variables of their index
 // expressions, so that an access meets only the later accesses whose index
@@ -45,7 +44,7 @@ struct BodyIndex {
   std::vector<Slot> without_terms;
   std::vector<size_t> without_terms_next;
 
-  void build(const Loop* c, bool writes_only, bool for_warning);
+  void build(const Accesses& acc, bool writes_only, bool for_warning);
 };
 
 bool pairs_as_later(const VarAccess& l) { return l.var && l.var->rank != 0; }
@@ -58,13 +57,12 @@ std::vector<size_t> next_other(size_t n, Var_of var_of) {
   return next;
 }
 
-void BodyIndex::build(const Loop* c, bool writes_only, bool for_warning) {
+void BodyIndex::build(const Accesses& acc, bool writes_only, bool for_warning) {
   by_name.clear();
   pairing.clear();
   without_terms.clear();
-  const auto& acc = c->var_access;
   for (size_t li = 0; li < acc.size(); ++li) {
-    const VarAccess& l = acc[li];
+    const VarAccess& l = *acc[li];
     if (!pairs_as_later(l) || (writes_only && l.mode != 'W')) continue;
     if (for_warning && !l.index.empty()) pairing.push_back(static_cast<int>(li));
     for (size_t e = 0; e < l.index.size(); ++e) {
@@ -83,9 +81,9 @@ void BodyIndex::build(const Loop* c, bool writes_only, bool for_warning) {
     }
   }
   if (!for_warning) return;
-  pairing_next = next_other(pairing.size(), [&](size_t k) { return acc[static_cast<size_t>(pairing[k])].var; });
+  pairing_next = next_other(pairing.size(), [&](size_t k) { return acc[static_cast<size_t>(pairing[k])]->var; });
   without_terms_next = next_other(without_terms.size(),
-                                  [&](size_t k) { return acc[static_cast<size_t>(without_terms[k].first)].var; });
+                                  [&](size_t k) { return acc[static_cast<size_t>(without_terms[k].first)]->var; });
 }
 
 // The arc passes over every copy of every loop. The first pass stages its
@@ -111,9 +109,12 @@ class ArcPasses {
   void delete_node(int p);
   void warn(const Expression* el, const Expression* et);
   void body(const Loop* c);
-  void access(const Loop* c, size_t ti, double pass_w);
+  void access(size_t ti, double pass_w);
   void pair(const VarAccess& t, size_t ti, int d, const VarAccess& l, size_t li, int e, double pass_w);
   float ordinary(const Var* var);
+  float ordinary_of(const VarAccess& x, size_t xi);
+  int const_of(size_t xi, int e) const { return slot_const_[slot_base_[xi] + static_cast<size_t>(e)]; }
+  int text_of(const Expression* x, size_t xi, int e);
 
   bool stage_ = false;
   bool deleted_ = false;
@@ -123,18 +124,33 @@ class ArcPasses {
   bool warn_due_ = false;
   Slot warn_at_{0, 0};
   BodyIndex index_;
+  Accesses acc_;  // of the body under scan
   std::vector<Slot> candidates_;
   // Node positions of each variable's dimensions, in node order.
   std::unordered_map<const Var*, DimNodes> nodes_of_var_;
   std::vector<const DimNodes*> nodes_of_access_;  // of the body under scan
   std::unordered_map<const Var*, float> ordinary_;
+  // The graph's nodes, and which are live (as their ids say).
+  std::deque<GraphNode>* nodes_ = nullptr;
+  std::vector<char> live_;
+  // Of the body under scan, by slot (slot_base_ per access, then index):
+  // each index's constant term and text id (-1 until asked); by access, its
+  // variable's ordinary weight (when ordinary_known_).
+  std::vector<size_t> slot_base_;
+  std::vector<int> slot_const_;
+  std::vector<int> slot_text_;
+  std::vector<float> ordinary_of_access_;
+  std::vector<char> ordinary_known_;
   TextMerge merged_;
 };
 
 void ArcPasses::index_nodes() {
   nodes_of_var_.clear();
-  for (size_t p = 0; p < array_graph().nodes.size(); ++p) {
-    const GraphNode& n = array_graph().nodes[p];
+  nodes_ = &array_graph().nodes;
+  live_.assign(nodes_->size(), 0);
+  for (size_t p = 0; p < nodes_->size(); ++p) {
+    const GraphNode& n = (*nodes_)[p];
+    live_[p] = n.id != -1;
     if (n.dim < 0) continue;
     DimNodes& dims = nodes_of_var_[n.var];
     if (dims.size() <= static_cast<size_t>(n.dim)) dims.resize(static_cast<size_t>(n.dim) + 1);
@@ -147,15 +163,15 @@ void ArcPasses::index_nodes() {
 int ArcPasses::find_node(const DimNodes* dims, int dim) const {
   if (!dims || dim < 0 || static_cast<size_t>(dim) >= dims->size()) return -1;
   const DimList& l = (*dims)[static_cast<size_t>(dim)];
-  while (l.first_live < l.nodes.size() && array_graph().nodes[static_cast<size_t>(l.nodes[l.first_live])].id == -1)
-    ++l.first_live;
+  while (l.first_live < l.nodes.size() && !live_[static_cast<size_t>(l.nodes[l.first_live])]) ++l.first_live;
   return l.first_live < l.nodes.size() ? l.nodes[l.first_live] : -1;
 }
 
 void ArcPasses::delete_node(int p) {
-  GraphNode& n = array_graph().nodes[static_cast<size_t>(p)];
+  GraphNode& n = (*nodes_)[static_cast<size_t>(p)];
   std::printf("Delete node %s dim=%d because of strict arc\n", n.var ? n.var->name.c_str() : "", n.dim);
   n.id = -1;
+  live_[static_cast<size_t>(p)] = 0;
   deleted_ = true;
 }
 
@@ -173,6 +189,20 @@ float ArcPasses::ordinary(const Var* var) {
   return at->second;
 }
 
+float ArcPasses::ordinary_of(const VarAccess& x, size_t xi) {
+  if (!ordinary_known_[xi]) {
+    ordinary_of_access_[xi] = ordinary(x.var);
+    ordinary_known_[xi] = 1;
+  }
+  return ordinary_of_access_[xi];
+}
+
+int ArcPasses::text_of(const Expression* x, size_t xi, int e) {
+  int& id = slot_text_[slot_base_[xi] + static_cast<size_t>(e)];
+  if (id < 0) id = merged_.text_id(x);
+  return id;
+}
+
 // Access t (index d) with access l (index e), both indexes with terms and
 // sharing a variable.
 void ArcPasses::pair(const VarAccess& t, size_t ti, int d, const VarAccess& l, size_t li, int e, double pass_w) {
@@ -185,7 +215,7 @@ void ArcPasses::pair(const VarAccess& t, size_t ti, int d, const VarAccess& l, s
     if (strict && (nl >= 0 || nt >= 0)) delete_node(nl >= 0 ? nl : nt);
     return;
   }
-  if (!stage_ || !same_shape(el, et)) return;
+  if (!stage_ || el->monoms.size() != et->monoms.size() || const_of(li, e) != const_of(ti, d)) return;
   StagedArc arc;
   arc.a = nl;
   arc.b = nt;
@@ -195,17 +225,17 @@ void ArcPasses::pair(const VarAccess& t, size_t ti, int d, const VarAccess& l, s
   if (strict)
     arc.weight = static_cast<float>(pass_w);
   else if (l.mode == 'R')
-    arc.weight = ordinary(l.var);
+    arc.weight = ordinary_of(l, li);
   else if (t.mode == 'R')
-    arc.weight = ordinary(t.var);
+    arc.weight = ordinary_of(t, ti);
   else
     arc.weight = ordinary(nullptr);
-  merged_.add(arc);
+  merged_.add(arc, text_of(el, li, e), text_of(et, ti, d));
 }
 
-void ArcPasses::access(const Loop* c, size_t ti, double pass_w) {
-  const auto& acc = c->var_access;
-  const VarAccess& t = acc[ti];
+void ArcPasses::access(size_t ti, double pass_w) {
+  const Accesses& acc = acc_;
+  const VarAccess& t = *acc[ti];
   if (!t.var || !usage_rank_matches(t)) return;
   if (!stage_ && t.mode != 'W') return;  // a later pass looks for deletions only: two writes
   const int from = static_cast<int>(ti);
@@ -220,22 +250,22 @@ void ArcPasses::access(const Loop* c, size_t ti, double pass_w) {
         // Its first pair: the first later access of another variable.
         size_t k = static_cast<size_t>(std::lower_bound(index_.pairing.begin(), index_.pairing.end(), from) -
                                        index_.pairing.begin());
-        if (k < index_.pairing.size() && acc[static_cast<size_t>(index_.pairing[k])].var == t.var)
+        if (k < index_.pairing.size() && acc[static_cast<size_t>(index_.pairing[k])]->var == t.var)
           k = index_.pairing_next[k];
         if (k < index_.pairing.size()) {
           warn_due_ = true;
           warn_at_ = {index_.pairing[k], 0};
-          warn_l = acc[static_cast<size_t>(index_.pairing[k])].index[0];
+          warn_l = acc[static_cast<size_t>(index_.pairing[k])]->index[0];
         }
       } else {
         const std::vector<Slot>& w = index_.without_terms;
         size_t k = static_cast<size_t>(
             std::lower_bound(w.begin(), w.end(), Slot{from, 0}) - w.begin());
-        if (k < w.size() && acc[static_cast<size_t>(w[k].first)].var == t.var) k = index_.without_terms_next[k];
+        if (k < w.size() && acc[static_cast<size_t>(w[k].first)]->var == t.var) k = index_.without_terms_next[k];
         if (k < w.size()) {
           warn_due_ = true;
           warn_at_ = w[k];
-          warn_l = acc[static_cast<size_t>(w[k].first)].index[static_cast<size_t>(w[k].second)];
+          warn_l = acc[static_cast<size_t>(w[k].first)]->index[static_cast<size_t>(w[k].second)];
         }
       }
     }
@@ -256,7 +286,7 @@ void ArcPasses::access(const Loop* c, size_t ti, double pass_w) {
       }
     }
     for (const Slot& s : candidates_) {
-      const VarAccess& l = acc[static_cast<size_t>(s.first)];
+      const VarAccess& l = *acc[static_cast<size_t>(s.first)];
       if (l.var == t.var) continue;
       if (warn_due_ && warn_at_ < s) warn(warn_l, et);
       pair(t, ti, d, l, static_cast<size_t>(s.first), s.second, pass_w);
@@ -269,13 +299,25 @@ void ArcPasses::body(const Loop* c) {
   std::printf("loop %d\n", c->line);
   double pass_w = pass_weight(c);
   if (pass_w < 0) std::printf("ERROR - SubZero veight\n");
-  index_.build(c, !stage_, stage_ && !warned_);
+  acc_.clear();
+  for (const VarAccess& x : c->var_access) acc_.push_back(&x);
+  index_.build(acc_, !stage_, stage_ && !warned_);
   nodes_of_access_.clear();
-  for (const VarAccess& x : c->var_access) {
-    auto it = nodes_of_var_.find(x.var);
+  slot_base_.clear();
+  slot_const_.clear();
+  for (const VarAccess* x : acc_) {
+    auto it = nodes_of_var_.find(x->var);
     nodes_of_access_.push_back(it == nodes_of_var_.end() ? nullptr : &it->second);
+    slot_base_.push_back(slot_const_.size());
+    if (stage_)
+      for (const Expression* e : x->index) slot_const_.push_back(expr_const_term(e));
   }
-  for (size_t ti = 0; ti < c->var_access.size(); ++ti) access(c, ti, pass_w);
+  if (stage_) {
+    slot_text_.assign(slot_const_.size(), -1);
+    ordinary_of_access_.assign(acc_.size(), 0.0f);
+    ordinary_known_.assign(acc_.size(), 0);
+  }
+  for (size_t ti = 0; ti < acc_.size(); ++ti) access(ti, pass_w);
 }
 
 bool ArcPasses::pass(bool stage) {
