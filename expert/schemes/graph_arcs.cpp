@@ -26,6 +26,16 @@ bool empty_expr(const Expression* e) { return !e || e->monoms.empty(); }
 
 // A position (access, index) in a loop body's access list, in scan order.
 using Slot = std::pair<int, int>;
+// A later access's index, with what a pair reads of it at hand.
+struct Later {
+  Slot slot;
+  const Var* var;
+  Expression* index;
+  char mode;
+};
+bool operator<(const Later& x, const Later& y) { return x.slot < y.slot; }
+bool operator<(const Later& x, const Slot& y) { return x.slot < y; }
+
 // A loop body's accesses, indexed directly.
 using Accesses = std::vector<const VarAccess*>;
 
@@ -35,7 +45,7 @@ using Accesses = std::vector<const VarAccess*>;
 // a node); and, for the warning on an index without terms, where such
 // indexes stand.
 struct BodyIndex {
-  std::unordered_map<std::string_view, std::vector<Slot>> by_name;  // slots whose index holds the name
+  std::unordered_map<std::string_view, std::vector<Later>> by_name;  // slots whose index holds the name
   // Accesses that pair as the later access (a variable with dimensions),
   // with an index list, and the slots of their indexes without terms; for
   // each entry, the next entry of another variable.
@@ -66,7 +76,7 @@ void BodyIndex::build(const Accesses& acc, bool writes_only, bool for_warning) {
     if (!pairs_as_later(l) || (writes_only && l.mode != 'W')) continue;
     if (for_warning && !l.index.empty()) pairing.push_back(static_cast<int>(li));
     for (size_t e = 0; e < l.index.size(); ++e) {
-      const Expression* x = l.index[e];
+      Expression* x = l.index[e];
       if (empty_expr(x)) {
         if (for_warning) without_terms.emplace_back(static_cast<int>(li), static_cast<int>(e));
         continue;
@@ -76,7 +86,8 @@ void BodyIndex::build(const Accesses& acc, bool writes_only, bool for_warning) {
         if (name.empty()) continue;
         bool repeated = false;  // a name twice in one index is one slot
         for (size_t k = 0; k < m; ++k) repeated = repeated || x->monoms[k].var_name == name;
-        if (!repeated) by_name[name].emplace_back(static_cast<int>(li), static_cast<int>(e));
+        if (!repeated)
+          by_name[name].push_back(Later{Slot{static_cast<int>(li), static_cast<int>(e)}, l.var, x, l.mode});
       }
     }
   }
@@ -110,7 +121,7 @@ class ArcPasses {
   void warn(const Expression* el, const Expression* et);
   void body(const Loop* c);
   void access(size_t ti, double pass_w);
-  void pair(const VarAccess& t, size_t ti, int d, const VarAccess& l, size_t li, int e, double pass_w);
+  void pair(const VarAccess& t, size_t ti, int d, const Later& l, double pass_w);
   float ordinary(const Var* var);
   float ordinary_of(const VarAccess& x, size_t xi);
   int const_of(size_t xi, int e) const { return slot_const_[slot_base_[xi] + static_cast<size_t>(e)]; }
@@ -125,7 +136,7 @@ class ArcPasses {
   Slot warn_at_{0, 0};
   BodyIndex index_;
   Accesses acc_;  // of the body under scan
-  std::vector<Slot> candidates_;
+  std::vector<Later> candidates_;
   // Node positions of each variable's dimensions, in node order.
   std::unordered_map<const Var*, DimNodes> nodes_of_var_;
   std::vector<const DimNodes*> nodes_of_access_;  // of the body under scan
@@ -205,8 +216,10 @@ int ArcPasses::text_of(const Expression* x, size_t xi, int e) {
 
 // Access t (index d) with access l (index e), both indexes with terms and
 // sharing a variable.
-void ArcPasses::pair(const VarAccess& t, size_t ti, int d, const VarAccess& l, size_t li, int e, double pass_w) {
-  Expression* el = l.index[static_cast<size_t>(e)];
+void ArcPasses::pair(const VarAccess& t, size_t ti, int d, const Later& l, double pass_w) {
+  const size_t li = static_cast<size_t>(l.slot.first);
+  const int e = l.slot.second;
+  Expression* el = l.index;
   Expression* et = t.index[static_cast<size_t>(d)];
   int nl = find_node(nodes_of_access_[li], e);
   int nt = find_node(nodes_of_access_[ti], d);
@@ -225,7 +238,7 @@ void ArcPasses::pair(const VarAccess& t, size_t ti, int d, const VarAccess& l, s
   if (strict)
     arc.weight = static_cast<float>(pass_w);
   else if (l.mode == 'R')
-    arc.weight = ordinary_of(l, li);
+    arc.weight = ordinary_of(*acc_[li], li);
   else if (t.mode == 'R')
     arc.weight = ordinary_of(t, ti);
   else
@@ -269,27 +282,41 @@ void ArcPasses::access(size_t ti, double pass_w) {
         }
       }
     }
-    candidates_.clear();
+    // The later slots sharing a variable: one list's tail as it stands,
+    // several merged in scan order, each slot once.
+    const Later* first = nullptr;
+    const Later* last = nullptr;
     if (!empty_expr(et)) {
       int lists = 0;
+      candidates_.clear();
       for (const Monom& m : et->monoms) {
         if (m.var_name.empty()) continue;
         auto it = index_.by_name.find(m.var_name);
         if (it == index_.by_name.end()) continue;
-        const std::vector<Slot>& s = it->second;
-        candidates_.insert(candidates_.end(), std::lower_bound(s.begin(), s.end(), Slot{from, 0}), s.end());
+        const std::vector<Later>& s = it->second;
+        const Later* from_slot = s.data() + (std::lower_bound(s.begin(), s.end(), Slot{from, 0}) - s.begin());
+        if (lists == 1) candidates_.insert(candidates_.end(), first, last);
+        if (lists == 0) {
+          first = from_slot;
+          last = s.data() + s.size();
+        } else {
+          candidates_.insert(candidates_.end(), from_slot, s.data() + s.size());
+        }
         ++lists;
       }
-      if (lists > 1) {  // in scan order, each slot once
+      if (lists > 1) {
         std::sort(candidates_.begin(), candidates_.end());
-        candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+        candidates_.erase(std::unique(candidates_.begin(), candidates_.end(),
+                                      [](const Later& x, const Later& y) { return x.slot == y.slot; }),
+                          candidates_.end());
+        first = candidates_.data();
+        last = candidates_.data() + candidates_.size();
       }
     }
-    for (const Slot& s : candidates_) {
-      const VarAccess& l = *acc[static_cast<size_t>(s.first)];
-      if (l.var == t.var) continue;
-      if (warn_due_ && warn_at_ < s) warn(warn_l, et);
-      pair(t, ti, d, l, static_cast<size_t>(s.first), s.second, pass_w);
+    for (const Later* s = first; s != last; ++s) {
+      if (s->var == t.var) continue;
+      if (warn_due_ && warn_at_ < s->slot) warn(warn_l, et);
+      pair(t, ti, d, *s, pass_w);
     }
     if (warn_due_) warn(warn_l, et);
   }
