@@ -70,8 +70,26 @@ void EraseCounter::count(int n) {
   erased += n;
 }
 
-size_t TextMerge::KeyHash::operator()(const Key& k) const {
-  return combine(combine(combine(combine(0, k.lo), k.hi), k.text_lo), k.text_hi);
+size_t TextMerge::hash(const Key& k) {
+  const unsigned long long nodes = (static_cast<unsigned long long>(static_cast<unsigned>(k.lo)) << 32) ^
+                                   static_cast<unsigned>(k.hi);
+  const unsigned long long texts = (static_cast<unsigned long long>(static_cast<unsigned>(k.text_lo)) << 32) ^
+                                   static_cast<unsigned>(k.text_hi);
+  unsigned long long h = (nodes * 0x9e3779b97f4a7c15ULL) ^ (texts * 0xc2b2ae3d27d4eb4fULL);
+  return static_cast<size_t>(h ^ (h >> 29));
+}
+
+TextMerge::Entry& TextMerge::find(const Key& k) {
+  const size_t mask = first_.size() - 1;
+  for (size_t i = hash(k) & mask;; i = (i + 1) & mask)
+    if (first_[i].at < 0 || first_[i].key == k) return first_[i];
+}
+
+void TextMerge::grow() {
+  std::vector<Entry> old(first_.empty() ? 1024 : 2 * first_.size());
+  old.swap(first_);
+  for (const Entry& e : old)
+    if (e.at >= 0) find(e.key) = e;
 }
 
 int TextMerge::text_id(const Expression* e) {
@@ -85,12 +103,16 @@ void TextMerge::add(const StagedArc& arc) { add(arc, text_id(arc.expr_1), text_i
 void TextMerge::add(const StagedArc& arc, int text_1, int text_2) {
   const bool ab = arc.a <= arc.b;
   Key key{ab ? arc.a : arc.b, ab ? arc.b : arc.a, ab ? text_1 : text_2, ab ? text_2 : text_1};
-  auto [at, fresh] = first_.try_emplace(key, arcs_.size());
-  if (fresh) {
+  if (2 * (keys_ + 1) > first_.size()) grow();
+  Entry& at = find(key);
+  if (at.at < 0) {
+    at.key = key;
+    at.at = static_cast<int>(arcs_.size());
+    ++keys_;
     arcs_.push_back(arc);
     return;
   }
-  StagedArc& x = arcs_[at->second];
+  StagedArc& x = arcs_[static_cast<size_t>(at.at)];
   if (arc.type < x.type) x.type = arc.type;
   x.weight = x.weight + arc.weight;
   x.count += arc.count;
@@ -98,6 +120,7 @@ void TextMerge::add(const StagedArc& arc, int text_1, int text_2) {
 
 void TextMerge::close() {
   first_ = {};
+  keys_ = 0;
   text_of_ = {};
   texts_ = {};
 }

@@ -51,12 +51,19 @@ class TextMerge {
       return lo == o.lo && hi == o.hi && text_lo == o.text_lo && text_hi == o.text_hi;
     }
   };
-  struct KeyHash {
-    size_t operator()(const Key& k) const;
+  // Open addressing over a power-of-two table: the staged arcs are many,
+  // the distinct keys few.
+  struct Entry {
+    Key key;
+    int at = -1;  // in arcs_; -1 when empty
   };
+  static size_t hash(const Key& k);
+  Entry& find(const Key& k);
+  void grow();
 
   std::vector<StagedArc> arcs_;
-  std::unordered_map<Key, size_t, KeyHash> first_;
+  std::vector<Entry> first_;
+  size_t keys_ = 0;
   std::unordered_map<const model::Expression*, int> text_of_;
   std::unordered_map<std::string, int> texts_;
 };
