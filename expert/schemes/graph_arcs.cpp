@@ -26,9 +26,24 @@ bool empty_expr(const Expression* e) { return !e || e->monoms.empty(); }
 
 // A position (access, index) in a loop body's access list, in scan order.
 using Slot = std::pair<int, int>;
+// A dimension's node positions and the first of them still live: within
+// a pass nodes are only ever deleted, so that place only moves on.
+struct DimList {
+  std::vector<int> nodes;
+  mutable size_t first_live = 0;
+};
+using DimNodes = std::vector<DimList>;
+
+// The dimension's list among a variable's; nullptr when none.
+const DimList* dim_list(const DimNodes* dims, int dim) {
+  if (!dims || dim < 0 || static_cast<size_t>(dim) >= dims->size()) return nullptr;
+  return &(*dims)[static_cast<size_t>(dim)];
+}
+
 // A later access's index, with what a pair reads of it at hand.
 struct Later {
   Slot slot;
+  const DimList* dims;
   const Var* var;
   Expression* index;
   char mode;
@@ -54,7 +69,7 @@ struct BodyIndex {
   std::vector<Slot> without_terms;
   std::vector<size_t> without_terms_next;
 
-  void build(const Accesses& acc, bool writes_only, bool for_warning);
+  void build(const Accesses& acc, const std::vector<const DimNodes*>& nodes, bool writes_only, bool for_warning);
 };
 
 bool pairs_as_later(const VarAccess& l) { return l.var && l.var->rank != 0; }
@@ -67,7 +82,8 @@ std::vector<size_t> next_other(size_t n, Var_of var_of) {
   return next;
 }
 
-void BodyIndex::build(const Accesses& acc, bool writes_only, bool for_warning) {
+void BodyIndex::build(const Accesses& acc, const std::vector<const DimNodes*>& nodes, bool writes_only,
+                      bool for_warning) {
   by_name.clear();
   pairing.clear();
   without_terms.clear();
@@ -87,7 +103,8 @@ void BodyIndex::build(const Accesses& acc, bool writes_only, bool for_warning) {
         bool repeated = false;  // a name twice in one index is one slot
         for (size_t k = 0; k < m; ++k) repeated = repeated || x->monoms[k].var_name == name;
         if (!repeated)
-          by_name[name].push_back(Later{Slot{static_cast<int>(li), static_cast<int>(e)}, l.var, x, l.mode});
+          by_name[name].push_back(Later{Slot{static_cast<int>(li), static_cast<int>(e)},
+                                        dim_list(nodes[li], static_cast<int>(e)), l.var, x, l.mode});
       }
     }
   }
@@ -109,19 +126,12 @@ class ArcPasses {
 
  private:
   void index_nodes();
-  // A dimension's node positions and the first of them still live: within
-  // a pass nodes are only ever deleted, so that place only moves on.
-  struct DimList {
-    std::vector<int> nodes;
-    mutable size_t first_live = 0;
-  };
-  using DimNodes = std::vector<DimList>;
-  int find_node(const DimNodes* dims, int dim) const;
+  int find_node(const DimList* l) const;
   void delete_node(int p);
   void warn(const Expression* el, const Expression* et);
   void body(const Loop* c);
   void access(size_t ti, double pass_w);
-  void pair(const VarAccess& t, size_t ti, int d, const Later& l, double pass_w);
+  void pair(const VarAccess& t, size_t ti, int d, const DimList* t_dims, const Later& l, double pass_w);
   float ordinary(const Var* var);
   float ordinary_of(const VarAccess& x, size_t xi);
   int const_of(size_t xi, int e) const { return slot_const_[slot_base_[xi] + static_cast<size_t>(e)]; }
@@ -171,11 +181,10 @@ void ArcPasses::index_nodes() {
 
 // Position of the first live node of the dimension among the variable's
 // nodes; -1 when none.
-int ArcPasses::find_node(const DimNodes* dims, int dim) const {
-  if (!dims || dim < 0 || static_cast<size_t>(dim) >= dims->size()) return -1;
-  const DimList& l = (*dims)[static_cast<size_t>(dim)];
-  while (l.first_live < l.nodes.size() && !live_[static_cast<size_t>(l.nodes[l.first_live])]) ++l.first_live;
-  return l.first_live < l.nodes.size() ? l.nodes[l.first_live] : -1;
+int ArcPasses::find_node(const DimList* l) const {
+  if (!l) return -1;
+  while (l->first_live < l->nodes.size() && !live_[static_cast<size_t>(l->nodes[l->first_live])]) ++l->first_live;
+  return l->first_live < l->nodes.size() ? l->nodes[l->first_live] : -1;
 }
 
 void ArcPasses::delete_node(int p) {
@@ -216,13 +225,13 @@ int ArcPasses::text_of(const Expression* x, size_t xi, int e) {
 
 // Access t (index d) with access l (index e), both indexes with terms and
 // sharing a variable.
-void ArcPasses::pair(const VarAccess& t, size_t ti, int d, const Later& l, double pass_w) {
+void ArcPasses::pair(const VarAccess& t, size_t ti, int d, const DimList* t_dims, const Later& l, double pass_w) {
   const size_t li = static_cast<size_t>(l.slot.first);
   const int e = l.slot.second;
   Expression* el = l.index;
   Expression* et = t.index[static_cast<size_t>(d)];
-  int nl = find_node(nodes_of_access_[li], e);
-  int nt = find_node(nodes_of_access_[ti], d);
+  int nl = find_node(l.dims);
+  int nt = find_node(t_dims);
   bool strict = l.mode == 'W' && t.mode == 'W';
   if (nl < 0 || nt < 0) {
     if (strict && (nl >= 0 || nt >= 0)) delete_node(nl >= 0 ? nl : nt);
@@ -313,10 +322,11 @@ void ArcPasses::access(size_t ti, double pass_w) {
         last = candidates_.data() + candidates_.size();
       }
     }
+    const DimList* t_dims = dim_list(nodes_of_access_[ti], d);
     for (const Later* s = first; s != last; ++s) {
       if (s->var == t.var) continue;
       if (warn_due_ && warn_at_ < s->slot) warn(warn_l, et);
-      pair(t, ti, d, *s, pass_w);
+      pair(t, ti, d, t_dims, *s, pass_w);
     }
     if (warn_due_) warn(warn_l, et);
   }
@@ -328,7 +338,6 @@ void ArcPasses::body(const Loop* c) {
   if (pass_w < 0) std::printf("ERROR - SubZero veight\n");
   acc_.clear();
   for (const VarAccess& x : c->var_access) acc_.push_back(&x);
-  index_.build(acc_, !stage_, stage_ && !warned_);
   nodes_of_access_.clear();
   slot_base_.clear();
   slot_const_.clear();
@@ -339,6 +348,7 @@ void ArcPasses::body(const Loop* c) {
     if (stage_)
       for (const Expression* e : x->index) slot_const_.push_back(expr_const_term(e));
   }
+  index_.build(acc_, nodes_of_access_, !stage_, stage_ && !warned_);
   if (stage_) {
     slot_text_.assign(slot_const_.size(), -1);
     ordinary_of_access_.assign(acc_.size(), 0.0f);
