@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "model/globals.h"
+#include "model/run_state.h"
 #include "model/units.h"
 
 namespace txm::expert::loops {
@@ -106,13 +108,40 @@ bool named_in_unit(const Expression* e, int unit, const Loop* holder, std::vecto
 
 }  // namespace
 
+namespace {
+
+// A large loop's own accesses by id (the first of each), for the run: a loop
+// calling a routine of many kernels is asked once per merged access. Made
+// again when the loop's list has grown or shrunk since.
+struct SourceIndexPart {
+  struct Loaded {
+    size_t size = 0;
+    std::unordered_map<int, const VarAccess*> by_id;
+  };
+  std::unordered_map<const Loop*, Loaded> loops;
+};
+constexpr size_t kIndexedFrom = 64;  // shorter lists are scanned
+
+}  // namespace
+
 const VarAccess* source_access(const VarAccess& a) {
   const VarAccess* origin = a.that ? a.that : &a;
   const Loop* l = loop_of_operator(origin->oper);
   if (!l) return nullptr;
-  for (const VarAccess& x : l->var_access)
-    if (!x.that && x.id == origin->id) return &x;
-  return nullptr;
+  if (l->var_access.size() < kIndexedFrom) {
+    for (const VarAccess& x : l->var_access)
+      if (!x.that && x.id == origin->id) return &x;
+    return nullptr;
+  }
+  SourceIndexPart::Loaded& own = run_state().part<SourceIndexPart>().loops[l];
+  if (own.size != l->var_access.size()) {
+    own.by_id.clear();
+    for (const VarAccess& x : l->var_access)
+      if (!x.that) own.by_id.emplace(x.id, &x);
+    own.size = l->var_access.size();
+  }
+  auto found = own.by_id.find(origin->id);
+  return found == own.by_id.end() ? nullptr : found->second;
 }
 
 int unit_of_operator(int oper) {

@@ -184,3 +184,39 @@ TEST_F(UnitNames, ADummyBoundToTwoArraysOrTwoDummiesOfOneArray) {
 }
 
 }  // namespace
+
+namespace {
+
+// A loop of many accesses answers as the scan of its list did: the first
+// own access of the id (a copied-up one never), and one added later too.
+TEST_F(UnitNames, ALargeLoopsOwnAccessIsFoundByItsId) {
+  Loop& loaded = loops().front();
+  VarAccess copied;
+  copied.id = 1050, copied.var = c, copied.mode = 'R', copied.oper = 70, copied.that = read;
+  loaded.var_access.push_back(copied);
+  for (int id = 1000; id < 1100; ++id) {
+    VarAccess own;
+    own.id = id, own.var = c, own.mode = 'R', own.oper = 70;
+    loaded.var_access.push_back(own);
+  }
+  VarAccess again = loaded.var_access[61];  // id 1060 a second time
+  loaded.var_access.push_back(again);
+  const auto own_of = [&](int id) -> const VarAccess* {
+    for (const VarAccess& x : loaded.var_access)
+      if (!x.that && x.id == id) return &x;
+    return nullptr;
+  };
+  for (int id : {900, 1000, 1050, 1060, 1099, 1100, 7}) {
+    VarAccess ask;
+    ask.id = id, ask.oper = 70;
+    EXPECT_EQ(el::source_access(ask), own_of(id)) << id;
+  }
+  VarAccess late;
+  late.id = 2000, late.var = c, late.mode = 'W', late.oper = 70;
+  loaded.var_access.push_back(late);
+  VarAccess ask;
+  ask.id = 2000, ask.oper = 70;
+  EXPECT_EQ(el::source_access(ask), &loaded.var_access.back());
+}
+
+}  // namespace
