@@ -91,10 +91,6 @@ double& Clock(int proc) {
   return ProcClocks[proc];
 }
 
-}  // namespace
-
-namespace {
-
 // The user-time line is printed for every processor of every step, mostly
 // with the same delta: each processor's last line is kept by its delta's
 // bits and written again when the delta comes again.
@@ -111,9 +107,10 @@ void print_user_time(int p, double d) {
   if (keep && kept.size() <= static_cast<size_t>(p)) kept.resize(static_cast<size_t>(p) + 1);
   Kept& k = keep ? kept[static_cast<size_t>(p)] : fresh;  // nothing grows the list while k is used
   if (k.line.empty() || k.bits != b) {
-    const int n = std::snprintf(nullptr, 0, "Predictor: add CPU_usr[%d] timeDelta=%.10f\n", p, d);
+    static const char* const format = "Predictor: add CPU_usr[%d] timeDelta=%.10f\n";
+    const int n = std::snprintf(nullptr, 0, format, p, d);
     k.line.assign(static_cast<size_t>(n), '\0');
-    std::snprintf(&k.line[0], k.line.size() + 1, "Predictor: add CPU_usr[%d] timeDelta=%.10f\n", p, d);
+    std::snprintf(&k.line[0], k.line.size() + 1, format, p, d);
     k.bits = b;
   }
   std::fwrite(k.line.data(), 1, k.line.size(), stdout);
