@@ -61,6 +61,21 @@ using Accesses = std::vector<const VarAccess*>;
 // indexes stand.
 struct BodyIndex {
   std::unordered_map<std::string_view, std::vector<Later>> by_name;  // slots whose index holds the name
+  // The same slots split further by their index's term count and constant
+  // term: the only ones that stage an arc with an index of that form.
+  struct Form {
+    std::string_view name;
+    size_t terms;
+    int constant;
+    bool operator==(const Form& o) const { return name == o.name && terms == o.terms && constant == o.constant; }
+  };
+  struct FormHash {
+    size_t operator()(const Form& f) const {
+      return std::hash<std::string_view>()(f.name) ^ (f.terms * 0x9e3779b97f4a7c15ULL) ^
+             (static_cast<size_t>(static_cast<unsigned>(f.constant)) * 0xc2b2ae3d27d4eb4fULL);
+    }
+  };
+  std::unordered_map<Form, std::vector<Later>, FormHash> by_form;  // when built with constants
   // Accesses that pair as the later access (a variable with dimensions),
   // with an index list, and the slots of their indexes without terms; for
   // each entry, the next entry of another variable.
@@ -69,7 +84,10 @@ struct BodyIndex {
   std::vector<Slot> without_terms;
   std::vector<size_t> without_terms_next;
 
-  void build(const Accesses& acc, const std::vector<const DimNodes*>& nodes, bool writes_only, bool for_warning);
+  // slot_const: each slot's constant term (slot_base per access), or
+  // nullptr for no split by form.
+  void build(const Accesses& acc, const std::vector<const DimNodes*>& nodes, bool writes_only, bool for_warning,
+             const std::vector<size_t>* slot_base, const std::vector<int>* slot_const);
 };
 
 bool pairs_as_later(const VarAccess& l) { return l.var && l.var->rank != 0; }
@@ -83,8 +101,9 @@ std::vector<size_t> next_other(size_t n, Var_of var_of) {
 }
 
 void BodyIndex::build(const Accesses& acc, const std::vector<const DimNodes*>& nodes, bool writes_only,
-                      bool for_warning) {
+                      bool for_warning, const std::vector<size_t>* slot_base, const std::vector<int>* slot_const) {
   by_name.clear();
+  by_form.clear();
   pairing.clear();
   without_terms.clear();
   for (size_t li = 0; li < acc.size(); ++li) {
@@ -102,9 +121,12 @@ void BodyIndex::build(const Accesses& acc, const std::vector<const DimNodes*>& n
         if (name.empty()) continue;
         bool repeated = false;  // a name twice in one index is one slot
         for (size_t k = 0; k < m; ++k) repeated = repeated || x->monoms[k].var_name == name;
-        if (!repeated)
-          by_name[name].push_back(Later{Slot{static_cast<int>(li), static_cast<int>(e)},
-                                        dim_list(nodes[li], static_cast<int>(e)), l.var, x, l.mode});
+        if (repeated) continue;
+        const Later later{Slot{static_cast<int>(li), static_cast<int>(e)}, dim_list(nodes[li], static_cast<int>(e)),
+                          l.var, x, l.mode};
+        by_name[name].push_back(later);
+        if (slot_const)
+          by_form[Form{name, x->monoms.size(), (*slot_const)[(*slot_base)[li] + e]}].push_back(later);
       }
     }
   }
@@ -126,12 +148,22 @@ class ArcPasses {
 
  private:
   void index_nodes();
-  int find_node(const DimList* l) const;
+  // Position of the first live node of the dimension among the variable's
+  // nodes; -1 when none.
+  int find_node(const DimList* l) const {
+    if (!l) return -1;
+    while (l->first_live < l->nodes.size() && !live_[static_cast<size_t>(l->nodes[l->first_live])]) ++l->first_live;
+    return l->first_live < l->nodes.size() ? l->nodes[l->first_live] : -1;
+  }
   void delete_node(int p);
   void warn(const Expression* el, const Expression* et);
   void body(const Loop* c);
   void access(size_t ti, double pass_w);
+  template <typename List_of>
+  void gather(const Expression* et, int from, List_of list_of, const Later*& first, const Later*& last);
+  bool write_without_node();
   void pair(const VarAccess& t, size_t ti, int d, const DimList* t_dims, const Later& l, double pass_w);
+  void stage_pair(const VarAccess& t, size_t ti, int d, int nt, const Later& l, double pass_w);
   float ordinary(const Var* var);
   float ordinary_of(const VarAccess& x, size_t xi);
   int const_of(size_t xi, int e) const { return slot_const_[slot_base_[xi] + static_cast<size_t>(e)]; }
@@ -147,6 +179,9 @@ class ArcPasses {
   BodyIndex index_;
   Accesses acc_;  // of the body under scan
   std::vector<Later> candidates_;
+  // Whether a later write of the body under scan has no live node (-1 until
+  // asked; a deletion asks again).
+  int write_without_node_ = -1;
   // Node positions of each variable's dimensions, in node order.
   std::unordered_map<const Var*, DimNodes> nodes_of_var_;
   std::vector<const DimNodes*> nodes_of_access_;  // of the body under scan
@@ -179,15 +214,18 @@ void ArcPasses::index_nodes() {
   }
 }
 
-// Position of the first live node of the dimension among the variable's
-// nodes; -1 when none.
-int ArcPasses::find_node(const DimList* l) const {
-  if (!l) return -1;
-  while (l->first_live < l->nodes.size() && !live_[static_cast<size_t>(l->nodes[l->first_live])]) ++l->first_live;
-  return l->first_live < l->nodes.size() ? l->nodes[l->first_live] : -1;
+bool ArcPasses::write_without_node() {
+  if (write_without_node_ < 0) {
+    write_without_node_ = 0;
+    for (const auto& [name, slots] : index_.by_name)
+      for (const Later& l : slots)
+        if (l.mode == 'W' && find_node(l.dims) < 0) write_without_node_ = 1;
+  }
+  return write_without_node_ != 0;
 }
 
 void ArcPasses::delete_node(int p) {
+  write_without_node_ = -1;
   GraphNode& n = (*nodes_)[static_cast<size_t>(p)];
   std::printf("Delete node %s dim=%d because of strict arc\n", n.var ? n.var->name.c_str() : "", n.dim);
   n.id = -1;
@@ -255,6 +293,30 @@ void ArcPasses::pair(const VarAccess& t, size_t ti, int d, const DimList* t_dims
   merged_.add(arc, text_of(el, li, e), text_of(et, ti, d));
 }
 
+// pair() where the two indexes are known to have one form and t's index a
+// live node (nt), and a pair cannot delete: the arc staged, if l has a node.
+void ArcPasses::stage_pair(const VarAccess& t, size_t ti, int d, int nt, const Later& l, double pass_w) {
+  const int nl = find_node(l.dims);
+  if (nl < 0) return;
+  const size_t li = static_cast<size_t>(l.slot.first);
+  const bool strict = l.mode == 'W' && t.mode == 'W';
+  StagedArc arc;
+  arc.a = nl;
+  arc.b = nt;
+  arc.expr_1 = l.index;
+  arc.expr_2 = t.index[static_cast<size_t>(d)];
+  arc.type = strict ? ARC_STRICT : ARC_ORDINARY;
+  if (strict)
+    arc.weight = static_cast<float>(pass_w);
+  else if (l.mode == 'R')
+    arc.weight = ordinary_of(*acc_[li], li);
+  else if (t.mode == 'R')
+    arc.weight = ordinary_of(t, ti);
+  else
+    arc.weight = ordinary(nullptr);
+  merged_.add(arc, text_of(l.index, li, l.slot.second), text_of(arc.expr_2, ti, d));
+}
+
 void ArcPasses::access(size_t ti, double pass_w) {
   const Accesses& acc = acc_;
   const VarAccess& t = *acc[ti];
@@ -291,44 +353,71 @@ void ArcPasses::access(size_t ti, double pass_w) {
         }
       }
     }
-    // The later slots sharing a variable: one list's tail as it stands,
-    // several merged in scan order, each slot once.
     const Later* first = nullptr;
     const Later* last = nullptr;
-    if (!empty_expr(et)) {
-      int lists = 0;
-      candidates_.clear();
-      for (const Monom& m : et->monoms) {
-        if (m.var_name.empty()) continue;
-        auto it = index_.by_name.find(m.var_name);
-        if (it == index_.by_name.end()) continue;
-        const std::vector<Later>& s = it->second;
-        const Later* from_slot = s.data() + (std::lower_bound(s.begin(), s.end(), Slot{from, 0}) - s.begin());
-        if (lists == 1) candidates_.insert(candidates_.end(), first, last);
-        if (lists == 0) {
-          first = from_slot;
-          last = s.data() + s.size();
-        } else {
-          candidates_.insert(candidates_.end(), from_slot, s.data() + s.size());
-        }
-        ++lists;
-      }
-      if (lists > 1) {
-        std::sort(candidates_.begin(), candidates_.end());
-        candidates_.erase(std::unique(candidates_.begin(), candidates_.end(),
-                                      [](const Later& x, const Later& y) { return x.slot == y.slot; }),
-                          candidates_.end());
-        first = candidates_.data();
-        last = candidates_.data() + candidates_.size();
-      }
-    }
     const DimList* t_dims = dim_list(nodes_of_access_[ti], d);
+    // While this index has a live node and no later write lacks one, a
+    // pair whose index differs in form does nothing, and no pair prints:
+    // only the slots of the same form are met, the warning given first.
+    const int nt = stage_ && !empty_expr(et) ? find_node(t_dims) : -1;
+    if (nt >= 0 && !(t.mode == 'W' && write_without_node())) {
+      const BodyIndex::Form form{std::string_view(), et->monoms.size(), const_of(ti, d)};
+      gather(et, from,
+             [&](const std::string& name) -> const std::vector<Later>* {
+               BodyIndex::Form f = form;
+               f.name = name;
+               auto it = index_.by_form.find(f);
+               return it == index_.by_form.end() ? nullptr : &it->second;
+             },
+             first, last);
+      if (warn_due_) warn(warn_l, et);
+      for (const Later* s = first; s != last; ++s)
+        if (s->var != t.var) stage_pair(t, ti, d, nt, *s, pass_w);
+      continue;
+    }
+    if (!empty_expr(et))
+      gather(et, from,
+             [&](const std::string& name) -> const std::vector<Later>* {
+               auto it = index_.by_name.find(name);
+               return it == index_.by_name.end() ? nullptr : &it->second;
+             },
+             first, last);
     for (const Later* s = first; s != last; ++s) {
       if (s->var == t.var) continue;
       if (warn_due_ && warn_at_ < s->slot) warn(warn_l, et);
       pair(t, ti, d, t_dims, *s, pass_w);
     }
     if (warn_due_) warn(warn_l, et);
+  }
+}
+
+// The later slots (from `from` on) of the lists of the index's variables:
+// one list's tail as it stands, several merged in scan order, each slot once.
+template <typename List_of>
+void ArcPasses::gather(const Expression* et, int from, List_of list_of, const Later*& first, const Later*& last) {
+  int lists = 0;
+  candidates_.clear();
+  for (const Monom& m : et->monoms) {
+    if (m.var_name.empty()) continue;
+    const std::vector<Later>* s = list_of(m.var_name);
+    if (!s) continue;
+    const Later* from_slot = s->data() + (std::lower_bound(s->begin(), s->end(), Slot{from, 0}) - s->begin());
+    if (lists == 1) candidates_.insert(candidates_.end(), first, last);
+    if (lists == 0) {
+      first = from_slot;
+      last = s->data() + s->size();
+    } else {
+      candidates_.insert(candidates_.end(), from_slot, s->data() + s->size());
+    }
+    ++lists;
+  }
+  if (lists > 1) {
+    std::sort(candidates_.begin(), candidates_.end());
+    candidates_.erase(std::unique(candidates_.begin(), candidates_.end(),
+                                  [](const Later& x, const Later& y) { return x.slot == y.slot; }),
+                      candidates_.end());
+    first = candidates_.data();
+    last = candidates_.data() + candidates_.size();
   }
 }
 
@@ -348,7 +437,9 @@ void ArcPasses::body(const Loop* c) {
     if (stage_)
       for (const Expression* e : x->index) slot_const_.push_back(expr_const_term(e));
   }
-  index_.build(acc_, nodes_of_access_, !stage_, stage_ && !warned_);
+  index_.build(acc_, nodes_of_access_, !stage_, stage_ && !warned_, stage_ ? &slot_base_ : nullptr,
+               stage_ ? &slot_const_ : nullptr);
+  write_without_node_ = -1;
   if (stage_) {
     slot_text_.assign(slot_const_.size(), -1);
     ordinary_of_access_.assign(acc_.size(), 0.0f);
