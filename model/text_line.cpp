@@ -1,10 +1,8 @@
 #include "model/text_line.h"
 
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <cstdio>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -13,20 +11,6 @@
 namespace txm::model {
 
 namespace {
-
-// Converts into room grown until the text fits.
-template <typename Convert>
-void append_converted(std::string& out, Convert c) {
-  const size_t at = out.size();
-  for (size_t room = 32;; room *= 2) {
-    out.resize(at + room);
-    std::to_chars_result r = c(&out[at], &out[0] + out.size());
-    if (r.ec == std::errc()) {
-      out.resize(static_cast<size_t>(r.ptr - out.data()));
-      return;
-    }
-  }
-}
 
 // Room of destroyed lines, per thread; never freed, since static lines
 // are destroyed after the thread's own objects at exit.
@@ -71,9 +55,7 @@ TextLine& TextLine::fixed(double v, int digits) {
   std::memcpy(&bits, &v, sizeof bits);
   if (bits != last.bits || digits != last.digits) {
     last.text.clear();
-    append_converted(last.text, [v, digits](char* b, char* e) {
-      return std::to_chars(b, e, v, std::chars_format::fixed, digits);
-    });
+    progdb::append_fixed(last.text, v, digits);
     last.bits = bits;
     last.digits = digits;
   }

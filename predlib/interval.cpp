@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "predlib/fixed_text.h"
 #include "predlib/state.h"
 #include "predlib/stop.h"
 #include "predlib/vm.h"
@@ -107,10 +108,12 @@ void print_user_time(int p, double d) {
   if (keep && kept.size() <= static_cast<size_t>(p)) kept.resize(static_cast<size_t>(p) + 1);
   Kept& k = keep ? kept[static_cast<size_t>(p)] : fresh;  // nothing grows the list while k is used
   if (k.line.empty() || k.bits != b) {
-    static const char* const format = "Predictor: add CPU_usr[%d] timeDelta=%.10f\n";
-    const int n = std::snprintf(nullptr, 0, format, p, d);
-    k.line.assign(static_cast<size_t>(n), '\0');
-    std::snprintf(&k.line[0], k.line.size() + 1, format, p, d);
+    // "Predictor: add CPU_usr[%d] timeDelta=%.10f\n"
+    k.line = "Predictor: add CPU_usr[";
+    k.line += std::to_string(p);
+    k.line += "] timeDelta=";
+    AppendFixed(k.line, d, 10);
+    k.line += '\n';
     k.bits = b;
   }
   std::fwrite(k.line.data(), 1, k.line.size(), stdout);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "predlib/current_interval.h"
+#include "predlib/fixed_text.h"
 #include "predlib/interval.h"
 #include "predlib/model_amview.h"
 #include "predlib/model_darray.h"
@@ -91,7 +92,11 @@ void RtsCall::WaitReduction() {
   for (int i = 0; i < GetCurrentProcCount(); ++i) {
     const int p = currentVM->GetProcNumber(i);
     const double c = GetProcClock(p);
-    const std::string line = "red.proc[" + std::to_string(i) + "] " + std::to_string(c) + " -> " + std::to_string(end) + "\n";
+    std::string line = "red.proc[" + std::to_string(i) + "] ";  // the reals as "%f"
+    AppendFixed(line, c, 6);
+    line += " -> ";
+    AppendFixed(line, end, 6);
+    line += '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);
     AddTimeToCurrent(kTimeReductionOverlap, p, c - start);
     if (c < end) AddTimeToCurrent(kTimeReduction, p, end - c);

@@ -1,6 +1,6 @@
 #include "progdb/quote.h"
 
-#include <cstdio>
+#include "progdb/cells.h"
 
 namespace txm::progdb {
 
@@ -21,9 +21,8 @@ std::string sql_text_or_null(const char* text) { return text ? sql_text(text) : 
 std::string sql_int(long long value) { return std::to_string(value); }
 
 std::string sql_real(double value) {
-  int n = std::snprintf(nullptr, 0, "%f", value);
-  std::string out(static_cast<size_t>(n), '\0');
-  std::snprintf(out.data(), out.size() + 1, "%f", value);
+  std::string out;
+  append_fixed(out, value, 6);  // "%f"
   return out;
 }
 

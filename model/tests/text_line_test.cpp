@@ -36,7 +36,7 @@ TEST(TextLine, NumbersAsPrintf) {
     line.number(v);
     EXPECT_EQ(line.str(), printed("%d", v, true));
   }
-  std::vector<double> reals = {0.0, -0.0, 1e-11, 5e-11, 0.1, 1.0 / 3, 2.5e-5, 123456.78901234567, -7.25, 1e30, 0.5, 2.5, -1.5e-7, HUGE_VAL, -HUGE_VAL};
+  std::vector<double> reals = {0.0, -0.0, 1e-11, 5e-11, 0.1, 1.0 / 3, 2.5e-5, 123456.78901234567, -7.25, 1e30, 0.5, 2.5, -1.5e-7, HUGE_VAL, -HUGE_VAL, NAN, 1e300, 5e-324};
   std::uniform_real_distribution<double> any(-1e6, 1e6);
   for (int i = 0; i < 2000; ++i) reals.push_back(static_cast<float>(any(rng)));
   for (double v : reals) {

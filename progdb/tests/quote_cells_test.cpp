@@ -1,5 +1,14 @@
 #include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -43,5 +52,40 @@ TEST(Cells, LongAsStrtol) {
     long want = std::strtol(c, nullptr, 10);
     if (errno == ERANGE) want = -99;
     EXPECT_EQ(cell_long(c, -99), want) << "'" << c << "'";
+  }
+}
+
+// Numbers appended as text read as printf prints them: the extremes, the
+// signs, reals of every magnitude (309 digits before the point) and the
+// values without digits.
+TEST(Cells, AppendedNumbersAsPrintf) {
+  const auto printed = [](const char* format, auto v) {
+    std::string s(static_cast<size_t>(std::snprintf(nullptr, 0, format, v)) + 1, '\0');
+    s.resize(static_cast<size_t>(std::snprintf(&s[0], s.size(), format, v)));
+    return s;
+  };
+  for (long long v : {0LL, 1LL, -1LL, 10LL, -99LL, 1234567890123LL, LLONG_MAX, LLONG_MIN}) {
+    std::string out = "x=";
+    append_decimal(out, v);
+    EXPECT_EQ(out, "x=" + printed("%lld", v));
+  }
+  std::vector<double> reals = {0.0, -0.0, 0.5, 2.5, -1.5e-7, 1.0 / 3, 5e-324, 1e300, -DBL_MAX, HUGE_VAL, -HUGE_VAL,
+                               NAN, -NAN};
+  std::mt19937_64 rng(11);
+  for (int i = 0; i < 3000; ++i) {
+    const std::uint64_t bits = rng();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::fabs(v) < 1e30 || std::isinf(v)) reals.push_back(v);
+    reals.push_back(std::ldexp(static_cast<double>(rng() % 1000000), static_cast<int>(rng() % 60) - 40));
+  }
+  for (double v : reals) {
+    std::string out = "r=";
+    append_fixed(out, v, 6);
+    EXPECT_EQ(out, "r=" + printed("%f", v));
+    EXPECT_EQ(sql_real(v), printed("%f", v));
+    out.clear();
+    append_fixed(out, v, 10);
+    EXPECT_EQ(out, printed("%.10f", v));
   }
 }

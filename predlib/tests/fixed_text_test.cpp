@@ -1,0 +1,40 @@
+// The predictor's reals as printf prints them.
+#include "predlib/fixed_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::string printed(const char* format, double v) {
+  std::string s(static_cast<size_t>(std::snprintf(nullptr, 0, format, v)) + 1, '\0');
+  s.resize(static_cast<size_t>(std::snprintf(&s[0], s.size(), format, v)));
+  return s;
+}
+
+TEST(FixedText, AsPrintf) {
+  std::vector<double> reals = {0.0, -0.0, 0.5, 2.5, 1e-11, 5e-11, -1.5e-7, 1.0 / 3, 5e-324, 1e300, -DBL_MAX,
+                               HUGE_VAL, -HUGE_VAL, NAN};
+  std::mt19937_64 rng(3);
+  std::uniform_real_distribution<double> times(0.0, 1e-3);
+  for (int i = 0; i < 3000; ++i) {
+    reals.push_back(times(rng));
+    reals.push_back(std::ldexp(static_cast<double>(rng() % 1000000), static_cast<int>(rng() % 60) - 40));
+  }
+  for (double v : reals) {
+    for (const auto& [digits, format] : {std::pair<int, const char*>{10, "%.10f"}, {6, "%f"}, {0, "%.0f"}}) {
+      std::string out = "t=";
+      txm::predlib::AppendFixed(out, v, digits);
+      EXPECT_EQ(out, "t=" + printed(format, v)) << format;
+    }
+  }
+}
+
+}  // namespace
