@@ -1,5 +1,6 @@
 #include "expert/loops/trace_capture.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace txm::expert::loops {
@@ -9,6 +10,21 @@ namespace {
 // The capture open when the process exits (a fatal error inside the
 // analysis): what it took is written where it would have gone.
 TraceCapture* open_capture = nullptr;
+
+#if defined(__GLIBC__)
+// One memory stream for every capture of the run, rewound at each: a copy
+// analysed once is replayed thousands of times, and opening a stream
+// clears a fresh buffer each time.
+struct SharedStream {
+  std::FILE* file = nullptr;
+  char* data = nullptr;
+  size_t size = 0;
+};
+SharedStream& shared_stream() {
+  static SharedStream s;
+  return s;
+}
+#endif
 
 void flush_open_capture() {
   if (!open_capture) return;
@@ -31,10 +47,15 @@ bool TraceCapture::begin() {
 #if defined(__GLIBC__)
   static const bool registered = std::atexit(flush_open_capture) == 0;
   if (!registered || real_ || open_capture) return false;
-  mem_ = open_memstream(&data_, &size_);
-  if (!mem_) return false;
+  SharedStream& s = shared_stream();
+  if (!s.file) {
+    s.file = open_memstream(&s.data, &s.size);
+    if (!s.file) return false;
+  } else if (std::fseek(s.file, 0, SEEK_SET) != 0) {
+    return false;
+  }
   real_ = stdout;
-  stdout = mem_;
+  stdout = s.file;
   open_capture = this;
   return true;
 #else
@@ -46,12 +67,9 @@ std::string TraceCapture::take() {
   std::string out;
 #if defined(__GLIBC__)
   if (!real_) return out;
-  std::fclose(mem_);
-  mem_ = nullptr;
-  if (data_) out.assign(data_, size_);
-  std::free(data_);
-  data_ = nullptr;
-  size_ = 0;
+  SharedStream& s = shared_stream();
+  std::fflush(s.file);  // the size is now the place written to
+  if (s.data) out.assign(s.data, s.size);
   stdout = real_;
   real_ = nullptr;
   if (open_capture == this) open_capture = nullptr;

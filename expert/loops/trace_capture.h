@@ -22,9 +22,6 @@ class TraceCapture {
 
  private:
   std::FILE* real_ = nullptr;
-  std::FILE* mem_ = nullptr;
-  char* data_ = nullptr;
-  size_t size_ = 0;
 };
 
 // Writes bytes to standard output as the trace does.

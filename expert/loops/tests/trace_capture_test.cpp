@@ -28,6 +28,23 @@ TEST(TraceCapture, TakesWhatIsWrittenAndGivesStandardOutputBack) {
   EXPECT_EQ(taken, "inside 1\n");
 }
 
+// Captures one after another take only their own bytes: a long one, a short
+// one, an empty one, one beyond the first's room.
+TEST(TraceCapture, EachCaptureTakesOnlyItsOwnBytes) {
+  if (!TraceCapture::available()) GTEST_SKIP() << "no capture here";
+  testing::internal::CaptureStdout();
+  const std::string longer(20000, 'x');
+  for (const std::string& text : {std::string("a long line of trace\n"), std::string("b\n"), std::string(), longer,
+                                  std::string("c\n")}) {
+    TraceCapture c;
+    ASSERT_TRUE(c.begin());
+    std::fputs(text.c_str(), stdout);
+    EXPECT_EQ(c.take(), text);
+  }
+  std::printf("out\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "out\n");
+}
+
 // A run that stops inside the capture (a fatal error) loses none of its
 // trace.
 TEST(TraceCaptureDeath, ExitInsideTheCaptureWritesWhatWasTaken) {
