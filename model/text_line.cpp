@@ -1,8 +1,12 @@
 #include "model/text_line.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <cstdio>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -22,23 +26,27 @@ constexpr size_t kLargestKept = 4096;  // a long listing's room goes back to the
 
 TextLine::TextLine() {
   if (spare_room && !spare_room->empty()) {
-    out_.swap(spare_room->back());
+    room_.swap(spare_room->back());
     spare_room->pop_back();
   }
 }
 
 TextLine::~TextLine() {
-  if (out_.capacity() > std::string().capacity() && out_.capacity() <= kLargestKept) {
+  if (room_.capacity() > std::string().capacity() && room_.capacity() <= kLargestKept) {
     if (!spare_room) spare_room = new std::vector<std::string>;
-    if (spare_room->size() < kSpareLines) {
-      out_.clear();
-      spare_room->push_back(std::move(out_));
-    }
+    if (spare_room->size() < kSpareLines) spare_room->push_back(std::move(room_));
   }
 }
 
+void TextLine::grow(size_t n) {
+  // To the string's whole capacity, so that the room is used before it grows.
+  room_.resize(std::max(std::max(size_ + n, 2 * room_.size()), room_.capacity()));
+}
+
 TextLine& TextLine::number(int v) {
-  progdb::append_decimal(out_, v);
+  std::array<char, std::numeric_limits<int>::digits10 + 2> digits;  // sign and every digit
+  const std::to_chars_result r = std::to_chars(digits.data(), digits.data() + digits.size(), v);
+  put(digits.data(), static_cast<size_t>(r.ptr - digits.data()));
   return *this;
 }
 
@@ -59,20 +67,20 @@ TextLine& TextLine::fixed(double v, int digits) {
     last.bits = bits;
     last.digits = digits;
   }
-  out_ += last.text;
+  text(last.text);
   return *this;
 }
 
 void TextLine::write() {
-  if (out_.empty()) return;
+  if (size_ == 0) return;
 #if defined(__GLIBC__)
   // The tools print their trace from one thread; taking the stream's lock
   // per line costs twice the copy itself.
-  fwrite_unlocked(out_.data(), 1, out_.size(), stdout);
+  fwrite_unlocked(room_.data(), 1, size_, stdout);
 #else
-  std::fwrite(out_.data(), 1, out_.size(), stdout);
+  std::fwrite(room_.data(), 1, size_, stdout);
 #endif
-  out_.clear();
+  size_ = 0;
 }
 
 }  // namespace txm::model

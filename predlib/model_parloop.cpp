@@ -25,8 +25,15 @@ namespace {
 void PrintBlocks(const std::vector<LoopBlock>& blocks) {
   std::string out = "start DOPL\n";
   for (int i = 0; i < static_cast<int>(blocks.size()); ++i) {
-    out += "DOPL proc[" + std::to_string(i) + "]= ";
-    for (const LoopRange& r : blocks[i].LSDim) out += std::to_string(r.Lower) + ' ' + std::to_string(r.Upper) + "  ";
+    out += "DOPL proc[";
+    out += std::to_string(i);
+    out += "]= ";
+    for (const LoopRange& r : blocks[i].LSDim) {
+      out += std::to_string(r.Lower);
+      out += ' ';
+      out += std::to_string(r.Upper);
+      out += "  ";
+    }
     out += '\n';
   }
   std::fwrite(out.data(), 1, out.size(), stdout);

@@ -129,15 +129,9 @@ bool append_cell_text(sqlite3_stmt* st, int col, std::string& out) {
     case SQLITE_INTEGER:
       append_decimal(out, sqlite3_column_int64(st, col));
       return true;
-    case SQLITE_FLOAT: {
-      double d = sqlite3_column_double(st, col);
-      int n = std::snprintf(nullptr, 0, "%f", d);
-      const size_t at = out.size();
-      out.resize(at + static_cast<size_t>(n) + 1);
-      std::snprintf(&out[at], static_cast<size_t>(n) + 1, "%f", d);
-      out.resize(at + static_cast<size_t>(n));
+    case SQLITE_FLOAT:
+      append_fixed(out, sqlite3_column_double(st, col), 6);  // "%f"
       return true;
-    }
     default: {
       const unsigned char* t = sqlite3_column_text(st, col);
       int n = sqlite3_column_bytes(st, col);

@@ -97,6 +97,46 @@ TEST(TextLine, ALineTakingARoomLeftBehindStartsEmpty) {
   EXPECT_LT(d.str().capacity(), 100000u);
 }
 
+// Pieces of every size, past the room a line starts with and past a kept
+// room's limit, written out and built again on the same line.
+TEST(TextLine, GrowsPieceByPieceAsTheText) {
+  std::mt19937 rng(9);
+  TextLine line;
+  for (int round = 0; round < 3; ++round) {
+    std::string want;
+    for (int k = 0; k < 400; ++k) {
+      switch (rng() % 4) {
+        case 0: {
+          const std::string s(rng() % 70, static_cast<char>('a' + k % 26));
+          line.text(s);
+          want += s;
+          break;
+        }
+        case 1:
+          line.ch('#');
+          want += '#';
+          break;
+        case 2: {
+          const int n = static_cast<int>(rng() % 40) - 5;
+          line.blanks(n);
+          if (n > 0) want.append(static_cast<size_t>(n), ' ');
+          break;
+        }
+        default: {
+          const int v = static_cast<int>(rng());
+          line.number(v);
+          want += std::to_string(v);
+        }
+      }
+      ASSERT_EQ(line.str(), want);
+    }
+    testing::internal::CaptureStdout();
+    line.write();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), want);
+    EXPECT_TRUE(line.empty());
+  }
+}
+
 TEST(TextLine, CopiedAndMovedAsText) {
   TextLine a;
   a.text("first line of some length\n");
