@@ -271,16 +271,18 @@ void Inter::calc(double a) {
 }
 
 void Inter::print(int indent) const {
-  std::printf("%*s", indent, "");
+  // "%*s" then "interval[line=%d]=%f (seq=%f) times=%.0f\n", or "... NULL times=%.0f\n"
+  model::TextLine out;
+  out.blanks(indent).parts("interval[line=", line);
   const Interval* interval = this->interval();
-  if (!interval)
-    std::printf("interval[line=%d] NULL times=%.0f\n", line, times);
-  else if (times != -1.0)
-    std::printf("interval[line=%d]=%f (seq=%f) times=%.0f\n", line, interval->GetExecTime(),
-                interval->GetTimeChecked(predlib::Productive_CPU_time), times);
-  else
-    std::printf("interval[line=%d]=%f (seq=%f)\n", line, interval->GetExecTime(),
-                interval->GetTimeChecked(predlib::Productive_CPU_time));
+  if (!interval) {
+    out.text("] NULL times=").fixed(times, 0);
+  } else {
+    out.text("]=").fixed(interval->GetExecTime(), 6).text(" (seq=");
+    out.fixed(interval->GetTimeChecked(predlib::Productive_CPU_time), 6).ch(')');
+    if (times != -1.0) out.text(" times=").fixed(times, 0);
+  }
+  out.ch('\n').write();
   for (const auto& c : children) c->print(indent + 2);
 }
 

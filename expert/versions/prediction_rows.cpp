@@ -6,6 +6,7 @@
 #include "expert/predict/proc_set_result.h"
 #include "expert/schemes/par_version.h"
 #include "model/globals.h"
+#include "model/text_line.h"
 #include "progdb/access.h"
 #include "progdb/quote.h"
 
@@ -49,8 +50,13 @@ void print_predictions() {
     std::printf("sch=%d proc_set(%d)=", r.scheme, r.proc_count);
     for (size_t i = 0; i < r.proc_set.size(); ++i) std::printf(i ? "x%d" : "%d", r.proc_set[i]);
     std::printf(" main=%f (%f)\n", r.par, r.seq);
-    for (const IntervalTimes& t : r.times)
-      std::printf("  interval[line=%d]=%f (seq=%f) comm=%f\n", t.loop ? t.loop->line : -1, t.par, t.seq, t.comm);
+    for (const IntervalTimes& t : r.times) {
+      // "  interval[line=%d]=%f (seq=%f) comm=%f\n"
+      model::TextLine line;
+      line.parts("  interval[line=", t.loop ? t.loop->line : -1, "]=").fixed(static_cast<double>(t.par), 6);
+      line.text(" (seq=").fixed(static_cast<double>(t.seq), 6).text(") comm=").fixed(static_cast<double>(t.comm), 6);
+      line.ch('\n').write();
+    }
   }
 }
 
