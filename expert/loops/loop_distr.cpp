@@ -204,45 +204,78 @@ void record_verdict(size_t k, const LoopNode& node, const NestResult& r, const s
   }
 }
 
+// Within a run of consecutive remote-access codes, the first code of an
+// (array, statement) that has parts of its own leads: every later code of
+// the run with that array and statement narrows its indexes (an index that
+// differs becomes ":") and goes; the codes before the leader stay as they
+// are. Leaders are united and printed in the order of the codes. A run of
+// thousands of reads (a loop calling a routine of many kernels) is one
+// pass over it, each group once.
 void unite_remote_accesses_of(ParVersion& v, std::vector<DirectiveParts>& parts) {
-  for (size_t d = 0; d < v.v_dir_bin.size(); ++d) {
-    if (kind_of(v.v_dir_bin[d]) != schemes::DIR_REMOTE || !parts[d].is_remote) continue;
-    BinDir& dc = v.v_dir_bin[d];
-    size_t e = d + 1;
-    while (e < v.v_dir_bin.size() && kind_of(v.v_dir_bin[e]) == schemes::DIR_REMOTE) {
-      const BinDir& ec = v.v_dir_bin[e];
-      if (at(ec, 2) != at(dc, 2) || at(ec, 1) != at(dc, 1)) {
-        ++e;
-        continue;
-      }
-      for (size_t m = 0; m < parts[d].indexes.size(); ++m) {
-        if (parts[d].indexes[m] == ":") continue;
-        if (3 * m + 5 >= dc.data.size()) {
-          fatal_error("ERROR: Mem check " + std::to_string(3 * m + 5) + " >= " + std::to_string(dc.data.size()) + "\n");
+  const size_t n = v.v_dir_bin.size();
+  const auto key_of = [&](size_t i) {
+    return (static_cast<unsigned long long>(static_cast<unsigned>(at(v.v_dir_bin[i], 2))) << 32) |
+           static_cast<unsigned>(at(v.v_dir_bin[i], 1));
+  };
+  std::vector<char> gone(n, 0);
+  bool any_gone = false;
+  struct Group {
+    std::vector<size_t> codes;
+    size_t seen = 0;
+  };
+  std::unordered_map<unsigned long long, Group> groups;
+  for (size_t begin = 0; begin < n;) {
+    if (kind_of(v.v_dir_bin[begin]) != schemes::DIR_REMOTE) {
+      ++begin;
+      continue;
+    }
+    size_t end = begin;
+    while (end < n && kind_of(v.v_dir_bin[end]) == schemes::DIR_REMOTE) ++end;
+    groups.clear();
+    for (size_t i = begin; i < end; ++i) groups[key_of(i)].codes.push_back(i);
+    for (size_t d = begin; d < end; ++d) {
+      Group& g = groups[key_of(d)];
+      const size_t own = g.seen++;
+      if (gone[d] || !parts[d].is_remote) continue;
+      BinDir& dc = v.v_dir_bin[d];
+      for (size_t k = own + 1; k < g.codes.size(); ++k) {
+        const size_t e = g.codes[k];
+        for (size_t m = 0; m < parts[d].indexes.size(); ++m) {
+          if (parts[d].indexes[m] == ":") continue;
+          if (3 * m + 5 >= dc.data.size()) {
+            fatal_error("ERROR: Mem check " + std::to_string(3 * m + 5) + " >= " + std::to_string(dc.data.size()) + "\n");
+          }
+          const bool differs = m >= parts[e].indexes.size() || parts[e].indexes[m] != parts[d].indexes[m];
+          if (!differs) continue;
+          parts[d].indexes[m] = ":";
+          dc.data[3 * m + 3] = -1;
+          dc.data[3 * m + 4] = 0;
+          dc.data[3 * m + 5] = 0;
         }
-        const bool differs = m >= parts[e].indexes.size() || parts[e].indexes[m] != parts[d].indexes[m];
-        if (!differs) continue;
-        parts[d].indexes[m] = ":";
-        dc.data[3 * m + 3] = -1;
-        dc.data[3 * m + 4] = 0;
-        dc.data[3 * m + 5] = 0;
       }
-      ++e;
+      v.lines[d] = remote_text(parts[d]);
+      std::printf("unite rem dir -> %s\n", v.lines[d].c_str());
+      for (size_t k = own + 1; k < g.codes.size(); ++k) gone[g.codes[k]] = 1;
+      any_gone = any_gone || own + 1 < g.codes.size();
     }
-    v.lines[d] = remote_text(parts[d]);
-    std::printf("unite rem dir -> %s\n", v.lines[d].c_str());
-    // The united ones that follow directly go.
-    size_t f = d + 1;
-    while (f < v.v_dir_bin.size() && kind_of(v.v_dir_bin[f]) == schemes::DIR_REMOTE) {
-      if (at(v.v_dir_bin[f], 2) == at(dc, 2) && at(v.v_dir_bin[f], 1) == at(dc, 1)) {
-        v.v_dir_bin.erase(v.v_dir_bin.begin() + static_cast<long>(f));
-        v.lines.erase(v.lines.begin() + static_cast<long>(f));
-        parts.erase(parts.begin() + static_cast<long>(f));
-      } else {
-        ++f;
-      }
-    }
+    begin = end;
   }
+  if (!any_gone) return;
+  // The united ones go, the others keep their order.
+  size_t kept = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (gone[i]) continue;
+    if (kept != i) {
+      v.v_dir_bin[kept] = std::move(v.v_dir_bin[i]);
+      v.lines[kept] = std::move(v.lines[i]);
+      parts[kept] = std::move(parts[i]);
+    }
+    ++kept;
+  }
+  // Anything past the codes stays after them.
+  v.v_dir_bin.erase(v.v_dir_bin.begin() + static_cast<long>(kept), v.v_dir_bin.begin() + static_cast<long>(n));
+  v.lines.erase(v.lines.begin() + static_cast<long>(kept), v.lines.begin() + static_cast<long>(n));
+  parts.erase(parts.begin() + static_cast<long>(kept), parts.begin() + static_cast<long>(n));
 }
 
 void merge_remote_accesses_of(ParVersion& v, const std::vector<DirectiveParts>& parts) {

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "expert/loops/cp1251.h"
 #include "expert/loops/loop_graph.h"
+#include "expert/loops/remote_access.h"
 #include "expert/loops/tests/nest_model.h"
 #include "expert/schemes/array_graph.h"
 #include "expert/schemes/par_version.h"
@@ -110,6 +113,87 @@ TEST(RemoteAccesses, ReadInAParallelLoopJoinsItsDirective) {
   ASSERT_EQ(v.lines.size(), 2u);
   EXPECT_EQ(v.lines[0], "");
   EXPECT_EQ(v.lines[1], "PARALLEL (I) ON B(I),REMOTE_ACCESS (A(MAX(I,J)+1))");
+}
+
+// The uniting as a scan from each leading code over the rest of its run,
+// erasing as it goes: what the grouped uniting must leave and print.
+void plain_unite(ParVersion& v, std::vector<DirectiveParts>& parts) {
+  const auto kind = [&](size_t i) { return v.v_dir_bin[i].data.empty() ? 0 : v.v_dir_bin[i].data[0]; };
+  const auto at = [&](size_t i, size_t k) { return k < v.v_dir_bin[i].data.size() ? v.v_dir_bin[i].data[k] : 0; };
+  for (size_t d = 0; d < v.v_dir_bin.size(); ++d) {
+    if (kind(d) != DIR_REMOTE || !parts[d].is_remote) continue;
+    for (size_t e = d + 1; e < v.v_dir_bin.size() && kind(e) == DIR_REMOTE; ++e) {
+      if (at(e, 2) != at(d, 2) || at(e, 1) != at(d, 1)) continue;
+      for (size_t m = 0; m < parts[d].indexes.size(); ++m) {
+        if (parts[d].indexes[m] == ":") continue;
+        if (m >= parts[e].indexes.size() || parts[e].indexes[m] != parts[d].indexes[m]) {
+          parts[d].indexes[m] = ":";
+          v.v_dir_bin[d].data[3 * m + 3] = -1;
+          v.v_dir_bin[d].data[3 * m + 4] = 0;
+          v.v_dir_bin[d].data[3 * m + 5] = 0;
+        }
+      }
+    }
+    v.lines[d] = txm::expert::loops::remote_text(parts[d]);
+    std::printf("unite rem dir -> %s\n", v.lines[d].c_str());
+    for (size_t f = d + 1; f < v.v_dir_bin.size() && kind(f) == DIR_REMOTE;) {
+      if (at(f, 2) == at(d, 2) && at(f, 1) == at(d, 1)) {
+        v.v_dir_bin.erase(v.v_dir_bin.begin() + static_cast<long>(f));
+        v.lines.erase(v.lines.begin() + static_cast<long>(f));
+        parts.erase(parts.begin() + static_cast<long>(f));
+      } else {
+        ++f;
+      }
+    }
+  }
+}
+
+// Random runs of remote-access codes of a few arrays and statements, some
+// without parts of their own, between other codes.
+TEST(RemoteAccesses, UnitedAsTheScanOverEachRun) {
+  std::mt19937 rng(21);
+  const std::vector<std::string> pool = {"I", "J", "I+1", "1", ":", "MOD(I,2)"};
+  for (int round = 0; round < 400; ++round) {
+    ParVersion v;
+    std::vector<DirectiveParts> parts;
+    const int n = static_cast<int>(rng() % 30);
+    for (int k = 0; k < n; ++k) {
+      BinDir c;
+      DirectiveParts p;
+      if (rng() % 6 == 0) {
+        c.data = std::vector<int>{DIR_PARALLEL, 0, 0, 0, 10 + k};
+      } else {
+        const int rank = 1 + static_cast<int>(rng() % 3);
+        const int stmt = static_cast<int>(rng() % 3), array = static_cast<int>(rng() % 3);
+        c.data = std::vector<int>{DIR_REMOTE, stmt, array};
+        p.is_remote = rng() % 5 != 0;
+        p.array = "A" + std::to_string(c.data[2]);
+        for (int d = 0; d < rank; ++d) {
+          const int first = static_cast<int>(rng() % 4), second = static_cast<int>(rng() % 4);
+          c.data.insert(c.data.end(), {first, second, d + 1});
+          p.indexes.push_back(pool[rng() % pool.size()]);
+        }
+      }
+      v.v_dir_bin.push_back(c);
+      v.lines.push_back("line " + std::to_string(k));
+      parts.push_back(p);
+    }
+    ParVersion want_v = v;
+    std::vector<DirectiveParts> want_parts = parts;
+    testing::internal::CaptureStdout();
+    plain_unite(want_v, want_parts);
+    const std::string want_out = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    txm::expert::loops::unite_remote_accesses(v, parts);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), want_out) << "round " << round;
+    ASSERT_EQ(v.v_dir_bin.size(), want_v.v_dir_bin.size()) << "round " << round;
+    EXPECT_EQ(v.lines, want_v.lines) << "round " << round;
+    for (size_t i = 0; i < v.v_dir_bin.size(); ++i) {
+      EXPECT_EQ(v.v_dir_bin[i].data, want_v.v_dir_bin[i].data) << "round " << round << " code " << i;
+      EXPECT_EQ(parts[i].indexes, want_parts[i].indexes) << "round " << round << " code " << i;
+      EXPECT_EQ(parts[i].is_remote, want_parts[i].is_remote);
+    }
+  }
 }
 
 TEST(RemoteAccessesDeath, IndexesBeyondTheCodeStop) {
