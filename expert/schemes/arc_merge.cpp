@@ -70,15 +70,6 @@ void EraseCounter::count(int n) {
   erased += n;
 }
 
-size_t TextMerge::hash(const Key& k) {
-  const unsigned long long nodes = (static_cast<unsigned long long>(static_cast<unsigned>(k.lo)) << 32) ^
-                                   static_cast<unsigned>(k.hi);
-  const unsigned long long texts = (static_cast<unsigned long long>(static_cast<unsigned>(k.text_lo)) << 32) ^
-                                   static_cast<unsigned>(k.text_hi);
-  unsigned long long h = (nodes * 0x9e3779b97f4a7c15ULL) ^ (texts * 0xc2b2ae3d27d4eb4fULL);
-  return static_cast<size_t>(h ^ (h >> 29));
-}
-
 TextMerge::Entry& TextMerge::find(const Key& k) {
   const size_t mask = first_.size() - 1;
   for (size_t i = hash(k) & mask;; i = (i + 1) & mask)
@@ -104,7 +95,11 @@ void TextMerge::add(const StagedArc& arc, int text_1, int text_2) {
   const bool ab = arc.a <= arc.b;
   Key key{ab ? arc.a : arc.b, ab ? arc.b : arc.a, ab ? text_1 : text_2, ab ? text_2 : text_1};
   if (2 * (keys_ + 1) > first_.size()) grow();
-  Entry& at = find(key);
+  // The probe of find(), here: a construction stages millions of arcs.
+  const size_t mask = first_.size() - 1;
+  size_t i = hash(key) & mask;
+  while (first_[i].at >= 0 && !(first_[i].key == key)) i = (i + 1) & mask;
+  Entry& at = first_[i];
   if (at.at < 0) {
     at.key = key;
     at.at = static_cast<int>(arcs_.size());

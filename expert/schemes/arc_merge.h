@@ -57,7 +57,14 @@ class TextMerge {
     Key key;
     int at = -1;  // in arcs_; -1 when empty
   };
-  static size_t hash(const Key& k);
+  static size_t hash(const Key& k) {
+    const unsigned long long nodes =
+        (static_cast<unsigned long long>(static_cast<unsigned>(k.lo)) << 32) ^ static_cast<unsigned>(k.hi);
+    const unsigned long long texts =
+        (static_cast<unsigned long long>(static_cast<unsigned>(k.text_lo)) << 32) ^ static_cast<unsigned>(k.text_hi);
+    const unsigned long long h = (nodes * 0x9e3779b97f4a7c15ULL) ^ (texts * 0xc2b2ae3d27d4eb4fULL);
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
   Entry& find(const Key& k);
   void grow();
 

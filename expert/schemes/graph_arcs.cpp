@@ -161,7 +161,7 @@ class ArcPasses {
   void access(size_t ti, double pass_w);
   template <typename List_of>
   void gather(const Expression* et, int from, List_of list_of, const Later*& first, const Later*& last);
-  bool write_without_node();
+  bool later_write_without_node(const Expression* et, int from, const Var* own);
   void pair(const VarAccess& t, size_t ti, int d, const DimList* t_dims, const Later& l, double pass_w);
   void stage_pair(const VarAccess& t, size_t ti, int d, int nt, const Later& l, double pass_w);
   float ordinary(const Var* var);
@@ -179,9 +179,10 @@ class ArcPasses {
   BodyIndex index_;
   Accesses acc_;  // of the body under scan
   std::vector<Later> candidates_;
-  // Whether a later write of the body under scan has no live node (-1 until
-  // asked; a deletion asks again).
-  int write_without_node_ = -1;
+  // Per list of the body's index: for each entry, the first entry from it
+  // on that is a write without a live node (the list's size for none).
+  // Made when asked; a deletion makes them again.
+  std::unordered_map<const std::vector<Later>*, std::vector<size_t>> next_write_without_node_;
   // Node positions of each variable's dimensions, in node order.
   std::unordered_map<const Var*, DimNodes> nodes_of_var_;
   std::vector<const DimNodes*> nodes_of_access_;  // of the body under scan
@@ -214,18 +215,30 @@ void ArcPasses::index_nodes() {
   }
 }
 
-bool ArcPasses::write_without_node() {
-  if (write_without_node_ < 0) {
-    write_without_node_ = 0;
-    for (const auto& [name, slots] : index_.by_name)
-      for (const Later& l : slots)
-        if (l.mode == 'W' && find_node(l.dims) < 0) write_without_node_ = 1;
+// Whether a later slot of another array than `own` sharing a variable with
+// the index is a write without a live node: a pair with it may delete a node.
+bool ArcPasses::later_write_without_node(const Expression* et, int from, const Var* own) {
+  for (const Monom& m : et->monoms) {
+    if (m.var_name.empty()) continue;
+    auto it = index_.by_name.find(m.var_name);
+    if (it == index_.by_name.end()) continue;
+    const std::vector<Later>& slots = it->second;
+    auto [at, fresh] = next_write_without_node_.try_emplace(&slots);
+    std::vector<size_t>& next = at->second;
+    if (fresh) {
+      next.assign(slots.size() + 1, slots.size());
+      for (size_t k = slots.size(); k-- > 0;)
+        next[k] = slots[k].mode == 'W' && find_node(slots[k].dims) < 0 ? k : next[k + 1];
+    }
+    size_t k = next[static_cast<size_t>(std::lower_bound(slots.begin(), slots.end(), Slot{from, 0}) - slots.begin())];
+    while (k < slots.size() && slots[k].var == own) k = next[k + 1];  // never paired
+    if (k < slots.size()) return true;
   }
-  return write_without_node_ != 0;
+  return false;
 }
 
 void ArcPasses::delete_node(int p) {
-  write_without_node_ = -1;
+  next_write_without_node_.clear();
   GraphNode& n = (*nodes_)[static_cast<size_t>(p)];
   std::printf("Delete node %s dim=%d because of strict arc\n", n.var ? n.var->name.c_str() : "", n.dim);
   n.id = -1;
@@ -356,11 +369,18 @@ void ArcPasses::access(size_t ti, double pass_w) {
     const Later* first = nullptr;
     const Later* last = nullptr;
     const DimList* t_dims = dim_list(nodes_of_access_[ti], d);
-    // While this index has a live node and no later write lacks one, a
+    // While this index has a live node and no later write sharing its
+    // variables lacks one (a write pair would delete a node), a
     // pair whose index differs in form does nothing, and no pair prints:
     // only the slots of the same form are met, the warning given first.
     const int nt = stage_ && !empty_expr(et) ? find_node(t_dims) : -1;
-    if (nt >= 0 && !(t.mode == 'W' && write_without_node())) {
+    // Without a node of its own, a read pairs with nothing: no arc, no
+    // deletion.
+    if (stage_ && t.mode != 'W' && find_node(t_dims) < 0) {
+      if (warn_due_) warn(warn_l, et);
+      continue;
+    }
+    if (nt >= 0 && !(t.mode == 'W' && later_write_without_node(et, from, t.var))) {
       const BodyIndex::Form form{std::string_view(), et->monoms.size(), const_of(ti, d)};
       gather(et, from,
              [&](const std::string& name) -> const std::vector<Later>* {
@@ -439,7 +459,7 @@ void ArcPasses::body(const Loop* c) {
   }
   index_.build(acc_, nodes_of_access_, !stage_, stage_ && !warned_, stage_ ? &slot_base_ : nullptr,
                stage_ ? &slot_const_ : nullptr);
-  write_without_node_ = -1;
+  next_write_without_node_.clear();
   if (stage_) {
     slot_text_.assign(slot_const_.size(), -1);
     ordinary_of_access_.assign(acc_.size(), 0.0f);
