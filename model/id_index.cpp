@@ -66,16 +66,29 @@ IdIndex<Expression>& expr_index() {
 // a miss against the list itself, so loops filled later are still found.
 class OperIndex {
  public:
-  int find(int oper) {
+  // The first loop holding the operator, and the operator's first place in
+  // its list; a place that no longer holds it is looked for in that loop,
+  // and a loop that no longer holds it indexes the lists anew.
+  int find(int oper, int* place = nullptr) {
     if (loops().size() < seen_) forget();
-    for (; seen_ < loops().size(); ++seen_)
-      for (int o : loops()[seen_].oper_ids) at_.emplace(o, seen_);
+    for (; seen_ < loops().size(); ++seen_) {
+      const std::vector<int>& ids = loops()[seen_].oper_ids;
+      for (size_t k = 0; k < ids.size(); ++k) at_.emplace(ids[k], Place{seen_, k});
+    }
     auto it = at_.find(oper);
-    if (it != at_.end() && holds(it->second, oper)) return static_cast<int>(it->second);
+    if (it != at_.end()) {
+      Place& p = it->second;
+      const std::vector<int>& ids = loops()[p.loop].oper_ids;
+      if (p.index >= ids.size() || ids[p.index] != oper) p.index = first_place(p.loop, oper);
+      if (p.index < ids.size()) {
+        if (place) *place = static_cast<int>(p.index);
+        return static_cast<int>(p.loop);
+      }
+    }
     for (size_t i = 0; i < loops().size(); ++i)
-      if (holds(i, oper)) {
+      if (first_place(i, oper) < loops()[i].oper_ids.size()) {
         forget();
-        return find(oper);
+        return find(oper, place);
       }
     return -1;
   }
@@ -85,13 +98,18 @@ class OperIndex {
   }
 
  private:
-  static bool holds(size_t pos, int oper) {
-    if (pos >= loops().size()) return false;
-    for (int o : loops()[pos].oper_ids)
-      if (o == oper) return true;
-    return false;
+  struct Place {
+    size_t loop;
+    size_t index;
+  };
+  // The list's size when the loop does not hold the operator.
+  static size_t first_place(size_t pos, int oper) {
+    const std::vector<int>& ids = loops()[pos].oper_ids;
+    size_t k = 0;
+    while (k < ids.size() && ids[k] != oper) ++k;
+    return k;
   }
-  std::unordered_map<int, size_t> at_;
+  std::unordered_map<int, Place> at_;
   size_t seen_ = 0;
 };
 
@@ -125,6 +143,10 @@ int var_index(const Var* v) {
 }
 
 int indexed_oper_loop_pos(int oper) { return oper_index().find(oper); }
+int indexed_oper_place(int oper) {
+  int place = -1;
+  return oper_index().find(oper, &place) < 0 ? -1 : place;
+}
 
 Var* indexed_var(int id) { return var_ids().get(id); }
 int indexed_var_pos(int id) { return var_ids().find(id); }

@@ -17,6 +17,8 @@ int indexed_routine_pos(int id);
 // Position in loops of the first loop whose own statements hold the
 // operator; -1 when none does.
 int indexed_oper_loop_pos(int oper);
+// The operator's first place in that loop's oper_ids; -1 when none.
+int indexed_oper_place(int oper);
 
 // Position of the variable's record in vars; -1 when it is none of them.
 int var_index(const Var* v);

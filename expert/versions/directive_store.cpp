@@ -6,6 +6,7 @@
 #include "model/fatal.h"
 #include "model/file_names.h"
 #include "model/globals.h"
+#include "model/id_index.h"
 #include "model/run_state.h"
 #include "model/units.h"
 #include "progdb/access.h"
@@ -100,14 +101,15 @@ bool SchemeDir::bind_to_loop() {
     case SD_REMOTE: {
       const int id = code_at(c, 1);
       const Loop* x = model::loop_of_operator(id);
-      bool found = false;
-      for (size_t k = 0; x && k < x->oper_ids.size() && !found; ++k)
-        if (x->oper_ids[k] == id) {
-          found = true;
-          file = file_of_loop(*x, unit_);
-          line = k < x->oper_lines.size() ? x->oper_lines[k] : x->line;
-          oper = id;
-        }
+      // The operator's first place in its loop, through the index.
+      const int place = x ? model::indexed_oper_place(id) : -1;
+      const bool found = place >= 0;
+      if (found) {
+        const size_t k = static_cast<size_t>(place);
+        file = file_of_loop(*x, unit_);
+        line = k < x->oper_lines.size() ? x->oper_lines[k] : x->line;
+        oper = id;
+      }
       if (!found) {
         std::printf("smth wrong\n");
         file = u.file;

@@ -103,5 +103,30 @@ TEST(RunStateModel, AStateKeptToTheEndIsFreedOnlyWhenTheNextKeptOneEnds) {
   EXPECT_EQ(CountedPart::gone, 2);  // a state not kept frees its own at once
 }
 
+// An operator's loop and place: the first loop that holds it, its first
+// place there, as the lists grow after they were indexed.
+TEST(OperatorIndex, FirstLoopAndFirstPlaceAsTheListsGrow) {
+  RunState state;
+  loops().resize(3);
+  loops()[0].oper_ids = {10, 11, 12};
+  loops()[1].oper_ids = {20, 11, 21, 20};
+  EXPECT_EQ(indexed_oper_loop_pos(11), 0);
+  EXPECT_EQ(indexed_oper_place(11), 1);
+  EXPECT_EQ(indexed_oper_loop_pos(20), 1);
+  EXPECT_EQ(indexed_oper_place(20), 0);
+  EXPECT_EQ(indexed_oper_place(21), 2);
+  EXPECT_EQ(indexed_oper_loop_pos(99), -1);
+  EXPECT_EQ(indexed_oper_place(99), -1);
+  loops()[2].oper_ids = {30, 99};  // a list filled after the index was made
+  loops()[0].oper_ids.push_back(99);
+  EXPECT_EQ(indexed_oper_loop_pos(99), 0);
+  EXPECT_EQ(indexed_oper_place(99), 3);
+  EXPECT_EQ(indexed_oper_place(30), 0);
+  loops().emplace_back();
+  loops().back().oper_ids = {40};
+  EXPECT_EQ(indexed_oper_loop_pos(40), 3);
+  EXPECT_EQ(indexed_oper_place(40), 0);
+}
+
 }  // namespace
 }  // namespace txm::model::tests
