@@ -1,5 +1,6 @@
 #include "expert/loops/array_distr.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <string>
@@ -123,6 +124,8 @@ void inherit_arcs(Var& v) {
     GraphNode* b = array_node(c, false);
     if (!a || !b) continue;
     GraphArc& arc = new_arc(schemes::ARC_STRICT, 1.0f, a, b);
+    arc.expr_1.reserve(static_cast<size_t>(std::max(v.rank, 0)));
+    arc.expr_2.reserve(static_cast<size_t>(std::max(c->rank, 0)));
     for (int d = 0; d < v.rank; ++d) arc.expr_1.push_back(identity(d));
     for (int d = 0; d < c->rank; ++d)
       arc.expr_2.push_back(d < v.rank ? arc.expr_1[static_cast<size_t>(d)] : placeholder());

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "expert/schemes/compose_arcs.h"
 #include "expert/schemes/graph_print.h"
@@ -42,9 +44,13 @@ ArcSearch::ArcSearch(const std::vector<const GraphArc*>& list) : arcs_(list) {
     at_node_[static_cast<size_t>(a)].push_back(static_cast<int>(k));
     if (b != a) at_node_[static_cast<size_t>(b)].push_back(static_cast<int>(k));
   }
+  // By node pair, then position: the keys sorted with the positions in them
+  // (a version's arcs run to tens of thousands).
+  std::vector<std::pair<unsigned long long, int>> keyed(arcs_.size());
+  for (size_t k = 0; k < arcs_.size(); ++k) keyed[k] = {pair_of(static_cast<int>(k)), static_cast<int>(k)};
+  std::sort(keyed.begin(), keyed.end());
   by_pair_.resize(arcs_.size());
-  for (size_t k = 0; k < arcs_.size(); ++k) by_pair_[k] = static_cast<int>(k);
-  std::stable_sort(by_pair_.begin(), by_pair_.end(), [this](int x, int y) { return pair_of(x) < pair_of(y); });
+  for (size_t k = 0; k < keyed.size(); ++k) by_pair_[k] = keyed[k].second;
   removed_.assign(arcs_.size(), 0);
   seen_.assign(nodes_.size(), 0);
 }
