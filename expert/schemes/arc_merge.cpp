@@ -91,7 +91,7 @@ int TextMerge::text_id(const Expression* e) {
 
 void TextMerge::add(const StagedArc& arc) { add(arc, text_id(arc.expr_1), text_id(arc.expr_2)); }
 
-void TextMerge::add(const StagedArc& arc, int text_1, int text_2) {
+int TextMerge::add_index(const StagedArc& arc, int text_1, int text_2) {
   const bool ab = arc.a <= arc.b;
   Key key{ab ? arc.a : arc.b, ab ? arc.b : arc.a, ab ? text_1 : text_2, ab ? text_2 : text_1};
   if (2 * (keys_ + 1) > first_.size()) grow();
@@ -105,12 +105,13 @@ void TextMerge::add(const StagedArc& arc, int text_1, int text_2) {
     at.at = static_cast<int>(arcs_.size());
     ++keys_;
     arcs_.push_back(arc);
-    return;
+    return at.at;
   }
   StagedArc& x = arcs_[static_cast<size_t>(at.at)];
   if (arc.type < x.type) x.type = arc.type;
   x.weight = x.weight + arc.weight;
   x.count += arc.count;
+  return at.at;
 }
 
 void TextMerge::close() {

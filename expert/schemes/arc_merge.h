@@ -36,7 +36,18 @@ class TextMerge {
  public:
   void add(const StagedArc& arc);
   // The same, with the ids of its index texts already known (text_id).
-  void add(const StagedArc& arc, int text_1, int text_2);
+  void add(const StagedArc& arc, int text_1, int text_2) { add_index(arc, text_1, text_2); }
+  // add(); the position in arcs() of the arc it went into.
+  int add_index(const StagedArc& arc, int text_1, int text_2);
+  // As n adds of arcs of that weight and type into the arc at `at`.
+  void add_again(int at, float weight, int type, size_t n) {
+    StagedArc& x = arcs_[static_cast<size_t>(at)];
+    for (size_t i = 0; i < n; ++i) {
+      if (type < x.type) x.type = type;
+      x.weight = x.weight + weight;
+      ++x.count;
+    }
+  }
   // Equal texts, equal ids.
   int text_id(const model::Expression* e);
   // In the order of their first arcs.

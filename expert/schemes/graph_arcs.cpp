@@ -164,6 +164,9 @@ class ArcPasses {
   bool later_write_without_node(const Expression* et, int from, const Var* own);
   void pair(const VarAccess& t, size_t ti, int d, const DimList* t_dims, const Later& l, double pass_w);
   void stage_pair(const VarAccess& t, size_t ti, int d, int nt, const Later& l, double pass_w);
+  void stage_classes(const VarAccess& t, size_t ti, int d, int nt, const std::vector<Later>& slots, int from,
+                     double pass_w);
+  float pair_weight(const VarAccess& t, size_t ti, const Later& l, double pass_w);
   float ordinary(const Var* var);
   float ordinary_of(const VarAccess& x, size_t xi);
   int const_of(size_t xi, int e) const { return slot_const_[slot_base_[xi] + static_cast<size_t>(e)]; }
@@ -179,6 +182,24 @@ class ArcPasses {
   BodyIndex index_;
   Accesses acc_;  // of the body under scan
   std::vector<Later> candidates_;
+  // The slots of one form list that stage arcs into one key with any one
+  // index: those of one node and one index text, in scan order.
+  struct SlotClass {
+    int node = -1;
+    int text = -1;
+    const Var* var = nullptr;
+    std::vector<size_t> members;  // positions in the list
+    size_t cursor = 0;            // the first member not before the last scan's start
+    bool one_mode = true;         // every member of the first one's mode
+  };
+  struct ListClasses {
+    int deletions = -1;  // made when this many nodes were deleted in the pass
+    std::vector<SlotClass> classes;
+  };
+  ListClasses& classes_of(const std::vector<Later>& slots);
+  std::unordered_map<const std::vector<Later>*, ListClasses> classes_;  // of the body under scan
+  std::vector<std::pair<size_t, size_t>> class_order_;  // (first member, class)
+  int deletions_ = 0;
   // Per list of the body's index: for each entry, the first entry from it
   // on that is a write without a live node (the list's size for none).
   // Made when asked; a deletion makes them again.
@@ -238,6 +259,7 @@ bool ArcPasses::later_write_without_node(const Expression* et, int from, const V
 }
 
 void ArcPasses::delete_node(int p) {
+  ++deletions_;
   next_write_without_node_.clear();
   GraphNode& n = (*nodes_)[static_cast<size_t>(p)];
   std::printf("Delete node %s dim=%d because of strict arc\n", n.var ? n.var->name.c_str() : "", n.dim);
@@ -319,15 +341,88 @@ void ArcPasses::stage_pair(const VarAccess& t, size_t ti, int d, int nt, const L
   arc.expr_1 = l.index;
   arc.expr_2 = t.index[static_cast<size_t>(d)];
   arc.type = strict ? ARC_STRICT : ARC_ORDINARY;
-  if (strict)
-    arc.weight = static_cast<float>(pass_w);
-  else if (l.mode == 'R')
-    arc.weight = ordinary_of(*acc_[li], li);
-  else if (t.mode == 'R')
-    arc.weight = ordinary_of(t, ti);
-  else
-    arc.weight = ordinary(nullptr);
+  arc.weight = pair_weight(t, ti, l, pass_w);
   merged_.add(arc, text_of(l.index, li, l.slot.second), text_of(arc.expr_2, ti, d));
+}
+
+float ArcPasses::pair_weight(const VarAccess& t, size_t ti, const Later& l, double pass_w) {
+  if (l.mode == 'W' && t.mode == 'W') return static_cast<float>(pass_w);
+  const size_t li = static_cast<size_t>(l.slot.first);
+  if (l.mode == 'R') return ordinary_of(*acc_[li], li);
+  if (t.mode == 'R') return ordinary_of(t, ti);
+  return ordinary(nullptr);
+}
+
+ArcPasses::ListClasses& ArcPasses::classes_of(const std::vector<Later>& slots) {
+  ListClasses& lc = classes_[&slots];
+  if (lc.deletions == deletions_) return lc;
+  lc.deletions = deletions_;
+  lc.classes.clear();
+  std::unordered_map<unsigned long long, size_t> at;
+  for (size_t p = 0; p < slots.size(); ++p) {
+    const Later& l = slots[p];
+    const int node = find_node(l.dims);
+    const int text = text_of(l.index, static_cast<size_t>(l.slot.first), l.slot.second);
+    const unsigned long long key =
+        (static_cast<unsigned long long>(static_cast<unsigned>(node)) << 32) | static_cast<unsigned>(text);
+    auto [it, fresh] = at.try_emplace(key, lc.classes.size());
+    if (fresh) {
+      SlotClass c;
+      c.node = node;
+      c.text = text;
+      c.var = l.var;
+      lc.classes.push_back(std::move(c));
+    }
+    SlotClass& c = lc.classes[it->second];
+    if (!c.members.empty() && slots[c.members.front()].mode != l.mode) c.one_mode = false;
+    c.members.push_back(p);
+  }
+  return lc;
+}
+
+// The pairs of t's index with the later slots of one form list (no pair can
+// delete, t's index has node nt): each class's slots come to one key, so
+// its first slot's arc is added and the others' weights summed into it in
+// scan order; the classes in the order of their first slots, so that new
+// keys come in the order the pairs would bring them.
+void ArcPasses::stage_classes(const VarAccess& t, size_t ti, int d, int nt, const std::vector<Later>& slots, int from,
+                              double pass_w) {
+  ListClasses& lc = classes_of(slots);
+  const size_t k = static_cast<size_t>(std::lower_bound(slots.begin(), slots.end(), Slot{from, 0}) - slots.begin());
+  class_order_.clear();
+  for (size_t ci = 0; ci < lc.classes.size(); ++ci) {
+    SlotClass& c = lc.classes[ci];
+    if (c.cursor > 0 && c.members[c.cursor - 1] >= k) c.cursor = 0;  // a scan from further back
+    while (c.cursor < c.members.size() && c.members[c.cursor] < k) ++c.cursor;
+    if (c.cursor == c.members.size() || c.node < 0 || c.var == t.var) continue;
+    class_order_.emplace_back(c.members[c.cursor], ci);
+  }
+  std::sort(class_order_.begin(), class_order_.end());
+  Expression* et = t.index[static_cast<size_t>(d)];
+  const int text_t = text_of(et, ti, d);
+  for (const auto& [first, ci] : class_order_) {
+    const SlotClass& c = lc.classes[ci];
+    const Later& l = slots[first];
+    StagedArc arc;
+    arc.a = c.node;
+    arc.b = nt;
+    arc.expr_1 = l.index;
+    arc.expr_2 = et;
+    arc.type = l.mode == 'W' && t.mode == 'W' ? ARC_STRICT : ARC_ORDINARY;
+    arc.weight = pair_weight(t, ti, l, pass_w);
+    const int at = merged_.add_index(arc, c.text, text_t);
+    const size_t rest = c.members.size() - c.cursor - 1;
+    if (rest == 0) continue;
+    if (c.one_mode) {
+      merged_.add_again(at, arc.weight, arc.type, rest);
+      continue;
+    }
+    for (size_t m = c.cursor + 1; m < c.members.size(); ++m) {
+      const Later& o = slots[c.members[m]];
+      merged_.add_again(at, pair_weight(t, ti, o, pass_w), o.mode == 'W' && t.mode == 'W' ? ARC_STRICT : ARC_ORDINARY,
+                        1);
+    }
+  }
 }
 
 void ArcPasses::access(size_t ti, double pass_w) {
@@ -382,15 +477,26 @@ void ArcPasses::access(size_t ti, double pass_w) {
     }
     if (nt >= 0 && !(t.mode == 'W' && later_write_without_node(et, from, t.var))) {
       const BodyIndex::Form form{std::string_view(), et->monoms.size(), const_of(ti, d)};
-      gather(et, from,
-             [&](const std::string& name) -> const std::vector<Later>* {
-               BodyIndex::Form f = form;
-               f.name = name;
-               auto it = index_.by_form.find(f);
-               return it == index_.by_form.end() ? nullptr : &it->second;
-             },
-             first, last);
+      const auto form_list = [&](const std::string& name) -> const std::vector<Later>* {
+        BodyIndex::Form f = form;
+        f.name = name;
+        auto it = index_.by_form.find(f);
+        return it == index_.by_form.end() ? nullptr : &it->second;
+      };
       if (warn_due_) warn(warn_l, et);
+      const std::vector<Later>* only = nullptr;
+      int lists = 0;
+      for (const Monom& m : et->monoms)
+        if (!m.var_name.empty())
+          if (const std::vector<Later>* l = form_list(m.var_name)) {
+            ++lists;
+            only = l;
+          }
+      if (lists == 1) {
+        stage_classes(t, ti, d, nt, *only, from, pass_w);
+        continue;
+      }
+      gather(et, from, form_list, first, last);
       for (const Later* s = first; s != last; ++s)
         if (s->var != t.var) stage_pair(t, ti, d, nt, *s, pass_w);
       continue;
@@ -460,6 +566,7 @@ void ArcPasses::body(const Loop* c) {
   index_.build(acc_, nodes_of_access_, !stage_, stage_ && !warned_, stage_ ? &slot_base_ : nullptr,
                stage_ ? &slot_const_ : nullptr);
   next_write_without_node_.clear();
+  classes_.clear();
   if (stage_) {
     slot_text_.assign(slot_const_.size(), -1);
     ordinary_of_access_.assign(acc_.size(), 0.0f);

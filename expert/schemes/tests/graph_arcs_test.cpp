@@ -135,7 +135,7 @@ std::string run(void (*construct)(), RandomProgram& p) {
 
 TEST(GraphArcs, AsThePlainPairwiseScan) {
   int deleting = 0, warned = 0;
-  for (unsigned seed = 1; seed <= 300; ++seed) {
+  for (unsigned seed = 1; seed <= 2000; ++seed) {
     RandomProgram p(seed);
     std::string want = run(txm::expert::schemes::tests::plain::make_array_graph_arcs, p);
     std::string got = run(make_array_graph_arcs, p);
