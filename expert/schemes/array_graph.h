@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/records.h"
@@ -21,6 +22,12 @@ struct GraphNode {
   model::Var* var = nullptr;  // null for a loop node
   int dim = -1;        // 0-based; -1 for a whole array or a loop
   std::vector<model::Loop*> loops;
+  // An array node's text as an arc's end prints it ("node R.NAME'D"), made
+  // at its first print for the variable and dimension it then had: the
+  // versions print their arcs' ends hundreds of thousands of times.
+  mutable std::string end_text;
+  mutable const model::Var* end_text_var = nullptr;
+  mutable int end_text_dim = -1;
 };
 
 // Arc types.

@@ -32,7 +32,14 @@ void print_end(Line& line, const GraphNode* node, bool first, int type, const Gr
     return;
   }
   const Var* v = node->var;
-  line.text("node ").number(v ? v->routine : -1).text(".").text(v ? v->name.c_str() : "").text("'").number(node->dim);
+  if (node->end_text.empty() || node->end_text_var != v || node->end_text_dim != node->dim) {
+    Line text;
+    text.text("node ").number(v ? v->routine : -1).text(".").text(v ? v->name.c_str() : "").text("'").number(node->dim);
+    node->end_text = text.str();
+    node->end_text_var = v;
+    node->end_text_dim = node->dim;
+  }
+  line.text(node->end_text);
   if (first) line.text(" ");
   if (arc && (type == ARC_STRICT || type == ARC_ORDINARY)) index_list(line, first ? arc->expr_1 : arc->expr_2);
 }

@@ -5,7 +5,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <utility>
@@ -24,12 +26,22 @@ TEST(FixedText, AsPrintf) {
                                HUGE_VAL, -HUGE_VAL, NAN};
   std::mt19937_64 rng(3);
   std::uniform_real_distribution<double> times(0.0, 1e-3);
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 20000; ++i) {
     reals.push_back(times(rng));
     reals.push_back(std::ldexp(static_cast<double>(rng() % 1000000), static_cast<int>(rng() % 60) - 40));
+    // Any bits: every exponent, subnormals, values past what 64 bits of
+    // digits hold, ties at the last digit.
+    const std::uint64_t bits = rng();
+    double any;
+    std::memcpy(&any, &bits, sizeof any);
+    if (std::isfinite(any) && std::fabs(any) < 1e25) reals.push_back(any);
+    reals.push_back(std::ldexp(static_cast<double>(rng() % 2000001) - 1000000.0, -static_cast<int>(rng() % 45)));
   }
+  for (double edge : {1844674407.3709551615, 1844674407.370955, 18446744073709551615.0, 9.999999999949999e8,
+                      0.00000000005, 0.00000000015, 0.00000000025, 0.5, 1.5, 2.5, -2.5, 1e-300, -1e-300})
+    reals.push_back(edge);
   for (double v : reals) {
-    for (const auto& [digits, format] : {std::pair<int, const char*>{10, "%.10f"}, {6, "%f"}, {0, "%.0f"}}) {
+    for (const auto& [digits, format] : {std::pair<int, const char*>{10, "%.10f"}, {6, "%f"}, {0, "%.0f"}, {18, "%.18f"}, {1, "%.1f"}}) {
       std::string out = "t=";
       txm::predlib::AppendFixed(out, v, digits);
       EXPECT_EQ(out, "t=" + printed(format, v)) << format;
