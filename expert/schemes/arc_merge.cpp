@@ -70,12 +70,6 @@ void EraseCounter::count(int n) {
   erased += n;
 }
 
-TextMerge::Entry& TextMerge::find(const Key& k) {
-  const size_t mask = first_.size() - 1;
-  for (size_t i = hash(k) & mask;; i = (i + 1) & mask)
-    if (first_[i].at < 0 || first_[i].key == k) return first_[i];
-}
-
 void TextMerge::grow() {
   std::vector<Entry> old(first_.empty() ? 1024 : 2 * first_.size());
   old.swap(first_);
@@ -89,17 +83,11 @@ int TextMerge::text_id(const Expression* e) {
   return at->second;
 }
 
-void TextMerge::add(const StagedArc& arc) { add(arc, text_id(arc.expr_1), text_id(arc.expr_2)); }
-
 int TextMerge::add_index(const StagedArc& arc, int text_1, int text_2) {
   const bool ab = arc.a <= arc.b;
   Key key{ab ? arc.a : arc.b, ab ? arc.b : arc.a, ab ? text_1 : text_2, ab ? text_2 : text_1};
   if (2 * (keys_ + 1) > first_.size()) grow();
-  // The probe of find(), here: a construction stages millions of arcs.
-  const size_t mask = first_.size() - 1;
-  size_t i = hash(key) & mask;
-  while (first_[i].at >= 0 && !(first_[i].key == key)) i = (i + 1) & mask;
-  Entry& at = first_[i];
+  Entry& at = find(key);
   if (at.at < 0) {
     at.key = key;
     at.at = static_cast<int>(arcs_.size());

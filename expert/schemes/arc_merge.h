@@ -34,8 +34,7 @@ struct StagedArc {
 // type and the sum of the weights, added in the order the arcs come.
 class TextMerge {
  public:
-  void add(const StagedArc& arc);
-  // The same, with the ids of its index texts already known (text_id).
+  // An arc, with the ids of its index texts (text_id).
   void add(const StagedArc& arc, int text_1, int text_2) { add_index(arc, text_1, text_2); }
   // add(); the position in arcs() of the arc it went into.
   int add_index(const StagedArc& arc, int text_1, int text_2);
@@ -76,7 +75,12 @@ class TextMerge {
     const unsigned long long h = (nodes * 0x9e3779b97f4a7c15ULL) ^ (texts * 0xc2b2ae3d27d4eb4fULL);
     return static_cast<size_t>(h ^ (h >> 29));
   }
-  Entry& find(const Key& k);
+  // Inline: a construction stages millions of arcs.
+  Entry& find(const Key& k) {
+    const size_t mask = first_.size() - 1;
+    for (size_t i = hash(k) & mask;; i = (i + 1) & mask)
+      if (first_[i].at < 0 || first_[i].key == k) return first_[i];
+  }
   void grow();
 
   std::vector<StagedArc> arcs_;
