@@ -51,6 +51,9 @@ struct Later {
 bool operator<(const Later& x, const Later& y) { return x.slot < y.slot; }
 bool operator<(const Later& x, const Slot& y) { return x.slot < y; }
 
+// Two writes tie their dimensions strictly.
+int pair_type(const VarAccess& t, const Later& l) { return l.mode == 'W' && t.mode == 'W' ? ARC_STRICT : ARC_ORDINARY; }
+
 // A loop body's accesses, indexed directly.
 using Accesses = std::vector<const VarAccess*>;
 
@@ -167,6 +170,7 @@ class ArcPasses {
   void stage_classes(const VarAccess& t, size_t ti, int d, int nt, const std::vector<Later>& slots, int from,
                      double pass_w);
   float pair_weight(const VarAccess& t, size_t ti, const Later& l, double pass_w);
+  StagedArc arc_of(const VarAccess& t, size_t ti, int d, int nl, int nt, const Later& l, double pass_w);
   float ordinary(const Var* var);
   float ordinary_of(const VarAccess& x, size_t xi);
   int const_of(size_t xi, int e) const { return slot_const_[slot_base_[xi] + static_cast<size_t>(e)]; }
@@ -305,27 +309,13 @@ void ArcPasses::pair(const VarAccess& t, size_t ti, int d, const DimList* t_dims
   Expression* et = t.index[static_cast<size_t>(d)];
   int nl = find_node(l.dims);
   int nt = find_node(t_dims);
-  bool strict = l.mode == 'W' && t.mode == 'W';
+  const bool strict = pair_type(t, l) == ARC_STRICT;
   if (nl < 0 || nt < 0) {
     if (strict && (nl >= 0 || nt >= 0)) delete_node(nl >= 0 ? nl : nt);
     return;
   }
   if (!stage_ || el->monoms.size() != et->monoms.size() || const_of(li, e) != const_of(ti, d)) return;
-  StagedArc arc;
-  arc.a = nl;
-  arc.b = nt;
-  arc.expr_1 = el;
-  arc.expr_2 = et;
-  arc.type = strict ? ARC_STRICT : ARC_ORDINARY;
-  if (strict)
-    arc.weight = static_cast<float>(pass_w);
-  else if (l.mode == 'R')
-    arc.weight = ordinary_of(*acc_[li], li);
-  else if (t.mode == 'R')
-    arc.weight = ordinary_of(t, ti);
-  else
-    arc.weight = ordinary(nullptr);
-  merged_.add(arc, text_of(el, li, e), text_of(et, ti, d));
+  merged_.add(arc_of(t, ti, d, nl, nt, l, pass_w), text_of(el, li, e), text_of(et, ti, d));
 }
 
 // pair() where the two indexes are known to have one form and t's index a
@@ -333,20 +323,24 @@ void ArcPasses::pair(const VarAccess& t, size_t ti, int d, const DimList* t_dims
 void ArcPasses::stage_pair(const VarAccess& t, size_t ti, int d, int nt, const Later& l, double pass_w) {
   const int nl = find_node(l.dims);
   if (nl < 0) return;
-  const size_t li = static_cast<size_t>(l.slot.first);
-  const bool strict = l.mode == 'W' && t.mode == 'W';
+  merged_.add(arc_of(t, ti, d, nl, nt, l, pass_w), text_of(l.index, static_cast<size_t>(l.slot.first), l.slot.second),
+              text_of(t.index[static_cast<size_t>(d)], ti, d));
+}
+
+// The arc of t's index d at node nt with l's index at node nl.
+StagedArc ArcPasses::arc_of(const VarAccess& t, size_t ti, int d, int nl, int nt, const Later& l, double pass_w) {
   StagedArc arc;
   arc.a = nl;
   arc.b = nt;
   arc.expr_1 = l.index;
   arc.expr_2 = t.index[static_cast<size_t>(d)];
-  arc.type = strict ? ARC_STRICT : ARC_ORDINARY;
+  arc.type = pair_type(t, l);
   arc.weight = pair_weight(t, ti, l, pass_w);
-  merged_.add(arc, text_of(l.index, li, l.slot.second), text_of(arc.expr_2, ti, d));
+  return arc;
 }
 
 float ArcPasses::pair_weight(const VarAccess& t, size_t ti, const Later& l, double pass_w) {
-  if (l.mode == 'W' && t.mode == 'W') return static_cast<float>(pass_w);
+  if (pair_type(t, l) == ARC_STRICT) return static_cast<float>(pass_w);
   const size_t li = static_cast<size_t>(l.slot.first);
   if (l.mode == 'R') return ordinary_of(*acc_[li], li);
   if (t.mode == 'R') return ordinary_of(t, ti);
@@ -398,18 +392,10 @@ void ArcPasses::stage_classes(const VarAccess& t, size_t ti, int d, int nt, cons
     class_order_.emplace_back(c.members[c.cursor], ci);
   }
   std::sort(class_order_.begin(), class_order_.end());
-  Expression* et = t.index[static_cast<size_t>(d)];
-  const int text_t = text_of(et, ti, d);
+  const int text_t = text_of(t.index[static_cast<size_t>(d)], ti, d);
   for (const auto& [first, ci] : class_order_) {
     const SlotClass& c = lc.classes[ci];
-    const Later& l = slots[first];
-    StagedArc arc;
-    arc.a = c.node;
-    arc.b = nt;
-    arc.expr_1 = l.index;
-    arc.expr_2 = et;
-    arc.type = l.mode == 'W' && t.mode == 'W' ? ARC_STRICT : ARC_ORDINARY;
-    arc.weight = pair_weight(t, ti, l, pass_w);
+    const StagedArc arc = arc_of(t, ti, d, c.node, nt, slots[first], pass_w);
     const int at = merged_.add_index(arc, c.text, text_t);
     const size_t rest = c.members.size() - c.cursor - 1;
     if (rest == 0) continue;
@@ -419,8 +405,7 @@ void ArcPasses::stage_classes(const VarAccess& t, size_t ti, int d, int nt, cons
     }
     for (size_t m = c.cursor + 1; m < c.members.size(); ++m) {
       const Later& o = slots[c.members[m]];
-      merged_.add_again(at, pair_weight(t, ti, o, pass_w), o.mode == 'W' && t.mode == 'W' ? ARC_STRICT : ARC_ORDINARY,
-                        1);
+      merged_.add_again(at, pair_weight(t, ti, o, pass_w), pair_type(t, o), 1);
     }
   }
 }
