@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "numtext/fixed.h"
 #include "progdb/cells.h"
 
 namespace txm::model {
@@ -63,7 +64,7 @@ TextLine& TextLine::fixed(double v, int digits) {
   std::memcpy(&bits, &v, sizeof bits);
   if (bits != last.bits || digits != last.digits) {
     last.text.clear();
-    progdb::append_fixed(last.text, v, digits);
+    numtext::append_fixed(last.text, v, digits);
     last.bits = bits;
     last.digits = digits;
   }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "predlib/fixed_text.h"
+#include "numtext/fixed.h"
 #include "predlib/state.h"
 #include "predlib/stop.h"
 #include "predlib/vm.h"
@@ -63,16 +63,14 @@ bool GroupOf(int type, GroupFields& g) {
 
 }  // namespace
 
+// The processors' records start at zero: their fields are value-initialized.
 Interval::Interval(int level)
     : level_(level), id_(++IntervalCounter),
-      procs_(GlobalProcCount > 0 ? GlobalProcCount : 0), file_("no_file.ftx") {
-  for (auto& p : procs_) ClearTimes(p);
-}
+      procs_(GlobalProcCount > 0 ? GlobalProcCount : 0), file_("no_file.ftx") {}
 
 Interval::Interval(int line, const std::string& file, int type, int expr, Interval* parent)
     : type_(type), expr_(expr), level_(IntervalLevel), line_(line), id_(++IntervalCounter),
       parent_(parent), procs_(GlobalProcCount > 0 ? GlobalProcCount : 0), file_(file) {
-  for (auto& p : procs_) ClearTimes(p);
   if (parent) parent->children_.emplace_back(this);
 }
 
@@ -112,7 +110,7 @@ void print_user_time(int p, double d) {
     k.line = "Predictor: add CPU_usr[";
     k.line += std::to_string(p);
     k.line += "] timeDelta=";
-    AppendFixed(k.line, d, 10);
+    numtext::append_fixed(k.line, d, 10);
     k.line += '\n';
     k.bits = b;
   }

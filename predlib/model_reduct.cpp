@@ -3,7 +3,7 @@
 #include <string>
 
 #include "predlib/current_interval.h"
-#include "predlib/fixed_text.h"
+#include "numtext/fixed.h"
 #include "predlib/interval.h"
 #include "predlib/model_amview.h"
 #include "predlib/model_darray.h"
@@ -93,9 +93,9 @@ void RtsCall::WaitReduction() {
     const int p = currentVM->GetProcNumber(i);
     const double c = GetProcClock(p);
     std::string line = "red.proc[" + std::to_string(i) + "] ";  // the reals as "%f"
-    AppendFixed(line, c, 6);
+    numtext::append_fixed(line, c, 6);
     line += " -> ";
-    AppendFixed(line, end, 6);
+    numtext::append_fixed(line, end, 6);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);
     AddTimeToCurrent(kTimeReductionOverlap, p, c - start);

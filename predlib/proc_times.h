@@ -15,6 +15,4 @@ struct ProcTimes {
   double operator[](ProcTimeKind k) const { return field[k]; }
 };
 
-void ClearTimes(ProcTimes& times);
-
 }  // namespace txm::predlib

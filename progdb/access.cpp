@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 
+#include "numtext/fixed.h"
 #include "progdb/cells.h"
 #include "progdb/file_probe.h"
 #include "progdb/quote.h"
@@ -130,7 +131,7 @@ bool append_cell_text(sqlite3_stmt* st, int col, std::string& out) {
       append_decimal(out, sqlite3_column_int64(st, col));
       return true;
     case SQLITE_FLOAT:
-      append_fixed(out, sqlite3_column_double(st, col), 6);  // "%f"
+      numtext::append_fixed(out, sqlite3_column_double(st, col), 6);  // "%f"
       return true;
     default: {
       const unsigned char* t = sqlite3_column_text(st, col);

@@ -69,25 +69,4 @@ void append_decimal(std::string& out, long long v) {
   out.append(digits.data(), static_cast<size_t>(r.ptr - digits.data()));
 }
 
-void append_fixed(std::string& out, double v, int digits) {
-  // printf's conversion of a real costs thousands of instructions; the
-  // traces print millions. Most texts fit the first room; 1e308 has 309
-  // digits before the point, so the room grows until the text fits.
-  std::array<char, 64> first;
-  std::to_chars_result r = std::to_chars(first.data(), first.data() + first.size(), v, std::chars_format::fixed, digits);
-  if (r.ec == std::errc()) {
-    out.append(first.data(), static_cast<size_t>(r.ptr - first.data()));
-    return;
-  }
-  const size_t at = out.size();
-  for (size_t room = 2 * first.size();; room *= 2) {
-    out.resize(at + room);
-    r = std::to_chars(&out[at], &out[0] + out.size(), v, std::chars_format::fixed, digits);
-    if (r.ec == std::errc()) {
-      out.resize(static_cast<size_t>(r.ptr - out.data()));
-      return;
-    }
-  }
-}
-
 }  // namespace txm::progdb

@@ -19,7 +19,5 @@ long cell_long_trunc(const char* cell, long fallback = 0);
 double cell_double(const char* cell, double fallback = 0.0);
 // Appends the decimal digits of v, as "%lld" prints them.
 void append_decimal(std::string& out, long long v);
-// Appends v as "%.Nf" prints it, N = digits (exact, as printf).
-void append_fixed(std::string& out, double v, int digits);
 
 }  // namespace txm::progdb

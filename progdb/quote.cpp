@@ -1,5 +1,6 @@
 #include "progdb/quote.h"
 
+#include "numtext/fixed.h"
 #include "progdb/cells.h"
 
 namespace txm::progdb {
@@ -22,7 +23,7 @@ std::string sql_int(long long value) { return std::to_string(value); }
 
 std::string sql_real(double value) {
   std::string out;
-  append_fixed(out, value, 6);  // "%f"
+  numtext::append_fixed(out, value, 6);  // "%f"
   return out;
 }
 

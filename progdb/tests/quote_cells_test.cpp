@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "numtext/fixed.h"
 #include "progdb/cells.h"
 #include "progdb/quote.h"
 
@@ -81,11 +82,11 @@ TEST(Cells, AppendedNumbersAsPrintf) {
   }
   for (double v : reals) {
     std::string out = "r=";
-    append_fixed(out, v, 6);
+    txm::numtext::append_fixed(out, v, 6);
     EXPECT_EQ(out, "r=" + printed("%f", v));
     EXPECT_EQ(sql_real(v), printed("%f", v));
     out.clear();
-    append_fixed(out, v, 10);
+    txm::numtext::append_fixed(out, v, 10);
     EXPECT_EQ(out, printed("%.10f", v));
   }
 }

@@ -1,5 +1,5 @@
-// The predictor's reals as printf prints them.
-#include "predlib/fixed_text.h"
+// Reals as printf prints them.
+#include "numtext/fixed.h"
 
 #include <gtest/gtest.h>
 
@@ -40,10 +40,20 @@ TEST(FixedText, AsPrintf) {
   for (double edge : {1844674407.3709551615, 1844674407.370955, 18446744073709551615.0, 9.999999999949999e8,
                       0.00000000005, 0.00000000015, 0.00000000025, 0.5, 1.5, 2.5, -2.5, 1e-300, -1e-300})
     reals.push_back(edge);
+  // Exact ties at every digit count: odd multiples of a power of two.
+  for (int j = 1; j <= 24; ++j)
+    for (int k = 1; k < 200; k += 2) reals.push_back(std::ldexp(static_cast<double>(k), -j));
+  // Around the largest scaled value 64 bits hold.
+  for (int d = 0; d <= 20; ++d)
+    for (double s : {1.8446744073709551615e19, 1.8446744073709550e19, 9.2233720368547758e18})
+      for (double x : {s / std::pow(10.0, d), std::nextafter(s / std::pow(10.0, d), 0.0),
+                       std::nextafter(s / std::pow(10.0, d), HUGE_VAL)})
+        reals.push_back(x);
   for (double v : reals) {
-    for (const auto& [digits, format] : {std::pair<int, const char*>{10, "%.10f"}, {6, "%f"}, {0, "%.0f"}, {18, "%.18f"}, {1, "%.1f"}}) {
+    for (const auto& [digits, format] : {std::pair<int, const char*>{10, "%.10f"}, {6, "%f"}, {0, "%.0f"}, {18, "%.18f"},
+                                         {1, "%.1f"}, {3, "%.3f"}, {19, "%.19f"}, {20, "%.20f"}}) {
       std::string out = "t=";
-      txm::predlib::AppendFixed(out, v, digits);
+      txm::numtext::append_fixed(out, v, digits);
       EXPECT_EQ(out, "t=" + printed(format, v)) << format;
     }
   }
