@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "model/expressions.h"
+#include "model/text_line.h"
 
 namespace txm::expert {
 
@@ -23,7 +24,7 @@ double calc_loop_time(const Loop* loop) {
     long first = static_cast<long>(calc_expr_or(c->first, 1.0f));
     long step = static_cast<long>(calc_expr_or(c->step, 1.0f));
     t += static_cast<double>(do_trip_count(first, last, step)) * a;
-    std::printf("calc loop line=%d res=%.0f\n", loop->line, t);
+    model::TextLine().text("calc loop line=").number(loop->line).text(" res=").fixed(t, 0).ch('\n').write();
   }
   return t;
 }

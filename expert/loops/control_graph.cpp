@@ -12,6 +12,7 @@
 #include "expert/loader.h"
 #include "model/globals.h"
 #include "model/run_state.h"
+#include "model/text_line.h"
 
 namespace txm::expert::loops {
 
@@ -102,7 +103,8 @@ void collect_blocks(ControlGraph& graph, const Loop* loop, std::unordered_set<in
           const Loop* up = p->parent;
           const size_t m = std::min(up->oper_lines.size(), up->oper_ids.size());
           for (size_t k = 0; k < m; ++k) {
-            std::printf("add from loop %d   oper_line=%d\n", up->line, up->oper_lines[k]);
+            model::TextLine().text("add from loop ").number(up->line).text("   oper_line=").number(up->oper_lines[k])
+                .ch('\n').write();
             work.oper_lines.push_back(up->oper_lines[k]);
             work.oper_ids.push_back(up->oper_ids[k]);
           }
@@ -167,7 +169,8 @@ void build_control_graph(ControlGraph& graph, const Loop* body, const std::vecto
     } else {
       sb.jumps.push_back(t);
     }
-    std::printf("  block %d -> %d\n", first_line(sb), first_line(graph.blocks[static_cast<size_t>(t)]));
+    model::TextLine().text("  block ").number(first_line(sb)).text(" -> ")
+        .number(first_line(graph.blocks[static_cast<size_t>(t)])).ch('\n').write();
   }
   std::printf("\n");
 }
@@ -176,11 +179,12 @@ void print_control_graph(const ControlGraph& graph) {
   std::printf("CONTROL GRAPH\n");
   for (const ControlBlock& b : graph.blocks) {
     std::printf("  oper_lines=");
-    for (int l : b.oper_lines) std::printf("%d ", l);
-    if (b.next >= 0) std::printf("  next_bl=%d ", first_line(graph.blocks[static_cast<size_t>(b.next)]));
+    for (int l : b.oper_lines) model::TextLine().number(l).ch(' ').write();
+    if (b.next >= 0) model::TextLine().text("  next_bl=").number(first_line(graph.blocks[static_cast<size_t>(b.next)]))
+        .ch(' ').write();
     if (!b.jumps.empty()) {
       std::printf("jump ");
-      for (int j : b.jumps) std::printf("%d ", first_line(graph.blocks[static_cast<size_t>(j)]));
+      for (int j : b.jumps) model::TextLine().number(first_line(graph.blocks[static_cast<size_t>(j)])).ch(' ').write();
     }
     std::printf("\n");
   }

@@ -175,19 +175,21 @@ void record_verdict(size_t k, const LoopNode& node, const NestResult& r, const s
   if (r.reason != REASON_NONE) {
     TextLine().parts(" bad case ", r.reason, "\n").write();
   } else {
-    std::printf(" loop %d ok\n", node.loops.back()->line);
+    model::TextLine().text(" loop ").number(node.loops.back()->line).text(" ok\n").write();
     std::printf("flags=");
-    for (auto f : r.flags) std::printf("%d ", f);
+    for (auto f : r.flags) model::TextLine().number(f).ch(' ').write();
     std::printf("\n");
     for (auto f : r.flags)
       if (f == 1) value = static_cast<int>(node.loops.size());
     const int id = node.loops.front()->id;
     const auto holds = [id](const std::vector<int>& ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
     if (value > 0 && holds(forced.copies)) {
-      std::printf("loop %d stays sequential: its copies differ\n", node.loops.front()->line);
+      model::TextLine().text("loop ").number(node.loops.front()->line).text(" stays sequential: its copies differ\n")
+          .write();
       value = 0;
     } else if (value > 0 && holds(forced.nested)) {
-      std::printf("loop %d stays sequential: its iterations would run a remote access\n", node.loops.front()->line);
+      model::TextLine().text("loop ").number(node.loops.front()->line)
+          .text(" stays sequential: its iterations would run a remote access\n").write();
       value = 0;
     }
   }
@@ -254,7 +256,7 @@ void unite_remote_accesses_of(ParVersion& v, std::vector<DirectiveParts>& parts)
         }
       }
       v.lines[d] = remote_text(parts[d]);
-      std::printf("unite rem dir -> %s\n", v.lines[d].c_str());
+      model::TextLine().text("unite rem dir -> ").text(v.lines[d]).ch('\n').write();
       for (size_t k = own + 1; k < g.codes.size(); ++k) gone[g.codes[k]] = 1;
       any_gone = any_gone || own + 1 < g.codes.size();
     }
@@ -324,10 +326,11 @@ bool same_codes(const ParVersion& a, const ParVersion& b) {
 
 void remove_duplicates() {
   std::vector<ParVersion>& vs = main_versions();
-  std::printf("Dup delete total=%d\n", static_cast<int>(vs.size()));
+  model::TextLine().text("Dup delete total=").number(static_cast<int>(vs.size())).ch('\n').write();
   for (size_t i = 0; i < vs.size(); ++i)
     for (size_t j = i + 1; j < vs.size();) {
-      std::printf("dup del i=%d j=%d\n", static_cast<int>(i), static_cast<int>(j));
+      model::TextLine().text("dup del i=").number(static_cast<int>(i)).text(" j=").number(static_cast<int>(j)).ch('\n')
+          .write();
       if (!same_codes(vs[i], vs[j])) {
         ++j;
         continue;
@@ -400,13 +403,13 @@ void count_parallelised() {
     ++j;
     for (const Depend& d : l.depends)
       if (d.kind == VAR_DEP_IS)
-        std::printf("In loop %d is var depend by '%s', but DADed parallelized this loop\n", l.line,
-                    d.var ? d.var->name.c_str() : "");
+        model::TextLine().text("In loop ").number(l.line).text(" is var depend by '")
+            .text(d.var ? d.var->name.c_str() : "").text("', but DADed parallelized this loop\n").write();
   }
-  std::printf("Paralellized loops=%d    Total %d loops\n", j, k);
+  model::TextLine().text("Paralellized loops=").number(j).text("    Total ").number(k).text(" loops\n").write();
   std::printf("Paralellized ( ");
   for (const Loop& l : model::loops())
-    if (l.parallelised == 1) std::printf("%d ", l.line);
+    if (l.parallelised == 1) model::TextLine().number(l.line).ch(' ').write();
   std::printf(") \n");
 }
 
@@ -517,7 +520,7 @@ namespace {
 void distribute_version(size_t s, const ForcedSequential& forced) {
   std::vector<ParVersion>& vs = main_versions();
   const std::vector<LoopNode*>& nodes = nest_nodes;
-  std::printf("sch %d\n", static_cast<int>(s));
+  model::TextLine().text("sch ").number(static_cast<int>(s)).ch('\n').write();
   reset_version_arcs();
   start_version_shadows();
   array_distribution(vs[s], static_cast<int>(s));
@@ -640,12 +643,13 @@ void find_loop_distr() {
           differing.empty() ? remote_inside_parallel_loops(vs[s]) : std::vector<NestedRemote>{};
       if (differing.empty() && nested.empty()) break;
       for (int id : differing) {
-        std::printf("copies of loop %d get different directives in version %d\n", id, static_cast<int>(s));
+        model::TextLine().text("copies of loop ").number(id).text(" get different directives in version ")
+            .number(static_cast<int>(s)).ch('\n').write();
         forced.copies.push_back(id);
       }
       for (const NestedRemote& n : nested) {
-        std::printf("loop %d would run the remote access before operator %d in version %d\n", n.head->line, n.oper,
-                    static_cast<int>(s));
+        model::TextLine().text("loop ").number(n.head->line).text(" would run the remote access before operator ")
+            .number(n.oper).text(" in version ").number(static_cast<int>(s)).ch('\n').write();
         if (std::find(forced.nested.begin(), forced.nested.end(), n.head->id) != forced.nested.end()) continue;
         forced.nested.push_back(n.head->id);
         nested_reasons.emplace_back(n.head, nested_remote_reason(n, directive_parts()[s]));

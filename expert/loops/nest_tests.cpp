@@ -36,9 +36,9 @@ bool is_reduction_location(const Loop& l, const Var* v) {
 }
 
 void print_access(const char* before, const VarAccess& a, const char* after) {
-  std::printf("%s", before);
+  model::TextLine().text(before).write();
   print_usage(a);
-  std::printf("%s", after);
+  model::TextLine().text(after).write();
 }
 
 struct Tests {
@@ -78,7 +78,8 @@ struct Tests {
     for (const Loop* l : nest.loops) loop_vars.push_back(l->var_name);
     CallVerdict v = ctx.calls->in_subtree(*nest.loops.front(), loop_vars);
     if (v.gap != CallGap::none) {
-      std::printf("call effect not merged: %s\n", v.chain.front()->callee ? v.chain.front()->callee->name.c_str() : "");
+      model::TextLine().text("call effect not merged: ")
+          .text(v.chain.front()->callee ? v.chain.front()->callee->name.c_str() : "").ch('\n').write();
       r.call = v;
       r.usage_loop = last;
       block(REASON_CALL);
@@ -132,12 +133,15 @@ struct Tests {
         TextLine().parts("p=", p, "\n").write();
         const int line = nest.loops.front()->line;
         if (d.kind == DEP_OUT) {
-          std::printf("loop %d cannot be paralleled using current variant-distr (write offset)\n", line);
-          std::printf("depend var=%d.%s dim=%d\n", d.var->routine, d.var->name.c_str(), d.dim);
+          model::TextLine().text("loop ").number(line)
+              .text(" cannot be paralleled using current variant-distr (write offset)\n").write();
+          model::TextLine().text("depend var=").number(d.var->routine).ch('.').text(d.var->name).text(" dim=")
+              .number(d.dim).ch('\n').write();
           r.usage_loop = k;
           r.dep = &d;
           find_dep_usages(l, d, r.usage_count, r.first_usage, r.second_usage);
-          std::printf("  save %d   %d %d\n", r.usage_count, r.first_usage, r.second_usage);
+          model::TextLine().text("  save ").number(r.usage_count).text("   ").number(r.first_usage).ch(' ')
+              .number(r.second_usage).ch('\n').write();
           r.reason = REASON_OUTPUT;
         } else {
           TextLine()
@@ -182,7 +186,7 @@ struct Tests {
       if (d.kind != DEP_NO_PRIV) continue;
       for (const VarAccess& a : g.var_access) {
         if (a.mode != 'W' || a.var != d.var || !a.var) continue;
-        std::printf("Non-private write-var %s\n", a.var->name.c_str());
+        model::TextLine().text("Non-private write-var ").text(a.var->name).ch('\n').write();
         r.reason = REASON_NO_PRIV;
         if (!r.dep) r.dep = &d;
         break;
@@ -195,7 +199,7 @@ struct Tests {
     bool any_distributed = false;
     for (size_t b = 0; b < h.index.size(); ++b) any_distributed = any_distributed || local_dim(h.var, b) == 0;
     if (!any_distributed) {
-      std::printf("loop %d cannot be paralleled using current variant-distr\n", line);
+      model::TextLine().text("loop ").number(line).text(" cannot be paralleled using current variant-distr\n").write();
       r.reason = REASON_UNDISTRIBUTED_WRITE;
       r.usage_count = 1;
       r.first_usage = position(&h);
@@ -213,7 +217,8 @@ struct Tests {
         r.first_usage = position(&h);
         r.second_usage = position(&e);
         r.usage_loop = last;
-        std::printf("loop %d cannot be paralleled using current variant-distr (write offset)\n", line);
+        model::TextLine().text("loop ").number(line)
+            .text(" cannot be paralleled using current variant-distr (write offset)\n").write();
         print_access("  usage ", e, "\n");
         r.reason = REASON_WRITE_OFFSET;
         return;
@@ -221,7 +226,7 @@ struct Tests {
     }
     for (size_t b = 0; b < h.index.size(); ++b) {
       if (local_dim(h.var, b) != 0 || !h.index[b] || h.index[b]->text != ":") continue;
-      std::printf(" failed dim=%d\n", static_cast<int>(b));
+      model::TextLine().text(" failed dim=").number(static_cast<int>(b)).ch('\n').write();
       r.reason = REASON_WHOLE_DIM;
       return;
     }
@@ -233,7 +238,7 @@ struct Tests {
     for (const VarAccess& a : g.var_access) {
       if (a.mode != 'W' || !a.var || a.var->priv != 0 || has_depend(g, a.var, true) || is_reduction_location(g, a.var))
         continue;
-      std::printf("Was write access to non-private and non-red var %s\n", a.var->name.c_str());
+      model::TextLine().text("Was write access to non-private and non-red var ").text(a.var->name).ch('\n').write();
       r.reason = REASON_UNDISTRIBUTED_WRITE;
       r.usage_count = 0;
       r.scalar_write = position(&a);
@@ -257,7 +262,8 @@ struct Tests {
         continue;
       }
       if (!distributed_read) {
-        std::printf("loop %d cannot be paralleled using current variant-distr (on read)\n", line);
+        model::TextLine().text("loop ").number(line)
+            .text(" cannot be paralleled using current variant-distr (on read)\n").write();
         if (r.reason == REASON_NO_INDEX) {
           r.reason = REASON_UNDISTRIBUTED_READS;
           // The text names the first of the reads.
@@ -281,7 +287,7 @@ struct Tests {
       for (size_t d = 0; d < p.index.size(); ++d) {
         if (local_dim(p.var, d) != 1 || !p.var) continue;
         const char* n = expr_first_var_name(p.index[d]);
-        std::printf("res=1 %s %s\n", n ? n : "", c.var_name.c_str());
+        model::TextLine().text("res=1 ").text(n ? n : "").ch(' ').text(c.var_name).ch('\n').write();
         if (n && c.var_name == n) {
           r.read_notes.push_back({&c, static_cast<int>(d), p.var});
           return;
@@ -304,8 +310,8 @@ struct Tests {
     r.flags.assign(nest.loops.size(), -1);
     for (size_t i = 0; i < nest.loops.size(); ++i) {
       const Loop& li = *nest.loops[i];
-      std::printf("%s ", li.var_name.c_str());
-      std::printf("var_access.size = %d\n", static_cast<int>(g.var_access.size()));
+      model::TextLine().text(li.var_name).ch(' ').write();
+      model::TextLine().text("var_access.size = ").number(static_cast<int>(g.var_access.size())).ch('\n').write();
       if (li.var_name.empty()) continue;
       for (const VarAccess& k : g.var_access) {
         for (size_t l = 0; l < k.index.size(); ++l) {
@@ -339,7 +345,8 @@ struct Tests {
           Offset o = ctx.offset(*k, *m, static_cast<int>(d));
           print_access("get access offset ", *k, "  ");
           print_access("", *m, "");
-          std::printf("  dim=%d  can=%d m=%d \n", static_cast<int>(d), o.ok ? 1 : 0, o.value);
+          model::TextLine().text("  dim=").number(static_cast<int>(d)).text("  can=").number(o.ok ? 1 : 0).text(" m=")
+              .number(o.value).text(" \n").write();
           if (!o.ok || o.value != 0) {
             stop = &*m;
             break;
@@ -348,7 +355,7 @@ struct Tests {
         if (!stop || local_dim(k->var, d) != 0) continue;
         print_access("\nreason 16 ", *k, "  ");
         print_access("", *stop, "");
-        std::printf("  can=%d  m=%d\n", 0, 0);
+        model::TextLine().text("  can=").number(0).text("  m=").number(0).ch('\n').write();
         r.reason = REASON_TWO_WRITES;
         if (!recorded) {
           r.usage_count = 2;
@@ -362,8 +369,9 @@ struct Tests {
   }
 
   void run() {
-    std::printf("check loop %d ", nest.loops.front()->line);
-    std::printf("last=%d   line=%d   is_io=%d\n", last, g.line, g.is_io);
+    model::TextLine().text("check loop ").number(nest.loops.front()->line).ch(' ').write();
+    model::TextLine().text("last=").number(last).text("   line=").number(g.line).text("   is_io=").number(g.is_io)
+        .ch('\n').write();
     if (open()) io();
     if (open()) exit_depend();
     if (open()) calls_and_unreadable_accesses();

@@ -10,6 +10,7 @@
 #include "expert/loops/cp1251.h"
 #include "model/expressions.h"
 #include "model/globals.h"
+#include "model/text_line.h"
 #include "model/usage_print.h"
 #include "progdb/access.h"
 
@@ -74,9 +75,11 @@ struct NestReasons {
   void trace(const std::string& tail) const { trace(tail.c_str()); }
   void trace(const char* tail) const {
     if (many)
-      std::printf("loop_nest %d-%d cannot be paralleled by %s", nest.loops.front()->line, g.line, tail);
+      model::TextLine().text("loop_nest ").number(nest.loops.front()->line).ch('-').number(g.line)
+          .text(" cannot be paralleled by ").text(tail).write();
     else
-      std::printf("loop %d cannot be paralleled by %s", nest.loops.front()->line, tail);
+      model::TextLine().text("loop ").number(nest.loops.front()->line).text(" cannot be paralleled by ").text(tail)
+          .write();
   }
   void trace_reason(int reason) const { trace(("reason " + std::to_string(reason) + " \n").c_str()); }
 
@@ -147,7 +150,7 @@ struct NestReasons {
         if (r.reason == REASON_UNDISTRIBUTED_WRITE && r.scalar_write >= 0) {
           // A scalar written in every iteration: the dependence type, with
           // the write named.
-          std::printf("txt=type %d\n", TYPE_DEPENDENCE);
+          model::TextLine().text("txt=type ").number(TYPE_DEPENDENCE).ch('\n').write();
           add_fixed(TYPE_DEPENDENCE, access_at(g, r.scalar_write));
           break;
         }
@@ -155,7 +158,7 @@ struct NestReasons {
                                                                           : "запись в копии, все чтения из нераспределенных массивов ");
         const VarAccess* a = access_at(usage_loop(), r.first_usage);
         if (r.usage_count == 1 && a && a->var) txt += a->var->name + " ";
-        std::printf("txt=%s\n", txt.c_str());
+        model::TextLine().text("txt=").text(txt).ch('\n').write();
         add_text(txt);
         break;
       }
@@ -173,7 +176,7 @@ struct NestReasons {
         break;
       case REASON_OUTPUT:
         trace_reason(r.reason);
-        std::printf("bad case=15 save_var_access_count=%d\n", r.usage_count);
+        model::TextLine().text("bad case=15 save_var_access_count=").number(r.usage_count).ch('\n').write();
         add_text(prefix + cp1251("есть OUTPUT ") + output_list());
         break;
       case REASON_NO_READS: {
@@ -193,7 +196,8 @@ struct NestReasons {
         } else if (many) {
           trace_reason(REASON_NO_READS);
         } else {
-          std::printf("loop %d cannot be paralleled by reason 6\n", nest.loops.front()->line);
+          model::TextLine().text("loop ").number(nest.loops.front()->line).text(" cannot be paralleled by reason 6\n")
+              .write();
         }
         add_fixed(w ? TYPE_UNDISTRIBUTED_WRITE : TYPE_UNDISTRIBUTED_READS, w);
         break;
@@ -249,10 +253,11 @@ struct NestReasons {
     int line = 0;
     const std::string text = io_text(line);
     if (many)
-      std::printf("loop_nest %d-%d cannot be paralleled by io oper at line %d\n", nest.loops.front()->line, g.line,
-                  line);
+      model::TextLine().text("loop_nest ").number(nest.loops.front()->line).ch('-').number(g.line)
+          .text(" cannot be paralleled by io oper at line ").number(line).ch('\n').write();
     else
-      std::printf("loop %d cannot be paralleled by io oper at line %d \n", nest.loops.front()->line, line);
+      model::TextLine().text("loop ").number(nest.loops.front()->line)
+          .text(" cannot be paralleled by io oper at line ").number(line).text(" \n").write();
     add_shared(text);
   }
 
@@ -284,7 +289,7 @@ struct NestReasons {
   void read_notes() {
     for (const LoopNote& n : r.read_notes) {
       const std::string text = kPartOfNest + cp1251("при чтении ") + not_distributed(n.dim, n.var);
-      std::printf("reason=%s\n", text.c_str());
+      model::TextLine().text("reason=").text(text).ch('\n').write();
       add(n.loop, text);
     }
   }
@@ -385,7 +390,8 @@ void write_reason_rows(const std::vector<ReasonRecord>& records, int version_id)
     if (!rec.fixed_type) std::printf("BD>loop_info.id=%ld  loop.id==%d\n", info, rec.loop->id);
     if (rec.usage) {
       progdb::db_insert_values("loop_info_usages", {info, rec.usage->id});
-      std::printf("put usage in loop %d\n", rec.usage_loop ? rec.usage_loop->line : rec.loop->line);
+      model::TextLine().text("put usage in loop ").number(rec.usage_loop ? rec.usage_loop->line : rec.loop->line)
+          .ch('\n').write();
       db_write_var_access(*rec.usage, rec.usage_loop ? *rec.usage_loop : *rec.loop);
     }
     if (rec.depend_id >= 0) progdb::db_insert_values("loop_info_depends", {info, rec.depend_id});

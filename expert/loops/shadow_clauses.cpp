@@ -13,6 +13,7 @@
 #include "model/globals.h"
 #include "model/id_index.h"
 #include "model/run_state.h"
+#include "model/text_line.h"
 
 namespace txm::expert::loops {
 
@@ -77,7 +78,8 @@ size_t shadow_entry(const BinDir& c, const Var& v, Flag* corner) {
   for (int e = 0; e < at(c.data, 2) && pos + 2 < c.data.size(); ++e) {
     const int has_widths = c.data[pos], arr = c.data[pos + 2];
     const Var* a = arr >= 0 && static_cast<size_t>(arr) < vars().size() ? &vars()[static_cast<size_t>(arr)] : nullptr;
-    std::printf("cmp is_wid=%d  var_id=%d   %s %s \n", has_widths, arr, v.name.c_str(), a ? a->name.c_str() : "");
+    model::TextLine().text("cmp is_wid=").number(has_widths).text("  var_id=").number(arr).text("   ").text(v.name)
+        .ch(' ').text(a ? a->name.c_str() : "").text(" \n").write();
     if (arr == idx) {
       if (corner) *corner = static_cast<Flag>(c.data[pos + 1]);
       return pos + 3;
@@ -175,7 +177,8 @@ std::string renew_shadow_text(const ShadowRec& s, const std::string& t) {
   for (std::string id = next_ident(t, pos); !id.empty() && id != name; id = next_ident(t, pos)) {
   }
   const size_t cut = pos;
-  std::printf("pos=%d len=%d\n", static_cast<int>(cut), static_cast<int>(t.size()));
+  model::TextLine().text("pos=").number(static_cast<int>(cut)).text(" len=").number(static_cast<int>(t.size()))
+      .ch('\n').write();
   const size_t close = t.find(')', cut);
   if (cut >= t.size() || close == std::string::npos) return t;
   std::string out = t.substr(0, cut) + "(" + widths_text(s);
@@ -192,9 +195,10 @@ std::string renew_shadow_text(const ShadowRec& s, const std::string& t) {
 }
 
 void print_shadow(const ShadowRec& s) {
-  std::printf("shadow %s (", s.var ? s.var->name.c_str() : "");
-  for (size_t d = 0; d < s.low.size(); ++d) std::printf("%s %d:%d", d ? "," : "", s.low[d], at(s.high, d));
-  std::printf(")%s\n", s.corner ? " CORNER" : "");
+  model::TextLine().text("shadow ").text(s.var ? s.var->name.c_str() : "").text(" (").write();
+  for (size_t d = 0; d < s.low.size(); ++d) model::TextLine().text(d ? "," : "").ch(' ').number(s.low[d]).ch(':')
+      .number(at(s.high, d)).write();
+  model::TextLine().ch(')').text(s.corner ? " CORNER" : "").ch('\n').write();
 }
 
 const Loop* outer_tight_loop(const Loop* l) {
@@ -287,7 +291,8 @@ std::vector<ShadowRec> shadow_records(ParVersion& v, const Loop& g, const VarAcc
     if (same != list.end()) {
       widen_shadow(*same, r);
     } else {
-      std::printf("add shad %d.%s  curr_loop->var_access[t].that=%d\n", var.routine, var.name.c_str(), p.that ? 1 : 0);
+      model::TextLine().text("add shad ").number(var.routine).ch('.').text(var.name)
+          .text("  curr_loop->var_access[t].that=").number(p.that ? 1 : 0).ch('\n').write();
       list.push_back(r);
     }
   }
@@ -320,7 +325,7 @@ bool merge_into_earlier(ParVersion& v, const GlobalShadow& entry, const ShadowRe
     ShadowRec was;
     if (!read_shadow_rec(was, c, *s.var)) return false;
     was.named = s.named;
-    std::printf("we found prev shad %s\nwas ", s.var->name.c_str());
+    model::TextLine().text("we found prev shad ").text(s.var->name).text("\nwas ").write();
     print_shadow(was);
     widen_shadow(was, s);
     std::printf("now ");
@@ -343,7 +348,8 @@ ShadowClauses shadow_and_across(ParVersion& v, const LoopNode& nest, const NestR
   // shadow, carried or not, its renewal; never neither.
   for (const ShadowRec& s : records) {
     if (!s.named) {
-      std::printf("no name for %s in the unit of loop %d: it stays sequential\n", s.var->name.c_str(), g.line);
+      model::TextLine().text("no name for ").text(s.var->name).text(" in the unit of loop ").number(g.line)
+          .text(": it stays sequential\n").write();
       out.ok = false;
       out.unnamed = s.var;
       return out;
@@ -353,12 +359,12 @@ ShadowClauses shadow_and_across(ParVersion& v, const LoopNode& nest, const NestR
 
   std::string renew_text;
   for (const ShadowRec* s : renew) {
-    std::printf("MAXXX SHADOW_RENEW\nloop %d\nglobal shad\n", g.line);
+    model::TextLine().text("MAXXX SHADOW_RENEW\nloop ").number(g.line).text("\nglobal shad\n").write();
     for (size_t i = 0; i < global_shadows().size(); ++i)
-      std::printf("i=%d v=%s sh_loop=%d\n", static_cast<int>(i), global_shadows()[i].var->name.c_str(),
-                  global_shadows()[i].loop->line);
+      model::TextLine().text("i=").number(static_cast<int>(i)).text(" v=").text(global_shadows()[i].var->name)
+          .text(" sh_loop=").number(global_shadows()[i].loop->line).ch('\n').write();
     const Loop* root = outer_tight_loop(&g);
-    std::printf("root_loop=%d\nshadow_renew %s\n", root->line, s->var->name.c_str());
+    model::TextLine().text("root_loop=").number(root->line).text("\nshadow_renew ").text(s->var->name).ch('\n').write();
     auto entry = std::find_if(global_shadows().begin(), global_shadows().end(),
                               [&](const GlobalShadow& e) { return e.var == s->var; });
     if (entry != global_shadows().end()) {
@@ -403,8 +409,8 @@ ShadowClauses shadow_and_across(ParVersion& v, const LoopNode& nest, const NestR
     bool given = false;
     for (const ShadowRec* s : across) given = given || associated(e.dep->var, s->var);
     if (!given) {
-      std::printf("no ACROSS for %s: loop %d stays sequential\n", e.dep->var ? e.dep->var->name.c_str() : "",
-                  g.line);
+      model::TextLine().text("no ACROSS for ").text(e.dep->var ? e.dep->var->name.c_str() : "").text(": loop ")
+          .number(g.line).text(" stays sequential\n").write();
       out.ok = false;
     }
   }

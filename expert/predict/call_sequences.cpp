@@ -9,6 +9,7 @@
 #include "model/globals.h"
 #include "model/id_index.h"
 #include "model/run_state.h"
+#include "model/text_line.h"
 #include "predlib/call_params.h"
 #include "predlib/model_darray.h"
 #include "predlib/rts_call.h"
@@ -102,8 +103,8 @@ IdParams id_params(int id) {
 }
 
 void print_list(const char* head, const std::vector<int>& list) {
-  std::printf("%s", head);
-  for (int x : list) std::printf(" %d", x);
+  model::TextLine().text(head).write();
+  for (int x : list) model::TextLine().ch(' ').number(x).write();
   std::printf("\n");
 }
 
@@ -198,7 +199,7 @@ int model_create_arrays(model::Var& v, const DistrInfo& d) {
   const CreateArrayParams shown = arr;
   issue(9, std::move(arr));
   ++rts_object_counter();
-  std::printf("d crtda %s  addr=%d\n", v.name.c_str(), shown.ArrayPtr);
+  model::TextLine().text("d crtda ").text(v.name).text("  addr=").number(shown.ArrayPtr).ch('\n').write();
   print_list("d crtda SizeArray=", shown.SizeArray);
   print_list("d crtda LowShdWidthArray=", shown.LowShdWidthArray);
   print_list("d crtda HiShdWidthArray=", shown.HiShdWidthArray);
@@ -222,12 +223,12 @@ int model_create_arrays(model::Var& v, const DistrInfo& d) {
 int model_align_arrays(model::Var& v, const model::Var& t, const AlignInfo& a, const ShadowInfo& s) {
   const size_t r = static_cast<size_t>(std::max(v.rank, 0));
   ++ccc();
-  std::printf("ccc=%d\n", ccc());
-  std::printf("v1->rank=%d   s->rank=%d\n", v.rank, s.rank);
+  model::TextLine().text("ccc=").number(ccc()).ch('\n').write();
+  model::TextLine().text("v1->rank=").number(v.rank).text("   s->rank=").number(s.rank).ch('\n').write();
   std::printf("Sh_low ");
-  for (int w : s.low) std::printf("%d ", w);
+  for (int w : s.low) model::TextLine().number(w).ch(' ').write();
   std::printf("\nSh_high ");
-  for (int w : s.high) std::printf("%d ", w);
+  for (int w : s.high) model::TextLine().number(w).ch(' ').write();
   std::printf("\n");
 
   const int g = own_slot(v), tg = array_slot(t);
@@ -256,7 +257,7 @@ int model_align_arrays(model::Var& v, const model::Var& t, const AlignInfo& a, c
     align.AxisArray.push_back(e.axis);
     align.CoeffArray.push_back(e.coeff);
     align.ConstArray.push_back(e.cons);
-    std::printf("%d %d %d \n", e.axis, e.coeff, e.cons);
+    model::TextLine().number(e.axis).ch(' ').number(e.coeff).ch(' ').number(e.cons).text(" \n").write();
   }
   const std::vector<int> axes = align.AxisArray;
   issue(12, std::move(align));
@@ -293,7 +294,7 @@ void model_shadows(int group) {
     p.HiShdWidthArray = e.widths_given ? first_rank(e.high, rank, 0) : std::vector<int>(rank, -1);
     const int ptr = p.ArrayPtr;
     issue(61, std::move(p));
-    std::printf("ins_sh  %s  ArrayPtr=%d\n", e.var->name.c_str(), ptr);
+    model::TextLine().text("ins_sh  ").text(e.var->name).text("  ArrayPtr=").number(ptr).ch('\n').write();
   }
   issue(65, id_params(group));
   issue(66, id_params(group));

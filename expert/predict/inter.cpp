@@ -238,11 +238,11 @@ void Inter::add_loop(const model::Loop* L, const Interval* iv, int node_type, do
 
 void Inter::calc(double a) {
   ++tree_changes;
-  std::printf("Calc loop %d\n", line);
+  model::TextLine().text("Calc loop ").number(line).ch('\n').write();
   for (auto& c : children) {
     double b = a;
     if (times != -1.0) {
-      std::printf("  call calc for loop %d child=%d\n", line, c->line);
+      model::TextLine().text("  call calc for loop ").number(line).text(" child=").number(c->line).ch('\n').write();
       b = a * times;
     }
     c->calc(b);
@@ -252,7 +252,8 @@ void Inter::calc(double a) {
     r->Combine(*own, 0.0, a);
     interval_ = std::move(r);
     interval_->CalcIdleAndImbalance();
-    std::printf("try to integrate loop %d  times=%d\n", line, static_cast<int>(a));
+    model::TextLine().text("try to integrate loop ").number(line).text("  times=").number(static_cast<int>(a)).ch('\n')
+        .write();
     interval_->Integrate();
     return;
   }
@@ -314,16 +315,24 @@ void print_proc_times(const Interval& iv) {
   using namespace predlib;
   const int n = GetCurrentProcCount();
   for (int i = 0; i < n; ++i) {
-    std::printf("proc[%d].Execution_time = %.8f\n", i, iv.GetProcTime(i, Execution_time));
-    std::printf("proc[%d].CPU_time = %.8f\n", i, iv.GetProcTime(i, CPU_time));
+    model::TextLine().text("proc[").number(i).text("].Execution_time = ").fixed(iv.GetProcTime(i, Execution_time), 8)
+        .ch('\n').write();
+    model::TextLine().text("proc[").number(i).text("].CPU_time = ").fixed(iv.GetProcTime(i, CPU_time), 8).ch('\n')
+        .write();
     const double usr = iv.GetProcTime(i, CPU_time_usr);
-    std::printf("proc[%d].CPU_time_usr = %.8f   and 2x=%.8f\n", i, usr, 2 * usr);
-    std::printf("proc[%d].CPU_time_sys = %.8f\n", i, iv.GetProcTime(i, CPU_time_sys));
-    std::printf("proc[%d].Lost_time = %.8f\n", i, iv.GetProcTime(i, Lost_time));
-    std::printf("proc[%d].Insuff_parallelism_usr = %.8f\n", i, iv.GetProcTime(i, Insuff_parallelism_usr));
-    std::printf("proc[%d].Insuff_parallelism_sys = %.8f\n", i, iv.GetProcTime(i, Insuff_parallelism_sys));
-    std::printf("proc[%d].Communication = %.8f\n", i, iv.GetProcTime(i, Communication));
-    std::printf("proc[%d].Idle = %.8f\n", i, iv.GetProcTime(i, Idle));
+    model::TextLine().text("proc[").number(i).text("].CPU_time_usr = ").fixed(usr, 8).text("   and 2x=")
+        .fixed(2 * usr, 8).ch('\n').write();
+    model::TextLine().text("proc[").number(i).text("].CPU_time_sys = ").fixed(iv.GetProcTime(i, CPU_time_sys), 8)
+        .ch('\n').write();
+    model::TextLine().text("proc[").number(i).text("].Lost_time = ").fixed(iv.GetProcTime(i, Lost_time), 8).ch('\n')
+        .write();
+    model::TextLine().text("proc[").number(i).text("].Insuff_parallelism_usr = ")
+        .fixed(iv.GetProcTime(i, Insuff_parallelism_usr), 8).ch('\n').write();
+    model::TextLine().text("proc[").number(i).text("].Insuff_parallelism_sys = ")
+        .fixed(iv.GetProcTime(i, Insuff_parallelism_sys), 8).ch('\n').write();
+    model::TextLine().text("proc[").number(i).text("].Communication = ").fixed(iv.GetProcTime(i, Communication), 8)
+        .ch('\n').write();
+    model::TextLine().text("proc[").number(i).text("].Idle = ").fixed(iv.GetProcTime(i, Idle), 8).ch('\n').write();
   }
   std::printf("\n");
 }

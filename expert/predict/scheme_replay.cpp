@@ -121,11 +121,12 @@ void merge_paths(std::vector<ModelPath>& ps, int last) {
         ++idx;
         continue;
       }
-      std::printf("svertka %d << %d << %d   ", static_cast<int>(c), static_cast<int>(idx),
-                  static_cast<int>(ps.size()) - 1);
+      model::TextLine().text("svertka ").number(static_cast<int>(c)).text(" << ").number(static_cast<int>(idx))
+          .text(" << ").number(static_cast<int>(ps.size()) - 1).text("   ").write();
       const double e = a.weight + b.weight;
       a.mean_interval->Combine(*b.mean_interval, a.weight / e, b.weight / e);
-      std::printf("exec %f\n", a.mean_interval->GetProcTime(0, predlib::Execution_time));
+      model::TextLine().text("exec ").fixed(a.mean_interval->GetProcTime(0, predlib::Execution_time), 6).ch('\n')
+          .write();
       a.weight = e;
       if (exec_sum(*a.min_interval) > exec_sum(*b.min_interval)) a.min_interval->CopyTimes(*b.min_interval);
       if (exec_sum(*a.max_interval) < exec_sum(*b.max_interval)) a.max_interval->CopyTimes(*b.max_interval);
@@ -171,7 +172,8 @@ void model_align(const BinDir& code) {
     s.high.push_back(r.next());
   }
   std::printf("Align koeff resort = ");
-  for (const AlignTriple& e : a.dims) std::printf("Axis %d Koeff %d %d  \n", e.axis, e.coeff, e.cons);
+  for (const AlignTriple& e : a.dims) model::TextLine().text("Axis ").number(e.axis).text(" Koeff ").number(e.coeff)
+      .ch(' ').number(e.cons).text("  \n").write();
   model_align_arrays(*v, *t, a, s);
 }
 
@@ -227,15 +229,16 @@ void model_parallel_loop(ParVersion& V, const BinDir& code) {
     e.var = var_at(r.next());
     read_pairs(r, e.var ? e.var->rank : 0, e.low, e.high);
   }
-  std::printf("iters=%.0f\n", iters);
+  model::TextLine().text("iters=").fixed(iters, 0).ch('\n').write();
   loop.time = static_cast<double>(code.time) * iters / 1000000.0;
-  std::printf("time whole loop =%f sec\n", loop.time);
+  model::TextLine().text("time whole loop =").fixed(loop.time, 6).text(" sec\n").write();
   if (loop.time < 0) {
     std::printf("time error\n");
     loop.time = 0.0;
   }
   for (size_t at : corner_at)
-    std::printf("shadow_renew \nzzz %d %d %d \n", r.peek(at), r.peek(at + 1), r.peek(at + 2));
+    model::TextLine().text("shadow_renew \nzzz ").number(r.peek(at)).ch(' ').number(r.peek(at + 1)).ch(' ')
+        .number(r.peek(at + 2)).text(" \n").write();
   if (!mapped) return;
   model_par_loop(*mapped, map, loop, nr > 0, nh > 0, na > 0);
 
@@ -409,7 +412,8 @@ int model_scheme(int scheme, int first, int last) {
     cur = 0;
     if (ps.size() > 1) out.write();
     for (size_t j = 1; j < ps.size(); ++j) {
-      std::printf("j=%d res_line=%d\n", static_cast<int>(j), ps[j].position);
+      model::TextLine().text("j=").number(static_cast<int>(j)).text(" res_line=").number(ps[j].position).ch('\n')
+          .write();
       if (ps[j].position < ps[static_cast<size_t>(cur)].position) cur = static_cast<int>(j);
     }
     const int c = ps[static_cast<size_t>(cur)].position;
@@ -420,7 +424,7 @@ int model_scheme(int scheme, int first, int last) {
     out.parts("\ncur_res=", cur, "\n");
     if (c < 0 || static_cast<size_t>(c) >= V.v_dir_bin.size()) {
       out.write();
-      std::printf("ERROR in MODEL: No dir %d\n", c);
+      model::TextLine().text("ERROR in MODEL: No dir ").number(c).ch('\n').write();
       return 0;
     }
 

@@ -15,6 +15,7 @@
 #include "expert/schemes/graph_weights.h"
 #include "model/expressions.h"
 #include "model/globals.h"
+#include "model/text_line.h"
 
 namespace txm::expert::schemes {
 
@@ -266,7 +267,8 @@ void ArcPasses::delete_node(int p) {
   ++deletions_;
   next_write_without_node_.clear();
   GraphNode& n = (*nodes_)[static_cast<size_t>(p)];
-  std::printf("Delete node %s dim=%d because of strict arc\n", n.var ? n.var->name.c_str() : "", n.dim);
+  model::TextLine().text("Delete node ").text(n.var ? n.var->name.c_str() : "").text(" dim=").number(n.dim)
+      .text(" because of strict arc\n").write();
   n.id = -1;
   live_[static_cast<size_t>(p)] = 0;
   deleted_ = true;
@@ -276,8 +278,9 @@ void ArcPasses::warn(const Expression* el, const Expression* et) {
   warned_ = true;
   warn_due_ = false;
   std::printf("warning: No monoms for expression - cannot add arcs in graph\n");
-  std::printf("debug warning: usage exp1=%d exp2=%d      text_exp1=%s text_exp2=%s\n", el ? el->id : -1,
-              et ? et->id : -1, el ? el->text.c_str() : "", et ? et->text.c_str() : "");
+  model::TextLine().text("debug warning: usage exp1=").number(el ? el->id : -1).text(" exp2=").number(et ? et->id : -1)
+      .text("      text_exp1=").text(el ? el->text.c_str() : "").text(" text_exp2=").text(et ? et->text.c_str() : "")
+      .ch('\n').write();
 }
 
 float ArcPasses::ordinary(const Var* var) {
@@ -533,7 +536,7 @@ void ArcPasses::gather(const Expression* et, int from, List_of list_of, const La
 }
 
 void ArcPasses::body(const Loop* c) {
-  std::printf("loop %d\n", c->line);
+  model::TextLine().text("loop ").number(c->line).ch('\n').write();
   double pass_w = pass_weight(c);
   if (pass_w < 0) std::printf("ERROR - SubZero veight\n");
   acc_.clear();
@@ -592,8 +595,8 @@ void remove_deleted_nodes(std::vector<int>& position) {
 bool usage_rank_matches(const VarAccess& t) {
   if (static_cast<int>(t.index.size()) == t.var->rank) return true;
   if (!t.var->call_restrict)
-    std::printf("Seems as error Usage rank != var rank - Expert will miss this usage %s, may be in IO\n",
-                t.var->name.c_str());
+    model::TextLine().text("Seems as error Usage rank != var rank - Expert will miss this usage ").text(t.var->name)
+        .text(", may be in IO\n").write();
   else
     std::printf("rank mismatch\n");
   return false;
@@ -631,14 +634,15 @@ void make_array_graph_arcs() {
     total += s.count;
     ++kept;
   }
-  std::printf("Delete doublicates in %d arcs\n", total);
+  model::TextLine().text("Delete doublicates in ").number(total).text(" arcs\n").write();
   EraseCounter counter;
   counter.count(total - kept);
-  std::printf("We have %d arcs in arc_lists\n", count_list_arcs());
+  model::TextLine().text("We have ").number(count_list_arcs()).text(" arcs in arc_lists\n").write();
   merge_equal_forms(counter);
   int n = count_list_arcs();
   mirror_arcs();
-  std::printf("We have %d unique arcs in arc_lists (and doubles for easy use - %d)\n", n, 2 * n);
+  model::TextLine().text("We have ").number(n).text(" unique arcs in arc_lists (and doubles for easy use - ")
+      .number(2 * n).text(")\n").write();
   print_graph_arcs();
 }
 

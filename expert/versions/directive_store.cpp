@@ -8,6 +8,7 @@
 #include "model/globals.h"
 #include "model/id_index.h"
 #include "model/run_state.h"
+#include "model/text_line.h"
 #include "model/units.h"
 #include "progdb/access.h"
 #include "progdb/quote.h"
@@ -126,8 +127,9 @@ bool SchemeDir::bind_to_loop() {
           vi >= 0 && static_cast<size_t>(vi) < model::vars().size() ? &model::vars()[static_cast<size_t>(vi)] : nullptr;
       const int m = a ? model::find_routine_pos(a->routine) : -1;
       const Routine* r = m >= 0 ? &model::routines()[static_cast<size_t>(m)] : nullptr;
-      std::printf("var id=%d   %d.%s have   rout_index(m=%d)  line=%d   oper_num=%d\n", vi, a ? a->routine : -1,
-                  a ? a->name.c_str() : "", m, r ? r->first_oper_line : -1, r ? r->first_oper : -1);
+      model::TextLine().text("var id=").number(vi).text("   ").number(a ? a->routine : -1).ch('.')
+          .text(a ? a->name.c_str() : "").text(" have   rout_index(m=").number(m).text(")  line=")
+          .number(r ? r->first_oper_line : -1).text("   oper_num=").number(r ? r->first_oper : -1).ch('\n').write();
       if (!r) {
         std::printf("smth wrong\n");
         r = &u;
@@ -184,7 +186,7 @@ void LineDirectives::write_rows(const std::string& table, int mode) const {
       for (size_t k = 0; k < i && !repeated && d.family != 0; ++k)
         repeated = list[k]->file == d.file && list[k]->text() == t;
       if (repeated) continue;
-      std::printf("%s\n", d.write_row(table).c_str());
+      model::TextLine().text(d.write_row(table)).ch('\n').write();
     }
   }
 }
@@ -223,12 +225,13 @@ void OmpDirectives::push_scheme_results(int unit) {
       auto d = std::make_unique<SchemeDir>(unit, static_cast<int>(s), static_cast<int>(j));
       if (!d->bind_to_loop()) continue;
       if (d->kind == SD_PARALLEL) check_one_parallel(parallel_at, *d, v);
-      std::printf("add_dir[%d][%d]=%s  line=%d\n", unit, static_cast<int>(s), d->text().c_str(), d->line);
+      model::TextLine().text("add_dir[").number(unit).text("][").number(static_cast<int>(s)).text("]=").text(d->text())
+          .text("  line=").number(d->line).ch('\n').write();
       const int line = d->line;
       map.add(std::move(d), line, 1);
     }
-    std::printf("(*pAll_scheme)[%d][%d].v_dir_bin.size()=%d\n", unit, static_cast<int>(s),
-                static_cast<int>(v.v_dir_bin.size()));
+    model::TextLine().text("(*pAll_scheme)[").number(unit).text("][").number(static_cast<int>(s))
+        .text("].v_dir_bin.size()=").number(static_cast<int>(v.v_dir_bin.size())).ch('\n').write();
     list.push_back(std::move(map));
   }
   if (dirs_vector.size() <= static_cast<size_t>(unit)) dirs_vector.resize(static_cast<size_t>(unit) + 1);
