@@ -86,23 +86,20 @@ void append_fixed(std::string& out, double v, int digits) {
     append_by_library(out, v, digits);
     return;
   }
-  // The digits of q, at least one before the point.
-  std::array<char, 24> room;
-  char* end = room.data() + room.size();
+  // The text built from its end in one room and appended at once: the
+  // digits of q, at least one before the point.
+  std::array<char, 32> room;
+  char* const end = room.data() + room.size();
   char* p = end;
+  int made = 0;
   do {
+    if (made == digits && digits > 0) *--p = '.';
     *--p = static_cast<char>('0' + q % 10);
     q /= 10;
-  } while (q != 0);
-  while (end - p < digits + 1) *--p = '0';
-  const size_t n = static_cast<size_t>(end - p);
-  const size_t whole = n - static_cast<size_t>(digits);
-  if (std::signbit(v)) out += '-';
-  out.append(p, whole);
-  if (digits > 0) {
-    out += '.';
-    out.append(p + whole, static_cast<size_t>(digits));
-  }
+    ++made;
+  } while (q != 0 || made <= digits);
+  if (std::signbit(v)) *--p = '-';
+  out.append(p, static_cast<size_t>(end - p));
 }
 
 }  // namespace txm::numtext

@@ -1,6 +1,8 @@
 #include "predlib/block.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "predlib/amview.h"
 #include "predlib/block_split.h"
@@ -30,12 +32,14 @@ SplitBounds EqualBlock(int E, int c, int N) {
 
 void Block::Locate(const DArray* array, int p, bool weighted) {
   const int r = array->Rank();
+  ranges_.reserve(ranges_.size() + static_cast<size_t>(std::max(r, 0)));
   for (int i = 0; i < r; ++i) ranges_.emplace_back(0, array->GetDimSize(i + 1) - 1, 1);
   const AMView* view = array->GetAMView();
   if (!view || !view->IsDistributed()) return;
   const VM& vm = *view->GetVM();
   const std::vector<AlignRule>& rules = array->GetAlignRules();
-  std::vector<int> coords;
+  // A block per processor of every array: the coordinates' room is kept.
+  static thread_local std::vector<int> coords;
   vm.MultiIndexOf(p, coords);
 
   bool empty = false;

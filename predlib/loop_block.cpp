@@ -1,5 +1,6 @@
 #include "predlib/loop_block.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "predlib/amview.h"
@@ -18,8 +19,11 @@ LoopBlock::LoopBlock(const ParLoop& L, int p) {
   const VM& vm = *view->GetVM();
   const int r = L.GetRank();
   const std::vector<AlignRule>& rules = L.GetAlignRules();
+  LSDim.reserve(static_cast<size_t>(std::max(r, 0)));
   for (int i = 0; i < r; ++i) LSDim.emplace_back(L.Lower[i], L.Upper[i], 1);
-  std::vector<int> coords;
+  // A block per processor of every parallel loop: the coordinates' room is
+  // kept from one block to the next.
+  static thread_local std::vector<int> coords;
   vm.MultiIndexOf(p, coords);
 
   bool empty = false;
