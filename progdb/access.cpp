@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 
+#include "numtext/decimal.h"
 #include "numtext/fixed.h"
 #include "progdb/cells.h"
 #include "progdb/file_probe.h"
@@ -128,7 +129,7 @@ bool append_cell_text(sqlite3_stmt* st, int col, std::string& out) {
     case SQLITE_NULL:
       return false;
     case SQLITE_INTEGER:
-      append_decimal(out, sqlite3_column_int64(st, col));
+      numtext::append_decimal(out, sqlite3_column_int64(st, col));
       return true;
     case SQLITE_FLOAT:
       numtext::append_fixed(out, sqlite3_column_double(st, col), 6);  // "%f"
@@ -508,15 +509,19 @@ int step_insert(sqlite3_stmt* st) {
   return rc;
 }
 
-long long insert_one(const std::string& table, const DbValue* values, size_t count) {
+// shown: the values' text for the log and the observer, if not the one
+// made from the values.
+long long insert_one(const std::string& table, const DbValue* values, size_t count,
+                     const std::string* shown = nullptr) {
   LayerState& s = state();
   const std::string reals = real_positions(values, count);
   // A real with no finite text (inf, nan) is no literal either: the text
   // statement goes, and fails, as it would.
   for (size_t i = 0; i < reals.size(); ++i)
-    if (reals[i] == 'r' && !std::isfinite(values[i].real)) return db_insert(table, values_text(values, count));
+    if (reals[i] == 'r' && !std::isfinite(values[i].real))
+      return db_insert(table, shown ? *shown : values_text(values, count));
   if (s.log || s.observer) {
-    std::string sql = "INSERT INTO " + table + "\tVALUES ( " + values_text(values, count) + " ) ;";
+    std::string sql = "INSERT INTO " + table + "\tVALUES ( " + (shown ? *shown : values_text(values, count)) + " ) ;";
     log_line(sql);
     if (s.observer) s.observer(sql);
   }
@@ -540,6 +545,11 @@ long long insert_one(const std::string& table, const DbValue* values, size_t cou
 
 long long db_insert_values(const std::string& table, std::initializer_list<DbValue> values) {
   return insert_one(table, values.begin(), values.size());
+}
+
+long long db_insert_values(const std::string& table, std::initializer_list<DbValue> values,
+                           const std::string& shown) {
+  return insert_one(table, values.begin(), values.size(), &shown);
 }
 
 namespace {

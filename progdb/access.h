@@ -124,6 +124,10 @@ struct DbValue {
 // by db_insert; the SQL log and the statement observer get the text
 // db_insert would send.
 long long db_insert_values(const std::string& table, std::initializer_list<DbValue> values);
+// The same, the SQL log and the observer shown `shown` as the statement's
+// values: a writer whose rows' text has a form of its own keeps it there.
+long long db_insert_values(const std::string& table, std::initializer_list<DbValue> values,
+                           const std::string& shown);
 
 // Rows of one table gathered and sent many to one prepared insert: a writer
 // of a whole new database saves the cost of a statement per row. A group

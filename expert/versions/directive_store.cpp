@@ -155,9 +155,12 @@ bool SchemeDir::bind_to_loop() {
 }
 
 std::string SchemeDir::write_row(const std::string& table) const {
+  const std::string directive = cut_directive_text(text());
   std::string values = std::to_string(file) + ", " + std::to_string(line) + ", " + std::to_string(oper) + ",  " +
-                       std::to_string(pver) + ", " + progdb::sql_text(cut_directive_text(text()));
-  progdb::db_insert(table, values);
+                       std::to_string(pver) + ", " + progdb::sql_text(directive);
+  // Thousands of rows: through the table's prepared insert, not a statement
+  // parsed per row; the log shows the row's own text.
+  progdb::db_insert_values(table, {file, line, oper, pver, directive}, values);
   return values;
 }
 

@@ -365,6 +365,16 @@ TEST_F(AccessTest, RowByValuesSkipsRefusedRowsAndOutlivesAReopen) {
             (std::vector<std::string>{"1|a.for", "2|b.for", "3|c.for"}));
 }
 
+// A row by values with a text of its own: the observer sees that text, the
+// table the values.
+TEST_F(AccessTest, RowByValuesShowsTheTextItIsGiven) {
+  ASSERT_EQ(db_open("prog"), 0);
+  EXPECT_GT(db_insert_values("files", {1, "it's.for"}, "1,  'it''s.for'"), 0);
+  EXPECT_EQ(sent.back(), "INSERT INTO files\tVALUES ( 1,  'it''s.for' ) ;");
+  db_close();
+  EXPECT_EQ(txm::testsupport::query_lines("prog.db", "SELECT * FROM files"), (std::vector<std::string>{"1|it's.for"}));
+}
+
 // A run's transaction rolled back takes the rows inserted by values too.
 TEST_F(AccessTest, RowByValuesInAnAbandonedRunLeavesNothing) {
   ASSERT_EQ(db_open("prog"), 0);
