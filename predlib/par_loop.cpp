@@ -1,7 +1,10 @@
 #include "predlib/par_loop.h"
 
 #include <cstdio>
+#include <initializer_list>
+#include <string>
 
+#include "numtext/decimal.h"
 #include "predlib/amview.h"
 #include "predlib/darray.h"
 #include "predlib/stop.h"
@@ -11,6 +14,20 @@ namespace txm::predlib {
 namespace {
 
 [[noreturn]] void WrongMap() { PredictorStop("Wrong call MapPL", 3); }
+
+// A trace line of texts between numbers, as printf prints them by "%d": one
+// per dimension of every parallel loop mapped. The line's room is kept.
+void print_numbers_line(std::initializer_list<const char*> texts, std::initializer_list<int> numbers) {
+  static thread_local std::string line;
+  line.clear();
+  auto t = texts.begin();
+  for (int n : numbers) {
+    line += *t++;
+    numtext::append_decimal(line, n);
+  }
+  for (; t != texts.end(); ++t) line += *t;
+  std::fwrite(line.data(), 1, line.size(), stdout);
+}
 
 }  // namespace
 
@@ -56,7 +73,7 @@ void ParLoop::SaveLoopLimits(const std::vector<int>& init, const std::vector<int
       Step.push_back(-step[i]);
       Invers.push_back(1);
     }
-    std::printf("Save %d %d %d\n", Lower.back(), Upper.back(), Step.back());
+    print_numbers_line({"Save ", " ", " ", "\n"}, {Lower.back(), Upper.back(), Step.back()});
   }
 }
 
@@ -72,7 +89,7 @@ void ParLoop::MakeAlignRules(int t, const std::vector<int>& axis, const std::vec
   for (int j = 1; j <= t; ++j) {
     const int a = at(axis, j - 1, -1);
     const int A = at(coef, j - 1, 0);
-    std::printf("Rank=%d   IRSize=%d   i= %d    AAxisArray[i]=%d \n", r, r + t, j - 1, a);
+    print_numbers_line({"Rank=", "   IRSize=", "   i= ", "    AAxisArray[i]=", " \n"}, {r, r + t, j - 1, a});
     if (a == -1 || (A != 0 && (a < 1 || a > r))) {
       // Also an axis that names no loop dimension: replicated along j.
       rules[r + j - 1] = AlignRule(kAlignReplicated, 0, j, 0, 0, 0);

@@ -1,13 +1,9 @@
 #include "progdb/cells.h"
 
-#include <array>
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
-#include <system_error>
 
 namespace txm::progdb {
 
@@ -55,18 +51,6 @@ long cell_long_trunc(const char* cell, long fallback) {
 double cell_double(const char* cell, double fallback) {
   if (!cell) return fallback;
   return std::strtod(cell, nullptr);
-}
-
-void append_decimal(std::string& out, long long v) {
-  // Most numbers of a trace are a digit or two (dimensions, ids, counts).
-  if (v >= 0 && v < 100) {
-    if (v >= 10) out += static_cast<char>('0' + v / 10);
-    out += static_cast<char>('0' + v % 10);
-    return;
-  }
-  std::array<char, std::numeric_limits<long long>::digits10 + 2> digits;  // sign and every digit
-  const std::to_chars_result r = std::to_chars(digits.data(), digits.data() + digits.size(), v);
-  out.append(digits.data(), static_cast<size_t>(r.ptr - digits.data()));
 }
 
 }  // namespace txm::progdb

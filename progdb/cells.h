@@ -17,7 +17,5 @@ bool cell_is_int(const char* cell);
 // A floating value taken as an integer (truncated): "2.000000" is 2.
 long cell_long_trunc(const char* cell, long fallback = 0);
 double cell_double(const char* cell, double fallback = 0.0);
-// Appends the decimal digits of v, as "%lld" prints them.
-void append_decimal(std::string& out, long long v);
 
 }  // namespace txm::progdb

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "numtext/decimal.h"
 #include "numtext/fixed.h"
 #include "progdb/cells.h"
 #include "progdb/quote.h"
@@ -67,7 +68,7 @@ TEST(Cells, AppendedNumbersAsPrintf) {
   };
   for (long long v : {0LL, 1LL, -1LL, 10LL, -99LL, 1234567890123LL, LLONG_MAX, LLONG_MIN}) {
     std::string out = "x=";
-    append_decimal(out, v);
+    txm::numtext::append_decimal(out, v);
     EXPECT_EQ(out, "x=" + printed("%lld", v));
   }
   std::vector<double> reals = {0.0, -0.0, 0.5, 2.5, -1.5e-7, 1.0 / 3, 5e-324, 1e300, -DBL_MAX, HUGE_VAL, -HUGE_VAL,
