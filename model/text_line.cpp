@@ -1,7 +1,6 @@
 #include "model/text_line.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -45,9 +44,11 @@ void TextLine::grow(size_t n) {
 }
 
 TextLine& TextLine::number(int v) {
-  std::array<char, std::numeric_limits<int>::digits10 + 2> digits;  // sign and every digit
-  const std::to_chars_result r = std::to_chars(digits.data(), digits.data() + digits.size(), v);
-  put(digits.data(), static_cast<size_t>(r.ptr - digits.data()));
+  // Straight into the room: sign and every digit fit there.
+  constexpr size_t kMost = std::numeric_limits<int>::digits10 + 2;
+  if (room_.size() - size_ < kMost) grow(kMost);
+  char* at = &room_[0] + size_;
+  size_ = static_cast<size_t>(std::to_chars(at, at + kMost, v).ptr - room_.data());
   return *this;
 }
 

@@ -20,6 +20,15 @@ constexpr std::array<std::uint64_t, kMaxScale + 1> kPowers = [] {
   return p;
 }();
 
+constexpr std::array<char, 200> kPairs = [] {
+  std::array<char, 200> t{};
+  for (int i = 0; i < 100; ++i) {
+    t[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    t[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return t;
+}();
+
 // |v| * 10^digits rounded to nearest, ties to even, computed exactly: v is
 // m * 2^-shift with m below 2^53, so m * 10^digits (below 2^117) and the
 // remainder of its shift are exact in 128 bits. False where the value is not
@@ -87,17 +96,26 @@ void append_fixed(std::string& out, double v, int digits) {
     return;
   }
   // The text built from its end in one room and appended at once: the
-  // digits of q, at least one before the point.
+  // digits after the point, two at a time, then at least one before it.
   std::array<char, 32> room;
   char* const end = room.data() + room.size();
   char* p = end;
-  int made = 0;
-  do {
-    if (made == digits && digits > 0) *--p = '.';
+  int left = digits;
+  for (; left >= 2; left -= 2) {
+    const char* pair = &kPairs[2 * (q % 100)];
+    q /= 100;
+    *--p = pair[1];
+    *--p = pair[0];
+  }
+  if (left == 1) {
     *--p = static_cast<char>('0' + q % 10);
     q /= 10;
-    ++made;
-  } while (q != 0 || made <= digits);
+  }
+  if (digits > 0) *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + q % 10);
+    q /= 10;
+  } while (q != 0);
   if (std::signbit(v)) *--p = '-';
   out.append(p, static_cast<size_t>(end - p));
 }

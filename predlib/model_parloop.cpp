@@ -1,7 +1,9 @@
 // Handlers of the parallel-loop calls.
 #include "predlib/model_parloop.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "predlib/comm_cost.h"
@@ -22,21 +24,35 @@ ParLoopRecord ParLoopInfo;
 namespace {
 
 // A line per processor and parallel loop: built whole, written at once.
+// The text is written into room kept from one loop to the next and sized
+// for its longest form (an int has at most 11 characters), so that no piece
+// is a call of its own.
 void PrintBlocks(const std::vector<LoopBlock>& blocks) {
-  std::string out = "start DOPL\n";
+  constexpr size_t kInt = 11;
+  size_t most = 16;
+  for (const LoopBlock& b : blocks) most += 16 + kInt + b.LSDim.size() * (2 * kInt + 3);
+  static thread_local std::string room;
+  if (room.size() < most) room.resize(most);
+  char* p = &room[0];
+  const auto put = [&p](const char* s, size_t n) {
+    std::memcpy(p, s, n);
+    p += n;
+  };
+  const auto number = [&p](int v) { p = std::to_chars(p, p + kInt, v).ptr; };
+  put("start DOPL\n", 11);
   for (int i = 0; i < static_cast<int>(blocks.size()); ++i) {
-    out += "DOPL proc[";
-    out += std::to_string(i);
-    out += "]= ";
+    put("DOPL proc[", 10);
+    number(i);
+    put("]= ", 3);
     for (const LoopRange& r : blocks[i].LSDim) {
-      out += std::to_string(r.Lower);
-      out += ' ';
-      out += std::to_string(r.Upper);
-      out += "  ";
+      number(r.Lower);
+      *p++ = ' ';
+      number(r.Upper);
+      put("  ", 2);
     }
-    out += '\n';
+    *p++ = '\n';
   }
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fwrite(room.data(), 1, static_cast<size_t>(p - room.data()), stdout);
 }
 
 // The analytic estimate of the ACROSS edges: each processor sends one
