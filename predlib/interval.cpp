@@ -230,9 +230,10 @@ void Interval::Integrate() {
   saved_cpu_usr_ = totals_[CPU_time_usr];
   saved_insuff_usr_ = totals_[Insuff_parallelism_usr];
   double max_exec = 0.0;
+  // Every field summed, the execution time too (it is set to the maximum
+  // below): one branchless pass over each record.
   for (const ProcTimes& r : procs_) {
-    for (int k = 0; k < kProcTimeFields; ++k)
-      if (k != Execution_time) totals_[k] += r.field[k];
+    for (int k = 0; k < kProcTimeFields; ++k) totals_[k] += r.field[k];
     if (r[Execution_time] > max_exec) max_exec = r[Execution_time];
   }
   totals_[Execution_time] = max_exec;

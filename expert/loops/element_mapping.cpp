@@ -103,6 +103,7 @@ MappedAccess VersionMapping::map(const Var* var, const std::vector<Expression*>&
   MappedAccess out;
   if (!var) return out;
   std::vector<RootIndex> own;
+  own.reserve(static_cast<size_t>(std::max(var->rank, 0)));
   for (int d = 0; d < var->rank; ++d)
     own.push_back(static_cast<size_t>(d) < index.size() ? linear_index(index[static_cast<size_t>(d)]) : RootIndex());
   out.own_dim.resize(own.size());
@@ -137,6 +138,7 @@ bool VersionMapping::map_at(const Var* var, std::vector<RootIndex> own, MappedAc
     out.root = var;
     out.index = std::move(own);
     out.distributed.clear();
+    out.distributed.reserve(out.index.size());
     for (size_t k = 0; k < out.index.size(); ++k) out.distributed.push_back(at(d, 3 + k) == 1);
     return true;
   }
@@ -147,6 +149,10 @@ bool VersionMapping::map_at(const Var* var, std::vector<RootIndex> own, MappedAc
     std::vector<RootIndex> target;
     std::vector<int> dim;
     std::vector<long long> coeff;
+    const size_t dims = static_cast<size_t>(std::max(g, 0));
+    target.reserve(dims);
+    dim.reserve(dims);
+    coeff.reserve(dims);
     for (int td = 0; td < g; ++td) {
       const size_t m = static_cast<size_t>(g - 1 - td);  // the first triple is for the target's last dimension
       const int k = at(d, 4 + 3 * m), a = at(d, 5 + 3 * m), b = at(d, 6 + 3 * m);
@@ -162,8 +168,8 @@ bool VersionMapping::map_at(const Var* var, std::vector<RootIndex> own, MappedAc
       dim.push_back(oo < out.own_dim.size() ? out.own_dim[oo] : -1);
       coeff.push_back((oo < out.own_coeff.size() ? out.own_coeff[oo] : 1) * a);
     }
-    out.own_dim = dim;
-    out.own_coeff = coeff;
+    out.own_dim = std::move(dim);
+    out.own_coeff = std::move(coeff);
     return map_at(t, std::move(target), out, depth + 1);
   }
   // INHERIT: the distribution of the one root its actual arguments share,
