@@ -124,19 +124,23 @@ std::string table_of_select(const std::string& what) {
 // A cell as text in the form the writers used, appended to out; false
 // (nothing appended) for NULL. REAL cells come back from SQLite 3 as "2.0";
 // the system writes and compares "%f".
+// The cell is taken once as a value (each sqlite3_column_* call enters the
+// statement anew; the tables run to millions of cells). The value is used
+// here only, by this one thread.
 bool append_cell_text(sqlite3_stmt* st, int col, std::string& out) {
-  switch (sqlite3_column_type(st, col)) {
+  sqlite3_value* v = sqlite3_column_value(st, col);
+  switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
       return false;
     case SQLITE_INTEGER:
-      numtext::append_decimal(out, sqlite3_column_int64(st, col));
+      numtext::append_decimal(out, sqlite3_value_int64(v));
       return true;
     case SQLITE_FLOAT:
-      numtext::append_fixed(out, sqlite3_column_double(st, col), 6);  // "%f"
+      numtext::append_fixed(out, sqlite3_value_double(v), 6);  // "%f"
       return true;
     default: {
-      const unsigned char* t = sqlite3_column_text(st, col);
-      int n = sqlite3_column_bytes(st, col);
+      const unsigned char* t = sqlite3_value_text(v);
+      int n = sqlite3_value_bytes(v);
       out.append(reinterpret_cast<const char*>(t), static_cast<size_t>(n));
       return true;
     }
