@@ -159,18 +159,21 @@ std::unordered_map<const Loop*, const LoopNode*> nodes_by_head() {
 bool read_served(const ParVersion& v, size_t pos, const LoopNode& nest, const VarAccess& mapped,
                  const VarAccess& read) {
   CallJudge calls;
-  return read_served(VersionMapping(v), v, pos, nest, mapped, read, calls);
+  std::optional<MappedAccess> mapped_root;
+  return read_served(VersionMapping(v), v, pos, nest, mapped, mapped_root, read, calls);
 }
 
 bool read_served(const VersionMapping& m, const ParVersion& v, size_t pos, const LoopNode& nest,
-                 const VarAccess& mapped, const VarAccess& read, CallJudge& calls) {
+                 const VarAccess& mapped, std::optional<MappedAccess>& mapped_root, const VarAccess& read,
+                 CallJudge& calls) {
   const MappedAccess r = m.map(read.var, read.index);
   if (!r.root) return true;  // not distributed
   bool distributed = false;
   for (bool d : r.distributed) distributed = distributed || d;
   if (!distributed) return true;
+  if (!mapped_root) mapped_root = m.map(mapped.var, mapped.index);
   Need need;
-  switch (compare(r, m.map(mapped.var, mapped.index), *read.var, need)) {
+  switch (compare(r, *mapped_root, *read.var, need)) {
     case Served::local:
       return true;
     case Served::shadow:
@@ -204,10 +207,12 @@ void check_read_coverage() {
                                     ? directive_parts()[s][q].mapped
                                     : nullptr;
       if (!nest || !mapped) uncovered(v, *c.loop, "the mapped access (none recorded)");
+      std::optional<MappedAccess> mapped_root;
       for (const VarAccess& p : nest->loops.back()->var_access) {
         if (p.mode != 'R' || !p.var || p.var->rank <= 0) continue;
         ++reads;
-        if (!read_served(m, v, q, *nest, *mapped, p, calls)) uncovered(v, *c.loop, "a read of " + p.var->name);
+        if (!read_served(m, v, q, *nest, *mapped, mapped_root, p, calls))
+          uncovered(v, *c.loop, "a read of " + p.var->name);
       }
     }
     std::printf("reads of parallel loops served in version %d: %d\n", v.id, reads);

@@ -6,6 +6,8 @@
 // that built the directives.
 #pragma once
 
+#include <optional>
+
 #include "expert/loops/call_judge.h"
 #include "expert/loops/element_mapping.h"
 #include "expert/loops/loop_graph.h"
@@ -19,10 +21,13 @@ namespace txm::expert::loops {
 // `mapped`.
 bool read_served(const schemes::ParVersion& v, size_t pos, const LoopNode& nest, const model::VarAccess& mapped,
                  const model::VarAccess& read);
-// The same with the version's mapping made once for all its reads, and the
-// judge of the model's calls (a merged call's arguments change nothing).
+// The same with the version's mapping made once for all its reads, the
+// mapped access's own mapping made at its first need and kept in
+// mapped_root for the nest's other reads, and the judge of the model's calls
+// (a merged call's arguments change nothing).
 bool read_served(const VersionMapping& m, const schemes::ParVersion& v, size_t pos, const LoopNode& nest,
-                 const model::VarAccess& mapped, const model::VarAccess& read, CallJudge& calls);
+                 const model::VarAccess& mapped, std::optional<MappedAccess>& mapped_root,
+                 const model::VarAccess& read, CallJudge& calls);
 
 // Every parallel nest of every version of the main unit; an uncovered read
 // is an internal error: its array, loop, file, line and version, exit 1.
