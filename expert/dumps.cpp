@@ -33,9 +33,9 @@ void print_units(F per_loop) {
 
 void print_loop_var(const Loop* loop) {
   if (loop->var)
-    model::TextLine().text("   Line=").number(loop->line).text("   var=").text(loop->var->name).ch(' ').write();
+    TextLine().text("   Line=").number(loop->line).text("   var=").text(loop->var->name).ch(' ').write();
   else
-    model::TextLine().text("   Line=").number(loop->line).text("   ").write();
+    TextLine().text("   Line=").number(loop->line).text("   ").write();
 }
 
 const char* var_name_of(const Depend& d) { return d.var ? d.var->name.c_str() : d.var_name.c_str(); }
@@ -47,7 +47,7 @@ void print_vars() {
   for (size_t i = 0; i < vars().size(); ++i) {
     const Var& v = vars()[i];
     if (v.rank >= 0 && v.rank < 10) ++counts[v.rank];
-    model::TextLine().number(static_cast<int>(i)).text(" addr=").number(v.assoc_group).text(" var ").number(v.routine)
+    TextLine().number(static_cast<int>(i)).text(" addr=").number(v.assoc_group).text(" var ").number(v.routine)
         .ch('.').text(v.name).ch(' ').write();
     for (int d = 0; d < v.rank; ++d) {
       auto value = [&](const std::vector<Expression*>& bounds) {
@@ -56,7 +56,7 @@ void print_vars() {
         float x = calc_expr(e);
         return e->calculated ? static_cast<double>(x) : -1.0;
       };
-      model::TextLine().ch('(').fixed(value(v.low), 0).ch(':').fixed(value(v.hi), 0).text(") ").write();
+      TextLine().ch('(').fixed(value(v.low), 0).ch(':').fixed(value(v.hi), 0).text(") ").write();
     }
     if (v.call_restrict) std::printf("call ");
     if (v.io_restrict) std::printf("io_restrict ");
@@ -65,7 +65,7 @@ void print_vars() {
     if (v.not_write_in_loops) std::printf("not_write_in_loops ");
     std::printf("\n");
   }
-  for (int r = 0; r < 10; ++r) model::TextLine().text("rank=").number(r).text(" count=").number(counts[r]).ch('\n')
+  for (int r = 0; r < 10; ++r) TextLine().text("rank=").number(r).text(" count=").number(counts[r]).ch('\n')
       .write();
 }
 
@@ -159,13 +159,13 @@ void print_loop_depends(const Loop* loop, int depth) {
           for (size_t m : reds->second) {
             if (m < keeper->second) continue;
             const Depend& o = deps[m];
-            model::TextLine().text("OUTred('").text(var_name_of(d)).text("' ").text(reduction_op_name(o.sub)).write();
+            TextLine().text("OUTred('").text(var_name_of(d)).text("' ").text(reduction_op_name(o.sub)).write();
             if ((o.sub == RED_MAXLOC || o.sub == RED_MINLOC) && o.loc_var)
-              model::TextLine().ch(' ').text(o.loc_var->name).ch(' ').number(o.loc_dims).write();
+              TextLine().ch(' ').text(o.loc_var->name).ch(' ').number(o.loc_dims).write();
             std::printf(") ");
           }
       } else if (d.var) {
-        model::TextLine().text("OUTno_prr('").text(d.var->name).text("') ").write();
+        TextLine().text("OUTno_prr('").text(d.var->name).text("') ").write();
       }
     }
     if (d.kind == VAR_DEP_IS && (d.sub == RED_REGULAR || d.sub == RED_NONE)) {
@@ -201,7 +201,7 @@ void print_loop_write_info(const Loop* loop, int depth) {
       if (a.var->rank == 0 || a.mode == 'R') continue;
       if (first) std::printf("   WRITE:");
       first = false;
-      if (seen.insert(std::make_pair(a.var, a.mode)).second) model::TextLine().ch(' ').number(a.var->routine).ch('.')
+      if (seen.insert(std::make_pair(a.var, a.mode)).second) TextLine().ch(' ').number(a.var->routine).ch('.')
           .text(a.var->name).write();
     }
   }
@@ -222,10 +222,10 @@ void print_loop_calls(const Loop* loop, int depth, bool associations_built) {
   if (loop->first) {
     print_loop_bounds(loop, BoundForm{true});
   } else {
-    model::TextLine().text("no_var, iter=").number(loop->iter).write();
+    TextLine().text("no_var, iter=").number(loop->iter).write();
   }
-  model::TextLine().text(")   Line=").number(loop->line).text("   oper_lines: ").write();
-  for (int line : loop->oper_lines) model::TextLine().number(line).ch(' ').write();
+  TextLine().text(")   Line=").number(loop->line).text("   oper_lines: ").write();
+  for (int line : loop->oper_lines) TextLine().number(line).ch(' ').write();
   std::printf("\n");
   if (!associations_built) {
     for (const Call& c : calls()) {
@@ -233,7 +233,7 @@ void print_loop_calls(const Loop* loop, int depth, bool associations_built) {
       for (size_t k = 0; k < loop->oper_ids.size(); ++k)
         if (loop->oper_ids[k] == c.oper) {
           for (int b = 0; b < depth + 2; ++b) std::printf(" ");
-          model::TextLine().text("call ").text(c.callee->name).text(" in line ")
+          TextLine().text("call ").text(c.callee->name).text(" in line ")
               .number(k < loop->oper_lines.size() ? loop->oper_lines[k] : -1).ch('\n').write();
           break;
         }
@@ -268,9 +268,9 @@ namespace {
 void print_sections(const char* label, const std::vector<ArraySection>& list) {
   bool first = true;
   for (const ArraySection& s : list) {
-    if (first) model::TextLine().text(label).write();
+    if (first) TextLine().text(label).write();
     first = false;
-    model::TextLine().ch(' ').text(s.var ? s.var->name.c_str() : "").ch('(').write();
+    TextLine().ch(' ').text(s.var ? s.var->name.c_str() : "").ch('(').write();
     for (size_t d = 0; d < s.low.size(); ++d) {
       const Expression* lo = s.low[d];
       const Expression* hi = d < s.high.size() ? s.high[d] : nullptr;
@@ -278,9 +278,9 @@ void print_sections(const char* label, const std::vector<ArraySection>& list) {
       if (!lo || !hi)
         std::printf("#");
       else if (lo->text == hi->text)
-        model::TextLine().text(lo->text).write();
+        TextLine().text(lo->text).write();
       else
-        model::TextLine().text(lo->text).ch(':').text(hi->text).write();
+        TextLine().text(lo->text).ch(':').text(hi->text).write();
     }
     std::printf(")");
   }
@@ -311,13 +311,13 @@ void print_loop_write_sectors(const Loop* loop, int depth) {
           const ArraySection* r = find_array_section(*siblings[k], w.var, 'R');
           if (r && sections_intersect(w, *r)) {
             int line = siblings[k]->line;
-            model::TextLine().number(line).ch(' ').write();
+            TextLine().number(line).ch(' ').write();
             if (min_line < 0 || line < min_line) min_line = line;
             break;
           }
         }
       }
-      model::TextLine().text(" min=").number(min_line).ch('\n').write();
+      TextLine().text(" min=").number(min_line).ch('\n').write();
     }
   }
   if (depth < 0) return;

@@ -34,7 +34,7 @@ bool contains(const std::vector<int>& list, int value) {
 void load_usages(const LoadState& st) {
   const LoadSource& src = expert_source();
   TableRows usage = read_rows_cols("usage", 4);
-  model::TextLine().text("in DB ").number(usage.rows).text(" usages\n").write();
+  TextLine().text("in DB ").number(usage.rows).text(" usages\n").write();
   TableRows ix = read_rows_cols("indexes", 3);
   std::unordered_map<int, std::vector<Expression*>> index_of = index_lists(src, ix);
   std::vector<int> call_opers;
@@ -58,14 +58,14 @@ void load_usages(const LoadState& st) {
     bool has_index = !a.index.empty() && a.index[0] && !a.index[0]->text.empty();
     if (!has_index) {
       if (v->rank != 0 && !contains(call_opers, a.oper) && !contains(st.io_opers, a.oper) && !no_loop_reported)
-        model::TextLine().text("WARNING: Empty expr in line=").number(k < l->oper_lines.size() ? l->oper_lines[k] : -1)
+        TextLine().text("WARNING: Empty expr in line=").number(k < l->oper_lines.size() ? l->oper_lines[k] : -1)
             .text(" - assumed as use of whole array (not call or io)\n").write();
-      if (a.mode == 'x') model::TextLine().text("in loop ").number(l->line).text(" var_access ").text(v->name)
+      if (a.mode == 'x') TextLine().text("in loop ").number(l->line).text(" var_access ").text(v->name)
           .text(" mode='x'\n").write();
     }
     l->var_access.push_back(a);
   }
-  model::TextLine().text("in DB ").number(ix.rows).text(" indexpr\n").write();
+  TextLine().text("in DB ").number(ix.rows).text(" indexpr\n").write();
 
   QueryResult r;
   read_table_cols("usage_up", 2, r);
@@ -74,7 +74,7 @@ void load_usages(const LoadState& st) {
   std::unordered_map<int, int> removals;
   for (int row = 0; row < r.rows; ++row) {
     int use_up = icell(r, row, 0);
-    model::TextLine().text("delete usage_up access id=").number(use_up).ch('\n').write();
+    TextLine().text("delete usage_up access id=").number(use_up).ch('\n').write();
     ++removals[use_up];
   }
   if (!removals.empty())
@@ -104,10 +104,10 @@ void load_usages(const LoadState& st) {
             break;
           }
         if (listed)
-          model::TextLine().text("ERROR in DB: Not liniar usage in line ").number(l.oper_lines[k]).text("  expr='")
+          TextLine().text("ERROR in DB: Not liniar usage in line ").number(l.oper_lines[k]).text("  expr='")
               .text(e->text).text("'\n").write();
         else
-          model::TextLine().text("ERROR in DB: Not liniar usage in oper ").number(a.oper).text("  expr='")
+          TextLine().text("ERROR in DB: Not liniar usage in oper ").number(a.oper).text("  expr='")
               .text(e->text).text("'\n").write();
         break;
       }
@@ -189,7 +189,7 @@ void load_depends() {
     if (of_var == of_loop->second.end()) continue;
     for (Depend* d : of_var->second) {
       d->sub = RED_REGULAR;
-      model::TextLine().text("loop ").number(l->line).text(" mark as regular\n").write();
+      TextLine().text("loop ").number(l->line).text(" mark as regular\n").write();
     }
   }
 

@@ -24,7 +24,7 @@ double calc_loop_time(const Loop* loop) {
     long first = static_cast<long>(calc_expr_or(c->first, 1.0f));
     long step = static_cast<long>(calc_expr_or(c->step, 1.0f));
     t += static_cast<double>(do_trip_count(first, last, step)) * a;
-    model::TextLine().text("calc loop line=").number(loop->line).text(" res=").fixed(t, 0).ch('\n').write();
+    TextLine().text("calc loop line=").number(loop->line).text(" res=").fixed(t, 0).ch('\n').write();
   }
   return t;
 }

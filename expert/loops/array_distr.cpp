@@ -170,7 +170,7 @@ void align_arcs(Var& v, const BinDir& code, int code_pos) {
       continue;
     }
     const int td = g - 1 - found;
-    model::TextLine().ch('[').number(code_pos).text("]like ").number(td).text(" dim\n").write();
+    TextLine().ch('[').number(code_pos).text("]like ").number(td).text(" dim\n").write();
     v.dim_local.push_back(td >= 0 && static_cast<size_t>(td) < t.dim_local.size() ? t.dim_local[static_cast<size_t>(td)]
                                                                                   : 1);
   }
@@ -242,7 +242,7 @@ void array_distribution(const schemes::ParVersion& version, int position) {
   for (size_t i = 0; i < n; ++i) {
     Var& v = vars()[i];
     if (!v.dim_local.empty())
-      model::TextLine().text("NotDistr.size()==").number(static_cast<int>(v.dim_local.size())).text(" rank=")
+      TextLine().text("NotDistr.size()==").number(static_cast<int>(v.dim_local.size())).text(" rank=")
           .number(v.rank).ch(' ').number(v.routine).ch('.').text(v.name).ch('\n').write();
     if (v.dim_local.size() < static_cast<size_t>(v.rank)) v.dim_local.assign(static_cast<size_t>(v.rank), 0);
   }
@@ -259,21 +259,21 @@ void array_distribution(const schemes::ParVersion& version, int position) {
       for (size_t d = 0; d < v.dim_local.size() && d < o.dim_local.size(); ++d) o.dim_local[d] = v.dim_local[d];
     }
   }
-  model::TextLine().text("Sch=").number(position).text(" Print Data distr\n").write();
+  TextLine().text("Sch=").number(position).text(" Print Data distr\n").write();
   for (size_t i = 0; i < n; ++i) {
     const Var& v = vars()[i];
     if (v.rank == 0) {
-      if (v.priv == 0) model::TextLine().text("Var ").text(v.name).text(" - no private\n").write();
+      if (v.priv == 0) TextLine().text("Var ").text(v.name).text(" - no private\n").write();
       continue;
     }
-    if (v.priv == 1) model::TextLine().text("Array ").text(v.name).text(" - private\n").write();
+    if (v.priv == 1) TextLine().text("Array ").text(v.name).text(" - private\n").write();
     bool distributed = false;
     for (Flag f : v.dim_local) distributed = distributed || f == 0;
     if (!distributed) continue;
-    model::TextLine().text("Var ").number(v.routine).ch('.').text(v.name).ch('(').write();
-    for (size_t d = 0; d < v.dim_local.size(); ++d) model::TextLine().text(d ? "," : "")
+    TextLine().text("Var ").number(v.routine).ch('.').text(v.name).ch('(').write();
+    for (size_t d = 0; d < v.dim_local.size(); ++d) TextLine().text(d ? "," : "")
         .text(v.dim_local[d] ? "*" : "+").write();
-    model::TextLine().ch(')').text(v.priv ? " priv" : "").ch('\n').write();
+    TextLine().ch(')').text(v.priv ? " priv" : "").ch('\n').write();
   }
 }
 

@@ -175,20 +175,20 @@ void record_verdict(size_t k, const LoopNode& node, const NestResult& r, const s
   if (r.reason != REASON_NONE) {
     TextLine().parts(" bad case ", r.reason, "\n").write();
   } else {
-    model::TextLine().text(" loop ").number(node.loops.back()->line).text(" ok\n").write();
+    TextLine().text(" loop ").number(node.loops.back()->line).text(" ok\n").write();
     std::printf("flags=");
-    for (auto f : r.flags) model::TextLine().number(f).ch(' ').write();
+    for (auto f : r.flags) TextLine().number(f).ch(' ').write();
     std::printf("\n");
     for (auto f : r.flags)
       if (f == 1) value = static_cast<int>(node.loops.size());
     const int id = node.loops.front()->id;
     const auto holds = [id](const std::vector<int>& ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
     if (value > 0 && holds(forced.copies)) {
-      model::TextLine().text("loop ").number(node.loops.front()->line).text(" stays sequential: its copies differ\n")
+      TextLine().text("loop ").number(node.loops.front()->line).text(" stays sequential: its copies differ\n")
           .write();
       value = 0;
     } else if (value > 0 && holds(forced.nested)) {
-      model::TextLine().text("loop ").number(node.loops.front()->line)
+      TextLine().text("loop ").number(node.loops.front()->line)
           .text(" stays sequential: its iterations would run a remote access\n").write();
       value = 0;
     }
@@ -256,7 +256,7 @@ void unite_remote_accesses_of(ParVersion& v, std::vector<DirectiveParts>& parts)
         }
       }
       v.lines[d] = remote_text(parts[d]);
-      model::TextLine().text("unite rem dir -> ").text(v.lines[d]).ch('\n').write();
+      TextLine().text("unite rem dir -> ").text(v.lines[d]).ch('\n').write();
       for (size_t k = own + 1; k < g.codes.size(); ++k) gone[g.codes[k]] = 1;
       any_gone = any_gone || own + 1 < g.codes.size();
     }
@@ -326,10 +326,10 @@ bool same_codes(const ParVersion& a, const ParVersion& b) {
 
 void remove_duplicates() {
   std::vector<ParVersion>& vs = main_versions();
-  model::TextLine().text("Dup delete total=").number(static_cast<int>(vs.size())).ch('\n').write();
+  TextLine().text("Dup delete total=").number(static_cast<int>(vs.size())).ch('\n').write();
   for (size_t i = 0; i < vs.size(); ++i)
     for (size_t j = i + 1; j < vs.size();) {
-      model::TextLine().text("dup del i=").number(static_cast<int>(i)).text(" j=").number(static_cast<int>(j)).ch('\n')
+      TextLine().text("dup del i=").number(static_cast<int>(i)).text(" j=").number(static_cast<int>(j)).ch('\n')
           .write();
       if (!same_codes(vs[i], vs[j])) {
         ++j;
@@ -403,13 +403,13 @@ void count_parallelised() {
     ++j;
     for (const Depend& d : l.depends)
       if (d.kind == VAR_DEP_IS)
-        model::TextLine().text("In loop ").number(l.line).text(" is var depend by '")
+        TextLine().text("In loop ").number(l.line).text(" is var depend by '")
             .text(d.var ? d.var->name.c_str() : "").text("', but DADed parallelized this loop\n").write();
   }
-  model::TextLine().text("Paralellized loops=").number(j).text("    Total ").number(k).text(" loops\n").write();
+  TextLine().text("Paralellized loops=").number(j).text("    Total ").number(k).text(" loops\n").write();
   std::printf("Paralellized ( ");
   for (const Loop& l : model::loops())
-    if (l.parallelised == 1) model::TextLine().number(l.line).ch(' ').write();
+    if (l.parallelised == 1) TextLine().number(l.line).ch(' ').write();
   std::printf(") \n");
 }
 
@@ -520,7 +520,7 @@ namespace {
 void distribute_version(size_t s, const ForcedSequential& forced) {
   std::vector<ParVersion>& vs = main_versions();
   const std::vector<LoopNode*>& nodes = nest_nodes;
-  model::TextLine().text("sch ").number(static_cast<int>(s)).ch('\n').write();
+  TextLine().text("sch ").number(static_cast<int>(s)).ch('\n').write();
   reset_version_arcs();
   start_version_shadows();
   array_distribution(vs[s], static_cast<int>(s));
@@ -643,12 +643,12 @@ void find_loop_distr() {
           differing.empty() ? remote_inside_parallel_loops(vs[s]) : std::vector<NestedRemote>{};
       if (differing.empty() && nested.empty()) break;
       for (int id : differing) {
-        model::TextLine().text("copies of loop ").number(id).text(" get different directives in version ")
+        TextLine().text("copies of loop ").number(id).text(" get different directives in version ")
             .number(static_cast<int>(s)).ch('\n').write();
         forced.copies.push_back(id);
       }
       for (const NestedRemote& n : nested) {
-        model::TextLine().text("loop ").number(n.head->line).text(" would run the remote access before operator ")
+        TextLine().text("loop ").number(n.head->line).text(" would run the remote access before operator ")
             .number(n.oper).text(" in version ").number(static_cast<int>(s)).ch('\n').write();
         if (std::find(forced.nested.begin(), forced.nested.end(), n.head->id) != forced.nested.end()) continue;
         forced.nested.push_back(n.head->id);

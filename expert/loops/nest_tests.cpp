@@ -36,9 +36,9 @@ bool is_reduction_location(const Loop& l, const Var* v) {
 }
 
 void print_access(const char* before, const VarAccess& a, const char* after) {
-  model::TextLine().text(before).write();
+  TextLine().text(before).write();
   print_usage(a);
-  model::TextLine().text(after).write();
+  TextLine().text(after).write();
 }
 
 struct Tests {
@@ -78,7 +78,7 @@ struct Tests {
     for (const Loop* l : nest.loops) loop_vars.push_back(l->var_name);
     CallVerdict v = ctx.calls->in_subtree(*nest.loops.front(), loop_vars);
     if (v.gap != CallGap::none) {
-      model::TextLine().text("call effect not merged: ")
+      TextLine().text("call effect not merged: ")
           .text(v.chain.front()->callee ? v.chain.front()->callee->name.c_str() : "").ch('\n').write();
       r.call = v;
       r.usage_loop = last;
@@ -133,14 +133,14 @@ struct Tests {
         TextLine().parts("p=", p, "\n").write();
         const int line = nest.loops.front()->line;
         if (d.kind == DEP_OUT) {
-          model::TextLine().text("loop ").number(line)
+          TextLine().text("loop ").number(line)
               .text(" cannot be paralleled using current variant-distr (write offset)\n").write();
-          model::TextLine().text("depend var=").number(d.var->routine).ch('.').text(d.var->name).text(" dim=")
+          TextLine().text("depend var=").number(d.var->routine).ch('.').text(d.var->name).text(" dim=")
               .number(d.dim).ch('\n').write();
           r.usage_loop = k;
           r.dep = &d;
           find_dep_usages(l, d, r.usage_count, r.first_usage, r.second_usage);
-          model::TextLine().text("  save ").number(r.usage_count).text("   ").number(r.first_usage).ch(' ')
+          TextLine().text("  save ").number(r.usage_count).text("   ").number(r.first_usage).ch(' ')
               .number(r.second_usage).ch('\n').write();
           r.reason = REASON_OUTPUT;
         } else {
@@ -186,7 +186,7 @@ struct Tests {
       if (d.kind != DEP_NO_PRIV) continue;
       for (const VarAccess& a : g.var_access) {
         if (a.mode != 'W' || a.var != d.var || !a.var) continue;
-        model::TextLine().text("Non-private write-var ").text(a.var->name).ch('\n').write();
+        TextLine().text("Non-private write-var ").text(a.var->name).ch('\n').write();
         r.reason = REASON_NO_PRIV;
         if (!r.dep) r.dep = &d;
         break;
@@ -199,7 +199,7 @@ struct Tests {
     bool any_distributed = false;
     for (size_t b = 0; b < h.index.size(); ++b) any_distributed = any_distributed || local_dim(h.var, b) == 0;
     if (!any_distributed) {
-      model::TextLine().text("loop ").number(line).text(" cannot be paralleled using current variant-distr\n").write();
+      TextLine().text("loop ").number(line).text(" cannot be paralleled using current variant-distr\n").write();
       r.reason = REASON_UNDISTRIBUTED_WRITE;
       r.usage_count = 1;
       r.first_usage = position(&h);
@@ -217,7 +217,7 @@ struct Tests {
         r.first_usage = position(&h);
         r.second_usage = position(&e);
         r.usage_loop = last;
-        model::TextLine().text("loop ").number(line)
+        TextLine().text("loop ").number(line)
             .text(" cannot be paralleled using current variant-distr (write offset)\n").write();
         print_access("  usage ", e, "\n");
         r.reason = REASON_WRITE_OFFSET;
@@ -226,7 +226,7 @@ struct Tests {
     }
     for (size_t b = 0; b < h.index.size(); ++b) {
       if (local_dim(h.var, b) != 0 || !h.index[b] || h.index[b]->text != ":") continue;
-      model::TextLine().text(" failed dim=").number(static_cast<int>(b)).ch('\n').write();
+      TextLine().text(" failed dim=").number(static_cast<int>(b)).ch('\n').write();
       r.reason = REASON_WHOLE_DIM;
       return;
     }
@@ -238,7 +238,7 @@ struct Tests {
     for (const VarAccess& a : g.var_access) {
       if (a.mode != 'W' || !a.var || a.var->priv != 0 || has_depend(g, a.var, true) || is_reduction_location(g, a.var))
         continue;
-      model::TextLine().text("Was write access to non-private and non-red var ").text(a.var->name).ch('\n').write();
+      TextLine().text("Was write access to non-private and non-red var ").text(a.var->name).ch('\n').write();
       r.reason = REASON_UNDISTRIBUTED_WRITE;
       r.usage_count = 0;
       r.scalar_write = position(&a);
@@ -262,7 +262,7 @@ struct Tests {
         continue;
       }
       if (!distributed_read) {
-        model::TextLine().text("loop ").number(line)
+        TextLine().text("loop ").number(line)
             .text(" cannot be paralleled using current variant-distr (on read)\n").write();
         if (r.reason == REASON_NO_INDEX) {
           r.reason = REASON_UNDISTRIBUTED_READS;
@@ -287,7 +287,7 @@ struct Tests {
       for (size_t d = 0; d < p.index.size(); ++d) {
         if (local_dim(p.var, d) != 1 || !p.var) continue;
         const char* n = expr_first_var_name(p.index[d]);
-        model::TextLine().text("res=1 ").text(n ? n : "").ch(' ').text(c.var_name).ch('\n').write();
+        TextLine().text("res=1 ").text(n ? n : "").ch(' ').text(c.var_name).ch('\n').write();
         if (n && c.var_name == n) {
           r.read_notes.push_back({&c, static_cast<int>(d), p.var});
           return;
@@ -310,8 +310,8 @@ struct Tests {
     r.flags.assign(nest.loops.size(), -1);
     for (size_t i = 0; i < nest.loops.size(); ++i) {
       const Loop& li = *nest.loops[i];
-      model::TextLine().text(li.var_name).ch(' ').write();
-      model::TextLine().text("var_access.size = ").number(static_cast<int>(g.var_access.size())).ch('\n').write();
+      TextLine().text(li.var_name).ch(' ').write();
+      TextLine().text("var_access.size = ").number(static_cast<int>(g.var_access.size())).ch('\n').write();
       if (li.var_name.empty()) continue;
       for (const VarAccess& k : g.var_access) {
         for (size_t l = 0; l < k.index.size(); ++l) {
@@ -345,7 +345,7 @@ struct Tests {
           Offset o = ctx.offset(*k, *m, static_cast<int>(d));
           print_access("get access offset ", *k, "  ");
           print_access("", *m, "");
-          model::TextLine().text("  dim=").number(static_cast<int>(d)).text("  can=").number(o.ok ? 1 : 0).text(" m=")
+          TextLine().text("  dim=").number(static_cast<int>(d)).text("  can=").number(o.ok ? 1 : 0).text(" m=")
               .number(o.value).text(" \n").write();
           if (!o.ok || o.value != 0) {
             stop = &*m;
@@ -355,7 +355,7 @@ struct Tests {
         if (!stop || local_dim(k->var, d) != 0) continue;
         print_access("\nreason 16 ", *k, "  ");
         print_access("", *stop, "");
-        model::TextLine().text("  can=").number(0).text("  m=").number(0).ch('\n').write();
+        TextLine().text("  can=").number(0).text("  m=").number(0).ch('\n').write();
         r.reason = REASON_TWO_WRITES;
         if (!recorded) {
           r.usage_count = 2;
@@ -369,8 +369,8 @@ struct Tests {
   }
 
   void run() {
-    model::TextLine().text("check loop ").number(nest.loops.front()->line).ch(' ').write();
-    model::TextLine().text("last=").number(last).text("   line=").number(g.line).text("   is_io=").number(g.is_io)
+    TextLine().text("check loop ").number(nest.loops.front()->line).ch(' ').write();
+    TextLine().text("last=").number(last).text("   line=").number(g.line).text("   is_io=").number(g.is_io)
         .ch('\n').write();
     if (open()) io();
     if (open()) exit_depend();

@@ -46,18 +46,18 @@ const VarAccess* find_par_access(const Loop& g, int nest_line, const OffsetFn& o
   for (const VarAccess& a : g.var_access) {
     if (a.mode != 'W' || !a.var || a.var->rank <= 0) continue;
     if (a.var->io_restrict) {
-      model::TextLine().text("XP: Ignore write operator in loop ").number(nest_line).text(" because of io_restrict\n")
+      TextLine().text("XP: Ignore write operator in loop ").number(nest_line).text(" because of io_restrict\n")
           .write();
     } else if (is_private(a.var)) {
-      model::TextLine().text("XP: Ignore write operator in loop ").number(nest_line)
+      TextLine().text("XP: Ignore write operator in loop ").number(nest_line)
           .text(" because it is private var\n").write();
     } else {
       no_write = 0;
       break;
     }
   }
-  if (no_write) model::TextLine().text("No write operator into array in loop ").number(g.line).ch('\n').write();
-  model::TextLine().text("Find par_access for loop ").number(nest_line).text("  no_write=").number(no_write).ch('\n')
+  if (no_write) TextLine().text("No write operator into array in loop ").number(g.line).ch('\n').write();
+  TextLine().text("Find par_access for loop ").number(nest_line).text("  no_write=").number(no_write).ch('\n')
       .write();
 
   int u = 0;
@@ -88,7 +88,7 @@ const VarAccess* find_par_access(const Loop& g, int nest_line, const OffsetFn& o
   }
   for (const VarAccess& h : g.var_access) {
     if (h.mode != (no_write ? 'R' : 'W') || !candidate(h, u)) continue;
-    model::TextLine().text("try ").text(h.var->name).ch('\n').write();
+    TextLine().text("try ").text(h.var->name).ch('\n').write();
     return &h;
   }
   return nullptr;
@@ -137,9 +137,9 @@ ParDirective parallel_loop_directive(const LoopNode& nest, const NestResult& ver
 
   const VarAccess* par = find_par_access(g, head.line, ctx.offset);
   if (!par) fatal_error("ERROR during analyzing loops, loop " + std::to_string(g.line) + " cannot be parallel\n");
-  model::TextLine().text("loop ").number(head.line).text("  start=").number(0).ch('\n').write();
+  TextLine().text("loop ").number(head.line).text("  start=").number(0).ch('\n').write();
   const int parent_line = head.parent ? head.parent->line : 0;
-  model::TextLine().text("parent ").number(parent_line).text("   self=").number(g.line).ch('\n').write();
+  TextLine().text("parent ").number(parent_line).text("   self=").number(g.line).ch('\n').write();
   if (!nest_holds_line(parent_line)) std::printf("XP err - smth wrong\n");
 
   // The directive names only what the nest's unit declares.
@@ -150,12 +150,12 @@ ParDirective parallel_loop_directive(const LoopNode& nest, const NestResult& ver
   std::printf("\n");
   if (!named) {
     std::printf("MUST BE par_access error\n");
-    model::TextLine().text("loop ").number(head.line).text(" stays sequential: its unit ").text(unit_name(g.routine))
+    TextLine().text("loop ").number(head.line).text(" stays sequential: its unit ").text(unit_name(g.routine))
         .text(" has no name for ").text(par->var->name).ch('\n').write();
     out.reason = cp1251("массив отображения не назван в программной единице цикла: ") + par->var->name;
     return out;
   }
-  model::TextLine().text("par_access_text=").text(on_text).ch('\n').write();
+  TextLine().text("par_access_text=").text(on_text).ch('\n').write();
 
   const std::vector<LoopReduction> groups = nest_reductions(nest);
   std::vector<const VarAccess*> remote;
@@ -163,7 +163,7 @@ ParDirective parallel_loop_directive(const LoopNode& nest, const NestResult& ver
   for (const VarAccess* r : remote) {
     RemoteDirective d;
     if (!parallel_remote_access(*r, nest, d, ctx.calls)) {
-      model::TextLine().text("loop ").number(head.line).text(" stays sequential: its unit ").text(unit_name(g.routine))
+      TextLine().text("loop ").number(head.line).text(" stays sequential: its unit ").text(unit_name(g.routine))
           .text(" has no name for ").text(r->var->name).ch('\n').write();
       out.reason = cp1251("удаленный доступ к массиву не назван в программной единице цикла: ") + r->var->name;
       return out;
@@ -180,8 +180,8 @@ ParDirective parallel_loop_directive(const LoopNode& nest, const NestResult& ver
   out.text = "PARALLEL (";
   for (int k = 0; k < m; ++k) out.text += (k ? "," : "") + nest.loops[static_cast<size_t>(k)]->var_name;
   out.text += ") ON ";
-  model::TextLine().text("PARALLEL MAX line=").number(g.line).ch('\n').write();
-  model::TextLine().text("PARALLEL MAX from routine=").text(unit_name(g.routine)).ch('\n').write();
+  TextLine().text("PARALLEL MAX line=").number(g.line).ch('\n').write();
+  TextLine().text("PARALLEL MAX from routine=").text(unit_name(g.routine)).ch('\n').write();
   out.text += on_text + reduction_clause(groups) + clauses.text;
   out.mapped = par;
 
@@ -199,7 +199,7 @@ ParDirective parallel_loop_directive(const LoopNode& nest, const NestResult& ver
     if (k > 0) c.insert(c.end(), {k, 1, -1});
     else c.insert(c.end(), {-1, 0, 0});
   }
-  if (clauses.across_count) model::TextLine().text("PARALLEL with ACROSS m=").number(m).ch('\n').write();
+  if (clauses.across_count) TextLine().text("PARALLEL with ACROSS m=").number(m).ch('\n').write();
   c.push_back(m);
   for (int k = 0; k < m; ++k) {
     const Loop& l = *nest.loops[static_cast<size_t>(k)];
@@ -218,7 +218,7 @@ ParDirective parallel_loop_directive(const LoopNode& nest, const NestResult& ver
                        : 0;
   out.code.time = perf > 0 ? static_cast<float>(1000.0 / perf * calc_loop_time(nest.loops[static_cast<size_t>(m - 1)]))
                            : 0.0f;
-  model::TextLine().text("DIR<").number(s).text("> ").text(out.text).ch('\n').write();
+  TextLine().text("DIR<").number(s).text("> ").text(out.text).ch('\n').write();
   out.parallel = true;
   return out;
 }
@@ -239,11 +239,11 @@ bool parallel_nest(const LoopNode& nest, const NestResult& verdict, int s, std::
   }
   // Each remote access before the directive: merged into its clause later.
   for (const RemoteDirective& r : d.remote) {
-    model::TextLine().text("ss_fl=").number(++ss_fl).ch('\n').write();
-    model::TextLine().text("DIR<").number(s).text("> ").text(r.text).ch('\n').write();
+    TextLine().text("ss_fl=").number(++ss_fl).ch('\n').write();
+    TextLine().text("DIR<").number(s).text("> ").text(r.text).ch('\n').write();
     insert_directive(nest.loops.front(), main_routine(), s, r.text, r.code, r.parts);
   }
-  model::TextLine().text("ss_fl2=").number(++ss_fl2).ch('\n').write();
+  TextLine().text("ss_fl2=").number(++ss_fl2).ch('\n').write();
   DirectiveParts parts;
   parts.mapped = d.mapped;
   insert_directive(nest.loops.front(), main_routine(), s, d.text, d.code, parts);

@@ -75,10 +75,10 @@ struct NestReasons {
   void trace(const std::string& tail) const { trace(tail.c_str()); }
   void trace(const char* tail) const {
     if (many)
-      model::TextLine().text("loop_nest ").number(nest.loops.front()->line).ch('-').number(g.line)
+      TextLine().text("loop_nest ").number(nest.loops.front()->line).ch('-').number(g.line)
           .text(" cannot be paralleled by ").text(tail).write();
     else
-      model::TextLine().text("loop ").number(nest.loops.front()->line).text(" cannot be paralleled by ").text(tail)
+      TextLine().text("loop ").number(nest.loops.front()->line).text(" cannot be paralleled by ").text(tail)
           .write();
   }
   void trace_reason(int reason) const { trace(("reason " + std::to_string(reason) + " \n").c_str()); }
@@ -150,7 +150,7 @@ struct NestReasons {
         if (r.reason == REASON_UNDISTRIBUTED_WRITE && r.scalar_write >= 0) {
           // A scalar written in every iteration: the dependence type, with
           // the write named.
-          model::TextLine().text("txt=type ").number(TYPE_DEPENDENCE).ch('\n').write();
+          TextLine().text("txt=type ").number(TYPE_DEPENDENCE).ch('\n').write();
           add_fixed(TYPE_DEPENDENCE, access_at(g, r.scalar_write));
           break;
         }
@@ -158,7 +158,7 @@ struct NestReasons {
                                                                           : "запись в копии, все чтения из нераспределенных массивов ");
         const VarAccess* a = access_at(usage_loop(), r.first_usage);
         if (r.usage_count == 1 && a && a->var) txt += a->var->name + " ";
-        model::TextLine().text("txt=").text(txt).ch('\n').write();
+        TextLine().text("txt=").text(txt).ch('\n').write();
         add_text(txt);
         break;
       }
@@ -176,7 +176,7 @@ struct NestReasons {
         break;
       case REASON_OUTPUT:
         trace_reason(r.reason);
-        model::TextLine().text("bad case=15 save_var_access_count=").number(r.usage_count).ch('\n').write();
+        TextLine().text("bad case=15 save_var_access_count=").number(r.usage_count).ch('\n').write();
         add_text(prefix + cp1251("есть OUTPUT ") + output_list());
         break;
       case REASON_NO_READS: {
@@ -196,7 +196,7 @@ struct NestReasons {
         } else if (many) {
           trace_reason(REASON_NO_READS);
         } else {
-          model::TextLine().text("loop ").number(nest.loops.front()->line).text(" cannot be paralleled by reason 6\n")
+          TextLine().text("loop ").number(nest.loops.front()->line).text(" cannot be paralleled by reason 6\n")
               .write();
         }
         add_fixed(w ? TYPE_UNDISTRIBUTED_WRITE : TYPE_UNDISTRIBUTED_READS, w);
@@ -253,10 +253,10 @@ struct NestReasons {
     int line = 0;
     const std::string text = io_text(line);
     if (many)
-      model::TextLine().text("loop_nest ").number(nest.loops.front()->line).ch('-').number(g.line)
+      TextLine().text("loop_nest ").number(nest.loops.front()->line).ch('-').number(g.line)
           .text(" cannot be paralleled by io oper at line ").number(line).ch('\n').write();
     else
-      model::TextLine().text("loop ").number(nest.loops.front()->line)
+      TextLine().text("loop ").number(nest.loops.front()->line)
           .text(" cannot be paralleled by io oper at line ").number(line).text(" \n").write();
     add_shared(text);
   }
@@ -289,7 +289,7 @@ struct NestReasons {
   void read_notes() {
     for (const LoopNote& n : r.read_notes) {
       const std::string text = kPartOfNest + cp1251("при чтении ") + not_distributed(n.dim, n.var);
-      model::TextLine().text("reason=").text(text).ch('\n').write();
+      TextLine().text("reason=").text(text).ch('\n').write();
       add(n.loop, text);
     }
   }
@@ -390,7 +390,7 @@ void write_reason_rows(const std::vector<ReasonRecord>& records, int version_id)
     if (!rec.fixed_type) std::printf("BD>loop_info.id=%ld  loop.id==%d\n", info, rec.loop->id);
     if (rec.usage) {
       progdb::db_insert_values("loop_info_usages", {info, rec.usage->id});
-      model::TextLine().text("put usage in loop ").number(rec.usage_loop ? rec.usage_loop->line : rec.loop->line)
+      TextLine().text("put usage in loop ").number(rec.usage_loop ? rec.usage_loop->line : rec.loop->line)
           .ch('\n').write();
       db_write_var_access(*rec.usage, rec.usage_loop ? *rec.usage_loop : *rec.loop);
     }

@@ -78,7 +78,7 @@ size_t shadow_entry(const BinDir& c, const Var& v, Flag* corner) {
   for (int e = 0; e < at(c.data, 2) && pos + 2 < c.data.size(); ++e) {
     const int has_widths = c.data[pos], arr = c.data[pos + 2];
     const Var* a = arr >= 0 && static_cast<size_t>(arr) < vars().size() ? &vars()[static_cast<size_t>(arr)] : nullptr;
-    model::TextLine().text("cmp is_wid=").number(has_widths).text("  var_id=").number(arr).text("   ").text(v.name)
+    TextLine().text("cmp is_wid=").number(has_widths).text("  var_id=").number(arr).text("   ").text(v.name)
         .ch(' ').text(a ? a->name.c_str() : "").text(" \n").write();
     if (arr == idx) {
       if (corner) *corner = static_cast<Flag>(c.data[pos + 1]);
@@ -177,7 +177,7 @@ std::string renew_shadow_text(const ShadowRec& s, const std::string& t) {
   for (std::string id = next_ident(t, pos); !id.empty() && id != name; id = next_ident(t, pos)) {
   }
   const size_t cut = pos;
-  model::TextLine().text("pos=").number(static_cast<int>(cut)).text(" len=").number(static_cast<int>(t.size()))
+  TextLine().text("pos=").number(static_cast<int>(cut)).text(" len=").number(static_cast<int>(t.size()))
       .ch('\n').write();
   const size_t close = t.find(')', cut);
   if (cut >= t.size() || close == std::string::npos) return t;
@@ -195,10 +195,10 @@ std::string renew_shadow_text(const ShadowRec& s, const std::string& t) {
 }
 
 void print_shadow(const ShadowRec& s) {
-  model::TextLine().text("shadow ").text(s.var ? s.var->name.c_str() : "").text(" (").write();
-  for (size_t d = 0; d < s.low.size(); ++d) model::TextLine().text(d ? "," : "").ch(' ').number(s.low[d]).ch(':')
+  TextLine().text("shadow ").text(s.var ? s.var->name.c_str() : "").text(" (").write();
+  for (size_t d = 0; d < s.low.size(); ++d) TextLine().text(d ? "," : "").ch(' ').number(s.low[d]).ch(':')
       .number(at(s.high, d)).write();
-  model::TextLine().ch(')').text(s.corner ? " CORNER" : "").ch('\n').write();
+  TextLine().ch(')').text(s.corner ? " CORNER" : "").ch('\n').write();
 }
 
 const Loop* outer_tight_loop(const Loop* l) {
@@ -291,7 +291,7 @@ std::vector<ShadowRec> shadow_records(ParVersion& v, const Loop& g, const VarAcc
     if (same != list.end()) {
       widen_shadow(*same, r);
     } else {
-      model::TextLine().text("add shad ").number(var.routine).ch('.').text(var.name)
+      TextLine().text("add shad ").number(var.routine).ch('.').text(var.name)
           .text("  curr_loop->var_access[t].that=").number(p.that ? 1 : 0).ch('\n').write();
       list.push_back(r);
     }
@@ -325,7 +325,7 @@ bool merge_into_earlier(ParVersion& v, const GlobalShadow& entry, const ShadowRe
     ShadowRec was;
     if (!read_shadow_rec(was, c, *s.var)) return false;
     was.named = s.named;
-    model::TextLine().text("we found prev shad ").text(s.var->name).text("\nwas ").write();
+    TextLine().text("we found prev shad ").text(s.var->name).text("\nwas ").write();
     print_shadow(was);
     widen_shadow(was, s);
     std::printf("now ");
@@ -348,7 +348,7 @@ ShadowClauses shadow_and_across(ParVersion& v, const LoopNode& nest, const NestR
   // shadow, carried or not, its renewal; never neither.
   for (const ShadowRec& s : records) {
     if (!s.named) {
-      model::TextLine().text("no name for ").text(s.var->name).text(" in the unit of loop ").number(g.line)
+      TextLine().text("no name for ").text(s.var->name).text(" in the unit of loop ").number(g.line)
           .text(": it stays sequential\n").write();
       out.ok = false;
       out.unnamed = s.var;
@@ -359,12 +359,12 @@ ShadowClauses shadow_and_across(ParVersion& v, const LoopNode& nest, const NestR
 
   std::string renew_text;
   for (const ShadowRec* s : renew) {
-    model::TextLine().text("MAXXX SHADOW_RENEW\nloop ").number(g.line).text("\nglobal shad\n").write();
+    TextLine().text("MAXXX SHADOW_RENEW\nloop ").number(g.line).text("\nglobal shad\n").write();
     for (size_t i = 0; i < global_shadows().size(); ++i)
-      model::TextLine().text("i=").number(static_cast<int>(i)).text(" v=").text(global_shadows()[i].var->name)
+      TextLine().text("i=").number(static_cast<int>(i)).text(" v=").text(global_shadows()[i].var->name)
           .text(" sh_loop=").number(global_shadows()[i].loop->line).ch('\n').write();
     const Loop* root = outer_tight_loop(&g);
-    model::TextLine().text("root_loop=").number(root->line).text("\nshadow_renew ").text(s->var->name).ch('\n').write();
+    TextLine().text("root_loop=").number(root->line).text("\nshadow_renew ").text(s->var->name).ch('\n').write();
     auto entry = std::find_if(global_shadows().begin(), global_shadows().end(),
                               [&](const GlobalShadow& e) { return e.var == s->var; });
     if (entry != global_shadows().end()) {
@@ -409,7 +409,7 @@ ShadowClauses shadow_and_across(ParVersion& v, const LoopNode& nest, const NestR
     bool given = false;
     for (const ShadowRec* s : across) given = given || associated(e.dep->var, s->var);
     if (!given) {
-      model::TextLine().text("no ACROSS for ").text(e.dep->var ? e.dep->var->name.c_str() : "").text(": loop ")
+      TextLine().text("no ACROSS for ").text(e.dep->var ? e.dep->var->name.c_str() : "").text(": loop ")
           .number(g.line).text(" stays sequential\n").write();
       out.ok = false;
     }

@@ -267,7 +267,7 @@ void ArcPasses::delete_node(int p) {
   ++deletions_;
   next_write_without_node_.clear();
   GraphNode& n = (*nodes_)[static_cast<size_t>(p)];
-  model::TextLine().text("Delete node ").text(n.var ? n.var->name.c_str() : "").text(" dim=").number(n.dim)
+  TextLine().text("Delete node ").text(n.var ? n.var->name.c_str() : "").text(" dim=").number(n.dim)
       .text(" because of strict arc\n").write();
   n.id = -1;
   live_[static_cast<size_t>(p)] = 0;
@@ -278,7 +278,7 @@ void ArcPasses::warn(const Expression* el, const Expression* et) {
   warned_ = true;
   warn_due_ = false;
   std::printf("warning: No monoms for expression - cannot add arcs in graph\n");
-  model::TextLine().text("debug warning: usage exp1=").number(el ? el->id : -1).text(" exp2=").number(et ? et->id : -1)
+  TextLine().text("debug warning: usage exp1=").number(el ? el->id : -1).text(" exp2=").number(et ? et->id : -1)
       .text("      text_exp1=").text(el ? el->text.c_str() : "").text(" text_exp2=").text(et ? et->text.c_str() : "")
       .ch('\n').write();
 }
@@ -536,7 +536,7 @@ void ArcPasses::gather(const Expression* et, int from, List_of list_of, const La
 }
 
 void ArcPasses::body(const Loop* c) {
-  model::TextLine().text("loop ").number(c->line).ch('\n').write();
+  TextLine().text("loop ").number(c->line).ch('\n').write();
   double pass_w = pass_weight(c);
   if (pass_w < 0) std::printf("ERROR - SubZero veight\n");
   acc_.clear();
@@ -595,7 +595,7 @@ void remove_deleted_nodes(std::vector<int>& position) {
 bool usage_rank_matches(const VarAccess& t) {
   if (static_cast<int>(t.index.size()) == t.var->rank) return true;
   if (!t.var->call_restrict)
-    model::TextLine().text("Seems as error Usage rank != var rank - Expert will miss this usage ").text(t.var->name)
+    TextLine().text("Seems as error Usage rank != var rank - Expert will miss this usage ").text(t.var->name)
         .text(", may be in IO\n").write();
   else
     std::printf("rank mismatch\n");
@@ -634,14 +634,14 @@ void make_array_graph_arcs() {
     total += s.count;
     ++kept;
   }
-  model::TextLine().text("Delete doublicates in ").number(total).text(" arcs\n").write();
+  TextLine().text("Delete doublicates in ").number(total).text(" arcs\n").write();
   EraseCounter counter;
   counter.count(total - kept);
-  model::TextLine().text("We have ").number(count_list_arcs()).text(" arcs in arc_lists\n").write();
+  TextLine().text("We have ").number(count_list_arcs()).text(" arcs in arc_lists\n").write();
   merge_equal_forms(counter);
   int n = count_list_arcs();
   mirror_arcs();
-  model::TextLine().text("We have ").number(n).text(" unique arcs in arc_lists (and doubles for easy use - ")
+  TextLine().text("We have ").number(n).text(" unique arcs in arc_lists (and doubles for easy use - ")
       .number(2 * n).text(")\n").write();
   print_graph_arcs();
 }

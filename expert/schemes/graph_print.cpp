@@ -73,9 +73,9 @@ void print_array_graph() {
   for (const GraphNode& n : array_graph().nodes) {
     std::printf("node ");
     if (n.is_loop) {
-      for (const Loop* l : n.loops) model::TextLine().text("loopline ").number(l->line).ch(' ').write();
+      for (const Loop* l : n.loops) TextLine().text("loopline ").number(l->line).ch(' ').write();
     } else {
-      model::TextLine().text("array ").number(n.var ? n.var->routine : -1).text("::")
+      TextLine().text("array ").number(n.var ? n.var->routine : -1).text("::")
           .text(n.var ? n.var->name.c_str() : "").text("'").number(n.dim).text("  id=").number(n.id).write();
     }
     std::printf("\n");
@@ -84,12 +84,12 @@ void print_array_graph() {
   for (size_t p = 0; p < array_graph().nodes.size(); ++p) {
     const GraphNode& n = array_graph().nodes[p];
     if (!n.is_loop)
-      model::TextLine().text("id=").number(n.id).text("  array ").number(n.var ? n.var->routine : -1).text("::")
+      TextLine().text("id=").number(n.id).text("  array ").number(n.var ? n.var->routine : -1).text("::")
           .text(n.var ? n.var->name.c_str() : "").text("'").number(n.dim).ch('\n').write();
     if (p < array_graph().arc_lists.size()) {
       for (const GraphArc& arc : array_graph().arc_lists[p]) {
         if (arc.weight > 0)
-          model::TextLine().text("node[").number(static_cast<int>(p)).text("].").write();
+          TextLine().text("node[").number(static_cast<int>(p)).text("].").write();
         else
           std::printf("zzzz\n");
         print_arc(arc.a, arc.b, "arc", arc.type, &arc);
@@ -98,16 +98,16 @@ void print_array_graph() {
     }
     std::printf("\n");
   }
-  model::TextLine().text("arcs=").number(printed).text(" \n\n").write();
+  TextLine().text("arcs=").number(printed).text(" \n\n").write();
 }
 
 void print_graph_arcs() {
   for (const GraphNode& n : array_graph().nodes) {
     std::printf("node ");
     if (n.is_loop) {
-      for (const Loop* l : n.loops) model::TextLine().text("loopline ").number(l->line).ch(' ').write();
+      for (const Loop* l : n.loops) TextLine().text("loopline ").number(l->line).ch(' ').write();
     } else {
-      model::TextLine().text("array ").number(n.var ? n.var->routine : -1).ch('.')
+      TextLine().text("array ").number(n.var ? n.var->routine : -1).ch('.')
           .text(n.var ? n.var->name.c_str() : "").text("'").number(n.dim).ch(' ').write();
     }
     std::printf("\n");

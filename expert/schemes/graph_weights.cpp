@@ -28,7 +28,7 @@ bool int_value(Expression* e, long& value) {
 
 double trip_factor(const Loop* loop) {
   if (loop->var_name.empty()) {
-    model::TextLine().text("ERROR loop ").number(loop->line).text(" in routine has no iteration var\n").write();
+    TextLine().text("ERROR loop ").number(loop->line).text(" in routine has no iteration var\n").write();
     return kUnknownFactor;
   }
   long last = 0, first = 0, step = 0;
@@ -112,7 +112,7 @@ void print_loop_weights() {
             const char* name = expr_first_var_name(x.index[static_cast<size_t>(u)]);
             if (!name || entry->var_name != name) continue;
             double w = iteration_estimate(entry) / 1250 / 1000000 * calc_loop_time(entry);
-            model::TextLine().text("  loop ").number(entry->line).text("  w=").fixed(w, 6).ch('\n').write();
+            TextLine().text("  loop ").number(entry->line).text("  w=").fixed(w, 6).ch('\n').write();
             break;
           }
         }
