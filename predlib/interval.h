@@ -58,6 +58,12 @@ class Interval {
   Interval* GetChild(int i) const { return children_[i].get(); }
   double GetTotal(int kind) const { return totals_[kind]; }
   const ProcTimes& GetProcRecord(int proc) const { return procs_[proc]; }
+  // Drops the per-processor records of an integrated interval of which only
+  // the totals are read from now on: a finished prediction keeps tens of
+  // thousands of loop intervals it never reads again. Afterwards the
+  // interval has no processor of its own.
+  void ReleaseRecords() { std::vector<ProcTimes>().swap(procs_); }
+  int GetProcCount() const { return static_cast<int>(procs_.size()); }
 
   // Operation counters.
   int IO_ops = 0;

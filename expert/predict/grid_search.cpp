@@ -350,6 +350,11 @@ void predict_candidate(int s, int n_predicted, const GridCandidate& c, SchemeBes
     // Kept: the version's pred_models still name it.
     std::printf("CurrInterval=%d\n", mean->GetID());
   }
+  // Nothing reads a finished candidate's loop intervals but for their
+  // totals: their records go (the path's mean keeps its own).
+  for (Interval* iv : V.pred_models)
+    if (iv != mean) iv->ReleaseRecords();
+  root.release_records();
 }
 
 // A stop of the predictor drops the candidate grid: the version keeps no

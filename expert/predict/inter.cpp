@@ -271,6 +271,11 @@ void Inter::calc(double a) {
   }
 }
 
+void Inter::release_records() {
+  if (Interval* own = interval()) own->ReleaseRecords();
+  for (auto& c : children) c->release_records();
+}
+
 void Inter::print(int indent) const {
   // "%*s" then "interval[line=%d]=%f (seq=%f) times=%.0f\n", or "... NULL times=%.0f\n"
   model::TextLine out;

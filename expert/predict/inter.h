@@ -41,6 +41,9 @@ struct Inter {
   // Adds iv's times to the node's: the node's times become an integrated
   // copy of its former times and iv's.
   void add_times(const predlib::Interval& iv);
+  // Once the tree's prediction is done (calc has run and its times are
+  // read): every node's per-processor records dropped, the totals kept.
+  void release_records();
 
   // The nodes below this one by loop and by (parent, id, type), kept by
   // add_loop; made again from the tree after any other change of a tree.

@@ -5,6 +5,7 @@
 #include "expert/globals.h"
 #include "expert/predict/inter.h"
 #include "expert/predict/proc_set_result.h"
+#include "predlib/interval.h"
 #include "predict_model.h"
 
 namespace {
@@ -46,6 +47,14 @@ TEST_F(GridSearch, HundredByHundredWithWidthsOneKeepsTwoByFourAndFourByTwo) {
   auto& v = txm::expert::schemes::versions()[0][0];
   ASSERT_NE(v.interval_root, nullptr);
   EXPECT_EQ(v.pred_flags, (std::vector<int>{10, -1}));
+  // The finished candidate's loop interval keeps its totals, not its
+  // records; the path's mean keeps both.
+  ASSERT_EQ(v.pred_models.size(), 2u);
+  EXPECT_EQ(v.pred_models[0]->GetProcCount(), 0);
+  EXPECT_GT(v.pred_models[0]->GetExecTime(), 0.0);
+  EXPECT_EQ(v.pred_models[1]->GetProcCount(), 8);
+  EXPECT_EQ(v.interval_root->interval()->GetProcCount(), 0);
+  EXPECT_GT(v.interval_root->interval()->GetExecTime(), 0.0);
 }
 
 TEST_F(GridSearch, OneDimensionOfAHundredScores6923) {
