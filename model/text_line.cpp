@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "numtext/fixed.h"
-#include "progdb/cells.h"
 
 namespace txm::model {
 

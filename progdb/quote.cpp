@@ -1,7 +1,6 @@
 #include "progdb/quote.h"
 
 #include "numtext/fixed.h"
-#include "progdb/cells.h"
 
 namespace txm::progdb {
 
